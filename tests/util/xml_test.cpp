@@ -1,0 +1,186 @@
+#include <util/xml.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+std::string text_of(const xmlt &xml, unsigned indent = 0)
+{
+  std::ostringstream out;
+  xml.output(out, indent);
+  return out.str();
+}
+} // namespace
+
+TEST(xml, element_without_children_is_one_line_with_sorted_attributes)
+{
+  xmlt xml;
+  xml.name = "message";
+  xml.data = "a &amp; b";
+  xml.set_attribute("type", "ERROR");
+  xml.set_attribute("level", 1u);
+  xml.set_attribute("file", "x.c");
+
+  EXPECT_EQ(text_of(xml),
+            "<message file=\"x.c\" level=\"1\" type=\"ERROR\">a &amp; b"
+            "</message>\n");
+  EXPECT_EQ(text_of(xml, 3),
+            "   <message file=\"x.c\" level=\"1\" type=\"ERROR\">a &amp; b"
+            "</message>\n");
+}
+
+TEST(xml, element_with_children_indents_them_and_drops_its_data)
+{
+  xmlt xml;
+  xml.name = "a";
+  xml.data = "lost";
+  xmlt &b = xml.new_element("b");
+  b.data = "x";
+  xmlt &c = xml.new_element("c");
+  c.new_element("d");
+
+  EXPECT_EQ(text_of(xml, 1), " <a>\n"
+                             "   <b>x</b>\n"
+                             "   <c>\n"
+                             "     <d></d>\n"
+                             "   </c>\n"
+                             " </a>\n");
+}
+
+TEST(xml, nothing_is_escaped_while_writing)
+{
+  xmlt xml;
+  xml.name = "n";
+  xml.data = "<&>";
+  xml.attributes["k"] = "a<b";
+  EXPECT_EQ(text_of(xml), "<n k=\"a<b\"><&></n>\n");
+}
+
+TEST(xml, set_attribute_strips_one_pair_of_matching_quotes)
+{
+  struct caset
+  {
+    const char *value;
+    const char *stored;
+  };
+  const caset cases[] = {
+    {"\"x\"", "x"},
+    {"'x'", "x"},
+    {"\"\"x\"\"", "\"x\""},
+    {"\"x'", "\"x'"},
+    {"'", ""},
+    {"\"", ""},
+    {"", ""},
+    {"plain", "plain"},
+  };
+  for(const auto &c : cases)
+  {
+    xmlt xml;
+    xml.set_attribute("a", "old");
+    xml.set_attribute("a", c.value);
+    EXPECT_EQ(xml.attributes["a"], c.stored) << c.value;
+    EXPECT_EQ(xml.attributes.size(), 1u);
+  }
+}
+
+TEST(xml, find_clear_and_swap)
+{
+  xmlt xml;
+  xml.name = "root";
+  xml.new_element("a").data = "1";
+  xml.new_element("b");
+  xml.new_element("a").data = "2";
+
+  auto it = xml.find("a");
+  ASSERT_NE(it, xml.elements.end());
+  EXPECT_EQ(it->data, "1");
+  EXPECT_EQ(xml.find("zz"), xml.elements.end());
+  const xmlt &cxml = xml;
+  EXPECT_EQ(cxml.find("b")->name, "b");
+
+  xmlt other;
+  other.name = "other";
+  other.set_attribute("k", "v");
+  xml.swap(other);
+  EXPECT_EQ(xml.name, "other");
+  EXPECT_EQ(xml.attributes.at("k"), "v");
+  EXPECT_TRUE(xml.elements.empty());
+  EXPECT_EQ(other.name, "root");
+  EXPECT_EQ(other.elements.size(), 3u);
+
+  // A copy owns its own children.
+  xmlt copy = other;
+  copy.elements.front().data = "changed";
+  EXPECT_EQ(other.elements.front().data, "1");
+
+  other.clear();
+  EXPECT_TRUE(other.name.empty());
+  EXPECT_TRUE(other.data.empty());
+  EXPECT_TRUE(other.attributes.empty());
+  EXPECT_TRUE(other.elements.empty());
+}
+
+TEST(xml, escape_character_data)
+{
+  EXPECT_EQ(xmlt::escape("a<b>c&d"), "a&lt;b&gt;c&amp;d");
+  EXPECT_EQ(xmlt::escape("\t\n"), "&#9;&#10;");
+  EXPECT_EQ(xmlt::escape(std::string("\0", 1)), "&#0;");
+  EXPECT_EQ(xmlt::escape("\xe9\x7f\"'"), "&#233;\x7f\"'");
+  EXPECT_EQ(xmlt::escape(""), "");
+}
+
+TEST(xml, escape_attribute_keeps_control_bytes_and_utf8)
+{
+  EXPECT_EQ(xmlt::escape_attribute("\"a&b<c>d\""),
+            "&quot;a&amp;b&lt;c&gt;d&quot;");
+  EXPECT_EQ(xmlt::escape_attribute("\t'"), "\t'");
+  EXPECT_EQ(xmlt::escape_attribute("gr\xc3\xbc\xc3\x9f"), "gr\xc3\xbc\xc3\x9f");
+}
+
+TEST(xml, unescape_decodes_known_entities)
+{
+  struct caset
+  {
+    std::string in;
+    std::string out;
+  };
+  const caset cases[] = {
+    {"&#65;", "A"},
+    {"&lt;", "<"},
+    {"a&amp;b", "a&b"},
+    {"&#321;", "A"}, // cut to eight bits
+    {"&#;", std::string("\0", 1)},
+    {"&#233;", "\xe9"},
+    {"x&gt", "x>"}, // no ';': the rest of the text is the entity
+    {"plain; text", "plain; text"},
+    {"&gt;&gt;", ">>"},
+  };
+  for(const auto &c : cases)
+    EXPECT_EQ(xmlt::unescape(c.in), c.out) << c.in;
+}
+
+TEST(xml, unescape_throws_on_unknown_entities)
+{
+  for(const char *in : {"&quot;", "&apos;", "&#x41;", "a&;b", "a&", "&foo"})
+  {
+    try
+    {
+      xmlt::unescape(in);
+      ADD_FAILURE() << in << " did not throw";
+    }
+    catch(const char *e)
+    {
+      EXPECT_STREQ(e, "XML escape code not implemented") << in;
+    }
+  }
+}
+
+TEST(xml, escaped_data_reads_back)
+{
+  std::string all;
+  for(int c = 1; c < 256; c++)
+    all += static_cast<char>(c);
+  EXPECT_EQ(xmlt::unescape(xmlt::escape(all)), all);
+}
