@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <set>
+#include <string>
+
+#include <util/dstring.h>
+#include <util/i2string.h>
+#include <util/string_container.h>
+#include <util/string_hash.h>
+
+TEST(string_container, empty_text_is_number_zero)
+{
+  EXPECT_EQ(string_container.get(""), 0u);
+  EXPECT_EQ(string_container.get(std::string()), 0u);
+  dstring d;
+  EXPECT_EQ(d.get_no(), 0u);
+  EXPECT_TRUE(d.empty());
+  EXPECT_EQ(d, dstring(""));
+  EXPECT_EQ(d.as_string(), "");
+}
+
+TEST(string_container, numbers_follow_first_use)
+{
+  std::size_t before = string_container.size();
+  unsigned first = string_container.get("sc_first_new_text");
+  unsigned second = string_container.get(std::string("sc_second_new_text"));
+  EXPECT_EQ(first, before);
+  EXPECT_EQ(second, before + 1);
+  EXPECT_EQ(string_container.get("sc_first_new_text"), first);
+  EXPECT_EQ(string_container.size(), before + 2);
+  EXPECT_EQ(string_container.get_string(first), "sc_first_new_text");
+}
+
+TEST(string_container, many_texts_keep_numbers_and_texts)
+{
+  // Forces the lookup table through several growths.
+  std::size_t before = string_container.size();
+  for(unsigned i = 0; i < 5000; i++)
+    EXPECT_EQ(string_container.get("grow_" + std::to_string(i)), before + i);
+  for(unsigned i = 0; i < 5000; i += 97)
+  {
+    EXPECT_EQ(string_container.get("grow_" + std::to_string(i)), before + i);
+    EXPECT_EQ(string_container.get_string(before + i), "grow_" + std::to_string(i));
+  }
+}
+
+TEST(string_container, embedded_nul_is_a_different_text_in_the_same_bucket)
+{
+  std::string with_nul("a\0b", 3);
+  dstring a("a");
+  dstring anb(with_nul);
+  EXPECT_NE(a.get_no(), anb.get_no());
+  EXPECT_EQ(anb.size(), 3u);
+  EXPECT_EQ(anb.as_string(), with_nul);
+  string_ptr_hash h;
+  EXPECT_EQ(h(string_ptrt(with_nul.c_str(), 3)), h(string_ptrt("a")));
+  EXPECT_FALSE(string_ptrt(with_nul.c_str(), 3) == string_ptrt("a"));
+  EXPECT_TRUE(string_ptrt("", 0) == string_ptrt("x", 0));
+}
+
+TEST(string_container, dstring_sets_order_by_number_not_text)
+{
+  dstring b("dset_b_first");
+  dstring a("dset_a_second");
+  std::set<dstring> s;
+  s.insert(a);
+  s.insert(b);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(*s.begin(), b);
+  EXPECT_TRUE(b < a);
+}
+
+TEST(string_container, comparing_with_text_interns_nothing)
+{
+  dstring x("x");
+  std::size_t before = string_container.size();
+  EXPECT_TRUE(x == "x");
+  EXPECT_FALSE(x == "xy_never_interned");
+  EXPECT_TRUE(x != "xy_never_interned");
+  EXPECT_TRUE("x" == x);
+  EXPECT_TRUE(x == std::string("x"));
+  EXPECT_EQ(string_container.size(), before);
+}
+
+TEST(string_container, dstring_accessors)
+{
+  dstring d(std::string("hello"));
+  EXPECT_EQ(d.size(), 5u);
+  EXPECT_STREQ(d.c_str(), "hello");
+  EXPECT_FALSE(d.empty());
+  dstring e = d;
+  EXPECT_EQ(e.get_no(), d.get_no());
+  dstring_hash h;
+  EXPECT_EQ(h(d), d.get_no());
+  std::ostringstream out;
+  out << d;
+  EXPECT_EQ(out.str(), "hello");
+}
+
+TEST(string_hash, values)
+{
+  struct
+  {
+    std::string text;
+    std::size_t hash;
+  } cases[] = {
+    {"", 0},
+    {"a", 97},
+    {"ab", 97 * 31 + 98},
+    {"\xff", ~std::size_t(0)},          // signed byte -1
+    {"\x80", std::size_t(0) - 128},     // signed byte -128
+    {"a\xff", 97 * 31 - std::size_t(1)} // wraps below
+  };
+  for(const auto &c : cases)
+  {
+    EXPECT_EQ(hash_string(c.text), c.hash) << c.text;
+    EXPECT_EQ(hash_string(c.text.c_str()), c.hash) << c.text;
+  }
+  // the C-string form stops at the first NUL, the std::string form does not
+  std::string with_nul("a\0b", 3);
+  EXPECT_EQ(hash_string(with_nul.c_str()), 97u);
+  EXPECT_EQ(hash_string(with_nul), (97u * 31) * 31 + 98);
+}
+
+TEST(i2string, printf_forms)
+{
+  EXPECT_EQ(i2string(-5), "-5");
+  EXPECT_EQ(i2string(0), "0");
+  EXPECT_EQ(i2string(INT_MIN), "-2147483648");
+  EXPECT_EQ(i2string(4294967295u), "4294967295");
+  EXPECT_EQ(i2string(LONG_MIN), "-9223372036854775808");
+  EXPECT_EQ(i2string(ULONG_MAX), "18446744073709551615");
+  EXPECT_EQ(i2string(42ul), "42");
+}
