@@ -1,7 +1,9 @@
 #include <util/xml.h>
+#include <util/xml_irep.h>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 namespace
@@ -183,4 +185,135 @@ TEST(xml, escaped_data_reads_back)
   for(int c = 1; c < 256; c++)
     all += static_cast<char>(c);
   EXPECT_EQ(xmlt::unescape(xmlt::escape(all)), all);
+}
+
+TEST(xml_irep, nil_tree_has_no_children_and_back)
+{
+  xmlt xml;
+  xml.name = "location";
+  xml.data = "kept";
+  convert(get_nil_irep(), xml);
+  EXPECT_TRUE(xml.elements.empty());
+  EXPECT_EQ(xml.name, "location");
+  EXPECT_EQ(xml.data, "kept");
+
+  irept tree;
+  convert(xml, tree);
+  EXPECT_TRUE(full_eq(tree, get_nil_irep()));
+
+  // The empty id is not nil: it gives an empty "id" child.
+  convert(irept(), xml);
+  ASSERT_EQ(xml.elements.size(), 1u);
+  EXPECT_EQ(xml.elements.front().name, "id");
+  EXPECT_EQ(xml.elements.front().data, "");
+}
+
+TEST(xml_irep, expression_form_and_round_trip)
+{
+  irept operands;
+  operands.get_sub().push_back(irept("a<b"));
+  operands.get_sub().push_back(irept("c"));
+  irept sum("+");
+  sum.set("operands", operands);
+
+  xmlt xml;
+  xml.name = "expr";
+  convert(sum, xml);
+
+  std::ostringstream out;
+  xml.output(out, 0);
+  EXPECT_EQ(out.str(), "<expr>\n"
+                       "  <id>+</id>\n"
+                       "  <named_sub name=\"operands\">\n"
+                       "    <id></id>\n"
+                       "    <sub>\n"
+                       "      <id>a&lt;b</id>\n"
+                       "    </sub>\n"
+                       "    <sub>\n"
+                       "      <id>c</id>\n"
+                       "    </sub>\n"
+                       "  </named_sub>\n"
+                       "</expr>\n");
+
+  irept back;
+  convert(xml, back);
+  EXPECT_TRUE(full_eq(back, sum)) << back.pretty();
+}
+
+TEST(xml_irep, comments_and_awkward_names_survive_the_round_trip)
+{
+  irept loc;
+  loc.set("file", irept("x\xc3\xa9.c"));
+  loc.set("line", irept("3"));
+
+  irept tree("symbol");
+  tree.set("#location", loc);
+  tree.set("\"quoted\"", irept("1"));
+  tree.set("'single'", irept("2"));
+  tree.set("a&b<c>\"d", irept("3"));
+  tree.set("#c\"mt", irept("\t\n"));
+  tree.set("", irept("empty name"));
+
+  xmlt xml;
+  convert(tree, xml);
+
+  // Attribute values are written escaped, UTF-8 unchanged.
+  std::ostringstream out;
+  xml.output(out, 0);
+  EXPECT_NE(out.str().find("name=\"&quot;quoted&quot;\""), std::string::npos);
+  EXPECT_NE(out.str().find("name=\"a&amp;b&lt;c&gt;&quot;d\""),
+            std::string::npos);
+  // Ids are character data: bytes from 128 up become references.
+  EXPECT_NE(out.str().find("<id>x&#195;&#169;.c</id>"), std::string::npos);
+
+  irept back;
+  convert(xml, back);
+  EXPECT_TRUE(full_eq(back, tree)) << back.pretty();
+  EXPECT_EQ(back.get_comments().size(), 2u);
+}
+
+TEST(xml_irep, named_sub_and_comment_elements_are_placed_by_name)
+{
+  xmlt xml;
+  xmlt &c = xml.new_element("named_sub");
+  c.set_attribute("name", "#hidden");
+  c.new_element("id").data = "v";
+  xmlt &n = xml.new_element("comment");
+  n.set_attribute("name", "plain");
+  xml.new_element("id").data = "first";
+  xml.new_element("id").data = "a&amp;b";
+  xml.new_element("named_sub"); // no name attribute: the empty name
+
+  irept tree("old");
+  convert(xml, tree);
+  EXPECT_EQ(tree.id(), "a&b");
+  EXPECT_EQ(tree.get_comments().size(), 1u);
+  EXPECT_EQ(tree.find("#hidden").id(), "v");
+  EXPECT_TRUE(tree.find("plain").is_nil());
+  EXPECT_EQ(tree.get_named_sub().size(), 2u);
+  EXPECT_EQ(tree.get_named_sub().count(irep_namet("")), 1u);
+}
+
+TEST(xml_irep, unknown_element_is_reported_and_skipped)
+{
+  xmlt xml;
+  xml.new_element("foo");
+  xml.new_element("id").data = "x";
+
+  std::ostringstream out;
+  auto *old = std::cout.rdbuf(out.rdbuf());
+  irept tree;
+  convert(xml, tree);
+  std::cout.rdbuf(old);
+
+  EXPECT_EQ(out.str(), "Unknown sub found (foo); malformed xml?\n");
+  EXPECT_TRUE(full_eq(tree, irept("x")));
+}
+
+TEST(xml_irep, id_with_unknown_entity_throws)
+{
+  xmlt xml;
+  xml.new_element("id").data = "&quot;";
+  irept tree;
+  EXPECT_THROW(convert(xml, tree), const char *);
 }

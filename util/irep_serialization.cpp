@@ -1,0 +1,379 @@
+#include <util/irep_serialization.h>
+
+#include <iostream>
+
+namespace
+{
+const char *const write_failed = "irep stream write failed.";
+const char *const ended_early = "irep stream ended early.";
+const char *const number_out_of_range = "irep reference number out of range.";
+const char *const too_deep = "irep nesting too deep.";
+
+void check_stream(const std::ostream &out)
+{
+  if(out.fail())
+    throw write_failed;
+}
+} // namespace
+
+void write_long(std::ostream &out, unsigned u)
+{
+  out.put(static_cast<char>((u >> 24) & 0xff));
+  out.put(static_cast<char>((u >> 16) & 0xff));
+  out.put(static_cast<char>((u >> 8) & 0xff));
+  out.put(static_cast<char>(u & 0xff));
+  check_stream(out);
+}
+
+void write_string(std::ostream &out, const std::string &s)
+{
+  for(char c : s)
+  {
+    if(c == 0 || c == '\\')
+      out.put('\\');
+    out.put(c);
+  }
+  out.put(0);
+  check_stream(out);
+}
+
+void irep_serializationt::ireps_containert::clear()
+{
+  irep_read_table.clear();
+  irep_write_table.clear();
+  written_string_bits.clear();
+  read_string_table.clear();
+  irep_read_heights.clear();
+  tree_numbers_read = 0;
+}
+
+irep_serializationt::irep_serializationt(ireps_containert &_ireps_container)
+  : ireps_container(_ireps_container), read_buffer(1)
+{
+  clear();
+}
+
+void irep_serializationt::clear()
+{
+  ireps_container.clear();
+}
+
+// ---------------------------------------------------------------- writing
+
+void irep_serializationt::reference_convert(const irept &irep, std::ostream &out)
+{
+  // One hash of the tree for both the look-up and the insertion; a new tree
+  // takes the entry count before its insertion as its number.
+  auto &table = ireps_container.irep_write_table;
+  const auto result = table.try_emplace(irep, table.size());
+
+  write_long(out, static_cast<unsigned>(result.first->second));
+
+  if(result.second)
+    write_irep(out, irep);
+}
+
+void irep_serializationt::write_irep(std::ostream &out, const irept &irep)
+{
+  write_string_ref(out, irep.id());
+
+  for(const auto &sub : irep.get_sub())
+  {
+    out.put('S');
+    reference_convert(sub, out);
+  }
+
+  for(const auto &named : irep.get_named_sub())
+  {
+    out.put('N');
+    write_string_ref(out, named.first);
+    reference_convert(named.second, out);
+  }
+
+  for(const auto &comment : irep.get_comments())
+  {
+    out.put('C');
+    write_string_ref(out, comment.first);
+    reference_convert(comment.second, out);
+  }
+
+  out.put(0);
+  check_stream(out);
+}
+
+void irep_serializationt::write_string_ref(std::ostream &out, const irep_idt &s)
+{
+  const unsigned n = s.get_no();
+  auto &bits = ireps_container.written_string_bits;
+
+  if(bits.size() < std::size_t(n) + 1)
+    bits.resize(std::size_t(n) + 1, false);
+
+  if(bits[n])
+    write_long(out, n);
+  else
+  {
+    bits[n] = true;
+    write_long(out, n);
+    write_string(out, s.as_string());
+  }
+}
+
+std::uint64_t irep_serializationt::insert_on_write(const irept &irep)
+{
+  auto &table = ireps_container.irep_write_table;
+  const std::uint64_t number = table.size();
+  table.emplace(irep, number);
+  return number;
+}
+
+// ---------------------------------------------------------------- reading
+
+unsigned irep_serializationt::read_long(std::istream &in)
+{
+  if(in.fail())
+    return 0;
+
+  unsigned result = 0;
+  for(int i = 0; i < 4; i++)
+  {
+    // At the end of the stream get() gives -1, which sets every bit.
+    result = (result << 8) | static_cast<unsigned>(in.get());
+    if(in.fail())
+      break;
+  }
+
+  return result;
+}
+
+unsigned irep_serializationt::read_checked_long(std::istream &in)
+{
+  const unsigned result = read_long(in);
+  if(in.fail())
+    throw ended_early;
+  return result;
+}
+
+irep_idt irep_serializationt::read_string(std::istream &in)
+{
+  typedef std::char_traits<char> traits;
+  std::size_t length = 0;
+
+  while(true)
+  {
+    traits::int_type c = in.get();
+    if(c == traits::eof())
+      throw ended_early;
+
+    if(c == 0)
+      break;
+
+    if(c == '\\')
+    {
+      c = in.get();
+      if(c == traits::eof())
+        throw ended_early;
+    }
+
+    if(length + 1 >= read_buffer.size())
+      read_buffer.resize(read_buffer.size() * 2);
+
+    read_buffer[length++] = traits::to_char_type(c);
+  }
+
+  if(length >= read_buffer.size())
+    read_buffer.resize(read_buffer.size() * 2);
+  read_buffer[length] = 0;
+
+  // Every decoded byte is kept, an escaped 0x00 included, so that a text
+  // reads back exactly as it was written.
+  return irep_idt(std::string(read_buffer.data(), length));
+}
+
+irep_idt irep_serializationt::read_string_ref(std::istream &in)
+{
+  const unsigned n = read_checked_long(in);
+  auto &table = ireps_container.read_string_table;
+
+  const auto it = table.find(n);
+  if(it != table.end())
+    return it->second;
+
+  const irep_idt s = read_string(in);
+  table.emplace(n, s);
+  return s;
+}
+
+unsigned irep_serializationt::insert_on_read(unsigned id, const irept &irep)
+{
+  auto &table = ireps_container.irep_read_table;
+
+  if(id >= table.size())
+  {
+    const std::size_t size = 2 * std::size_t(id) + 1;
+    table.resize(size, std::make_pair(false, get_nil_irep()));
+    ireps_container.irep_read_heights.resize(size, 0);
+  }
+
+  if(table[id].first)
+    throw "irep id read twice.";
+
+  table[id].first = true;
+  table[id].second = irep;
+  return id;
+}
+
+// Reads a tree number. False: the number was read before and names a seen
+// tree, which the caller shares. True: a body follows.
+bool irep_serializationt::read_tree_number(std::istream &in, unsigned &number)
+{
+  number = read_checked_long(in);
+  ireps_container.tree_numbers_read++;
+
+  const auto &table = ireps_container.irep_read_table;
+  if(number < table.size() && table[number].first)
+    return false;
+
+  // The writer numbers new trees 0, 1, 2, ... as it first writes them, so a
+  // new number is always below the count of numbers read so far. Anything
+  // else would only make the table grow without bound.
+  if(number >= ireps_container.tree_numbers_read)
+    throw number_out_of_range;
+
+  return true;
+}
+
+// One tree whose body is being read.
+struct irep_serializationt::framet
+{
+  irept irep;
+  unsigned number = 0;
+  bool has_number = false;
+  // where the finished tree goes in its parent: 'S' appends it to the
+  // unnamed children, otherwise it is the child under `name`
+  char kind = 0;
+  irep_idt name;
+  // 0: unnamed children may follow; 1: named children; 2: comments
+  int section = 0;
+  unsigned height = 1;
+
+  void attach(char child_kind, const irep_idt &child_name,
+              const irept &child, unsigned child_height)
+  {
+    if(child_kind == 'S')
+      irep.get_sub().push_back(child);
+    else
+      irep.add(child_name) = child; // a '#' name lands among the comments
+
+    if(child_height + 1 > height)
+      height = child_height + 1;
+  }
+};
+
+// Reads a body (with_number: a tree reference) into `irep`, with an explicit
+// stack instead of recursion.
+void irep_serializationt::read_tree(std::istream &in, irept &irep, bool with_number)
+{
+  std::vector<framet> stack;
+
+  {
+    framet root;
+    if(with_number)
+    {
+      if(!read_tree_number(in, root.number))
+      {
+        irep = ireps_container.irep_read_table[root.number].second;
+        return;
+      }
+      root.has_number = true;
+    }
+    stack.push_back(std::move(root));
+    stack.back().irep.id(read_string_ref(in));
+  }
+
+  while(true)
+  {
+    framet &top = stack.back();
+    const auto next = in.peek();
+
+    char kind = 0;
+    if(next == 'S' && top.section == 0)
+      kind = 'S';
+    else if(next == 'N' && top.section <= 1)
+      kind = 'N';
+    else if(next == 'C')
+      kind = 'C';
+
+    if(kind != 0)
+    {
+      in.get();
+      irep_idt name;
+      if(kind == 'N')
+      {
+        top.section = 1;
+        name = read_string_ref(in);
+      }
+      else if(kind == 'C')
+      {
+        top.section = 2;
+        name = read_string_ref(in);
+      }
+
+      unsigned number;
+      if(!read_tree_number(in, number))
+      {
+        top.attach(kind, name, ireps_container.irep_read_table[number].second,
+                   ireps_container.irep_read_heights[number]);
+        continue;
+      }
+
+      if(stack.size() >= max_height)
+        throw too_deep;
+
+      framet child;
+      child.number = number;
+      child.has_number = true;
+      child.kind = kind;
+      child.name = name;
+      stack.push_back(std::move(child)); // `top` is invalid from here
+      stack.back().irep.id(read_string_ref(in));
+      continue;
+    }
+
+    if(in.get() != 0)
+    {
+      std::cerr << "irep not terminated. " << std::endl;
+      throw 0;
+    }
+
+    framet done = std::move(stack.back());
+    stack.pop_back();
+
+    if(done.height > max_height)
+      throw too_deep;
+
+    if(done.has_number)
+    {
+      insert_on_read(done.number, done.irep);
+      ireps_container.irep_read_heights[done.number] = done.height;
+    }
+
+    if(stack.empty())
+    {
+      irep = std::move(done.irep);
+      return;
+    }
+
+    stack.back().attach(done.kind, done.name, done.irep, done.height);
+  }
+}
+
+void irep_serializationt::reference_convert(std::istream &in, irept &irep)
+{
+  read_tree(in, irep, true);
+}
+
+void irep_serializationt::read_irep(std::istream &in, irept &irep)
+{
+  read_tree(in, irep, false);
+}
