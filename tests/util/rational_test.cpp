@@ -1,0 +1,168 @@
+#include <util/rational.h>
+#include <util/rational_tools.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string text(const rationalt &r)
+{
+  std::ostringstream out;
+  out << r;
+  return out.str();
+}
+
+exprt rational_constant(const std::string &value)
+{
+  exprt e(QUORVEL_ID("constant"), typet(QUORVEL_ID("rational")));
+  e.set(QUORVEL_ID("value"), value);
+  return e;
+}
+
+rationalt q(long long n, long long d)
+{
+  return rationalt(n, d);
+}
+}
+
+TEST(rational, to_rational_accepts)
+{
+  const struct
+  {
+    const char *text, *value;
+  } cases[] = {
+    {"3", "3"},       {"-3", "-3"},      {"6/4", "3/2"},    {"1/-2", "-1/2"},   {"-1/-2", "1/2"},
+    {"0.25", "1/4"},  {"1.05", "21/20"}, {"-1.5", "-3/2"},  {"-0.5", "-1/2"},   {".5", "1/2"},
+    {"1.", "1"},      {"", "0"},         {"0/7", "0"},      {"-0", "0"},        {"007", "7"},
+    {"-", "0"},       {"2.50", "5/2"},   {"-12.125", "-97/8"},
+    {"123456789012345678901234567890/3", "41152263004115226300411522630"},
+  };
+  for(const auto &c : cases)
+  {
+    rationalt r(99);
+    EXPECT_FALSE(to_rational(rational_constant(c.text), r)) << '"' << c.text << '"';
+    EXPECT_EQ(text(r), c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(rational, to_rational_rejects_and_keeps_target)
+{
+  const char *cases[] = {"1/0", "1/", "1.2.3", "1/2/3", "1e3", "+1", "--1", "1-", "1 ", " 1",
+                         "1 /2", "1/2.5", "0x10", "1/-0", "1/--2", "-1-", "a"};
+  for(const char *c : cases)
+  {
+    rationalt r(q(7, 3));
+    EXPECT_TRUE(to_rational(rational_constant(c), r)) << '"' << c << '"';
+    EXPECT_EQ(r, q(7, 3)) << '"' << c << '"';
+  }
+
+  exprt symbol(QUORVEL_ID("symbol"), typet(QUORVEL_ID("rational")));
+  symbol.set(QUORVEL_ID("value"), "1");
+  rationalt r(5);
+  EXPECT_TRUE(to_rational(symbol, r));
+  EXPECT_EQ(r, 5);
+
+  // The type is not looked at.
+  exprt integer_typed(QUORVEL_ID("constant"), typet(QUORVEL_ID("integer")));
+  integer_typed.set(QUORVEL_ID("value"), "3/6");
+  EXPECT_FALSE(to_rational(integer_typed, r));
+  EXPECT_EQ(r, q(1, 2));
+}
+
+TEST(rational, operations_end_in_normal_form)
+{
+  const struct
+  {
+    rationalt result;
+    const char *text;
+  } cases[] = {
+    {q(1, 2) + q(1, 3), "5/6"},
+    {q(1, 2) - q(1, 2), "0"},
+    {q(2, 3) * q(3, 4), "1/2"},
+    {q(1, 2) / q(-1, 4), "-2"},
+    {q(1, 2) + q(1, 2), "1"},
+    {q(-3, 2), "-3/2"},
+    {q(6, -4), "-3/2"},
+    {q(0, -5), "0"},
+    {q(-7, 1) - q(-7, 1), "0"},
+    {q(5, 6) - q(1, 3), "1/2"},
+    {q(-2, 3) * q(-3, 2), "1"},
+    {q(0, 1) * q(-3, 7), "0"},
+    {inverse(q(-2, 3)), "-3/2"},
+    {inverse(q(1, 5)), "5"},
+    {rationalt(), "0"},
+    {rationalt(7), "7"},
+  };
+  for(const auto &c : cases)
+  {
+    EXPECT_EQ(text(c.result), c.text);
+    EXPECT_FALSE(c.result.get_denominator().is_negative());
+    EXPECT_EQ(gcd(c.result.get_numerator(), c.result.get_denominator()), 1);
+  }
+
+  rationalt p(q(-2, 3));
+  p.pow(3);
+  EXPECT_EQ(text(p), "-8/27");
+  p.pow(0);
+  EXPECT_EQ(text(p), "1");
+
+  rationalt self(q(3, 4));
+  self /= self;
+  EXPECT_EQ(self, 1);
+  self += self;
+  EXPECT_EQ(self, 2);
+}
+
+TEST(rational, comparison_and_common_denominator)
+{
+  EXPECT_EQ(q(1, 3), q(2, 6));
+  EXPECT_LT(q(-1, 2), q(1, 3));
+  EXPECT_GT(q(2, 3), q(3, 5));
+  EXPECT_LE(q(3, 5), q(3, 5));
+  EXPECT_NE(q(1, 3), q(1, 2));
+  EXPECT_LT(q(-3, 4), q(-2, 3));
+  EXPECT_TRUE(q(7, 7) == 1);
+  EXPECT_TRUE(q(0, 3).is_zero());
+
+  rationalt a(q(1, 2)), b(q(1, 3));
+  a.same_denominator(b);
+  EXPECT_EQ(a.get_numerator(), 3);
+  EXPECT_EQ(b.get_numerator(), 2);
+  EXPECT_EQ(a.get_denominator(), 6);
+  EXPECT_EQ(b.get_denominator(), 6);
+}
+
+TEST(rational, from_rational_builds_rational_constant)
+{
+  exprt e = from_rational(q(3, 4));
+  EXPECT_EQ(e.id(), "constant");
+  EXPECT_EQ(e.type().id(), "rational");
+  EXPECT_EQ(e.get(QUORVEL_ID("value")), "3/4");
+  EXPECT_EQ(e.get_named_sub().size(), 2u);
+  EXPECT_TRUE(e.get_sub().empty());
+  EXPECT_EQ(from_rational(q(5, 1)).get(QUORVEL_ID("value")), "5");
+  EXPECT_EQ(from_rational(q(-5, 10)).get(QUORVEL_ID("value")), "-1/2");
+
+  rationalt back;
+  EXPECT_FALSE(to_rational(from_rational(q(-22, 7)), back));
+  EXPECT_EQ(back, q(-22, 7));
+}
+
+TEST(rational, division_by_zero_and_inverting_zero_are_broken_invariants)
+{
+  EXPECT_DEATH(
+    {
+      rationalt r(1);
+      r /= rationalt();
+    },
+    "!n.numerator.is_zero\\(\\)");
+  EXPECT_DEATH(
+    {
+      rationalt r;
+      r.invert();
+    },
+    "numerator!=0");
+}

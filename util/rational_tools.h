@@ -1,0 +1,23 @@
+// Rational constants: reading the value text of a constant expression as a
+// rationalt, and building the constant of type "rational" for a rationalt.
+//
+// The texts read are an integer, a fraction n/d or a decimal i.f, where
+// each part is decimal digits with an optional leading '-'. Guarantees:
+// to_rational returns true on failure (a non-constant, a malformed text, a
+// zero denominator) and then leaves its target unchanged; from_rational
+// writes the text form of rationalt.
+//
+// Cost: linear in the text, plus one normalisation.
+#ifndef QUORVEL_UTIL_RATIONAL_TOOLS_H
+#define QUORVEL_UTIL_RATIONAL_TOOLS_H
+
+#include <util/expr.h>
+#include <util/rational.h>
+
+// The value of a constant expression; true on failure.
+bool to_rational(const exprt &expr, rationalt &rational_value);
+
+// A "constant" of type "rational" whose "value" is the text form of r.
+exprt from_rational(const rationalt &r);
+
+#endif
