@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include <util/symbol.h>
+
 namespace
 {
 const char *const write_failed = "irep stream write failed.";
@@ -376,4 +378,18 @@ void irep_serializationt::reference_convert(std::istream &in, irept &irep)
 void irep_serializationt::read_irep(std::istream &in, irept &irep)
 {
   read_tree(in, irep, false);
+}
+
+// ---------------------------------------------------------------- symbols
+
+void symbol_serializationt::convert(const symbolt &sym, std::ostream &out)
+{
+  written_symbols.push_back(irept());
+  sym.to_irep(written_symbols.back());
+  reference_convert(written_symbols.back(), out);
+}
+
+void symbol_serializationt::convert(std::istream &in, irept &irep)
+{
+  reference_convert(in, irep);
 }

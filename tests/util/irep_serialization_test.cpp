@@ -1,5 +1,6 @@
 #include <util/irep.h>
 #include <util/irep_serialization.h>
+#include <util/symbol.h>
 
 #include <gtest/gtest.h>
 
@@ -501,4 +502,51 @@ TEST(irep_serialization, writer_reports_a_failed_stream)
   EXPECT_THROW(write_long(out, 1), const char *);
   std::ostream out2(&buf);
   EXPECT_THROW(write_string(out2, "abc"), const char *);
+}
+
+TEST(irep_serialization, symbols_round_trip_as_trees)
+{
+  symbolt sym;
+  sym.name = "c::main";
+  sym.base_name = "main";
+  sym.mode = "C";
+  sym.type = typet("code");
+  sym.value = exprt("code");
+  sym.ordering = -7;
+  sym.lvalue = true;
+  sym.is_volatile = true;
+
+  symbolt other = sym;
+  other.name = "c::other";
+
+  irep_serializationt::ireps_containert container;
+  symbol_serializationt writer(container);
+  std::ostringstream out;
+  writer.convert(sym, out);
+  writer.convert(other, out);
+
+  // The second symbol shares every subtree but its name.
+  irept expected;
+  sym.to_irep(expected);
+  const auto first = write_all({expected});
+  EXPECT_EQ(out.str().substr(0, first.size()), first);
+
+  irep_serializationt::ireps_containert container2;
+  symbol_serializationt reader(container2);
+  std::istringstream in(out.str());
+  irept t1, t2;
+  reader.convert(in, t1);
+  reader.convert(in, t2);
+  EXPECT_EQ(in.peek(), EOF);
+
+  symbolt back1, back2;
+  back1.from_irep(t1);
+  back2.from_irep(t2);
+  EXPECT_EQ(back1.name, "c::main");
+  EXPECT_EQ(back2.name, "c::other");
+  EXPECT_EQ(back1.mode, "C");
+  EXPECT_EQ(back1.ordering, -7);
+  EXPECT_TRUE(back1.lvalue && back1.is_volatile && !back1.is_type);
+  EXPECT_TRUE(full_eq(back1.type, sym.type));
+  EXPECT_EQ(back1.type.node(), back2.type.node());
 }
