@@ -40,6 +40,18 @@ int compare_magnitude(const BigInt::onedig_t *a, unsigned an, const BigInt::oned
   return 0;
 }
 
+// Short copies are cheaper inline than through a library call.
+void copy_digits(BigInt::onedig_t *dest, const BigInt::onedig_t *src, unsigned n)
+{
+  if(n <= 8)
+  {
+    for(unsigned i = 0; i < n; ++i)
+      dest[i] = src[i];
+  }
+  else
+    std::memcpy(dest, src, n * sizeof(BigInt::onedig_t));
+}
+
 void division_by_zero()
 {
   std::fputs("Division by zero.\n", stderr);
@@ -151,8 +163,7 @@ BigInt::BigInt(const BigInt &other)
     digit(new onedig_t[allocated]),
     non_negative(other.non_negative)
 {
-  if(length != 0)
-    std::memcpy(digit, other.digit, length * sizeof(onedig_t));
+  copy_digits(digit, other.digit, length);
 }
 
 BigInt::BigInt(BigInt &&other) noexcept
@@ -177,8 +188,7 @@ BigInt &BigInt::operator=(const BigInt &other)
   if(allocated < other.length)
     replace_array(other.length);
   length = other.length;
-  if(length != 0)
-    std::memcpy(digit, other.digit, length * sizeof(onedig_t));
+  copy_digits(digit, other.digit, length);
   non_negative = other.non_negative;
   return *this;
 }
@@ -527,8 +537,7 @@ void BigInt::set_magnitude(const std::uint64_t *limbs, unsigned n_digits)
 {
   if(allocated < n_digits)
     replace_array(n_digits);
-  for(unsigned i = 0; i < n_digits; ++i)
-    digit[i] = (onedig_t)(limbs[i / 2] >> (32 * (i % 2)));
+  unpack(digit, limbs, n_digits);
   length = n_digits;
 }
 
@@ -579,21 +588,36 @@ void BigInt::mul(const onedig_t *b, unsigned n, bool b_non_negative)
   }
   else if(length <= 2 && n <= 2)
   {
-    dlimb_t p = (dlimb_t)low64(digit, length) * low64(b, n);
-    limb_t r[2] = {(limb_t)p, (limb_t)(p >> 64)};
-    set_magnitude(r, 4);
+    // Both operands are non-zero, and so is the product.
+    const dlimb_t p = (dlimb_t)low64(digit, length) * low64(b, n);
+    const limb_t lo = (limb_t)p, hi = (limb_t)(p >> 64);
+    reserve(4);
+    digit[0] = (onedig_t)lo;
+    digit[1] = (onedig_t)(lo >> 32);
+    digit[2] = (onedig_t)hi;
+    digit[3] = (onedig_t)(hi >> 32);
+    length = hi ? (hi >> 32 ? 4 : 3) : (lo >> 32 ? 2 : 1);
+    non_negative = result_non_negative;
+    return;
   }
   else
-  {
-    std::size_t al = limbs_for(length), bl = limbs_for(n);
-    limb_scratcht a(al), bs(bl), r(al + bl);
-    pack(a.get(), digit, length);
-    pack(bs.get(), b, n);
-    bigint_kernels::mul(r.get(), a.get(), al, bs.get(), bl);
-    set_magnitude(r.get(), length + n);
-  }
+    mul_long(b, n);
   trim();
   non_negative = result_non_negative || length == 0;
+}
+
+[[gnu::noinline]] void BigInt::mul_long(const onedig_t *b, unsigned n)
+{
+  std::size_t al = limbs_for(length), bl = limbs_for(n);
+  limb_scratcht a(al), bs(bl);
+  pack(a.get(), digit, length);
+  pack(bs.get(), b, n);
+  // The operands are copied out, so the product can go straight into place.
+  const unsigned product_digits = length + n;
+  if(allocated < product_digits)
+    replace_array(product_digits);
+  bigint_kernels::mul(digit, product_digits, a.get(), al, bs.get(), bl);
+  length = product_digits;
 }
 
 BigInt &BigInt::operator*=(const BigInt &other)

@@ -196,6 +196,8 @@ private:
 
   void add(const onedig_t *b, unsigned n, bool b_non_negative);
   void mul(const onedig_t *b, unsigned n, bool b_non_negative);
+  // The magnitude times a magnitude of n >= 2 digits (this one has >= 2).
+  void mul_long(const onedig_t *b, unsigned n);
   void divide(const onedig_t *b, unsigned n, bool b_non_negative);
   void modulo(const onedig_t *b, unsigned n);
   int compare(const onedig_t *b, unsigned n, bool b_non_negative) const;

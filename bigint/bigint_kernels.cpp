@@ -1,11 +1,20 @@
 #include <bigint/bigint_kernels.h>
 
 #include <bit>
+#include <cstring>
 
 namespace bigint_kernels
 {
 void pack(limb_t *dest, const digit_t *src, std::size_t n)
 {
+  if constexpr(std::endian::native == std::endian::little)
+  {
+    // Two digits in memory order are one limb.
+    if(n % 2)
+      dest[n / 2] = 0;
+    std::memcpy(dest, src, n * sizeof(digit_t));
+    return;
+  }
   std::size_t i = 0;
   for(; i + 1 < n; i += 2)
     dest[i / 2] = (limb_t)src[i] | ((limb_t)src[i + 1] << 32);
@@ -13,13 +22,18 @@ void pack(limb_t *dest, const digit_t *src, std::size_t n)
     dest[i / 2] = src[i];
 }
 
-void unpack(digit_t *dest, const limb_t *src, std::size_t l)
+void unpack(digit_t *dest, const limb_t *src, std::size_t n)
 {
-  for(std::size_t i = 0; i < l; ++i)
+  // A loop, not memcpy: the limbs were usually just stored one by one, and
+  // wider loads of them would stall on the store buffer.
+  std::size_t i = 0;
+  for(; i + 1 < n; i += 2)
   {
-    dest[2 * i] = (digit_t)src[i];
-    dest[2 * i + 1] = (digit_t)(src[i] >> 32);
+    dest[i] = (digit_t)src[i / 2];
+    dest[i + 1] = (digit_t)(src[i / 2] >> 32);
   }
+  if(i < n)
+    dest[i] = (digit_t)src[i / 2];
 }
 
 limb_t mul_1(limb_t *r, const limb_t *a, std::size_t n, limb_t w, limb_t carry)
@@ -33,44 +47,36 @@ limb_t mul_1(limb_t *r, const limb_t *a, std::size_t n, limb_t w, limb_t carry)
   return carry;
 }
 
-// r[0 .. n) += a[0 .. n) * w; returns the carry out.
-static limb_t addmul_1(limb_t *r, const limb_t *a, std::size_t n, limb_t w)
+void mul(digit_t *r, std::size_t r_digits, const limb_t *a, std::size_t an, const limb_t *b, std::size_t bn)
 {
-  limb_t carry = 0;
-  std::size_t i = 0;
-  // Two limbs a round shortens the carry chain's dependency on the loop.
-  for(; i + 1 < n; i += 2)
+  // Column by column: each result limb is the sum of its products, kept in
+  // a three-limb accumulator, so the inner loop touches no memory but the
+  // operands; each finished limb goes out as two digits.
+  dlimb_t acc = 0;
+  limb_t overflow = 0;
+  const std::size_t columns = an + bn - 1;
+  for(std::size_t k = 0; k < columns; ++k)
   {
-    dlimb_t p0 = (dlimb_t)a[i] * w + r[i] + carry;
-    r[i] = (limb_t)p0;
-    dlimb_t p1 = (dlimb_t)a[i + 1] * w + r[i + 1] + (limb_t)(p0 >> 64);
-    r[i + 1] = (limb_t)p1;
-    carry = (limb_t)(p1 >> 64);
+    const std::size_t i_first = k >= bn ? k - bn + 1 : 0;
+    const std::size_t i_last = k < an ? k : an - 1;
+    for(std::size_t i = i_first; i <= i_last; ++i)
+    {
+      dlimb_t p = (dlimb_t)a[i] * b[k - i];
+      overflow += __builtin_add_overflow(acc, p, &acc);
+    }
+    const limb_t column = (limb_t)acc;
+    if(2 * k < r_digits)
+      r[2 * k] = (digit_t)column;
+    if(2 * k + 1 < r_digits)
+      r[2 * k + 1] = (digit_t)(column >> 32);
+    acc = (acc >> 64) | ((dlimb_t)overflow << 64);
+    overflow = 0;
   }
-  if(i < n)
-  {
-    dlimb_t p = (dlimb_t)a[i] * w + r[i] + carry;
-    r[i] = (limb_t)p;
-    carry = (limb_t)(p >> 64);
-  }
-  return carry;
-}
-
-void mul(limb_t *r, const limb_t *a, std::size_t an, const limb_t *b, std::size_t bn)
-{
-  // The longer operand runs in the inner loop.
-  if(an < bn)
-  {
-    const limb_t *t = a;
-    a = b;
-    b = t;
-    std::size_t tn = an;
-    an = bn;
-    bn = tn;
-  }
-  r[an] = mul_1(r, a, an, b[0], 0);
-  for(std::size_t j = 1; j < bn; ++j)
-    r[an + j] = addmul_1(r + j, a, an, b[j]);
+  const limb_t top = (limb_t)acc;
+  if(2 * columns < r_digits)
+    r[2 * columns] = (digit_t)top;
+  if(2 * columns + 1 < r_digits)
+    r[2 * columns + 1] = (digit_t)(top >> 32);
 }
 
 limb_t reciprocal(limb_t d)

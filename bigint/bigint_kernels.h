@@ -65,11 +65,12 @@ inline std::size_t limbs_for(std::size_t n)
 // Packs n digits into limbs_for(n) limbs.
 void pack(limb_t *dest, const digit_t *src, std::size_t n);
 
-// Unpacks l limbs into 2*l digits.
-void unpack(digit_t *dest, const limb_t *src, std::size_t l);
+// Unpacks the low n digits of limbs_for(n) limbs.
+void unpack(digit_t *dest, const limb_t *src, std::size_t n);
 
-// r[0 .. an+bn) = a[0 .. an) * b[0 .. bn); r must not overlap a or b.
-void mul(limb_t *r, const limb_t *a, std::size_t an, const limb_t *b, std::size_t bn);
+// The low r_digits digits of a[0 .. an) * b[0 .. bn), written to r as
+// digits; r must not overlap a or b.
+void mul(digit_t *r, std::size_t r_digits, const limb_t *a, std::size_t an, const limb_t *b, std::size_t bn);
 
 // r[0 .. n) = a[0 .. n) * w + carry_in; returns the carry out. r may be a.
 limb_t mul_1(limb_t *r, const limb_t *a, std::size_t n, limb_t w, limb_t carry_in);
