@@ -251,57 +251,65 @@ void BigInt::assign(unsigned long long value)
 
 // Text
 
-void BigInt::mul_add_small(twodig_t w, twodig_t c)
+namespace
 {
-  reserve(length + 2);
-  // Each step's carry stays below 2^64: digit * w + carry < 2^96.
-  dlimb_t carry = c;
-  for(unsigned i = 0; i < length; ++i)
-  {
-    dlimb_t t = (dlimb_t)digit[i] * w + carry;
-    digit[i] = (onedig_t)t;
-    carry = t >> 32;
-  }
-  while(carry != 0)
-  {
-    digit[length++] = (onedig_t)carry;
-    carry >>= 32;
-  }
+// The value of a digit character in bases up to 36; no base accepts the
+// value of any other character.
+unsigned digit_value(char c)
+{
+  if(c >= '0' && c <= '9')
+    return (unsigned)(c - '0');
+  if(c >= 'a' && c <= 'z')
+    return (unsigned)(c - 'a') + 10;
+  if(c >= 'A' && c <= 'Z')
+    return (unsigned)(c - 'A') + 10;
+  return ~0u;
+}
 }
 
 const char *BigInt::scan_on(const char *text, unsigned base)
 {
-  // Digits are gathered into one machine word (value and base^count) and
-  // folded into the magnitude a word at a time.
-  const twodig_t max = ~(twodig_t)0;
-  twodig_t chunk = 0, scale = 1;
-  for(;; ++text)
+  const char *end = text;
+  while(digit_value(*end) < base)
+    ++end;
+  if(end == text)
   {
-    char c = *text;
-    unsigned d;
-    if(c >= '0' && c <= '9')
-      d = (unsigned)(c - '0');
-    else if(c >= 'a' && c <= 'z')
-      d = (unsigned)(c - 'a') + 10;
-    else if(c >= 'A' && c <= 'Z')
-      d = (unsigned)(c - 'A') + 10;
-    else
-      break;
-    if(d >= base)
-      break;
+    trim();
+    return end;
+  }
+
+  // Digits are gathered into one machine word (value and base^count) and
+  // folded into the magnitude, held as limbs, a word at a time.
+  unsigned bits_per_digit = 1;
+  while((1ULL << bits_per_digit) < base)
+    ++bits_per_digit;
+  const std::size_t count = (std::size_t)(end - text);
+  std::size_t ul = limbs_for(length);
+  limb_scratcht u(ul + (count * bits_per_digit + 63) / 64 + 1);
+  pack(u.get(), digit, length);
+
+  const limb_t max = ~(limb_t)0;
+  limb_t chunk = 0, scale = 1;
+  for(const char *p = text; p != end; ++p)
+  {
     if(scale > max / base)
     {
-      mul_add_small(scale, chunk);
+      limb_t carry = mul_1(u.get(), u.get(), ul, scale, chunk);
+      if(carry != 0)
+        u[ul++] = carry;
       chunk = 0;
       scale = 1;
     }
-    chunk = chunk * base + d;
+    chunk = chunk * base + digit_value(*p);
     scale *= base;
   }
-  if(scale != 1)
-    mul_add_small(scale, chunk);
+  limb_t carry = mul_1(u.get(), u.get(), ul, scale, chunk);
+  if(carry != 0)
+    u[ul++] = carry;
+
+  set_magnitude(u.get(), (unsigned)(2 * ul));
   trim();
-  return text;
+  return end;
 }
 
 const char *BigInt::scan(const char *text, unsigned base)

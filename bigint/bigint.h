@@ -201,8 +201,6 @@ private:
   void divide(const onedig_t *b, unsigned n, bool b_non_negative);
   void modulo(const onedig_t *b, unsigned n);
   int compare(const onedig_t *b, unsigned n, bool b_non_negative) const;
-  // magnitude = magnitude * w + c
-  void mul_add_small(twodig_t w, twodig_t c);
   void set_magnitude(const std::uint64_t *limbs, unsigned n_digits);
 };
 

@@ -10,6 +10,8 @@ void pack(limb_t *dest, const digit_t *src, std::size_t n)
   if constexpr(std::endian::native == std::endian::little)
   {
     // Two digits in memory order are one limb.
+    if(n == 0)
+      return;
     if(n % 2)
       dest[n / 2] = 0;
     std::memcpy(dest, src, n * sizeof(digit_t));
@@ -104,6 +106,22 @@ limb_t divrem_1(limb_t *q, const limb_t *u, std::size_t n, limb_t d)
   return r >> s;
 }
 
+// r[0 .. n) -= a[0 .. n) * w; returns the borrow out.
+static limb_t submul_1(limb_t *r, const limb_t *a, std::size_t n, limb_t w)
+{
+  limb_t carry = 0;
+  for(std::size_t i = 0; i < n; ++i)
+  {
+    dlimb_t p = (dlimb_t)a[i] * w + carry;
+    limb_t lo = (limb_t)p;
+    carry = (limb_t)(p >> 64);
+    limb_t t = r[i];
+    r[i] = t - lo;
+    carry += t < lo;
+  }
+  return carry;
+}
+
 void divrem(limb_t *q, limb_t *r, const limb_t *u, std::size_t un, const limb_t *v, std::size_t vn)
 {
   const int s = std::countl_zero(v[vn - 1]);
@@ -148,15 +166,7 @@ void divrem(limb_t *q, limb_t *r, const limb_t *u, std::size_t un, const limb_t 
     }
 
     // Subtract qhat times the divisor from the window.
-    limb_t carry = 0;
-    for(std::size_t i = 0; i < vn; ++i)
-    {
-      dlimb_t p = (dlimb_t)qhat * vn_[i] + carry;
-      limb_t lo = (limb_t)p;
-      limb_t t = un_[i + j];
-      un_[i + j] = t - lo;
-      carry = (limb_t)(p >> 64) + (t < lo);
-    }
+    const limb_t carry = submul_1(un_ + j, vn_, vn, qhat);
     limb_t top = un_[j + vn];
     un_[j + vn] = top - carry;
     if(top < carry)

@@ -191,6 +191,26 @@ TEST(bigint, text_scanning)
   BigInt long_value(digits.c_str(), 10);
   EXPECT_EQ(text(long_value), digits);
   EXPECT_EQ(text(BigInt(("-" + digits).c_str(), 10)), "-" + digits);
+
+  // Powers of ten built by multiplication against their texts, across
+  // many chunks in both directions.
+  BigInt ten_power(1);
+  for(int k = 1; k <= 700; ++k)
+  {
+    ten_power *= 10;
+    if(k % 37 == 0 || k == 700)
+    {
+      const std::string expected = "1" + std::string(k, '0');
+      EXPECT_EQ(text(ten_power), expected);
+      EXPECT_EQ(BigInt(expected.c_str(), 10), ten_power);
+      EXPECT_EQ(BigInt(("-" + std::string(k, '9')).c_str(), 10), 1 - ten_power);
+    }
+  }
+
+  // Only digits of the base are taken, whatever the base.
+  EXPECT_EQ(BigInt("Z!", 40), 35);
+  EXPECT_EQ(BigInt("1011", 1), 0);
+  EXPECT_EQ(BigInt("00", 1), 0);
 }
 
 TEST(bigint, as_string_forms_and_buffer_limits)
