@@ -66,3 +66,23 @@ unsigned fixedbv_typet::get_integer_bits() const
   QUORVEL_ASSERT_MSG(!integer_bits.empty(), "integer_bits!=\"\"");
   return static_cast<unsigned>(std::strtol(integer_bits.c_str(), nullptr, 10));
 }
+
+mp_integer range_typet::get_from() const
+{
+  return string2integer(get(QUORVEL_ID("from")).as_string(), 10);
+}
+
+mp_integer range_typet::get_to() const
+{
+  return string2integer(get(QUORVEL_ID("to")).as_string(), 10);
+}
+
+void range_typet::set_from(const mp_integer &from)
+{
+  set(QUORVEL_ID("from"), integer2string(from, 10));
+}
+
+void range_typet::set_to(const mp_integer &to)
+{
+  set(QUORVEL_ID("to"), integer2string(to, 10));
+}

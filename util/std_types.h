@@ -11,6 +11,7 @@
 
 #include <util/expr.h>
 #include <util/invariant.h>
+#include <util/mp_arith.h>
 #include <util/type.h>
 
 class bool_typet : public typet
@@ -228,5 +229,15 @@ inline const fixedbv_typet &to_fixedbv_type(const typet &type)
   QUORVEL_ASSERT_MSG(type.id() == "fixedbv", "type.id()==\"fixedbv\"");
   return static_cast<const fixedbv_typet &>(type);
 }
+
+// Bounds "from" and "to" as decimal texts; the id is not set or tested.
+class range_typet : public typet
+{
+public:
+  mp_integer get_from() const;
+  mp_integer get_to() const;
+  void set_from(const mp_integer &from);
+  void set_to(const mp_integer &to);
+};
 
 #endif

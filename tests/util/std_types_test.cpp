@@ -179,3 +179,17 @@ TEST(std_types, bit_vectors_and_references)
   EXPECT_EQ(st.get_identifier(), "c::tag-s");
   EXPECT_EQ(to_symbol_type(static_cast<const typet &>(st)).get("identifier"), "c::tag-s");
 }
+
+TEST(std_types, range_bounds)
+{
+  typet t("integer");
+  range_typet &r = static_cast<range_typet &>(t);
+  EXPECT_EQ(r.get_from(), mp_integer(0)); // missing
+  r.set_from(string2integer("-123456789012345678901234567890"));
+  r.set_to(mp_integer(42));
+  EXPECT_EQ(r.get("from"), "-123456789012345678901234567890");
+  EXPECT_EQ(r.get("to"), "42");
+  EXPECT_EQ(r.get_from(), string2integer("-123456789012345678901234567890"));
+  EXPECT_EQ(r.get_to(), mp_integer(42));
+  EXPECT_EQ(r.id(), "integer");
+}
