@@ -241,9 +241,11 @@ int main(int argc, char **argv)
     std::printf("%-10s", op);
     for(int bits : sizes)
     {
-      const std::string suffix = "/" + std::to_string(bits);
-      auto ours = reporter.times.find(std::string(op) + "_ours" + suffix);
-      auto gmp = reporter.times.find(std::string(op) + "_gmp" + suffix);
+      char ours_name[64], gmp_name[64];
+      std::snprintf(ours_name, sizeof(ours_name), "%s_ours/%d", op, bits);
+      std::snprintf(gmp_name, sizeof(gmp_name), "%s_gmp/%d", op, bits);
+      auto ours = reporter.times.find(ours_name);
+      auto gmp = reporter.times.find(gmp_name);
       if(ours == reporter.times.end() || gmp == reporter.times.end() || gmp->second <= 0)
         std::printf("%10s", "-");
       else

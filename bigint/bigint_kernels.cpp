@@ -9,13 +9,15 @@ void pack(limb_t *dest, const digit_t *src, std::size_t n)
 {
   if constexpr(std::endian::native == std::endian::little)
   {
-    // Two digits in memory order are one limb.
-    if(n == 0)
+    // Two digits in memory order are one limb; long runs are copied
+    // through the library, short ones below.
+    if(n > 32)
+    {
+      if(n % 2)
+        dest[n / 2] = 0;
+      std::memcpy(dest, src, n * sizeof(digit_t));
       return;
-    if(n % 2)
-      dest[n / 2] = 0;
-    std::memcpy(dest, src, n * sizeof(digit_t));
-    return;
+    }
   }
   std::size_t i = 0;
   for(; i + 1 < n; i += 2)
