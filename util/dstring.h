@@ -8,6 +8,7 @@
 #define QUORVEL_UTIL_DSTRING_H
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -55,6 +56,13 @@ typedef dstring irep_namet;
 // Hash of an interned string: its number, so a key lands in bucket
 // number mod bucket count.
 struct dstring_hash
+{
+  std::size_t operator()(const dstring &s) const { return s.get_no(); }
+};
+
+// So that standard hash containers keyed by dstring need no explicit hasher.
+template <>
+struct std::hash<dstring>
 {
   std::size_t operator()(const dstring &s) const { return s.get_no(); }
 };

@@ -94,6 +94,7 @@ TEST(string_container, dstring_accessors)
   EXPECT_EQ(e.get_no(), d.get_no());
   dstring_hash h;
   EXPECT_EQ(h(d), d.get_no());
+  EXPECT_EQ(std::hash<dstring>()(d), d.get_no());
   std::ostringstream out;
   out << d;
   EXPECT_EQ(out.str(), "hello");
