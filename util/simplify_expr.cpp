@@ -304,32 +304,25 @@ bool simplify_exprt::is_sane_type(const typet &type)
 
 bool simplify_exprt::is_sane_constant(const exprt &expr)
 {
-  return expr.is_constant() && is_sane_type(expr.type());
+  // Reading a value text is quadratic in its length: texts longer than any
+  // sane constant are not read.
+  return expr.is_constant() && is_sane_type(expr.type()) &&
+         expr.get(QUORVEL_ID("value")).size() <= max_width;
 }
 
 bool simplify_exprt::safe_is_zero(const exprt &expr)
 {
-  if(!expr.is_constant())
-    return false;
-  const irep_idt &tid = expr.type().id();
-  if((tid == "floatbv" || tid == "fixedbv") && !is_sane_type(expr.type()))
-    return false;
-  return expr.is_zero();
+  return is_sane_constant(expr) && expr.is_zero();
 }
 
 bool simplify_exprt::safe_is_one(const exprt &expr)
 {
-  if(!expr.is_constant())
-    return false;
-  const irep_idt &tid = expr.type().id();
-  if((tid == "floatbv" || tid == "fixedbv") && !is_sane_type(expr.type()))
-    return false;
-  return expr.is_one();
+  return is_sane_constant(expr) && expr.is_one();
 }
 
 bool simplify_exprt::is_negative_float_zero(const exprt &expr)
 {
-  if(!expr.is_constant() || expr.type().id() != "floatbv" || !is_sane_type(expr.type()))
+  if(expr.type().id() != "floatbv" || !is_sane_constant(expr))
     return false;
   const std::string &v = expr.get("value").as_string();
   // A zero is a sign bit followed only by zero bits.

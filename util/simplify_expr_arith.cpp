@@ -30,7 +30,7 @@ bool simplify_exprt::simplify_addition(exprt &expr, modet)
   bool changed = false;
 
   auto foldable = [](const exprt &op) {
-    return op.is_constant() && is_number(op.type()) && is_sane_type(op.type());
+    return is_number(op.type()) && is_sane_constant(op);
   };
 
   // Constants are folded into the first one. A folded operand is dropped
@@ -181,7 +181,7 @@ bool simplify_exprt::simplify_multiplication(exprt &expr)
       return false;
     }
 
-    if(op.is_constant() && op.type() == type)
+    if(op.type() == type && is_sane_constant(op))
     {
       if(acc == ops.size())
       {
@@ -269,8 +269,8 @@ bool simplify_exprt::simplify_division(exprt &expr)
   if(tid == "rational")
   {
     rationalt a, b;
-    const bool a_known = !to_rational(ops[0], a);
-    const bool b_known = !to_rational(ops[1], b);
+    const bool a_known = is_sane_constant(ops[0]) && !to_rational(ops[0], a);
+    const bool b_known = is_sane_constant(ops[1]) && !to_rational(ops[1], b);
 
     if(b_known && b.is_zero())
       return true;
@@ -301,7 +301,7 @@ bool simplify_exprt::simplify_division(exprt &expr)
       return false;
     }
 
-    if(ops[0].is_constant() && ops[1].is_constant())
+    if(is_sane_constant(ops[0]) && is_sane_constant(ops[1]))
     {
       fixedbvt a(ops[0]);
       const fixedbvt b(ops[1]);
@@ -324,7 +324,7 @@ bool simplify_exprt::simplify_division(exprt &expr)
       return false;
     }
 
-    if(ops[0].is_constant() && ops[1].is_constant())
+    if(is_sane_constant(ops[0]) && is_sane_constant(ops[1]))
     {
       ieee_floatt a;
       a.from_expr(ops[0]);
@@ -410,7 +410,7 @@ bool simplify_exprt::simplify_unary_minus(exprt &expr)
     return false;
   }
 
-  if(!op.is_constant())
+  if(!is_sane_constant(op))
     return true;
 
   const irep_idt &tid = type.id();

@@ -267,6 +267,8 @@ static bool read_by_type(const exprt &expr, const typet &type, BigInt &value)
 {
   const irep_idt &id = type.id();
   const std::string &text = expr.get(QUORVEL_ID("value")).as_string();
+  if(text.size() > simplify_exprt::max_width)
+    return false;
   if(id == "integer" || id == "natural")
     value = string2integer(text, 10);
   else if(id == "unsignedbv")

@@ -111,8 +111,8 @@ public:
   // bit-vector type wider than `max_width` bits, a floating-point format
   // with more than `max_float_exponent_bits` exponent bits, or a shift of an
   // unbounded integer by more than `max_width` places is not folded.
-  static const unsigned max_width = 1u << 16;
-  static const unsigned max_float_exponent_bits = 16;
+  static constexpr unsigned max_width = 1u << 16;
+  static constexpr unsigned max_float_exponent_bits = 16;
 
   // Whether constants of this type can be read and built safely: bit-vector
   // kinds need a width in 1..max_width, fixed-point and floating-point types

@@ -105,6 +105,8 @@ bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
   }
 
   // Both constant: decide by the type of the first operand.
+  if(!is_sane_constant(ops[0]) || !is_sane_constant(ops[1]))
+    return true;
   const typet &type = ops[0].type();
   const irep_idt &tid = type.id();
   bool outcome;
@@ -192,7 +194,7 @@ bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
     {
       const exprt &o = op0.operands()[i];
       BigInt v;
-      if(o.is_constant() && is_number(o.type()) && is_sane_type(o.type()) &&
+      if(is_number(o.type()) && is_sane_constant(o) &&
          !read_integer(o, v) && !v.is_zero())
       {
         total += v;
@@ -453,7 +455,7 @@ bool simplify_exprt::simplify_ieee_float_relation(exprt &expr)
 
   if(ops[0].is_constant() && ops[1].is_constant())
   {
-    if(!is_sane_type(ops[0].type()))
+    if(!is_sane_constant(ops[0]) || !is_sane_constant(ops[1]))
       return true;
     ieee_floatt a;
     a.from_expr(ops[0]);

@@ -200,7 +200,7 @@ bool simplify_exprt::simplify_typecast(exprt &expr, modet mode)
 
   if(op.is_constant())
   {
-    if(!is_sane_type(type) || !is_sane_type(op_type))
+    if(!is_sane_type(type) || !is_sane_constant(op))
       return true;
     exprt result = convert_constant(op, type);
     if(result.is_nil())
