@@ -1,0 +1,232 @@
+#include "program_builder.h"
+
+#include <util/arith_tools.h>
+#include <util/invariant.h>
+#include <util/rational_tools.h>
+#include <util/std_code.h>
+
+typet program_buildert::bool_type()
+{
+  return typet("bool");
+}
+
+typet program_buildert::int_type(unsigned width, bool is_signed)
+{
+  typet t(is_signed ? "signedbv" : "unsignedbv");
+  t.set("width", static_cast<long>(width));
+  return t;
+}
+
+typet program_buildert::rational_type()
+{
+  return typet("rational");
+}
+
+symbol_exprt program_buildert::global(const std::string &name,
+                                      const typet &type, const exprt &value)
+{
+  symbolt s;
+  s.name = name;
+  s.base_name = name;
+  s.type = type;
+  s.value = value.id().empty() ? static_cast<const exprt &>(get_nil_irep())
+                               : value;
+  s.static_lifetime = true;
+  s.lvalue = true;
+  s.mode = "C";
+  context.add(s);
+  return symbol_exprt(s.name, type);
+}
+
+symbol_exprt program_buildert::local(const std::string &function,
+                                     const std::string &name,
+                                     const typet &type)
+{
+  symbolt s;
+  s.name = "c::" + function + "::1::" + name;
+  s.base_name = name;
+  s.type = type;
+  s.lvalue = true;
+  s.mode = "C";
+  context.add(s);
+  return symbol_exprt(s.name, type);
+}
+
+exprt program_buildert::binary(const char *id, const exprt &a,
+                               const exprt &b, const typet &type)
+{
+  exprt e(id, type);
+  e.copy_to_operands(a, b);
+  return e;
+}
+
+exprt program_buildert::relation(const char *id, const exprt &a,
+                                 const exprt &b)
+{
+  return binary(id, a, b, bool_type());
+}
+
+exprt program_buildert::negation(const exprt &a)
+{
+  exprt e("not", bool_type());
+  e.copy_to_operands(a);
+  return e;
+}
+
+exprt program_buildert::true_expr()
+{
+  exprt e("constant", bool_type());
+  e.set("value", "true");
+  return e;
+}
+
+exprt program_buildert::integer(long value, const typet &type) const
+{
+  return from_integer(mp_integer(value), type);
+}
+
+exprt program_buildert::rational(const rationalt &r) const
+{
+  return from_rational(r);
+}
+
+void program_buildert::begin_function(const std::string &name)
+{
+  current = name;
+  auto &f = functions.function_map[current];
+  f.body_available = true;
+  typet code("code");
+  code.add("return_type") = typet("empty");
+  code.add("arguments");
+  static_cast<typet &>(f.type) = code;
+  if(context.symbols.find(current) == context.symbols.end())
+  {
+    symbolt s;
+    s.name = current;
+    s.base_name = name;
+    s.type = code;
+    s.mode = "C";
+    context.add(s);
+  }
+}
+
+goto_programt::targett program_buildert::add(goto_program_instruction_typet type)
+{
+  auto it = body().add_instruction(type);
+  it->function = current;
+  it->location.set_file("example.c");
+  it->location.set_line(++line);
+  it->location.set("function", current);
+  return it;
+}
+
+goto_programt::targett program_buildert::decl(const symbol_exprt &s)
+{
+  auto it = add(DECL);
+  codet code("decl");
+  code.copy_to_operands(s);
+  it->code = code;
+  return it;
+}
+
+goto_programt::targett program_buildert::assign(const exprt &lhs,
+                                               const exprt &rhs)
+{
+  auto it = add(ASSIGN);
+  it->code = code_assignt(lhs, rhs);
+  return it;
+}
+
+goto_programt::targett program_buildert::coin(const exprt &lhs,
+                                             const rationalt &p)
+{
+  exprt choice("sideeffect", lhs.type());
+  choice.set("statement", "prob_coin");
+  choice.copy_to_operands(from_rational(p));
+  return assign(lhs, choice);
+}
+
+goto_programt::targett program_buildert::uniform(const exprt &lhs,
+                                                long lower, long upper)
+{
+  exprt choice("sideeffect", lhs.type());
+  choice.set("statement", "prob_uniform");
+  choice.copy_to_operands(integer(lower, lhs.type()),
+                          integer(upper, lhs.type()));
+  return assign(lhs, choice);
+}
+
+goto_programt::targett program_buildert::nondet(const exprt &lhs)
+{
+  exprt choice("sideeffect", lhs.type());
+  choice.set("statement", "nondet");
+  return assign(lhs, choice);
+}
+
+goto_programt::targett program_buildert::assume(const exprt &cond)
+{
+  auto it = add(ASSUME);
+  it->guard = cond;
+  return it;
+}
+
+goto_programt::targett program_buildert::user_assert(const exprt &cond)
+{
+  auto it = add(ASSERT);
+  it->guard = cond;
+  it->location.set("user-provided", "1");
+  it->location.set("comment", "assertion");
+  return it;
+}
+
+goto_programt::targett program_buildert::plain_assert(const exprt &cond)
+{
+  auto it = add(ASSERT);
+  it->guard = cond;
+  return it;
+}
+
+goto_programt::targett program_buildert::call(const std::string &function)
+{
+  auto it = add(FUNCTION_CALL);
+  code_function_callt c;
+  c.op1() = symbol_exprt(function, typet("code"));
+  it->code = c;
+  return it;
+}
+
+goto_programt::targett program_buildert::jump(const std::string &name,
+                                             const exprt &cond)
+{
+  auto it = add(GOTO);
+  it->guard = cond;
+  pending.emplace(name, it);
+  return it;
+}
+
+goto_programt::targett program_buildert::label(const std::string &name)
+{
+  auto it = add(SKIP);
+  it->labels.push_back(name);
+  labels[name] = it;
+  return it;
+}
+
+void program_buildert::end_function()
+{
+  add(END_FUNCTION);
+  for(auto &p : pending)
+  {
+    auto l = labels.find(p.first);
+    QUORVEL_ASSERT_MSG(l != labels.end(), "jump to an unknown label");
+    p.second->targets.push_back(l->second);
+  }
+  pending.clear();
+  labels.clear();
+  body().compute_incoming_edges();
+  body().compute_target_numbers();
+  unsigned n = 0;
+  for(auto &f : functions.function_map)
+    for(auto &i : f.second.body.instructions)
+      i.location_number = n++;
+}

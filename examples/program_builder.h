@@ -1,0 +1,87 @@
+// Builds small goto programs through the goto-program interface, the way a
+// C front end would produce them: a symbol table with the variables and
+// functions, and one goto program per function with probabilistic choices
+// ("prob_coin", "prob_uniform"), nondeterministic choices and user
+// assertions. Serves the shipped examples and the tests of the tool and the
+// checker.
+#ifndef QUORVEL_EXAMPLES_PROGRAM_BUILDER_H
+#define QUORVEL_EXAMPLES_PROGRAM_BUILDER_H
+
+#include <goto-programs/goto_functions.h>
+#include <util/context.h>
+#include <util/rational.h>
+#include <util/std_expr.h>
+
+#include <map>
+#include <string>
+
+class program_buildert
+{
+public:
+  contextt context;
+  goto_functionst functions;
+
+  static typet bool_type();
+  static typet int_type(unsigned width = 32, bool is_signed = true);
+  static typet rational_type();
+
+  // A static variable, zero-initialised unless `value` is given.
+  symbol_exprt global(const std::string &name, const typet &type,
+                      const exprt &value = exprt());
+  // A variable of `function`, declared by a DECL where the caller puts one.
+  symbol_exprt local(const std::string &function, const std::string &name,
+                     const typet &type);
+
+  // Expression helpers.
+  static exprt binary(const char *id, const exprt &a, const exprt &b,
+                      const typet &type);
+  static exprt relation(const char *id, const exprt &a, const exprt &b);
+  static exprt negation(const exprt &a);
+  static exprt true_expr();
+
+  exprt integer(long value, const typet &type) const;
+  exprt rational(const rationalt &r) const;
+
+  // Starts (or continues) the body of a function without parameters that
+  // returns nothing.
+  void begin_function(const std::string &name);
+  goto_programt &body() { return functions.function_map[current].body; }
+
+  goto_programt::targett decl(const symbol_exprt &s);
+  goto_programt::targett assign(const exprt &lhs, const exprt &rhs);
+  goto_programt::targett coin(const exprt &lhs, const rationalt &p);
+  goto_programt::targett uniform(const exprt &lhs, long lower, long upper);
+  goto_programt::targett nondet(const exprt &lhs);
+  goto_programt::targett assume(const exprt &cond);
+  goto_programt::targett user_assert(const exprt &cond);
+  goto_programt::targett plain_assert(const exprt &cond);
+  goto_programt::targett call(const std::string &function);
+  // A jump to a label placed (before or after) with `label`.
+  goto_programt::targett jump(const std::string &label, const exprt &cond);
+  goto_programt::targett label(const std::string &label);
+  // Ends the current function: END_FUNCTION, jump targets linked, numbers
+  // computed.
+  void end_function();
+
+private:
+  irep_idt current;
+  std::map<std::string, goto_programt::targett> labels;
+  std::multimap<std::string, goto_programt::targett> pending;
+  unsigned line = 0;
+
+  goto_programt::targett add(goto_program_instruction_typet type);
+};
+
+// The named example programs: the shipped examples and the test fixtures.
+// Each comes with the exact maximum probability of reaching a failing user
+// assertion.
+struct example_programt
+{
+  std::string name;
+  rationalt maximum;
+  void (*build)(program_buildert &);
+};
+
+const std::vector<example_programt> &example_programs();
+
+#endif

@@ -1,0 +1,156 @@
+#include "checker.h"
+
+#include "explorer.h"
+#include "machine.h"
+#include "program.h"
+
+#include <goto-programs/read_goto_binary.h>
+#include <util/context.h>
+#include <util/message.h>
+#include <util/namespace.h>
+#include <util/rational_tools.h>
+
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+namespace fendra
+{
+namespace
+{
+// Reader errors go to the checker's error stream.
+class error_handlert : public message_handlert
+{
+public:
+  explicit error_handlert(std::ostream &err) : err(err) {}
+  void print(unsigned level, const std::string &message) override
+  {
+    if(level <= 2)
+      err << message << '\n';
+  }
+
+private:
+  std::ostream &err;
+};
+
+// Options the tool passes that take a value.
+const std::set<std::string> valued_options{
+  "--interpolator", "--checker",       "--worklist",
+  "--heuristics",   "--log",           "--path-length-threshold",
+  "--force-cover",  "--no-path-slicing", "--bound"};
+}
+
+int run_checker(const std::vector<std::string> &arguments, std::ostream &out,
+                std::ostream &err)
+{
+  if(arguments.empty())
+  {
+    err << "usage: fendra [options] <goto-binary>\n";
+    return 64;
+  }
+  limitst limits;
+  std::string log_file;
+  for(std::size_t i = 0; i + 1 < arguments.size(); i++)
+  {
+    const std::string &a = arguments[i];
+    if(!valued_options.count(a))
+      continue; // flags the checker has no use for
+    if(i + 2 >= arguments.size())
+    {
+      err << "fendra: option " << a << " needs a value\n";
+      return 64;
+    }
+    const std::string &v = arguments[++i];
+    if(a == "--bound")
+    {
+      std::size_t n = 0;
+      bool ok = !v.empty() && v.size() < 19;
+      for(char c : v)
+        ok = ok && c >= '0' && c <= '9';
+      if(ok)
+        n = std::stoull(v);
+      if(!ok || n == 0)
+      {
+        err << "fendra: --bound takes a positive number of steps\n";
+        return 64;
+      }
+      limits.max_steps = n;
+    }
+    else if(a == "--log")
+      log_file = v;
+  }
+  const std::string &file = arguments.back();
+
+  contextt context;
+  goto_functionst functions;
+  error_handlert handler(err);
+  if(read_goto_binary(file, context, functions, handler))
+  {
+    out << "fendra: cannot read `" << file << "'\n";
+    return 2;
+  }
+  std::ostringstream report;
+  int status = check_program(context, functions, limits, report);
+  out << report.str();
+  if(!log_file.empty())
+  {
+    // The log repeats the report.
+    std::ofstream log(log_file);
+    log << report.str();
+  }
+  return status;
+}
+
+int check_program(const contextt &context, const goto_functionst &functions,
+                  const limitst &limits, std::ostream &out)
+{
+  namespacet ns(context);
+  outcomet outcome;
+  try
+  {
+    programt program(functions, ns);
+    machinet machine(program, ns, context);
+    explorert explorer(machine, program, limits);
+    outcome = explorer.run(machine.initial_state());
+
+    // The mass tracked apart starts at its initial value.
+    rationalt initial;
+    if(!program.mass_symbol.empty())
+    {
+      const symbolt *symbol;
+      if(!ns.lookup(program.mass_symbol, symbol) && symbol->value.is_not_nil() &&
+         !symbol->value.id().empty())
+        to_rational(symbol->value, initial);
+    }
+    extendedt best = outcome.result.absolute;
+    if(outcome.result.relative)
+    {
+      rationalt r = initial + *outcome.result.relative;
+      if(!best || *best < r)
+        best = r;
+    }
+    bool bound_violated =
+      program.has_bound && best &&
+      (program.strict ? !(*best < program.bound) : program.bound < *best);
+    bool failed = outcome.result.violation || bound_violated;
+
+    out << "fendra: explored " << outcome.states << " states\n";
+    if(!failed && !outcome.complete)
+    {
+      out << "fendra: cannot decide: " << outcome.reason << '\n';
+      return 2;
+    }
+    out << (failed ? "VERIFICATION FAILED" : "VERIFICATION SUCCESSFUL")
+        << '\n';
+    if(program.has_bound && best)
+      out << "__quorvel::mass: " << *best << '\n';
+    return 0;
+  }
+  catch(const undecidedt &e)
+  {
+    out << "fendra: cannot decide: " << e.what() << '\n';
+    return 2;
+  }
+}
+}

@@ -1,0 +1,34 @@
+// The checker's command: reads a goto binary, explores it, and reports.
+//
+// Report lines on `out`: "VERIFICATION SUCCESSFUL" or "VERIFICATION FAILED",
+// then "__quorvel::mass: " and the largest value the bound assertion
+// compares with its bound, as a reduced fraction. Without a complete
+// exploration and without a violation found, no verdict: one line saying
+// why, and a non-zero result.
+#ifndef QUORVEL_FENDRA_CHECKER_H
+#define QUORVEL_FENDRA_CHECKER_H
+
+#include "explorer.h"
+
+#include <goto-programs/goto_functions.h>
+#include <util/context.h>
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace fendra
+{
+// Explores a program held in memory and writes the report. Returns 0 with a
+// verdict and 2 without one.
+int check_program(const contextt &context, const goto_functionst &functions,
+                  const limitst &limits, std::ostream &out);
+
+// `arguments` without the program name; the last one is the goto binary.
+// Returns the exit status: 0 with a verdict, 2 without one, 64 for a
+// command line without a file.
+int run_checker(const std::vector<std::string> &arguments, std::ostream &out,
+                std::ostream &err);
+}
+
+#endif

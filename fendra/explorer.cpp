@@ -1,0 +1,341 @@
+#include "explorer.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace fendra
+{
+namespace
+{
+void maximise(extendedt &into, const extendedt &x)
+{
+  if(x && (!into || *into < *x))
+    into = x;
+}
+
+extendedt plus(const extendedt &x, const rationalt &d)
+{
+  if(!x)
+    return x;
+  return *x + d;
+}
+
+// What happened between two nodes: the mass relative to the start
+// (`delta`) until the first reset, then the absolute mass (`current`).
+struct segmentt
+{
+  extendedt relative, absolute;
+  bool reset = false;
+  rationalt delta, current;
+  bool violation = false;
+
+  void apply(const eventst &e)
+  {
+    if(e.increment)
+    {
+      if(reset)
+        current += *e.increment;
+      else
+        delta += *e.increment;
+    }
+    if(e.reset)
+    {
+      reset = true;
+      current = *e.reset;
+    }
+    violation = violation || e.violation;
+  }
+};
+
+// The result of a node entered through `seg`, given the result `r` of
+// what follows it.
+resultt combine(const segmentt &seg, const resultt &r)
+{
+  resultt out;
+  out.violation = seg.violation || r.violation;
+  out.absolute = seg.absolute;
+  maximise(out.absolute, r.absolute);
+  if(!seg.reset)
+  {
+    out.relative = seg.relative;
+    maximise(out.relative, plus(r.relative, seg.delta));
+  }
+  else
+  {
+    out.relative = seg.relative;
+    maximise(out.absolute, plus(r.relative, seg.current));
+  }
+  return out;
+}
+
+void merge(resultt &into, const resultt &r)
+{
+  maximise(into.relative, r.relative);
+  maximise(into.absolute, r.absolute);
+  into.violation = into.violation || r.violation;
+}
+
+enum class stopt
+{
+  merge_point,
+  branch,
+  finished
+};
+
+struct nodet
+{
+  statet state;
+  std::string key;
+  bool started = false;
+  // Children: either the values of one choice, or one successor.
+  bool branching = false;
+  std::uint32_t choice = 0;
+  std::vector<valuet> values;
+  std::size_t next = 0;
+  bool single_done = false;
+  statet successor;
+  segmentt successor_segment;
+  stopt successor_stop = stopt::finished;
+  // Accounting.
+  resultt acc;
+  segmentt entered_by; // the segment from the parent to this node
+  std::size_t low;     // lowest stack index a back edge below reached
+  std::size_t steps = 0;
+  rationalt path_delta; // mass added since the root, when no reset
+  std::size_t resets = 0;
+};
+}
+
+outcomet explorert::run(statet initial)
+{
+  outcomet outcome;
+  const bool tracked = !program.mass_symbol.empty();
+  std::unordered_map<std::string, resultt> memo;
+  std::unordered_map<std::string, std::size_t> on_path;
+  std::vector<nodet> stack;
+  const statet::deadt dead = [this](const framet &f, const irep_idt &name) {
+    return program.functions[f.function].is_dead(f.pc, name);
+  };
+
+  auto incomplete = [&](const std::string &why) {
+    if(outcome.complete)
+    {
+      outcome.complete = false;
+      outcome.reason = why;
+    }
+  };
+
+  // Runs from `s` until a merge point, a choice that must be decided, or
+  // the end of the execution. Returns branch only when nothing was executed.
+  auto advance = [&](statet &s, segmentt &seg, std::size_t &steps,
+                     std::uint32_t &choice) -> stopt {
+    std::size_t executed = 0;
+    while(true)
+    {
+      const framet &f = s.stack.back();
+      const functiont &fn = program.functions[f.function];
+      if(executed > 0 && f.pc < fn.body.size() && fn.body[f.pc].merge_point)
+        return stopt::merge_point;
+      if(steps >= limits.max_steps)
+        throw undecidedt("an execution is longer than the step bound");
+      eventst events;
+      step_resultt r;
+      try
+      {
+        r = machine.step(s, events);
+      }
+      catch(const need_choicet &c)
+      {
+        choice = c.id;
+        return executed == 0 ? stopt::branch : stopt::merge_point;
+      }
+      executed++;
+      steps++;
+      seg.apply(events);
+      if(events.check)
+      {
+        if(tracked)
+        {
+          if(seg.reset)
+            maximise(seg.absolute, seg.current);
+          else
+            maximise(seg.relative, seg.delta);
+        }
+        else
+          maximise(seg.absolute, *events.check);
+      }
+      if(r == step_resultt::finished || r == step_resultt::blocked)
+        return stopt::finished;
+    }
+  };
+
+  auto push = [&](statet s, const segmentt &entered, std::size_t steps,
+                  const rationalt &path_delta, std::size_t resets) {
+    nodet n;
+    n.state = std::move(s);
+    n.entered_by = entered;
+    n.steps = steps;
+    n.path_delta = path_delta;
+    n.resets = resets;
+    n.low = stack.size();
+    stack.push_back(std::move(n));
+  };
+
+  // Hands a finished child's result to the node on top of the stack.
+  auto deliver = [&](const resultt &r, const segmentt &entered,
+                     std::size_t low) {
+    nodet &parent = stack.back();
+    merge(parent.acc, combine(entered, r));
+    if(low < parent.low)
+      parent.low = low;
+  };
+
+  // Gives up: what the nodes on the stack found so far still counts (a
+  // violation found is real, and masses found are reached).
+  auto unwind = [&]() {
+    while(!stack.empty())
+    {
+      resultt r = stack.back().acc;
+      segmentt entered = stack.back().entered_by;
+      stack.pop_back();
+      if(stack.empty())
+        outcome.result = r;
+      else
+        deliver(r, entered, stack.size());
+    }
+  };
+
+  push(std::move(initial), segmentt(), 0, rationalt(), 0);
+
+  while(!stack.empty())
+  {
+    const std::size_t index = stack.size() - 1;
+    nodet &node = stack.back();
+
+    if(!node.started)
+    {
+      node.started = true;
+      node.key = node.state.key(program.mass_symbol, dead);
+      auto m = memo.find(node.key);
+      if(m != memo.end())
+      {
+        resultt r = m->second;
+        segmentt entered = node.entered_by;
+        stack.pop_back();
+        if(!stack.empty())
+          deliver(r, entered, stack.size());
+        else
+          outcome.result = r;
+        continue;
+      }
+      auto p = on_path.find(node.key);
+      if(p != on_path.end())
+      {
+        // Back to a state of this very execution: a cycle. Going round it
+        // adds nothing new unless it adds mass, which would be unbounded.
+        const nodet &ancestor = stack[p->second];
+        if(tracked && node.resets == ancestor.resets &&
+           ancestor.path_delta < node.path_delta)
+          incomplete("the mass grows without bound along a cycle");
+        std::size_t low = p->second;
+        segmentt entered = node.entered_by;
+        stack.pop_back();
+        deliver(resultt(), entered, low);
+        continue;
+      }
+      if(memo.size() >= limits.max_states)
+      {
+        incomplete("too many states");
+        unwind();
+        break;
+      }
+      on_path.emplace(node.key, index);
+
+      statet copy = node.state;
+      segmentt seg;
+      std::size_t steps = node.steps;
+      std::uint32_t choice = 0;
+      try
+      {
+        stopt stop = advance(copy, seg, steps, choice);
+        if(stop == stopt::branch)
+        {
+          node.branching = true;
+          node.choice = choice;
+          auto c = node.state.choices.find(choice);
+          if(c == node.state.choices.end())
+            throw undecidedt("an undecided value without a choice");
+          node.values = machine.choice_values(c->second);
+        }
+        else
+        {
+          node.successor = std::move(copy);
+          node.successor_segment = seg;
+          node.successor_stop = stop;
+          node.steps = steps;
+        }
+      }
+      catch(const undecidedt &e)
+      {
+        incomplete(e.what());
+        node.branching = true; // no children
+        node.values.clear();
+        // What the segment saw up to the failure still counts.
+        merge(node.acc, combine(seg, resultt()));
+      }
+      continue;
+    }
+
+    // Next child.
+    if(node.branching && node.next < node.values.size())
+    {
+      statet child = node.state;
+      child.decide(node.choice, node.values[node.next]);
+      node.next++;
+      push(std::move(child), segmentt(), node.steps, node.path_delta,
+           node.resets);
+      continue;
+    }
+    if(!node.branching && !node.single_done)
+    {
+      node.single_done = true;
+      const segmentt &seg = node.successor_segment;
+      if(node.successor_stop == stopt::finished)
+      {
+        merge(node.acc, combine(seg, resultt()));
+        continue;
+      }
+      rationalt delta = node.path_delta;
+      std::size_t resets = node.resets;
+      if(seg.reset)
+      {
+        resets++;
+        delta = rationalt();
+      }
+      else
+        delta += seg.delta;
+      statet child = std::move(node.successor);
+      std::size_t steps = node.steps;
+      push(std::move(child), seg, steps, delta, resets);
+      continue;
+    }
+
+    // All children done.
+    resultt r = node.acc;
+    segmentt entered = node.entered_by;
+    std::size_t low = node.low;
+    on_path.erase(node.key);
+    // A result that depended on a state still being explored above this
+    // node is only valid along this path; keep only complete ones.
+    if(low >= index)
+      memo.emplace(std::move(node.key), r);
+    stack.pop_back();
+    if(stack.empty())
+      outcome.result = r;
+    else
+      deliver(r, entered, low < index ? low : stack.size());
+  }
+  outcome.states = memo.size();
+  return outcome;
+}
+}

@@ -1,0 +1,15 @@
+// fendra: a safety checker of goto programs. It explores every execution
+// of the program from "main", with every nondeterministic value chosen by an
+// adversary, and reports whether an assertion can fail, and the largest value
+// the quorvel bound assertion compares with its bound.
+#include "checker.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  return fendra::run_checker(arguments, std::cout, std::cerr);
+}

@@ -1,0 +1,1276 @@
+#include "machine.h"
+
+#include <util/arith_tools.h>
+#include <util/rational_tools.h>
+#include <util/std_code.h>
+#include <util/std_expr.h>
+#include <util/std_types.h>
+
+#include <cstdint>
+#include <sstream>
+
+namespace fendra
+{
+namespace
+{
+std::size_t width_of(const typet &t)
+{
+  return static_cast<std::size_t>(t.get_int(QUORVEL_ID("width")));
+}
+
+bool is_bv(const typet &t)
+{
+  return t.id() == QUORVEL_ID("signedbv") || t.id() == QUORVEL_ID("unsignedbv");
+}
+
+bool is_integral(const typet &t)
+{
+  return is_bv(t) || t.id() == QUORVEL_ID("integer") || t.id() == QUORVEL_ID("natural") ||
+         t.id() == QUORVEL_ID("c_enum");
+}
+
+rationalt as_rational(const valuet &v)
+{
+  if(v.is_rational())
+    return v.get_rational();
+  if(v.is_integer())
+    return rationalt(v.get_integer());
+  if(v.is_bool())
+    return rationalt(mp_integer(v.get_bool() ? 1 : 0));
+  throw undecidedt("a value that is not a number is used as a number");
+}
+
+mp_integer as_integer(const valuet &v)
+{
+  if(v.is_integer())
+    return v.get_integer();
+  if(v.is_bool())
+    return mp_integer(v.get_bool() ? 1 : 0);
+  throw undecidedt("a value that is not an integer is used as an integer");
+}
+
+// Two's complement pattern of a value of at most 64 bits.
+std::uint64_t to_bits(const mp_integer &i, std::size_t width)
+{
+  mp_integer m = i;
+  mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(width)));
+  m = m % mod;
+  if(m < 0)
+    m += mod;
+  // Split into two halves so any 64-bit pattern converts exactly.
+  mp_integer hi = m / mp_integer(4294967296L);
+  mp_integer lo = m % mp_integer(4294967296L);
+  return (static_cast<std::uint64_t>(hi.to_ulong()) << 32) |
+         static_cast<std::uint64_t>(lo.to_ulong());
+}
+
+mp_integer from_bits(std::uint64_t bits)
+{
+  return mp_integer(static_cast<unsigned long>(bits >> 32)) *
+           mp_integer(4294967296L) +
+         mp_integer(static_cast<unsigned long>(bits & 0xffffffffu));
+}
+}
+
+valuet machinet::normalise(const mp_integer &i, const typet &type) const
+{
+  const typet &t = ns.follow(type);
+  if(is_bv(t))
+  {
+    std::size_t w = width_of(t);
+    if(w == 0)
+      throw undecidedt("a bit vector of width 0");
+    mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(w)));
+    mp_integer r = i % mod;
+    if(r < 0)
+      r += mod;
+    if(t.id() == QUORVEL_ID("signedbv") &&
+       r >= power(mp_integer(2), mp_integer(static_cast<long>(w - 1))))
+      r -= mod;
+    return valuet(r);
+  }
+  if(t.id() == QUORVEL_ID("bool"))
+    return valuet(i != 0);
+  if(t.id() == QUORVEL_ID("rational"))
+    return valuet(rationalt(i));
+  return valuet(i);
+}
+
+valuet machinet::zero(const typet &type)
+{
+  const typet &t = ns.follow(type);
+  const irep_idt &id = t.id();
+  if(id == QUORVEL_ID("bool"))
+    return valuet(false);
+  if(is_integral(t))
+    return valuet(mp_integer(0));
+  if(id == QUORVEL_ID("rational"))
+    return valuet(rationalt());
+  if(id == QUORVEL_ID("pointer"))
+    return valuet(objreft());
+  if(id == QUORVEL_ID("array"))
+  {
+    auto a = std::make_shared<arrayt>();
+    a->fill = zero(t.subtype());
+    return valuet(std::shared_ptr<const arrayt>(std::move(a)));
+  }
+  if(id == QUORVEL_ID("struct"))
+  {
+    auto s = std::make_shared<structt>();
+    for(const auto &c : t.find(QUORVEL_ID("components")).get_sub())
+      s->members.push_back(zero(static_cast<const typet &>(c.find(QUORVEL_ID("type")))));
+    return valuet(std::shared_ptr<const structt>(std::move(s)));
+  }
+  throw undecidedt("unsupported type `" + id.as_string() + "'");
+}
+
+valuet machinet::nondet(const typet &type, statet &s)
+{
+  const typet &t = ns.follow(type);
+  const irep_idt &id = t.id();
+  choicet c;
+  if(id == QUORVEL_ID("bool"))
+  {
+    c.kind = choicet::kindt::boolean;
+    return s.draw(c);
+  }
+  if(is_bv(t) || (id == QUORVEL_ID("c_enum") && t.get_int(QUORVEL_ID("width")) > 0))
+  {
+    std::size_t w = width_of(t);
+    c.kind = choicet::kindt::integer;
+    if(t.id() == QUORVEL_ID("unsignedbv"))
+    {
+      c.lower = mp_integer(0);
+      c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w))) - 1;
+    }
+    else
+    {
+      c.lower = -power(mp_integer(2), mp_integer(static_cast<long>(w - 1)));
+      c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w - 1))) - 1;
+    }
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("integer") || id == QUORVEL_ID("c_enum"))
+  {
+    c.kind = choicet::kindt::integer;
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("natural"))
+  {
+    c.kind = choicet::kindt::integer;
+    c.lower = mp_integer(0);
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("rational"))
+  {
+    c.kind = choicet::kindt::rational;
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("array"))
+  {
+    auto a = std::make_shared<arrayt>();
+    a->fill_nondet = true;
+    return valuet(std::shared_ptr<const arrayt>(std::move(a)));
+  }
+  if(id == QUORVEL_ID("struct"))
+  {
+    auto st = std::make_shared<structt>();
+    for(const auto &comp : t.find(QUORVEL_ID("components")).get_sub())
+      st->members.push_back(
+        nondet(static_cast<const typet &>(comp.find(QUORVEL_ID("type"))), s));
+    return valuet(std::shared_ptr<const structt>(std::move(st)));
+  }
+  if(id == QUORVEL_ID("pointer"))
+    throw undecidedt("a nondeterministic pointer cannot be enumerated");
+  throw undecidedt("unsupported type `" + id.as_string() + "'");
+}
+
+std::vector<valuet> machinet::choice_values(const choicet &c) const
+{
+  std::vector<valuet> values;
+  switch(c.kind)
+  {
+  case choicet::kindt::boolean:
+    // True first: a skipped outcome is the shorter execution, and
+    // exploring it first keeps the search shallow.
+    values.push_back(valuet(true));
+    values.push_back(valuet(false));
+    break;
+  case choicet::kindt::integer:
+    if(!c.lower || !c.upper || *c.upper - *c.lower + 1 > max_width)
+      throw undecidedt(
+        "a nondeterministic value is too wide to enumerate");
+    for(mp_integer i = *c.lower; i <= *c.upper; ++i)
+      values.push_back(valuet(i));
+    break;
+  case choicet::kindt::rational:
+    if(!c.rlower || !c.rupper || !(*c.rlower == *c.rupper))
+      throw undecidedt(
+        "a nondeterministic rational value cannot be enumerated");
+    values.push_back(valuet(*c.rlower));
+    break;
+  }
+  return values;
+}
+
+const valuet &machinet::force(const valuet &v, statet &) const
+{
+  if(v.is_lazy())
+    throw need_choicet{v.lazy_id()};
+  if(v.is_none())
+    throw undecidedt("a variable is read that has no value");
+  return v;
+}
+
+valuet machinet::constant(const exprt &e)
+{
+  const typet &t = ns.follow(e.type());
+  const irep_idt &id = t.id();
+  const irep_idt &value = e.get(QUORVEL_ID("value"));
+  if(id == QUORVEL_ID("bool"))
+  {
+    if(value == QUORVEL_ID("true") || value == QUORVEL_ID("1"))
+      return valuet(true);
+    if(value == QUORVEL_ID("false") || value == QUORVEL_ID("0"))
+      return valuet(false);
+    throw undecidedt("a malformed Boolean constant");
+  }
+  if(id == QUORVEL_ID("rational"))
+  {
+    rationalt r;
+    if(to_rational(e, r))
+      throw undecidedt("a malformed rational constant `" +
+                       value.as_string() + "'");
+    return valuet(r);
+  }
+  if(id == QUORVEL_ID("pointer"))
+  {
+    if(value == QUORVEL_ID("NULL") || value == QUORVEL_ID("0"))
+      return valuet(objreft());
+    throw undecidedt("a pointer constant other than NULL");
+  }
+  if(is_integral(t))
+  {
+    mp_integer i;
+    if(to_integer(e, i))
+      throw undecidedt("a malformed integer constant `" + value.as_string() +
+                       "'");
+    return normalise(i, t);
+  }
+  throw undecidedt("unsupported constant of type `" + id.as_string() + "'");
+}
+
+namespace
+{
+const typet &component_type(const typet &struct_type, std::size_t n)
+{
+  return static_cast<const typet &>(
+    struct_type.find(QUORVEL_ID("components")).get_sub()[n].find(QUORVEL_ID("type")));
+}
+}
+
+valuet &machinet::root_slot(const objreft &r, statet &s)
+{
+  if(r.root == objreft::roott::local)
+  {
+    if(r.frame >= s.stack.size())
+      throw undecidedt("a pointer to a variable of a finished call is used");
+    auto &locals = s.stack[r.frame].locals;
+    auto it = locals.find(r.name);
+    if(it == locals.end())
+      throw undecidedt("a pointer to a variable of a finished call is used");
+    return it->second;
+  }
+  if(r.root == objreft::roott::global)
+  {
+    auto it = s.globals.find(r.name);
+    if(it == s.globals.end())
+    {
+      // A variable that nothing declared: it starts undetermined.
+      const symbolt *symbol;
+      if(ns.lookup(r.name, symbol))
+        throw undecidedt("unknown variable `" + r.name.as_string() + "'");
+      valuet v = nondet(symbol->type, s);
+      it = s.globals.emplace(r.name, v).first;
+    }
+    return it->second;
+  }
+  if(r.root == objreft::roott::null)
+    throw undecidedt("a null pointer is dereferenced");
+  throw undecidedt("a function is used as a variable");
+}
+
+namespace
+{
+std::optional<mp_integer> array_size(const typet &array_type,
+                                     const namespacet &)
+{
+  const irept &size = array_type.find(QUORVEL_ID("size"));
+  if(size.id() == QUORVEL_ID("infinity") || size.is_nil())
+    return std::nullopt;
+  mp_integer n;
+  if(to_integer(static_cast<const exprt &>(size), n))
+    return std::nullopt;
+  return n;
+}
+}
+
+valuet machinet::read(const objreft &r, statet &s, const typet &)
+{
+  // Walk down the path; an element of a nondeterministic array that nobody
+  // has read yet is drawn now and stored, so reading it again agrees.
+  const symbolt *symbol = nullptr;
+  if(ns.lookup(r.name, symbol))
+    throw undecidedt("unknown variable `" + r.name.as_string() + "'");
+  typet type = symbol->type;
+  const valuet *v = &root_slot(r, s);
+  for(std::size_t i = 0; i < r.path.size(); i++)
+  {
+    const typet &t = ns.follow(type);
+    const path_elemt &p = r.path[i];
+    if(v->is_lazy())
+      throw need_choicet{v->lazy_id()};
+    if(p.is_index)
+    {
+      if(!v->is_array() || t.id() != QUORVEL_ID("array"))
+        throw undecidedt("an index into something that is not an array");
+      auto size = array_size(t, ns);
+      if(p.index < 0 || (size && p.index >= *size))
+        throw undecidedt("an array index is out of bounds");
+      const arrayt &a = v->get_array();
+      auto it = a.elements.find(p.index);
+      type = t.subtype();
+      if(it != a.elements.end())
+        v = &it->second;
+      else if(a.fill_nondet)
+      {
+        objreft prefix = r;
+        prefix.path.resize(i + 1);
+        write(prefix, s, nondet(type, s));
+        return read(r, s, type);
+      }
+      else
+        v = &a.fill;
+    }
+    else
+    {
+      if(!v->is_struct() || t.id() != QUORVEL_ID("struct") ||
+         p.member >= v->get_struct().members.size())
+        throw undecidedt("a member of something that is not a struct");
+      type = component_type(t, p.member);
+      v = &v->get_struct().members[p.member];
+    }
+  }
+  if(v->is_none())
+    throw undecidedt("variable `" + r.name.as_string() + "' has no value");
+  return *v;
+}
+
+namespace
+{
+void write_path(valuet &slot, const std::vector<path_elemt> &path,
+                std::size_t i, const valuet &v)
+{
+  if(i == path.size())
+  {
+    slot = v;
+    return;
+  }
+  const path_elemt &p = path[i];
+  if(p.is_index)
+  {
+    if(!slot.is_array())
+      throw undecidedt("an index into something that is not an array");
+    auto a = std::make_shared<arrayt>(slot.get_array());
+    auto it = a->elements.find(p.index);
+    if(it == a->elements.end())
+    {
+      // Parts of a nondeterministic element are only ever written after the
+      // element was read, which drew it; see machinet::write.
+      it = a->elements.emplace(p.index, a->fill).first;
+    }
+    write_path(it->second, path, i + 1, v);
+    slot = valuet(std::shared_ptr<const arrayt>(std::move(a)));
+  }
+  else
+  {
+    if(!slot.is_struct() || p.member >= slot.get_struct().members.size())
+      throw undecidedt("a member of something that is not a struct");
+    auto st = std::make_shared<structt>(slot.get_struct());
+    write_path(st->members[p.member], path, i + 1, v);
+    slot = valuet(std::shared_ptr<const structt>(std::move(st)));
+  }
+}
+}
+
+void machinet::write(const objreft &r, statet &s, const valuet &v)
+{
+  // Writing inside an element of a nondeterministic array: make sure the
+  // element exists (read draws it), so its other parts stay undetermined.
+  for(std::size_t i = 0; i + 1 < r.path.size(); i++)
+  {
+    if(r.path[i].is_index)
+    {
+      objreft prefix = r;
+      prefix.path.resize(i + 1);
+      read(prefix, s, typet());
+    }
+  }
+  if(!r.path.empty())
+  {
+    // Bounds of the written element itself.
+    objreft parent = r;
+    parent.path.pop_back();
+    const path_elemt &last = r.path.back();
+    if(last.is_index)
+    {
+      const symbolt *symbol;
+      if(ns.lookup(r.name, symbol))
+        throw undecidedt("unknown variable `" + r.name.as_string() + "'");
+      typet t = symbol->type;
+      for(const auto &p : parent.path)
+      {
+        const typet &f = ns.follow(t);
+        t = p.is_index ? f.subtype() : component_type(f, p.member);
+      }
+      auto size = array_size(ns.follow(t), ns);
+      if(last.index < 0 || (size && last.index >= *size))
+        throw undecidedt("an array index is out of bounds");
+    }
+    valuet &root = root_slot(r, s);
+    if(root.is_lazy())
+      throw need_choicet{root.lazy_id()};
+  }
+  write_path(root_slot(r, s), r.path, 0, v);
+}
+
+objreft machinet::eval_lvalue(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  if(id == QUORVEL_ID("symbol"))
+  {
+    const irep_idt &name = e.get(QUORVEL_ID("identifier"));
+    objreft r;
+    r.name = name;
+    for(std::size_t f = s.stack.size(); f-- > 0;)
+    {
+      if(s.stack[f].locals.count(name))
+      {
+        r.root = objreft::roott::local;
+        r.frame = f;
+        return r;
+      }
+    }
+    r.root = objreft::roott::global;
+    return r;
+  }
+  if(id == QUORVEL_ID("index") && e.operands().size() == 2)
+  {
+    objreft r = eval_lvalue(e.op0(), s);
+    path_elemt p;
+    p.is_index = true;
+    p.index = eval_integer(e.op1(), s);
+    r.path.push_back(p);
+    return r;
+  }
+  if(id == QUORVEL_ID("member") && e.operands().size() == 1)
+  {
+    objreft r = eval_lvalue(e.op0(), s);
+    const typet &t = ns.follow(e.op0().type());
+    const irep_idt &name = e.get(QUORVEL_ID("component_name"));
+    const auto &components = t.find(QUORVEL_ID("components")).get_sub();
+    for(std::size_t i = 0; i < components.size(); i++)
+    {
+      if(components[i].get(QUORVEL_ID("name")) == name)
+      {
+        path_elemt p;
+        p.member = i;
+        r.path.push_back(p);
+        return r;
+      }
+    }
+    throw undecidedt("unknown struct member `" + name.as_string() + "'");
+  }
+  if(id == QUORVEL_ID("dereference") && e.operands().size() == 1)
+  {
+    valuet p = eval(e.op0(), s);
+    if(!p.is_pointer())
+      throw undecidedt("a dereference of something that is not a pointer");
+    const objreft &r = p.get_pointer();
+    if(r.root == objreft::roott::null)
+      throw undecidedt("a null pointer is dereferenced");
+    if(r.root == objreft::roott::function)
+      throw undecidedt("a function pointer is dereferenced");
+    return r;
+  }
+  if(id == QUORVEL_ID("typecast") && e.operands().size() == 1)
+    return eval_lvalue(e.op0(), s);
+  throw undecidedt("unsupported left-hand side `" + id.as_string() + "'");
+}
+
+mp_integer machinet::eval_integer(const exprt &e, statet &s)
+{
+  valuet v = eval(e, s);
+  return as_integer(v);
+}
+
+bool machinet::eval_condition(const exprt &e, statet &s)
+{
+  valuet v = eval(e, s);
+  if(v.is_bool())
+    return v.get_bool();
+  if(v.is_integer())
+    return v.get_integer() != 0;
+  if(v.is_rational())
+    return !v.get_rational().is_zero();
+  if(v.is_pointer())
+    return v.get_pointer().root != objreft::roott::null;
+  throw undecidedt("a condition that is not a truth value");
+}
+
+valuet machinet::eval(const exprt &e, statet &s)
+{
+  valuet v = eval_keep(e, s);
+  force(v, s);
+  return v;
+}
+
+valuet machinet::eval_keep(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const std::size_t n = e.operands().size();
+
+  if(id == QUORVEL_ID("symbol") || id == QUORVEL_ID("index") || id == QUORVEL_ID("member") ||
+     id == QUORVEL_ID("dereference"))
+  {
+    if(id == QUORVEL_ID("index") && n == 2)
+    {
+      // An element of an array value that is not a variable.
+      const irep_idt &aid = e.op0().id();
+      if(aid != QUORVEL_ID("symbol") && aid != QUORVEL_ID("index") && aid != QUORVEL_ID("member") &&
+         aid != QUORVEL_ID("dereference"))
+      {
+        valuet a = eval(e.op0(), s);
+        mp_integer i = eval_integer(e.op1(), s);
+        if(!a.is_array())
+          throw undecidedt("an index into something that is not an array");
+        auto it = a.get_array().elements.find(i);
+        if(it != a.get_array().elements.end())
+          return it->second;
+        if(a.get_array().fill_nondet)
+          return nondet(e.type(), s);
+        return a.get_array().fill;
+      }
+    }
+    if(id == QUORVEL_ID("member") && n == 1 && e.op0().id() != QUORVEL_ID("symbol") &&
+       e.op0().id() != QUORVEL_ID("index") && e.op0().id() != QUORVEL_ID("member") &&
+       e.op0().id() != QUORVEL_ID("dereference"))
+    {
+      valuet st = eval(e.op0(), s);
+      const typet &t = ns.follow(e.op0().type());
+      const auto &components = t.find(QUORVEL_ID("components")).get_sub();
+      for(std::size_t i = 0; i < components.size(); i++)
+        if(components[i].get(QUORVEL_ID("name")) == e.get(QUORVEL_ID("component_name")) &&
+           st.is_struct() && i < st.get_struct().members.size())
+          return st.get_struct().members[i];
+      throw undecidedt("a member of something that is not a struct");
+    }
+    return read(eval_lvalue(e, s), s, e.type());
+  }
+  if(id == QUORVEL_ID("constant"))
+    return constant(e);
+  if(id == QUORVEL_ID("sideeffect"))
+  {
+    if(e.get(QUORVEL_ID("statement")) == QUORVEL_ID("nondet"))
+      return nondet(e.type(), s);
+    throw undecidedt("unsupported side effect `" +
+                     e.get(QUORVEL_ID("statement")).as_string() + "'");
+  }
+  if(id == QUORVEL_ID("nondet_symbol"))
+    return nondet(e.type(), s);
+  if(id == QUORVEL_ID("address_of") && n == 1)
+  {
+    if(e.op0().id() == QUORVEL_ID("symbol"))
+    {
+      const symbolt *symbol;
+      if(!ns.lookup(e.op0().get(QUORVEL_ID("identifier")), symbol) &&
+         symbol->type.id() == QUORVEL_ID("code"))
+      {
+        objreft r;
+        r.root = objreft::roott::function;
+        r.name = symbol->name;
+        return valuet(r);
+      }
+    }
+    return valuet(eval_lvalue(e.op0(), s));
+  }
+  if(id == QUORVEL_ID("if") && n == 3)
+    return eval_condition(e.op0(), s) ? eval_keep(e.op1(), s)
+                                      : eval_keep(e.op2(), s);
+  if(id == QUORVEL_ID("and") || id == QUORVEL_ID("or"))
+  {
+    // Left to right with short cut, so a later operand is decided only
+    // when it matters.
+    bool is_and = id == QUORVEL_ID("and");
+    for(const auto &op : e.operands())
+      if(eval_condition(op, s) != is_and)
+        return valuet(!is_and);
+    return valuet(is_and);
+  }
+  if(id == QUORVEL_ID("not") && n == 1)
+    return valuet(!eval_condition(e.op0(), s));
+  if(id == QUORVEL_ID("=>") && n == 2)
+    return valuet(!eval_condition(e.op0(), s) || eval_condition(e.op1(), s));
+  if(id == QUORVEL_ID("xor"))
+  {
+    bool r = false;
+    for(const auto &op : e.operands())
+      r = r != eval_condition(op, s);
+    return valuet(r);
+  }
+  if(id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal") || id == QUORVEL_ID("<") || id == QUORVEL_ID("<=") || id == QUORVEL_ID(">") ||
+     id == QUORVEL_ID(">="))
+    return eval_relation(e, s);
+  if(id == QUORVEL_ID("+") || id == QUORVEL_ID("-") || id == QUORVEL_ID("*") || id == QUORVEL_ID("/") || id == QUORVEL_ID("mod") ||
+     id == QUORVEL_ID("unary-"))
+    return eval_binary(e, s);
+  if(id == QUORVEL_ID("typecast") && n == 1)
+    return eval_typecast(e, s);
+  if(id == QUORVEL_ID("bitand") || id == QUORVEL_ID("bitor") || id == QUORVEL_ID("bitxor") || id == QUORVEL_ID("bitnot") ||
+     id == QUORVEL_ID("shl") || id == QUORVEL_ID("ashr") || id == QUORVEL_ID("lshr"))
+    return eval_bitwise(e, s);
+  if(id == QUORVEL_ID("struct"))
+  {
+    auto st = std::make_shared<structt>();
+    for(const auto &op : e.operands())
+      st->members.push_back(eval_keep(op, s));
+    return valuet(std::shared_ptr<const structt>(std::move(st)));
+  }
+  if(id == QUORVEL_ID("array"))
+  {
+    auto a = std::make_shared<arrayt>();
+    mp_integer i = 0;
+    for(const auto &op : e.operands())
+    {
+      a->elements.emplace(i, eval_keep(op, s));
+      ++i;
+    }
+    a->fill = zero(ns.follow(e.type()).subtype());
+    return valuet(std::shared_ptr<const arrayt>(std::move(a)));
+  }
+  if(id == QUORVEL_ID("array_of") && n == 1)
+  {
+    auto a = std::make_shared<arrayt>();
+    a->fill = eval_keep(e.op0(), s);
+    return valuet(std::shared_ptr<const arrayt>(std::move(a)));
+  }
+  if(id == QUORVEL_ID("with") && n == 3)
+  {
+    valuet old = eval(e.op0(), s);
+    valuet v = eval_keep(e.op2(), s);
+    if(old.is_array())
+    {
+      auto a = std::make_shared<arrayt>(old.get_array());
+      a->elements[eval_integer(e.op1(), s)] = v;
+      return valuet(std::shared_ptr<const arrayt>(std::move(a)));
+    }
+    if(old.is_struct())
+    {
+      const typet &t = ns.follow(e.op0().type());
+      const auto &components = t.find(QUORVEL_ID("components")).get_sub();
+      const irep_idt &name = e.op1().get(QUORVEL_ID("component_name"));
+      for(std::size_t i = 0; i < components.size(); i++)
+        if(components[i].get(QUORVEL_ID("name")) == name &&
+           i < old.get_struct().members.size())
+        {
+          auto st = std::make_shared<structt>(old.get_struct());
+          st->members[i] = v;
+          return valuet(std::shared_ptr<const structt>(std::move(st)));
+        }
+    }
+    throw undecidedt("an update of something that is not an aggregate");
+  }
+  throw undecidedt("unsupported expression `" + id.as_string() + "'");
+}
+
+valuet machinet::eval_binary(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const typet &t = ns.follow(e.type());
+  const auto &ops = e.operands();
+  if(ops.empty())
+    throw undecidedt("an arithmetic expression without operands");
+
+  if(t.id() == QUORVEL_ID("pointer"))
+  {
+    // Pointer plus or minus an integer moves along an array.
+    if((id != QUORVEL_ID("+") && id != QUORVEL_ID("-")) || ops.size() != 2)
+      throw undecidedt("unsupported pointer arithmetic");
+    bool first_is_pointer = ns.follow(ops[0].type()).id() == QUORVEL_ID("pointer");
+    valuet p = eval(first_is_pointer ? ops[0] : ops[1], s);
+    mp_integer offset = eval_integer(first_is_pointer ? ops[1] : ops[0], s);
+    if(id == QUORVEL_ID("-"))
+      offset = -offset;
+    if(!p.is_pointer())
+      throw undecidedt("unsupported pointer arithmetic");
+    objreft r = p.get_pointer();
+    if(offset == 0)
+      return valuet(r);
+    if(r.path.empty() || !r.path.back().is_index)
+      throw undecidedt("pointer arithmetic outside an array");
+    r.path.back().index += offset;
+    return valuet(r);
+  }
+
+  if(t.id() == QUORVEL_ID("rational"))
+  {
+    rationalt r = as_rational(eval(ops[0], s));
+    if(id == QUORVEL_ID("unary-"))
+      return valuet(rationalt() - r);
+    for(std::size_t i = 1; i < ops.size(); i++)
+    {
+      rationalt x = as_rational(eval(ops[i], s));
+      if(id == QUORVEL_ID("+"))
+        r += x;
+      else if(id == QUORVEL_ID("-"))
+        r -= x;
+      else if(id == QUORVEL_ID("*"))
+        r *= x;
+      else if(id == QUORVEL_ID("/"))
+      {
+        if(x.is_zero())
+          throw undecidedt("a division by zero");
+        r /= x;
+      }
+      else
+        throw undecidedt("unsupported rational operator `" + id.as_string() +
+                         "'");
+    }
+    return valuet(r);
+  }
+
+  if(!is_integral(t) && t.id() != QUORVEL_ID("bool"))
+    throw undecidedt("arithmetic on unsupported type `" + t.id().as_string() +
+                     "'");
+  mp_integer r = as_integer(eval(ops[0], s));
+  if(id == QUORVEL_ID("unary-"))
+    return normalise(-r, t);
+  for(std::size_t i = 1; i < ops.size(); i++)
+  {
+    mp_integer x = as_integer(eval(ops[i], s));
+    if(id == QUORVEL_ID("+"))
+      r += x;
+    else if(id == QUORVEL_ID("-"))
+      r -= x;
+    else if(id == QUORVEL_ID("*"))
+      r *= x;
+    else if(id == QUORVEL_ID("/") || id == QUORVEL_ID("mod"))
+    {
+      if(x == 0)
+        throw undecidedt("a division by zero");
+      // Both truncate toward zero; the remainder takes the dividend's sign.
+      r = id == QUORVEL_ID("/") ? r / x : r % x;
+    }
+  }
+  return normalise(r, t);
+}
+
+valuet machinet::eval_relation(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  if(e.operands().size() != 2)
+    throw undecidedt("a relation without two operands");
+  valuet a = eval(e.op0(), s);
+  valuet b = eval(e.op1(), s);
+  int cmp;
+  if(a.is_pointer() || b.is_pointer())
+  {
+    if(!a.is_pointer() || !b.is_pointer())
+      throw undecidedt("a pointer compared with a non-pointer");
+    const objreft &p = a.get_pointer();
+    const objreft &q = b.get_pointer();
+    if(id == QUORVEL_ID("="))
+      return valuet(p == q);
+    if(id == QUORVEL_ID("notequal"))
+      return valuet(!(p == q));
+    objreft pp = p, qq = q;
+    if(pp.path.empty() || qq.path.empty() || !pp.path.back().is_index ||
+       !qq.path.back().is_index)
+      throw undecidedt("pointers to different objects are ordered");
+    mp_integer i = pp.path.back().index, j = qq.path.back().index;
+    pp.path.pop_back();
+    qq.path.pop_back();
+    if(!(pp == qq))
+      throw undecidedt("pointers to different objects are ordered");
+    cmp = i < j ? -1 : (i == j ? 0 : 1);
+  }
+  else if(a.is_bool() && b.is_bool())
+    cmp = a.get_bool() == b.get_bool() ? 0 : (a.get_bool() ? 1 : -1);
+  else if(a.is_integer() && b.is_integer())
+    cmp = a.get_integer() < b.get_integer()
+            ? -1
+            : (a.get_integer() == b.get_integer() ? 0 : 1);
+  else if((a.is_rational() || a.is_integer() || a.is_bool()) &&
+          (b.is_rational() || b.is_integer() || b.is_bool()))
+  {
+    rationalt x = as_rational(a), y = as_rational(b);
+    cmp = x < y ? -1 : (x == y ? 0 : 1);
+  }
+  else
+    throw undecidedt("unsupported comparison of aggregates");
+  if(id == QUORVEL_ID("="))
+    return valuet(cmp == 0);
+  if(id == QUORVEL_ID("notequal"))
+    return valuet(cmp != 0);
+  if(id == QUORVEL_ID("<"))
+    return valuet(cmp < 0);
+  if(id == QUORVEL_ID("<="))
+    return valuet(cmp <= 0);
+  if(id == QUORVEL_ID(">"))
+    return valuet(cmp > 0);
+  return valuet(cmp >= 0);
+}
+
+valuet machinet::eval_typecast(const exprt &e, statet &s)
+{
+  const typet &to = ns.follow(e.type());
+  const typet &from = ns.follow(e.op0().type());
+  if(to == from)
+    return eval_keep(e.op0(), s);
+  valuet v = eval(e.op0(), s);
+  if(to.id() == QUORVEL_ID("bool"))
+  {
+    if(v.is_pointer())
+      return valuet(v.get_pointer().root != objreft::roott::null);
+    return valuet(!as_rational(v).is_zero());
+  }
+  if(to.id() == QUORVEL_ID("rational"))
+    return valuet(as_rational(v));
+  if(is_integral(to))
+  {
+    if(v.is_rational())
+    {
+      // Toward zero, as a conversion of a fraction to an integer does.
+      const rationalt &r = v.get_rational();
+      return normalise(r.get_numerator() / r.get_denominator(), to);
+    }
+    if(v.is_pointer())
+    {
+      if(v.get_pointer().root == objreft::roott::null)
+        return normalise(mp_integer(0), to);
+      throw undecidedt("a pointer converted to an integer");
+    }
+    return normalise(as_integer(v), to);
+  }
+  if(to.id() == QUORVEL_ID("pointer"))
+  {
+    if(v.is_pointer())
+      return v;
+    if(v.is_integer() && v.get_integer() == 0)
+      return valuet(objreft());
+    throw undecidedt("an integer converted to a pointer");
+  }
+  throw undecidedt("unsupported conversion to `" + to.id().as_string() + "'");
+}
+
+valuet machinet::eval_bitwise(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const typet &t = ns.follow(e.type());
+  if(t.id() == QUORVEL_ID("bool"))
+  {
+    // Bitwise operators on truth values are the logical ones.
+    bool r = eval_condition(e.op0(), s);
+    if(id == QUORVEL_ID("bitnot"))
+      return valuet(!r);
+    for(std::size_t i = 1; i < e.operands().size(); i++)
+    {
+      bool x = eval_condition(e.operands()[i], s);
+      if(id == QUORVEL_ID("bitand"))
+        r = r && x;
+      else if(id == QUORVEL_ID("bitor"))
+        r = r || x;
+      else if(id == QUORVEL_ID("bitxor"))
+        r = r != x;
+      else
+        throw undecidedt("a shift of a truth value");
+    }
+    return valuet(r);
+  }
+  if(!is_bv(t) || width_of(t) == 0 || width_of(t) > 64)
+    throw undecidedt("bit operators on unsupported type `" +
+                     t.id().as_string() + "'");
+  std::size_t w = width_of(t);
+  std::uint64_t mask = w == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << w) - 1);
+  std::uint64_t r = to_bits(as_integer(eval(e.op0(), s)), w) & mask;
+  if(id == QUORVEL_ID("bitnot"))
+    return normalise(from_bits(~r & mask), t);
+  if(id == QUORVEL_ID("shl") || id == QUORVEL_ID("ashr") || id == QUORVEL_ID("lshr"))
+  {
+    if(e.operands().size() != 2)
+      throw undecidedt("a shift without two operands");
+    mp_integer d = as_integer(eval(e.op1(), s));
+    if(d < 0)
+      throw undecidedt("a shift by a negative distance");
+    std::uint64_t dist = d >= mp_integer(static_cast<long>(w))
+                           ? w
+                           : static_cast<std::uint64_t>(d.to_ulong());
+    if(id == QUORVEL_ID("shl"))
+      r = dist >= w ? 0 : (r << dist) & mask;
+    else if(id == QUORVEL_ID("lshr"))
+      r = dist >= w ? 0 : r >> dist;
+    else
+    {
+      bool negative = (r >> (w - 1)) & 1;
+      r = dist >= w ? 0 : r >> dist;
+      if(negative)
+        r |= dist >= w ? mask : (mask & ~(mask >> dist));
+    }
+    return normalise(from_bits(r & mask), t);
+  }
+  for(std::size_t i = 1; i < e.operands().size(); i++)
+  {
+    std::uint64_t x = to_bits(as_integer(eval(e.operands()[i], s)), w);
+    if(id == QUORVEL_ID("bitand"))
+      r &= x;
+    else if(id == QUORVEL_ID("bitor"))
+      r |= x;
+    else
+      r ^= x;
+  }
+  return normalise(from_bits(r & mask), t);
+}
+
+// A relation between an undecided integer and a number narrows the range of
+// the choice instead of enumerating it. Returns false when `rel` is not of
+// that form; otherwise `holds` tells whether the assumption can still hold.
+bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
+{
+  irep_idt id = rel.id();
+  if(id != QUORVEL_ID("=") && id != QUORVEL_ID("<") && id != QUORVEL_ID("<=") && id != QUORVEL_ID(">") && id != QUORVEL_ID(">="))
+    return false;
+  if(rel.operands().size() != 2)
+    return false;
+  valuet a = eval_keep(rel.op0(), s);
+  valuet b = eval_keep(rel.op1(), s);
+  bool mirrored = false;
+  if(!a.is_lazy())
+  {
+    if(!b.is_lazy())
+      return false;
+    std::swap(a, b);
+    mirrored = true;
+  }
+  if(b.is_lazy() || b.is_none())
+    return false;
+  auto it = s.choices.find(a.lazy_id());
+  if(it == s.choices.end() || it->second.kind != choicet::kindt::integer ||
+     !b.is_integer())
+    return false;
+  if(mirrored)
+  {
+    // c < x is x > c, and so on.
+    if(id == QUORVEL_ID("<"))
+      id = ">";
+    else if(id == QUORVEL_ID("<="))
+      id = ">=";
+    else if(id == QUORVEL_ID(">"))
+      id = "<";
+    else if(id == QUORVEL_ID(">="))
+      id = "<=";
+  }
+  choicet &c = it->second;
+  const mp_integer &k = b.get_integer();
+  auto raise = [&](const mp_integer &lo) {
+    if(!c.lower || *c.lower < lo)
+      c.lower = lo;
+  };
+  auto lower = [&](const mp_integer &hi) {
+    if(!c.upper || *c.upper > hi)
+      c.upper = hi;
+  };
+  if(id == QUORVEL_ID("="))
+  {
+    raise(k);
+    lower(k);
+  }
+  else if(id == QUORVEL_ID("<"))
+    lower(k - 1);
+  else if(id == QUORVEL_ID("<="))
+    lower(k);
+  else if(id == QUORVEL_ID(">"))
+    raise(k + 1);
+  else
+    raise(k);
+  holds = !(c.lower && c.upper && *c.lower > *c.upper);
+  if(holds && c.lower && c.upper && *c.lower == *c.upper)
+    s.decide(a.lazy_id(), valuet(*c.lower));
+  return true;
+}
+
+bool machinet::assume(const exprt &cond, statet &s)
+{
+  std::vector<const exprt *> conjuncts;
+  std::vector<const exprt *> todo{&cond};
+  while(!todo.empty())
+  {
+    const exprt *c = todo.back();
+    todo.pop_back();
+    if(c->id() == QUORVEL_ID("and"))
+      for(auto it = c->operands().rbegin(); it != c->operands().rend(); ++it)
+        todo.push_back(&*it);
+    else
+      conjuncts.push_back(c);
+  }
+  // Narrowing first, so that the remaining conjuncts decide choices from
+  // their narrowed ranges.
+  std::vector<const exprt *> rest;
+  for(const exprt *c : conjuncts)
+  {
+    bool holds = true;
+    if(narrow(*c, s, holds))
+    {
+      if(!holds)
+        return false;
+    }
+    else
+      rest.push_back(c);
+  }
+  for(const exprt *c : rest)
+    if(!eval_condition(*c, s))
+      return false;
+  return true;
+}
+
+void machinet::declare(const exprt &symbol, statet &s)
+{
+  if(symbol.id() != QUORVEL_ID("symbol"))
+    throw undecidedt("a declaration of something that is not a variable");
+  framet &f = s.stack.back();
+  f.locals[symbol.get(QUORVEL_ID("identifier"))] = nondet(symbol.type(), s);
+}
+
+statet machinet::initial_state()
+{
+  statet s;
+  if(!program.entry)
+    throw undecidedt("the program has no function `main'");
+  for(const auto &entry : context.symbols)
+  {
+    const symbolt &symbol = entry.second;
+    if(!symbol.static_lifetime || symbol.is_type || symbol.is_macro ||
+       symbol.type.id() == QUORVEL_ID("code") || symbol.name == program.mass_symbol)
+      continue;
+    valuet v;
+    try
+    {
+      if(symbol.value.is_nil() || symbol.value.id().empty())
+        v = zero(symbol.type);
+      else
+        v = eval_keep(symbol.value, s);
+    }
+    catch(const undecidedt &)
+    {
+      // Left without value: only reading it is an error.
+    }
+    catch(const need_choicet &)
+    {
+    }
+    s.globals[symbol.name] = v;
+  }
+  framet f;
+  f.function = *program.entry;
+  s.stack.push_back(f);
+  return s;
+}
+
+void machinet::call(const instructiont &ins, statet &s)
+{
+  const exprt &code = *ins.code;
+  if(code.operands().size() < 2)
+    throw undecidedt("a malformed function call");
+  const exprt &function = code.op1();
+  std::optional<objreft> lhs;
+  if(code.op0().is_not_nil() && !code.op0().id().empty())
+    lhs = eval_lvalue(code.op0(), s);
+  std::vector<valuet> arguments;
+  if(code.operands().size() > 2)
+    for(const auto &a : code.op2().operands())
+      arguments.push_back(eval_keep(a, s));
+
+  irep_idt name;
+  if(function.id() == QUORVEL_ID("symbol"))
+    name = function.get(QUORVEL_ID("identifier"));
+  else
+  {
+    valuet p = eval(function, s);
+    if(!p.is_pointer() || p.get_pointer().root != objreft::roott::function)
+      throw undecidedt("a call through a pointer that is not a function");
+    name = p.get_pointer().name;
+  }
+  s.stack.back().pc++;
+  auto index = program.find_function(name);
+  if(!index || !program.functions[*index].has_body)
+  {
+    // Without a body the call returns an undetermined value.
+    if(lhs)
+      write(*lhs, s, nondet(code.op0().type(), s));
+    return;
+  }
+  const functiont &callee = program.functions[*index];
+  if(s.stack.size() >= 100000)
+    throw undecidedt("the call stack is too deep");
+  framet f;
+  f.function = *index;
+  f.return_to = lhs;
+  for(std::size_t i = 0; i < callee.parameters.size(); i++)
+  {
+    const irep_idt &p = callee.parameters[i];
+    if(i < arguments.size())
+      f.locals[p] = arguments[i];
+    else
+    {
+      const symbolt *symbol;
+      if(ns.lookup(p, symbol))
+        throw undecidedt("unknown parameter `" + p.as_string() + "'");
+      f.locals[p] = nondet(symbol->type, s);
+    }
+  }
+  s.stack.push_back(std::move(f));
+}
+
+step_resultt machinet::step(statet &s, eventst &events)
+{
+  framet &frame = s.stack.back();
+  const functiont &function = program.functions[frame.function];
+  if(frame.pc >= function.body.size())
+  {
+    // Falling off the end is a return without value.
+    do_return(s);
+    return s.stack.empty() ? step_resultt::finished : step_resultt::running;
+  }
+  const instructiont &ins = function.body[frame.pc];
+  switch(ins.type)
+  {
+  case GOTO:
+  {
+    bool taken = ins.guard->is_true() || eval_condition(*ins.guard, s);
+    if(taken)
+    {
+      if(ins.targets.size() != 1)
+        throw undecidedt("a jump with several targets");
+      s.stack.back().pc = ins.targets.front();
+    }
+    else
+      s.stack.back().pc++;
+    return step_resultt::running;
+  }
+  case ASSUME:
+    if(!ins.guard->is_true() && !assume(*ins.guard, s))
+      return step_resultt::blocked;
+    s.stack.back().pc++;
+    return step_resultt::running;
+  case ASSERT:
+    if(ins.is_bound_assertion)
+    {
+      if(program.mass_symbol.empty())
+        events.check = as_rational(eval(*program.bound_value, s));
+      else
+        events.check = rationalt(); // measured apart, see the explorer
+    }
+    else if(!ins.guard->is_true() && !eval_condition(*ins.guard, s))
+      events.violation = true;
+    s.stack.back().pc++;
+    return step_resultt::running;
+  case ASSIGN:
+  {
+    const exprt &code = *ins.code;
+    if(code.operands().size() != 2)
+      throw undecidedt("a malformed assignment");
+    if(ins.mass_increment)
+      events.increment = as_rational(eval(*ins.mass_increment, s));
+    else if(ins.mass_reset)
+      events.reset = *ins.mass_reset;
+    else
+    {
+      objreft lhs = eval_lvalue(code.op0(), s);
+      valuet v = eval_keep(code.op1(), s);
+      if(v.is_integer() || v.is_bool())
+        v = normalise(as_integer(v), code.op0().type());
+      write(lhs, s, v);
+    }
+    s.stack.back().pc++;
+    return step_resultt::running;
+  }
+  case DECL:
+  {
+    const exprt &code = *ins.code;
+    if(code.operands().empty())
+      throw undecidedt("a malformed declaration");
+    declare(code.op0(), s);
+    if(code.operands().size() > 1)
+    {
+      valuet v = eval_keep(code.op1(), s);
+      write(eval_lvalue(code.op0(), s), s, v);
+    }
+    s.stack.back().pc++;
+    return step_resultt::running;
+  }
+  case OTHER:
+  {
+    const exprt &code = *ins.code;
+    const irep_idt &statement = code.get(QUORVEL_ID("statement"));
+    if(statement == QUORVEL_ID("decl") && !code.operands().empty())
+      declare(code.op0(), s);
+    else if(statement == QUORVEL_ID("expression") && !code.operands().empty())
+      eval(code.op0(), s);
+    else if(statement != QUORVEL_ID("skip") && statement != QUORVEL_ID("dead") &&
+            statement != QUORVEL_ID("output") && !statement.empty())
+      throw undecidedt("unsupported statement `" + statement.as_string() + "'");
+    s.stack.back().pc++;
+    return step_resultt::running;
+  }
+  case FUNCTION_CALL:
+    call(ins, s);
+    return step_resultt::running;
+  case RETURN:
+  {
+    const exprt &code = *ins.code;
+    if(!code.operands().empty() && code.op0().is_not_nil())
+      s.stack.back().return_value = eval_keep(code.op0(), s);
+    // A return continues at the function's last instruction.
+    s.stack.back().pc = function.body.size() - 1;
+    return step_resultt::running;
+  }
+  case END_FUNCTION:
+    do_return(s);
+    return s.stack.empty() ? step_resultt::finished : step_resultt::running;
+  case SKIP:
+  case LOCATION:
+  case NO_INSTRUCTION_TYPE:
+  case ATOMIC_BEGIN:
+  case ATOMIC_END:
+    s.stack.back().pc++;
+    return step_resultt::running;
+  case SYNC:
+  case START_THREAD:
+  case END_THREAD:
+    throw undecidedt("threads are not supported");
+  }
+  throw undecidedt("an instruction of unknown kind");
+}
+
+void machinet::do_return(statet &s)
+{
+  // Store the result before the frame goes, so that a write that needs a
+  // choice decided leaves the state as it was.
+  const framet &done = s.stack.back();
+  if(s.stack.size() > 1 && done.return_to && !done.return_value.is_none())
+  {
+    objreft to = *done.return_to;
+    valuet v = done.return_value;
+    write(to, s, v);
+  }
+  s.stack.pop_back();
+}
+}

@@ -1,0 +1,109 @@
+// Executes goto programs one instruction at a time on a statet.
+//
+// Evaluation never decides an undecided choice by itself: when it needs the
+// value of one it throws need_choicet, and the caller forks the state over
+// the choice's possible values and executes the instruction again. An
+// instruction therefore either completes on a working copy of the state or
+// has no effect. What the checker cannot execute throws undecidedt with the
+// reason.
+#ifndef QUORVEL_FENDRA_MACHINE_H
+#define QUORVEL_FENDRA_MACHINE_H
+
+#include "program.h"
+#include "state.h"
+
+#include <util/context.h>
+#include <util/namespace.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace fendra
+{
+struct need_choicet
+{
+  std::uint32_t id;
+};
+
+class undecidedt : public std::runtime_error
+{
+public:
+  explicit undecidedt(const std::string &why) : std::runtime_error(why) {}
+};
+
+// What one executed instruction did that the exploration accounts for.
+struct eventst
+{
+  std::optional<rationalt> increment; // the tracked mass grew by this
+  std::optional<rationalt> reset;     // the tracked mass was set to this
+  std::optional<rationalt> check;     // the bound assertion saw this value
+  bool violation = false;             // another assertion failed
+};
+
+enum class step_resultt
+{
+  running,    // the execution goes on
+  finished,   // the entry function returned
+  blocked     // an assumption was false
+};
+
+class machinet
+{
+public:
+  machinet(const programt &program, const namespacet &ns,
+           const contextt &context)
+    : program(program), ns(ns), context(context)
+  {
+  }
+
+  // The state before the first instruction of the entry function.
+  statet initial_state();
+
+  // Executes the instruction at the top of the stack.
+  step_resultt step(statet &state, eventst &events);
+
+  // The values an undecided choice can take, in the order they are explored;
+  // throws undecidedt when there are more than `max_width`.
+  std::vector<valuet> choice_values(const choicet &c) const;
+
+  mp_integer max_width = 1 << 16;
+
+private:
+  const programt &program;
+  const namespacet &ns;
+  const contextt &context;
+
+  valuet eval(const exprt &e, statet &s);
+  // Evaluates without deciding choices: the result may be lazy.
+  valuet eval_keep(const exprt &e, statet &s);
+  valuet eval_binary(const exprt &e, statet &s);
+  valuet eval_relation(const exprt &e, statet &s);
+  valuet eval_typecast(const exprt &e, statet &s);
+  valuet eval_bitwise(const exprt &e, statet &s);
+  bool eval_condition(const exprt &e, statet &s);
+  mp_integer eval_integer(const exprt &e, statet &s);
+
+  objreft eval_lvalue(const exprt &e, statet &s);
+  valuet read(const objreft &r, statet &s, const typet &type);
+  void write(const objreft &r, statet &s, const valuet &v);
+  valuet &root_slot(const objreft &r, statet &s);
+
+  // Decides a lazy value or asks the caller to fork on it.
+  const valuet &force(const valuet &v, statet &s) const;
+
+  valuet nondet(const typet &type, statet &s);
+  valuet zero(const typet &type);
+  valuet constant(const exprt &e);
+  valuet normalise(const mp_integer &i, const typet &type) const;
+
+  bool assume(const exprt &cond, statet &s);
+  bool narrow(const exprt &rel, statet &s, bool &holds);
+
+  void call(const instructiont &ins, statet &s);
+  void do_return(statet &s);
+  void declare(const exprt &symbol, statet &s);
+};
+}
+
+#endif

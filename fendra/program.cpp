@@ -1,0 +1,343 @@
+#include "program.h"
+
+#include <util/rational_tools.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace fendra
+{
+programt::programt(const goto_functionst &goto_functions,
+                   const namespacet &ns)
+{
+  for(const auto &fn : goto_functions.function_map)
+  {
+    functiont f;
+    f.id = fn.first;
+    f.has_body = fn.second.body_available;
+    const irept &type = fn.second.type;
+    f.return_type = static_cast<const typet &>(type.find(QUORVEL_ID("return_type")));
+    for(const auto &a : type.find(QUORVEL_ID("arguments")).get_sub())
+      f.parameters.push_back(a.get(QUORVEL_ID("#identifier")));
+
+    const auto &instructions = fn.second.body.instructions;
+    std::map<const void *, std::size_t> index;
+    std::size_t n = 0;
+    for(const auto &ins : instructions)
+      index[&ins] = n++;
+    for(const auto &ins : instructions)
+    {
+      instructiont c;
+      c.type = ins.type;
+      c.code = &ins.code;
+      c.guard = &ins.guard;
+      for(const auto &t : ins.targets)
+      {
+        // A target outside the body is the end.
+        auto it = t == instructions.end() ? index.end() : index.find(&*t);
+        c.targets.push_back(it == index.end() ? instructions.size()
+                                              : it->second);
+      }
+      f.body.push_back(c);
+    }
+    for(auto &c : f.body)
+      for(std::size_t t : c.targets)
+        if(t < f.body.size())
+          f.body[t].merge_point = true;
+    if(!f.body.empty())
+      f.body.front().merge_point = true;
+
+    function_index[f.id.get_no()] = functions.size();
+    if(f.id == QUORVEL_ID("main"))
+      entry = functions.size();
+    functions.push_back(std::move(f));
+  }
+  find_bound_assertion(ns);
+  if(has_bound)
+    analyse_mass(ns);
+  analyse_liveness();
+}
+
+bool functiont::is_dead(std::size_t pc, const irep_idt &name) const
+{
+  unsigned n = name.get_no();
+  if(!std::binary_search(private_variables.begin(), private_variables.end(),
+                         n))
+    return false;
+  if(pc >= body.size())
+    return true;
+  const auto &live = body[pc].live;
+  return !std::binary_search(live.begin(), live.end(), n);
+}
+
+namespace
+{
+// Collects the identifiers of the symbols in a tree; `taken` gets those
+// whose address is taken.
+void collect_symbols(const irept &tree, std::set<unsigned> &found,
+                     std::set<unsigned> &taken, bool under_address = false)
+{
+  if(tree.id() == QUORVEL_ID("symbol"))
+  {
+    unsigned n = tree.get(QUORVEL_ID("identifier")).get_no();
+    found.insert(n);
+    if(under_address)
+      taken.insert(n);
+  }
+  bool address = under_address || tree.id() == QUORVEL_ID("address_of");
+  for(const auto &s : tree.get_sub())
+    collect_symbols(s, found, taken, address);
+  for(const auto &s : tree.get_named_sub())
+    if(s.first != QUORVEL_ID("type"))
+      collect_symbols(s.second, found, taken, address);
+}
+}
+
+void programt::analyse_liveness()
+{
+  // Which function mentions which variable.
+  std::vector<std::set<unsigned>> mentioned(functions.size());
+  std::map<unsigned, unsigned> mention_count;
+  std::set<unsigned> taken;
+  for(std::size_t f = 0; f < functions.size(); f++)
+  {
+    for(const auto &ins : functions[f].body)
+    {
+      collect_symbols(*ins.code, mentioned[f], taken);
+      collect_symbols(*ins.guard, mentioned[f], taken);
+    }
+    for(const auto &p : functions[f].parameters)
+      mentioned[f].insert(p.get_no());
+    for(unsigned n : mentioned[f])
+      mention_count[n]++;
+  }
+  const irep_idt statement = QUORVEL_ID("statement");
+  for(std::size_t f = 0; f < functions.size(); f++)
+  {
+    functiont &fn = functions[f];
+    std::set<unsigned> declared;
+    for(const auto &p : fn.parameters)
+      declared.insert(p.get_no());
+    for(const auto &ins : fn.body)
+    {
+      bool is_decl = ins.type == DECL ||
+                     (ins.type == OTHER &&
+                      ins.code->get(statement) == QUORVEL_ID("decl"));
+      if(is_decl && !ins.code->operands().empty() &&
+         ins.code->op0().id() == QUORVEL_ID("symbol"))
+        declared.insert(
+          ins.code->op0().get(QUORVEL_ID("identifier")).get_no());
+    }
+    for(unsigned n : declared)
+      if(mention_count[n] == 1 && !taken.count(n) && n != 0)
+        fn.private_variables.push_back(n);
+    if(fn.private_variables.empty())
+      continue;
+    std::set<unsigned> privates(fn.private_variables.begin(),
+                                fn.private_variables.end());
+
+    // Uses and definitions of the private variables per instruction.
+    const std::size_t size = fn.body.size();
+    std::vector<std::set<unsigned>> uses(size), defs(size);
+    for(std::size_t i = 0; i < size; i++)
+    {
+      const instructiont &ins = fn.body[i];
+      std::set<unsigned> read, ignored;
+      const exprt &code = *ins.code;
+      bool is_decl = ins.type == DECL ||
+                     (ins.type == OTHER && code.get(statement) == QUORVEL_ID("decl"));
+      if(ins.type == ASSIGN && code.operands().size() == 2 &&
+         code.op0().id() == QUORVEL_ID("symbol"))
+      {
+        defs[i].insert(code.op0().get(QUORVEL_ID("identifier")).get_no());
+        collect_symbols(code.op1(), read, ignored);
+      }
+      else if(is_decl && !code.operands().empty() &&
+              code.op0().id() == QUORVEL_ID("symbol"))
+      {
+        defs[i].insert(code.op0().get(QUORVEL_ID("identifier")).get_no());
+        if(code.operands().size() > 1)
+          collect_symbols(code.op1(), read, ignored);
+      }
+      else
+        collect_symbols(code, read, ignored);
+      collect_symbols(*ins.guard, read, ignored);
+      for(unsigned n : read)
+        if(privates.count(n))
+          uses[i].insert(n);
+    }
+
+    // Backward fixpoint over the successors.
+    auto successors = [&](std::size_t i) {
+      std::vector<std::size_t> next;
+      const instructiont &ins = fn.body[i];
+      switch(ins.type)
+      {
+      case GOTO:
+        next = ins.targets;
+        if(!ins.guard->is_true())
+          next.push_back(i + 1);
+        break;
+      case RETURN:
+        next.push_back(size - 1);
+        break;
+      case END_FUNCTION:
+        break;
+      case ASSUME:
+        if(!ins.guard->is_false())
+          next.push_back(i + 1);
+        break;
+      default:
+        next.push_back(i + 1);
+      }
+      return next;
+    };
+    std::vector<std::set<unsigned>> live(size);
+    bool changed = true;
+    while(changed)
+    {
+      changed = false;
+      for(std::size_t i = size; i-- > 0;)
+      {
+        std::set<unsigned> out;
+        for(std::size_t s : successors(i))
+          if(s < size)
+            out.insert(live[s].begin(), live[s].end());
+        for(unsigned d : defs[i])
+          out.erase(d);
+        out.insert(uses[i].begin(), uses[i].end());
+        if(out != live[i])
+        {
+          live[i] = std::move(out);
+          changed = true;
+        }
+      }
+    }
+    for(std::size_t i = 0; i < size; i++)
+      fn.body[i].live.assign(live[i].begin(), live[i].end());
+  }
+}
+
+void programt::find_bound_assertion(const namespacet &ns)
+{
+  // The bound assertion compares a rational value with a constant. Any
+  // other assertion is an ordinary one.
+  std::vector<instructiont *> found;
+  for(auto &f : functions)
+  {
+    for(auto &ins : f.body)
+    {
+      if(ins.type != ASSERT)
+        continue;
+      const exprt &g = *ins.guard;
+      if((g.id() != QUORVEL_ID("<=") && g.id() != QUORVEL_ID("<")) || g.operands().size() != 2)
+        continue;
+      if(ns.follow(g.op0().type()).id() != QUORVEL_ID("rational") ||
+         g.op1().id() != QUORVEL_ID("constant"))
+        continue;
+      rationalt b;
+      if(to_rational(g.op1(), b))
+        continue;
+      if(!found.empty() &&
+         (!(b == bound) || strict != (g.id() == QUORVEL_ID("<")) ||
+          !(g.op0() == *bound_value)))
+      {
+        // Two different bounds: nothing to report a mass for.
+        for(auto *i : found)
+          i->is_bound_assertion = false;
+        has_bound = false;
+        return;
+      }
+      bound = b;
+      strict = g.id() == QUORVEL_ID("<");
+      bound_value = &g.op0();
+      ins.is_bound_assertion = true;
+      found.push_back(&ins);
+    }
+  }
+  has_bound = !found.empty();
+}
+
+namespace
+{
+bool mentions(const irept &tree, const irep_idt &name)
+{
+  if(tree.id() == QUORVEL_ID("symbol") && tree.get(QUORVEL_ID("identifier")) == name)
+    return true;
+  for(const auto &s : tree.get_sub())
+    if(mentions(s, name))
+      return true;
+  for(const auto &s : tree.get_named_sub())
+    if(mentions(s.second, name))
+      return true;
+  return false;
+}
+}
+
+void programt::analyse_mass(const namespacet &ns)
+{
+  // Merging executions that differ only in the mass is exact when the mass
+  // never influences anything but the bound assertion: it is set to
+  // constants, increased by amounts that do not depend on it, and read
+  // nowhere else.
+  if(bound_value->id() != QUORVEL_ID("symbol"))
+    return;
+  const irep_idt name = bound_value->get("identifier");
+  const symbolt *symbol;
+  if(ns.lookup(name, symbol) || !symbol->static_lifetime)
+    return;
+  struct plant
+  {
+    instructiont *ins;
+    const exprt *increment;
+    std::optional<rationalt> reset;
+  };
+  std::vector<plant> plans;
+  for(auto &f : functions)
+  {
+    if(f.id == name)
+      return;
+    for(auto &ins : f.body)
+    {
+      if(ins.is_bound_assertion)
+        continue;
+      bool in_code = mentions(*ins.code, name);
+      bool in_guard = mentions(*ins.guard, name);
+      if(!in_code && !in_guard)
+        continue;
+      if(in_guard || ins.type != ASSIGN || ins.code->operands().size() != 2)
+        return;
+      const exprt &lhs = ins.code->op0();
+      const exprt &rhs = ins.code->op1();
+      if(lhs.id() != QUORVEL_ID("symbol") || lhs.get(QUORVEL_ID("identifier")) != name)
+        return;
+      if(rhs.id() == QUORVEL_ID("constant"))
+      {
+        rationalt c;
+        if(to_rational(rhs, c))
+          return;
+        plans.push_back({&ins, nullptr, c});
+        continue;
+      }
+      if(rhs.id() != QUORVEL_ID("+") || rhs.operands().size() != 2)
+        return;
+      const exprt *other = nullptr;
+      if(rhs.op0().id() == QUORVEL_ID("symbol") && rhs.op0().get(QUORVEL_ID("identifier")) == name)
+        other = &rhs.op1();
+      else if(rhs.op1().id() == QUORVEL_ID("symbol") &&
+              rhs.op1().get(QUORVEL_ID("identifier")) == name)
+        other = &rhs.op0();
+      if(!other || mentions(*other, name))
+        return;
+      plans.push_back({&ins, other, std::nullopt});
+    }
+  }
+  for(auto &p : plans)
+  {
+    p.ins->mass_increment = p.increment;
+    p.ins->mass_reset = p.reset;
+  }
+  mass_symbol = name;
+}
+}

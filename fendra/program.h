@@ -1,0 +1,95 @@
+// The goto program in the form the checker executes: every function's
+// instructions in a vector with jump targets as indexes, and what the
+// checker needs to know about the bound assertion that the tool's
+// instrumenters put into the program.
+//
+// The bound assertion compares a rational value with a constant
+// (`m <= b` or `m < b`). When `m` is a global symbol that the program only
+// ever sets to constants or increases by an amount that does not depend on
+// it, and reads nowhere else, the mass is tracked apart from the state
+// (`mass_symbol` is set): executions that differ only in the mass are then
+// merged, which turns the enumeration of the instrumented program from
+// exponential in the number of runs into linear.
+#ifndef QUORVEL_FENDRA_PROGRAM_H
+#define QUORVEL_FENDRA_PROGRAM_H
+
+#include <goto-programs/goto_functions.h>
+#include <util/namespace.h>
+#include <util/rational.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace fendra
+{
+struct instructiont
+{
+  goto_program_instruction_typet type = NO_INSTRUCTION_TYPE;
+  const codet *code = nullptr;
+  const exprt *guard = nullptr;
+  std::vector<std::size_t> targets; // size of the body = the end
+  bool merge_point = false;         // a jump target or a function entry
+  // The private variables of the function that may be read before they are
+  // written from here on (sorted string numbers); see functiont.
+  // Set on the bound assertion.
+  bool is_bound_assertion = false;
+  // Set on `mass := mass + e` (increment, `e` in mass_increment) and
+  // `mass := c` (reset, the constant in mass_reset) when the mass is tracked
+  // apart.
+  const exprt *mass_increment = nullptr;
+  std::optional<rationalt> mass_reset;
+  std::vector<unsigned> live;
+};
+
+struct functiont
+{
+  irep_idt id;
+  bool has_body = false;
+  std::vector<instructiont> body;
+  std::vector<irep_idt> parameters;
+  typet return_type;
+  // Variables declared by this function that no other function mentions and
+  // whose address is never taken: only this function's code reads them, so
+  // where they are dead they do not belong to the state's future.
+  std::vector<unsigned> private_variables;
+
+  bool is_dead(std::size_t pc, const irep_idt &name) const;
+};
+
+class programt
+{
+public:
+  programt(const goto_functionst &functions, const namespacet &ns);
+
+  std::vector<functiont> functions;
+  std::unordered_map<unsigned, std::size_t> function_index; // by dstring number
+  std::optional<std::size_t> entry;                         // "main"
+
+  // The bound assertion: `bound_value` compared with `bound` by `<=`
+  // (strict = false) or `<` (strict = true).
+  bool has_bound = false;
+  const exprt *bound_value = nullptr;
+  rationalt bound;
+  bool strict = false;
+
+  // The global holding the mass when it is tracked apart (empty otherwise).
+  irep_idt mass_symbol;
+
+  std::optional<std::size_t> find_function(const irep_idt &id) const
+  {
+    auto it = function_index.find(id.get_no());
+    if(it == function_index.end())
+      return std::nullopt;
+    return it->second;
+  }
+
+private:
+  void find_bound_assertion(const namespacet &ns);
+  void analyse_liveness();
+  void analyse_mass(const namespacet &ns);
+};
+}
+
+#endif

@@ -1,0 +1,141 @@
+// Run-time values of the checker: the contents of variables while a goto
+// program executes. Scalars are exact (big integers, rationals); aggregates
+// are shared and copied on write, so copying a whole program state is cheap.
+// A value can be an undecided nondeterministic choice (a "lazy" value) that is
+// fixed only when something needs it; see statet.
+#ifndef QUORVEL_FENDRA_VALUE_H
+#define QUORVEL_FENDRA_VALUE_H
+
+#include <util/mp_arith.h>
+#include <util/rational.h>
+#include <util/dstring.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace fendra
+{
+class valuet;
+
+// One step from an object to a part of it: an array element or a struct
+// member (by component number).
+struct path_elemt
+{
+  bool is_index = false;
+  mp_integer index;      // array element
+  std::size_t member = 0; // struct component
+  bool operator==(const path_elemt &o) const
+  {
+    return is_index == o.is_index &&
+           (is_index ? index == o.index : member == o.member);
+  }
+};
+
+// Where an object lives: a global variable, a variable of one stack frame,
+// or one of the two pointer values that denote no variable.
+struct objreft
+{
+  enum class roott : std::uint8_t { null, global, local, function };
+  roott root = roott::null;
+  std::size_t frame = 0; // stack frame index, for locals
+  irep_idt name;
+  std::vector<path_elemt> path;
+
+  bool operator==(const objreft &o) const
+  {
+    return root == o.root && frame == o.frame && name == o.name && path == o.path;
+  }
+};
+
+struct arrayt;
+struct structt;
+
+// A lazily decided nondeterministic choice, referred to by number.
+struct lazyt
+{
+  std::uint32_t id = 0;
+};
+
+class valuet
+{
+public:
+  // none: not yet given a value (never observable by the program).
+  using storaget = std::variant<std::monostate, bool, mp_integer, rationalt,
+                                std::shared_ptr<const arrayt>,
+                                std::shared_ptr<const structt>, objreft, lazyt>;
+  storaget data;
+
+  valuet() = default;
+  explicit valuet(bool b) : data(b) {}
+  explicit valuet(const mp_integer &i) : data(i) {}
+  explicit valuet(const rationalt &r) : data(r) {}
+  explicit valuet(const objreft &p) : data(p) {}
+  explicit valuet(lazyt l) : data(l) {}
+  explicit valuet(std::shared_ptr<const arrayt> a) : data(std::move(a)) {}
+  explicit valuet(std::shared_ptr<const structt> s) : data(std::move(s)) {}
+
+  bool is_none() const { return data.index() == 0; }
+  bool is_bool() const { return data.index() == 1; }
+  bool is_integer() const { return data.index() == 2; }
+  bool is_rational() const { return data.index() == 3; }
+  bool is_array() const { return data.index() == 4; }
+  bool is_struct() const { return data.index() == 5; }
+  bool is_pointer() const { return data.index() == 6; }
+  bool is_lazy() const { return data.index() == 7; }
+
+  bool get_bool() const { return std::get<bool>(data); }
+  const mp_integer &get_integer() const { return std::get<mp_integer>(data); }
+  const rationalt &get_rational() const { return std::get<rationalt>(data); }
+  const arrayt &get_array() const { return *std::get<4>(data); }
+  const structt &get_struct() const { return *std::get<5>(data); }
+  const objreft &get_pointer() const { return std::get<objreft>(data); }
+  std::uint32_t lazy_id() const { return std::get<lazyt>(data).id; }
+
+  // A human-readable form, for traces and messages.
+  std::string to_string() const;
+};
+
+// An array: the elements that were written, and what every other element
+// holds. With `fill_nondet` every element not yet read or written is an
+// independent nondeterministic choice, drawn when it is first read.
+struct arrayt
+{
+  std::map<mp_integer, valuet> elements;
+  valuet fill;
+  bool fill_nondet = false;
+};
+
+struct structt
+{
+  std::vector<valuet> members;
+};
+
+// Calls f on every value inside v (itself included, aggregates recursively).
+template <typename F>
+void for_each_value(const valuet &v, F &&f)
+{
+  f(v);
+  if(v.is_array())
+  {
+    const arrayt &a = v.get_array();
+    for_each_value(a.fill, f);
+    for(const auto &e : a.elements)
+      for_each_value(e.second, f);
+  }
+  else if(v.is_struct())
+  {
+    for(const auto &m : v.get_struct().members)
+      for_each_value(m, f);
+  }
+}
+
+// Replaces every occurrence of the lazy value `id` inside v by `by`.
+// Returns true when something changed.
+bool substitute_lazy(valuet &v, std::uint32_t id, const valuet &by);
+}
+
+#endif

@@ -1,0 +1,377 @@
+// The checker on small hand-made programs in the shape the instrumenters
+// produce: a rational mass that runs add to, and a bound assertion on it.
+#include <examples/program_builder.h>
+#include <fendra/checker.h>
+
+#include <goto-programs/write_goto_binary.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+using B = program_buildert;
+
+struct reportt
+{
+  int status;
+  std::string text;
+  bool has(const std::string &line) const
+  {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+  }
+};
+
+reportt check(const B &b, fendra::limitst limits = {})
+{
+  std::ostringstream out;
+  int status = fendra::check_program(b.context, b.functions, limits, out);
+  return {status, out.str()};
+}
+
+// The tool's mass and its bound assertion.
+struct masst
+{
+  symbol_exprt mass;
+  explicit masst(B &b) : mass(b.global("__quorvel::mass", B::rational_type()))
+  {
+  }
+  void add(B &b, const rationalt &r)
+  {
+    b.assign(mass, B::binary("+", mass, b.rational(r), B::rational_type()));
+  }
+  void assert_bound(B &b, const rationalt &bound)
+  {
+    b.plain_assert(B::relation("<=", mass, b.rational(bound)));
+  }
+};
+
+// A value drawn before a fair three-way outcome is copied before each
+// outcome and restored after it, as the instrumenters save and restore
+// what a continuation writes. The copies share the undecided choice, so
+// the adversary's guess holds for every outcome: 1/3, not 1.
+void guess_before(B &b, const rationalt &bound, bool draw_inside)
+{
+  b.begin_function("main");
+  masst m(b);
+  typet i = B::int_type();
+  auto sw = b.local("main", "sw", i);
+  auto car = b.local("main", "car", i);
+  auto copy = b.local("main", "sw_copy", i);
+  b.decl(sw);
+  b.decl(car);
+  b.decl(copy);
+  if(!draw_inside)
+  {
+    b.nondet(sw);
+    b.assume(B::relation("<=", b.integer(0, i), sw));
+    b.assume(B::relation("<=", sw, b.integer(2, i)));
+  }
+  b.assign(car, b.integer(0, i));
+  b.label("outcome");
+  if(draw_inside)
+  {
+    b.nondet(sw);
+    b.assume(B::relation("<=", b.integer(0, i), sw));
+    b.assume(B::relation("<=", sw, b.integer(2, i)));
+  }
+  b.assign(copy, sw);
+  b.jump("miss", B::relation("notequal", sw, car));
+  m.add(b, rationalt(1, 3));
+  m.assert_bound(b, bound);
+  b.label("miss");
+  b.assign(sw, copy);
+  b.assign(car, B::binary("+", car, b.integer(1, i), i));
+  b.jump("outcome", B::relation("<", car, b.integer(3, i)));
+  b.end_function();
+}
+
+TEST(checker, a_choice_drawn_before_outcomes_is_shared_by_its_copies)
+{
+  struct caset
+  {
+    bool draw_inside;
+    rationalt bound;
+    const char *verdict;
+    const char *mass;
+  };
+  const caset cases[] = {
+    {false, rationalt(1, 4), "VERIFICATION FAILED", "1/3"},
+    {false, rationalt(1, 3), "VERIFICATION SUCCESSFUL", "1/3"},
+    {true, rationalt(1, 2), "VERIFICATION FAILED", "1"},
+    {true, rationalt(1), "VERIFICATION SUCCESSFUL", "1"},
+  };
+  for(const auto &c : cases)
+  {
+    B b;
+    guess_before(b, c.bound, c.draw_inside);
+    reportt r = check(b);
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_TRUE(r.has(c.verdict)) << r.text;
+    EXPECT_TRUE(r.has(std::string("__quorvel::mass: ") + c.mass)) << r.text;
+  }
+}
+
+// k nested enumerations of fair coins where every outcome may be skipped,
+// the shape of the default instrumentation: the adversary's best is to
+// skip nothing, and the mass of the run of all heads is 2^-k.
+void skip_enumeration(B &b, unsigned k, const rationalt &bound)
+{
+  typet i = B::int_type();
+  auto p = b.global("__quorvel::probability", B::rational_type());
+  b.global("__quorvel::mass", B::rational_type());
+  masst m(b);
+  auto heads = b.global("heads", i);
+  for(unsigned level = 0; level < k; level++)
+  {
+    std::string f = "level" + std::to_string(level);
+    std::string next = level + 1 < k ? "level" + std::to_string(level + 1)
+                                     : "target";
+    b.begin_function(f);
+    auto x = b.local(f, "x", B::bool_type());
+    auto skip = b.local(f, "skip", B::bool_type());
+    auto saved = b.local(f, "saved", i);
+    b.decl(x);
+    b.decl(skip);
+    b.decl(saved);
+    b.assign(x, B::negation(B::true_expr()));
+    b.label("head");
+    b.nondet(skip);
+    b.jump("test", skip);
+    b.assign(saved, heads);
+    b.assign(p, B::binary("*", p, b.rational(rationalt(1, 2)),
+                          B::rational_type()));
+    b.jump("tails", B::negation(x));
+    b.assign(heads, B::binary("+", heads, b.integer(1, i), i));
+    b.label("tails");
+    b.call(next);
+    b.assign(p, B::binary("*", p, b.rational(rationalt(2)),
+                          B::rational_type()));
+    b.assign(heads, saved);
+    b.label("test");
+    b.jump("out", x);
+    b.assign(x, B::true_expr());
+    b.jump("head", B::true_expr());
+    b.label("out");
+    b.end_function();
+  }
+  b.begin_function("target");
+  b.jump("end", B::relation("notequal", heads, b.integer(k, i)));
+  b.assign(m.mass, B::binary("+", m.mass, p, B::rational_type()));
+  m.assert_bound(b, bound);
+  b.label("end");
+  b.end_function();
+  b.begin_function("main");
+  b.assign(m.mass, b.rational(rationalt(0)));
+  b.assign(p, b.rational(rationalt(1)));
+  b.call("level0");
+  b.end_function();
+}
+
+TEST(checker, merged_enumeration_gives_the_exact_maximum)
+{
+  for(unsigned k : {1u, 3u, 8u})
+  {
+    rationalt exact(mp_integer(1), power(mp_integer(2), mp_integer(long(k))));
+    for(bool above : {false, true})
+    {
+      B b;
+      skip_enumeration(b, k, above ? exact : exact / rationalt(2));
+      reportt r = check(b);
+      EXPECT_EQ(r.status, 0) << r.text;
+      EXPECT_TRUE(r.has(above ? "VERIFICATION SUCCESSFUL"
+                              : "VERIFICATION FAILED"))
+        << k << r.text;
+      std::ostringstream mass;
+      mass << "__quorvel::mass: " << exact;
+      EXPECT_TRUE(r.has(mass.str())) << k << r.text;
+    }
+  }
+}
+
+TEST(checker, merging_keeps_the_states_linear_in_the_runs)
+{
+  // 2^12 runs: without merging the skip choices alone would give 2^4096
+  // executions.
+  B b;
+  skip_enumeration(b, 12, rationalt(1));
+  reportt r = check(b);
+  EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
+  EXPECT_TRUE(r.has("__quorvel::mass: 1/4096")) << r.text;
+}
+
+// Each call has its own instance of the variables it declares.
+TEST(checker, declarations_are_per_call)
+{
+  B b;
+  typet i = B::int_type();
+  auto depth = b.global("depth", i, b.integer(3, i));
+  auto sum = b.global("sum", i);
+  b.begin_function("f");
+  auto v = b.local("f", "v", i);
+  b.decl(v);
+  b.assign(v, depth);
+  b.jump("end", B::relation("=", depth, b.integer(0, i)));
+  b.assign(depth, B::binary("-", depth, b.integer(1, i), i));
+  b.call("f");
+  b.label("end");
+  b.assign(sum, B::binary("+", sum, v, i));
+  b.end_function();
+  b.begin_function("main");
+  b.call("f");
+  b.plain_assert(B::relation("=", sum, b.integer(6, i)));
+  b.end_function();
+  reportt r = check(b);
+  EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
+}
+
+TEST(checker, plain_assertions_see_every_nondeterministic_value)
+{
+  struct caset
+  {
+    bool assume_first;
+    long bound;
+    const char *verdict;
+  };
+  // x in [0, 200] by assumption; assert(x < bound).
+  const caset cases[] = {
+    {true, 201, "VERIFICATION SUCCESSFUL"},
+    {true, 200, "VERIFICATION FAILED"},
+  };
+  for(const auto &c : cases)
+  {
+    B b;
+    typet i = B::int_type(16, false);
+    b.begin_function("main");
+    auto x = b.local("main", "x", i);
+    b.decl(x);
+    b.nondet(x);
+    b.assume(B::relation("<=", x, b.integer(200, i)));
+    b.plain_assert(B::relation("<", x, b.integer(c.bound, i)));
+    b.end_function();
+    reportt r = check(b);
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_TRUE(r.has(c.verdict)) << r.text;
+  }
+}
+
+TEST(checker, undecided_programs_give_no_verdict_and_say_why)
+{
+  struct caset
+  {
+    const char *name;
+    void (*build)(B &);
+    std::size_t steps;
+    const char *reason;
+  };
+  const caset cases[] = {
+    {"wide",
+     [](B &b) {
+       typet i = B::int_type(32);
+       b.begin_function("main");
+       auto x = b.local("main", "x", i);
+       b.decl(x);
+       b.nondet(x);
+       b.plain_assert(B::relation("notequal", x, b.integer(7, i)));
+       b.end_function();
+     },
+     1000, "fendra: cannot decide: a nondeterministic value is too wide to "
+           "enumerate"},
+    {"endless",
+     [](B &b) {
+       typet i = B::int_type(32);
+       auto n = b.global("n", i);
+       b.begin_function("main");
+       b.label("loop");
+       b.assign(n, B::binary("+", n, b.integer(1, i), i));
+       b.jump("loop", B::true_expr());
+       b.end_function();
+     },
+     1000, "fendra: cannot decide: an execution is longer than the step bound"},
+    {"float",
+     [](B &b) {
+       typet f("floatbv");
+       f.set("width", 32);
+       f.set("f", 23);
+       b.begin_function("main");
+       auto x = b.local("main", "x", f);
+       b.decl(x);
+       b.end_function();
+     },
+     1000, "fendra: cannot decide: unsupported type `floatbv'"},
+  };
+  for(const auto &c : cases)
+  {
+    B b;
+    c.build(b);
+    fendra::limitst limits;
+    limits.max_steps = c.steps;
+    reportt r = check(b, limits);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_FALSE(r.has("VERIFICATION SUCCESSFUL")) << c.name;
+    EXPECT_FALSE(r.has("VERIFICATION FAILED")) << c.name;
+    EXPECT_TRUE(r.has(c.reason)) << c.name << "\n" << r.text;
+  }
+}
+
+TEST(checker, a_violation_found_is_reported_even_when_exploration_is_cut)
+{
+  // One branch fails at once, the other loops forever.
+  B b;
+  typet i = B::int_type(32);
+  auto n = b.global("n", i);
+  b.begin_function("main");
+  auto c = b.local("main", "c", B::bool_type());
+  b.decl(c);
+  b.nondet(c);
+  b.jump("loop", c);
+  b.plain_assert(B::negation(B::true_expr()));
+  b.label("loop");
+  b.assign(n, B::binary("+", n, b.integer(1, i), i));
+  b.jump("loop", B::true_expr());
+  b.end_function();
+  fendra::limitst limits;
+  limits.max_steps = 500;
+  reportt r = check(b, limits);
+  EXPECT_EQ(r.status, 0) << r.text;
+  EXPECT_TRUE(r.has("VERIFICATION FAILED")) << r.text;
+}
+
+TEST(checker, command_line_takes_the_tools_arguments_and_the_last_file)
+{
+  B b;
+  guess_before(b, rationalt(1, 4), false);
+  char name[] = "/tmp/fendra-test-XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  {
+    std::ofstream out(name, std::ios::binary);
+    ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
+  }
+  std::vector<std::string> args{
+    "--no-bounds-check", "--no-pointer-check", "--no-div-by-zero-check",
+    "--interpolator",    "quorvel",            "--checker",
+    "quorvel",           "--worklist",         "quorvel",
+    "--heuristics",      "quorvel",            "--templates",
+    "--path-length-threshold", "1",            "--force-cover",
+    "x",                 "--no-path-slicing",  "y",
+    "--bound",           "100000",             name};
+  std::ostringstream out, err;
+  EXPECT_EQ(fendra::run_checker(args, out, err), 0) << err.str();
+  reportt r{0, out.str()};
+  EXPECT_TRUE(r.has("VERIFICATION FAILED")) << r.text;
+  EXPECT_TRUE(r.has("__quorvel::mass: 1/3")) << r.text;
+
+  std::ostringstream out2, err2;
+  EXPECT_EQ(fendra::run_checker({"--bound", "zero", name}, out2, err2), 64);
+  std::remove(name);
+
+  std::ostringstream out3, err3;
+  EXPECT_EQ(fendra::run_checker({"/nonexistent/file.gb"}, out3, err3), 2);
+}
+}
