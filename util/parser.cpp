@@ -1,0 +1,103 @@
+#include <util/parser.h>
+
+#include <util/location.h>
+
+#include <istream>
+
+void parsert::clear()
+{
+  line = 0;
+  value_stack.clear();
+  filename = irep_idt();
+  lookahead.clear();
+}
+
+bool parsert::read2(char &c)
+{
+  if(!lookahead.empty())
+  {
+    c = lookahead.front();
+    lookahead.pop_front();
+    return true;
+  }
+
+  if(input == nullptr)
+    return false;
+
+  input->get(c);
+  return !input->fail();
+}
+
+bool parsert::read(char &c)
+{
+  if(!read2(c))
+    return false;
+
+  if(c == '\n')
+    line_text.clear();
+  else
+    line_text += c;
+
+  return true;
+}
+
+bool parsert::peek(char &c)
+{
+  if(!lookahead.empty())
+  {
+    c = lookahead.front();
+    return true;
+  }
+
+  if(input == nullptr)
+    return false;
+
+  input->get(c);
+  if(input->fail())
+    return false;
+
+  lookahead.push_back(c);
+  return true;
+}
+
+bool parsert::eof()
+{
+  return lookahead.empty() && (input == nullptr || input->eof());
+}
+
+void parsert::set_location(exprt &e) const
+{
+  locationt &l = e.location();
+  l.set_line(std::to_string(line));
+  if(!filename.empty())
+    l.set_file(filename);
+  if(!function.empty())
+    l.set_function(function);
+}
+
+void parsert::parse_error(const std::string &message, const std::string &before)
+{
+  locationt location;
+  location.set_file(filename);
+  location.set_line(std::to_string(line));
+
+  std::string text = message;
+  if(!before.empty())
+    text += " before `" + before + "'";
+
+  print(1, text, -1, location);
+}
+
+exprt &_newstack(parsert &parser, unsigned &index)
+{
+  std::vector<exprt> &stack = parser.value_stack;
+  index = static_cast<unsigned>(stack.size());
+
+  if(stack.size() == stack.capacity())
+    stack.reserve(stack.size() * 2);
+
+  exprt nil;
+  nil.make_nil();
+  stack.push_back(nil);
+  return stack.back();
+}
