@@ -1,0 +1,131 @@
+#include <goto-programs/remove_function_pointers.h>
+
+#include <iterator>
+#include <list>
+
+#include <goto-programs/remove_skip.h>
+#include <util/std_code.h>
+#include <util/std_expr.h>
+
+void remove_function_pointer(goto_functionst &functions, goto_programt &program,
+                             goto_programt::targett target)
+{
+  typedef goto_programt::targett targett;
+
+  const code_function_callt &call = to_code_function_call(to_code(target->code));
+
+  // A copy: the instruction's code is replaced below.
+  const exprt function = call.function();
+  QUORVEL_ASSERT_MSG(function.id() == "dereference", "function.id()==\"dereference\"");
+  QUORVEL_ASSERT_MSG(function.operands().size() == 1, "function.operands().size()==1");
+  const exprt &pointer = function.op0();
+
+  std::list<symbol_exprt> candidates;
+  for(const auto &entry : functions.function_map)
+    if(entry.second.body_available &&
+       static_cast<const irept &>(entry.second.type) == static_cast<const irept &>(function.type()))
+      candidates.push_back(symbol_exprt(entry.first, entry.second.type));
+
+  goto_programt exit_program, calls, tests;
+
+  const targett exit = exit_program.add_instruction(SKIP);
+  static_cast<irept &>(exit->code) = get_nil_irep();
+
+  std::list<targett> call_positions;
+  for(const auto &f : candidates)
+  {
+    const targett c = calls.add_instruction(FUNCTION_CALL);
+    c->code = target->code;
+    to_code_function_call(c->code).function() = f;
+    call_positions.push_back(c);
+
+    const targett g = calls.add_instruction();
+    g->make_goto(exit, true_exprt());
+  }
+
+  auto c_it = call_positions.begin();
+  for(const auto &f : candidates)
+  {
+    equality_exprt equal;
+    equal.op0() = pointer;
+    equal.op1() = address_of_exprt(f);
+
+    const targett t = tests.add_instruction();
+    t->make_goto(*c_it++, equal);
+  }
+
+  tests.destructive_append(calls);
+  tests.destructive_append(exit_program);
+
+  for(auto &instruction : tests.instructions)
+    instruction.location = target->location;
+
+  program.instructions.splice(std::next(target), tests.instructions);
+
+  // The call becomes the evaluation of the dereference.
+  code_expressiont evaluation(function);
+  evaluation.add(QUORVEL_ID("#location")) = function.find(QUORVEL_ID("#location"));
+  target->type = OTHER;
+  target->code = evaluation;
+}
+
+bool remove_function_pointers(goto_functionst &functions, goto_programt &program)
+{
+  bool did_something = false;
+
+  for(auto it = program.instructions.begin(); it != program.instructions.end(); ++it)
+  {
+    if(!it->is_function_call())
+      continue;
+
+    const code_function_callt &call = to_code_function_call(to_code(it->code));
+    if(call.function().id() == "dereference")
+    {
+      remove_function_pointer(functions, program, it);
+      did_something = true;
+    }
+  }
+
+  if(!did_something)
+    return false;
+
+  remove_skip(program);
+  program.compute_incoming_edges();
+  program.compute_target_numbers();
+
+  unsigned number = 0;
+  for(auto &instruction : program.instructions)
+    instruction.location_number = number++;
+
+  return true;
+}
+
+void remove_function_pointers(goto_functionst &functions)
+{
+  bool did_something = false;
+
+  for(auto &entry : functions.function_map)
+    if(remove_function_pointers(functions, entry.second.body))
+      did_something = true;
+
+  if(!did_something)
+    return;
+
+  unsigned number = 0;
+  for(auto &entry : functions.function_map)
+    for(auto &instruction : entry.second.body.instructions)
+      instruction.location_number = number++;
+}
+
+void compute_address_taken(const goto_programt &program, std::set<irep_idt> &taken)
+{
+  (void)taken;
+  for(const auto &instruction : program.instructions)
+    (void)instruction;
+}
+
+void compute_address_taken(const goto_functionst &functions, std::set<irep_idt> &taken)
+{
+  for(const auto &entry : functions.function_map)
+    compute_address_taken(entry.second.body, taken);
+}
