@@ -14,6 +14,8 @@
 #include <util/std_types.h>
 #include <util/symbol.h>
 
+#include <utility>
+
 bool simplify(exprt &expr, const namespacet &ns)
 {
   simplify_exprt simplifier(ns);
@@ -306,7 +308,7 @@ bool simplify_exprt::is_sane_constant(const exprt &expr)
 {
   // Reading a value text is quadratic in its length: texts longer than any
   // sane constant are not read.
-  return expr.is_constant() && is_sane_type(expr.type()) &&
+  return expr.is_constant() && is_sane_type(std::as_const(expr).type()) &&
          expr.get(QUORVEL_ID("value")).size() <= max_width;
 }
 
@@ -322,11 +324,11 @@ bool simplify_exprt::safe_is_one(const exprt &expr)
 
 bool simplify_exprt::is_negative_float_zero(const exprt &expr)
 {
-  if(expr.type().id() != "floatbv" || !is_sane_constant(expr))
+  if(std::as_const(expr).type().id() != "floatbv" || !is_sane_constant(expr))
     return false;
   const std::string &v = expr.get("value").as_string();
   // A zero is a sign bit followed only by zero bits.
-  if(v.size() != static_cast<std::size_t>(bv_width(expr.type())) || v.empty() || v[0] != '1')
+  if(v.size() != static_cast<std::size_t>(bv_width(std::as_const(expr).type())) || v.empty() || v[0] != '1')
     return false;
   return v.find('1', 1) == std::string::npos;
 }

@@ -13,9 +13,11 @@
 #include <util/simplify_expr_class.h>
 #include <util/std_types.h>
 
+#include <utility>
+
 bool simplify_exprt::simplify_addition(exprt &expr, modet)
 {
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   if(!is_number(type) && type.id() != "pointer")
     return true;
 
@@ -113,7 +115,7 @@ bool simplify_exprt::simplify_addition(exprt &expr, modet)
 
 bool simplify_exprt::simplify_subtraction(exprt &expr, modet mode)
 {
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   if(!is_number(type) && type.id() != "pointer")
     return true;
 
@@ -142,7 +144,7 @@ bool simplify_exprt::simplify_subtraction(exprt &expr, modet mode)
 
 bool simplify_exprt::simplify_multiplication(exprt &expr)
 {
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   if(!is_number(type) || !is_sane_type(type))
     return true;
 
@@ -228,7 +230,7 @@ bool simplify_exprt::simplify_multiplication(exprt &expr)
 
 bool simplify_exprt::simplify_division(exprt &expr)
 {
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   if(!is_number(type) || !is_sane_type(type))
     return true;
 
@@ -346,7 +348,7 @@ bool simplify_exprt::simplify_division(exprt &expr)
 
 bool simplify_exprt::simplify_modulo(exprt &expr)
 {
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   if(!is_number(type) || !is_sane_type(type))
     return true;
 
@@ -392,7 +394,7 @@ bool simplify_exprt::simplify_modulo(exprt &expr)
 
 bool simplify_exprt::simplify_unary_minus(exprt &expr)
 {
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
   if(ops.size() != 1 || !is_number(type) || ops[0].type() != type || !is_sane_type(type))
     return true;

@@ -10,6 +10,8 @@
 #include <util/simplify_expr_class.h>
 #include <util/std_types.h>
 
+#include <utility>
+
 bool simplify_exprt::simplify_index(index_exprt &expr, modet mode)
 {
   if(static_cast<const exprt &>(expr).operands().size() != 2)
@@ -72,11 +74,11 @@ bool simplify_exprt::simplify_index(index_exprt &expr, modet mode)
       equality.op1().make_typecast(index.type());
     simplify_relation(equality, mode);
 
-    exprt old_read("index", expr.type());
+    exprt old_read("index", std::as_const(expr).type());
     old_read.copy_to_operands(array.op0(), index);
     simplify_index(to_index_expr(old_read), mode);
 
-    exprt conditional("if", expr.type());
+    exprt conditional("if", std::as_const(expr).type());
     conditional.move_to_operands(equality);
     conditional.copy_to_operands(array.op2());
     conditional.move_to_operands(old_read);
@@ -109,9 +111,9 @@ bool simplify_exprt::simplify_index(index_exprt &expr, modet mode)
     const std::size_t pos = i.to_ulong();
     // Characters are signed bytes; one past the end is the terminating zero.
     const int c = pos == text.size() ? 0 : static_cast<int>(static_cast<signed char>(text[pos]));
-    if(!is_sane_type(expr.type()))
+    if(!is_sane_type(std::as_const(expr).type()))
       return result;
-    exprt value = from_integer(BigInt(c), expr.type());
+    exprt value = from_integer(BigInt(c), std::as_const(expr).type());
     if(value.is_nil())
       return result;
     expr.swap(value);

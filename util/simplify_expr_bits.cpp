@@ -10,6 +10,8 @@
 #include <util/simplify_expr_class.h>
 #include <util/std_types.h>
 
+#include <utility>
+
 static bool is_bv_id(const irep_idt &id)
 {
   return id == "unsignedbv" || id == "signedbv" || id == "bv";
@@ -23,7 +25,7 @@ static const std::string &value_text(const exprt &expr)
 bool simplify_exprt::simplify_bitnot(exprt &expr)
 {
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
-  if(ops.size() != 1 || !is_bv_id(expr.type().id()) || ops[0].type() != expr.type() ||
+  if(ops.size() != 1 || !is_bv_id(std::as_const(expr).type().id()) || ops[0].type() != std::as_const(expr).type() ||
      !ops[0].is_constant())
     return true;
 
@@ -39,7 +41,7 @@ bool simplify_exprt::simplify_bitnot(exprt &expr)
 
 bool simplify_exprt::simplify_bitwise(exprt &expr)
 {
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   if(!is_bv_id(type.id()))
     return true;
 
@@ -104,7 +106,7 @@ bool simplify_exprt::simplify_bitwise(exprt &expr)
 
 bool simplify_exprt::simplify_shifts(exprt &expr)
 {
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
   if(!is_number(type) || ops.size() != 2)
     return true;
@@ -244,7 +246,7 @@ bool simplify_exprt::simplify_extractbits(exprt &expr)
   if(ops.size() != 3)
     return true;
 
-  if(!is_bv_id(ops[0].type().id()) && !is_bv_id(expr.type().id()))
+  if(!is_bv_id(ops[0].type().id()) && !is_bv_id(std::as_const(expr).type().id()))
     return true;
   if(!ops[0].is_constant())
     return true;
@@ -269,7 +271,7 @@ bool simplify_exprt::simplify_extractbits(exprt &expr)
   const std::size_t e = end.to_ulong();
   const std::string bits = text.substr(static_cast<std::size_t>(width) - 1 - s, s - e + 1);
 
-  exprt result("constant", expr.type());
+  exprt result("constant", std::as_const(expr).type());
   result.set(QUORVEL_ID("value"), bits);
   expr.swap(result);
   return false;
@@ -279,7 +281,7 @@ bool simplify_exprt::simplify_concatenation(exprt &expr)
 {
   bool result = true;
 
-  if(is_bv_id(expr.type().id()))
+  if(is_bv_id(std::as_const(expr).type().id()))
   {
     exprt::operandst ops = static_cast<const exprt &>(expr).operands();
     bool changed = false;
@@ -325,7 +327,7 @@ bool simplify_exprt::simplify_concatenation(exprt &expr)
   // A single part is the whole value only when it has the node's type
   // (a Boolean or a signed part would change what the node reads as).
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
-  if(ops.size() == 1 && ops[0].type() == expr.type())
+  if(ops.size() == 1 && ops[0].type() == std::as_const(expr).type())
   {
     replace_by(expr, ops[0]);
     return false;

@@ -5,9 +5,11 @@
 #include <util/mp_arith.h>
 #include <util/simplify_expr_class.h>
 
+#include <utility>
+
 bool simplify_exprt::simplify_boolean(exprt &expr, modet mode)
 {
-  if(!expr.has_operands() || expr.type().id() != "bool")
+  if(!expr.has_operands() || std::as_const(expr).type().id() != "bool")
     return true;
 
   const irep_idt id = expr.id();
@@ -162,7 +164,7 @@ bool simplify_exprt::simplify_boolean(exprt &expr, modet mode)
 bool simplify_exprt::simplify_not(exprt &expr, modet mode)
 {
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
-  if(ops.size() != 1 || expr.type().id() != "bool" || ops[0].type().id() != "bool")
+  if(ops.size() != 1 || std::as_const(expr).type().id() != "bool" || ops[0].type().id() != "bool")
     return true;
 
   const exprt &op = ops[0];
@@ -229,7 +231,7 @@ bool simplify_exprt::simplify_if(exprt &expr)
     }
 
     const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
-    if(expr.type() == typet("bool"))
+    if(std::as_const(expr).type() == typet("bool"))
     {
       if(ops[1].is_true() && ops[2].is_false())
       {
@@ -293,13 +295,13 @@ bool simplify_exprt::simplify_if_implies(exprt &expr, const exprt &cond, bool tr
     return true;
 
   if(cond.id() != "<" || expr.id() != "<" || cond.operands().size() != 2 ||
-     expr.operands().size() != 2)
+     std::as_const(expr).operands().size() != 2)
     return true;
 
   const exprt &a1 = cond.op0();
   const exprt &b1 = cond.op1();
-  const exprt &a2 = expr.op0();
-  const exprt &b2 = expr.op1();
+  const exprt &a2 = std::as_const(expr).op0();
+  const exprt &b2 = std::as_const(expr).op1();
 
   // a < b1 and b1 <= b2 give a < b2.
   if(a1 == a2 && b1.is_constant() && b2.is_constant() && b1.type() == b2.type())
@@ -328,7 +330,7 @@ bool simplify_exprt::simplify_if_implies(exprt &expr, const exprt &cond, bool tr
 
 bool simplify_exprt::simplify_if_recursive(exprt &expr, const exprt &cond, bool truth)
 {
-  if(expr.type().id() == "bool")
+  if(std::as_const(expr).type().id() == "bool")
   {
     bool value;
     if(!simplify_if_implies(expr, cond, truth, value))

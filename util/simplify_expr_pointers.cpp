@@ -12,17 +12,19 @@
 #include <util/simplify_expr_class.h>
 #include <util/std_types.h>
 
+#include <utility>
+
 bool simplify_exprt::simplify_address_of(exprt &expr)
 {
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
-  if(ops.size() != 1 || expr.type().id() != "pointer")
+  if(ops.size() != 1 || std::as_const(expr).type().id() != "pointer")
     return true;
 
   const exprt &object = ops[0];
 
   if(object.id() == "NULL-object")
   {
-    exprt null("constant", expr.type());
+    exprt null("constant", std::as_const(expr).type());
     null.set(QUORVEL_ID("value"), "NULL");
     expr.swap(null);
     return false;
@@ -39,7 +41,7 @@ bool simplify_exprt::simplify_address_of(exprt &expr)
       return true;
     expr.op0().op1().swap(zero);
 
-    exprt sum("+", expr.type());
+    exprt sum("+", std::as_const(expr).type());
     sum.move_to_operands(expr, index);
     expr.swap(sum);
     return false;
@@ -77,7 +79,7 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
 
   if(expr.id() == "member")
   {
-    if(expr.operands().size() != 1)
+    if(std::as_const(expr).operands().size() != 1)
       return nil;
     const exprt &structure = expr.op0();
     const typet *followed = follow_type(structure.type());
@@ -96,7 +98,7 @@ exprt simplify_exprt::pointer_offset(const exprt &expr, const typet &type)
 
   if(expr.id() == "index")
   {
-    if(expr.operands().size() != 2)
+    if(std::as_const(expr).operands().size() != 2)
       return nil;
     const exprt offset = pointer_offset(expr.op0(), type);
     if(offset.is_nil() || expr.op1().is_nil())
@@ -116,7 +118,7 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
     return true;
 
   const exprt &ptr = ops[0];
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
 
   if(ptr.id() == "address_of")
   {
@@ -201,7 +203,7 @@ bool simplify_exprt::simplify_pointer_offset(exprt &expr)
 
 bool simplify_exprt::simplify_object(exprt &expr)
 {
-  if(expr.id() == "+" && expr.type().id() == "pointer")
+  if(expr.id() == "+" && std::as_const(expr).type().id() == "pointer")
   {
     for(const auto &op : static_cast<const exprt &>(expr).operands())
       if(op.type().id() == "pointer")
@@ -213,8 +215,8 @@ bool simplify_exprt::simplify_object(exprt &expr)
     return true;
   }
 
-  if(expr.id() == "typecast" && expr.operands().size() == 1 &&
-     expr.op0().type().id() == "pointer")
+  if(expr.id() == "typecast" && std::as_const(expr).operands().size() == 1 &&
+     std::as_const(expr).op0().type().id() == "pointer")
   {
     replace_by(expr, static_cast<const exprt &>(expr).op0());
     simplify_object(expr);
@@ -226,7 +228,7 @@ bool simplify_exprt::simplify_object(exprt &expr)
 
 static bool simplify_single_object(simplify_exprt &simplifier, exprt &expr)
 {
-  if(expr.operands().size() != 1)
+  if(std::as_const(expr).operands().size() != 1)
     return true;
   exprt tmp = static_cast<const exprt &>(expr).op0();
   if(simplifier.simplify_object(tmp))

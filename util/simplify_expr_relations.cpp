@@ -19,6 +19,8 @@
 #include <util/simplify_expr_class.h>
 #include <util/std_types.h>
 
+#include <utility>
+
 static bool is_null_pointer(const exprt &expr)
 {
   return expr.is_constant() && expr.get(QUORVEL_ID("value")) == "NULL";
@@ -26,7 +28,7 @@ static bool is_null_pointer(const exprt &expr)
 
 static bool is_address_of_object(const exprt &expr)
 {
-  if(expr.id() != "address_of" || expr.operands().size() != 1)
+  if(expr.id() != "address_of" || std::as_const(expr).operands().size() != 1)
     return false;
   const irep_idt &id = expr.op0().id();
   return id == "symbol" || id == "member";
@@ -73,7 +75,7 @@ static bool relation_holds(const irep_idt &id, int c)
 bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
 {
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
-  if(expr.type().id() != "bool" || ops.size() != 2 || ops[0].type() != ops[1].type())
+  if(std::as_const(expr).type().id() != "bool" || ops.size() != 2 || ops[0].type() != ops[1].type())
     return true;
 
   const bool c0 = ops[0].is_constant();
@@ -171,7 +173,7 @@ bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
 
 bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
 {
-  QUORVEL_ASSERT_MSG(expr.op1().is_constant(), "expr.op1().is_constant()");
+  QUORVEL_ASSERT_MSG(std::as_const(expr).op1().is_constant(), "expr.op1().is_constant()");
 
   const exprt &cexpr = expr;
   const exprt &op0 = cexpr.op0();
@@ -268,7 +270,7 @@ bool simplify_exprt::simplify_inequality_constant(exprt &expr, modet mode)
     if(sum.op1().id() == "unary-" && sum.op1().operands().size() == 1 &&
        sum.op0().type() == sum.op1().op0().type())
     {
-      exprt equality("=", expr.type());
+      exprt equality("=", std::as_const(expr).type());
       equality.copy_to_operands(sum.op0(), sum.op1().op0());
       expr.swap(equality);
       return false;
@@ -389,7 +391,7 @@ bool simplify_exprt::get_values(const exprt &expr, std::set<BigInt> &values)
     return false;
   }
 
-  if(expr.id() == "if" && expr.operands().size() == 3)
+  if(expr.id() == "if" && std::as_const(expr).operands().size() == 3)
   {
     const bool t = get_values(expr.op1(), values);
     const bool f = get_values(expr.op2(), values);
@@ -447,7 +449,7 @@ bool simplify_exprt::eliminate_common_addends(exprt &op0, exprt &op1)
 bool simplify_exprt::simplify_ieee_float_relation(exprt &expr)
 {
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
-  if(expr.type().id() != "bool" || ops.size() != 2 || ops[0].type() != ops[1].type() ||
+  if(std::as_const(expr).type().id() != "bool" || ops.size() != 2 || ops[0].type() != ops[1].type() ||
      ops[0].type().id() != "floatbv")
     return true;
 

@@ -14,6 +14,8 @@
 #include <util/simplify_expr_class.h>
 #include <util/std_types.h>
 
+#include <utility>
+
 static bool is_integer_bv(const irep_idt &id)
 {
   return id == "unsignedbv" || id == "signedbv";
@@ -145,7 +147,7 @@ bool simplify_exprt::simplify_typecast(exprt &expr, modet mode)
   if(ops.size() != 1)
     return true;
 
-  const typet &type = expr.type();
+  const typet &type = std::as_const(expr).type();
   const exprt &op = ops[0];
   const typet &op_type = op.type();
 

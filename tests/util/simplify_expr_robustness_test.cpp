@@ -231,3 +231,23 @@ TEST(simplify_expr_robustness, huge_shift_of_a_vector_is_zero_at_once)
   EXPECT_FALSE(simplify(e, ns));
   EXPECT_EQ(e, c(0, u8()));
 }
+
+TEST(simplify_expr_robustness, tree_as_high_as_a_goto_binary_allows)
+{
+  // The binary reader builds trees up to 10000 levels high.
+  contextt context;
+  namespacet ns(context);
+  exprt e = sym("x", u8());
+  for(int i = 0; i < 10000; i++)
+  {
+    exprt node(i % 2 ? "bitnot" : "typecast", u8());
+    node.move_to_operands(e);
+    e.swap(node);
+  }
+  EXPECT_FALSE(simplify(e, ns));
+  // The conversions to the own type are gone, the negations stay.
+  unsigned height = 0;
+  for(const exprt *p = &e; p->id() == "bitnot"; p = &p->op0())
+    height++;
+  EXPECT_EQ(height, 5000u);
+}
