@@ -55,6 +55,18 @@ TEST(language_util, language_follows_the_symbol)
   EXPECT_EQ(test_language_objects(), 0);
 }
 
+TEST(language_util, c_symbol_prints_in_c_after_an_earlier_language)
+{
+  register_language(new_t_language);
+  register_language(new_c_like_language);
+  contextt context;
+  add_symbol(context, "c::main", "C");
+  namespacet ns(context);
+  EXPECT_EQ(from_expr(ns, "c::main", exprt("x")), "C:x");
+  EXPECT_EQ(from_type(ns, "c::main", typet("bool")), "C:bool");
+  EXPECT_EQ(from_expr(exprt("x")), "T:x");
+}
+
 TEST(language_util, unknown_mode_throws)
 {
   register_language(new_t_language);

@@ -67,6 +67,17 @@ TEST(mode, lookup_by_mode_and_by_file_name)
   EXPECT_EQ(test_language_objects(), 0);
 }
 
+TEST(mode, c_shaped_language_is_found_by_its_extensions_and_mode)
+{
+  register_language(new_c_like_language);
+  EXPECT_EQ(id_of(get_language_from_filename("a.c")), "C");
+  EXPECT_EQ(id_of(get_language_from_filename("dir/b.i")), "C");
+  EXPECT_EQ(id_of(get_language_from_filename("prog.C")), "<none>");
+  EXPECT_EQ(id_of(get_language_from_filename("a.h")), "<none>");
+  EXPECT_EQ(id_of(get_language_from_mode("C")), "C");
+  EXPECT_EQ(id_of(get_language_from_mode("")), "<none>");
+}
+
 TEST(mode, duplicate_registration_adds_an_entry_and_first_answers)
 {
   register_language(new_u_language);

@@ -159,6 +159,12 @@ inline languaget *new_u_language()
   return new test_languaget("U", {"t", "u"});
 }
 
+// Stands in for the C language: mode "C", extensions c and i.
+inline languaget *new_c_like_language()
+{
+  return new test_languaget("C", {"c", "i"});
+}
+
 // Records every message as "level|text"; located messages arrive with
 // their location prefix.
 class log_handlert : public message_handlert
