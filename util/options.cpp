@@ -27,7 +27,8 @@ void optionst::set_option(const std::string &name, bool value)
 
 void optionst::set_option(const std::string &name, const char *value)
 {
-  set_option(name, std::string(value));
+  // A null pointer stores the empty text rather than crashing.
+  set_option(name, std::string(value != nullptr ? value : ""));
 }
 
 void optionst::set_option(const std::string &name, int value)

@@ -19,6 +19,8 @@ TEST(options, set_and_get_texts)
   EXPECT_EQ(options.get_option("s"), "other");
   EXPECT_EQ(options.get_option("absent"), "");
   EXPECT_EQ(options.value_map.size(), 3u);
+  options.set_option("s", static_cast<const char *>(nullptr));
+  EXPECT_EQ(options.get_option("s"), "");
 }
 
 TEST(options, bool_reading_table)
