@@ -86,6 +86,7 @@ struct nodet
 {
   statet state;
   std::string key;
+  bool memoised = false;
   bool started = false;
   // Children: either the values of one choice, or one successor.
   bool branching = false;
@@ -113,6 +114,12 @@ outcomet explorert::run(statet initial)
   std::unordered_map<std::string, resultt> memo;
   std::unordered_map<std::string, std::size_t> on_path;
   std::vector<nodet> stack;
+  std::unordered_map<std::string, std::uint32_t> frame_keys;
+  const statet::internt intern = [&frame_keys](const std::string &bytes) {
+    return frame_keys
+      .emplace(bytes, static_cast<std::uint32_t>(frame_keys.size() + 1))
+      .first->second;
+  };
   const statet::deadt dead = [this](const framet &f, const irep_idt &name) {
     return program.functions[f.function].is_dead(f.pc, name);
   };
@@ -132,7 +139,7 @@ outcomet explorert::run(statet initial)
     std::size_t executed = 0;
     while(true)
     {
-      const framet &f = s.stack.back();
+      const framet &f = s.top();
       const functiont &fn = program.functions[f.function];
       if(executed > 0 && f.pc < fn.body.size() && fn.body[f.pc].merge_point)
         return stopt::merge_point;
@@ -215,8 +222,17 @@ outcomet explorert::run(statet initial)
     if(!node.started)
     {
       node.started = true;
-      node.key = node.state.key(program.mass_symbol, dead);
-      auto m = memo.find(node.key);
+      // Only where executions can meet is a state worth remembering.
+      const framet &top = node.state.top();
+      const functiont &fn = program.functions[top.function];
+      node.memoised = index == 0 ||
+                      (top.pc < fn.body.size() && fn.body[top.pc].merge_point);
+      if(node.memoised)
+      {
+        node.state.collect_garbage();
+        node.key = node.state.key(program.mass_symbol, dead, intern);
+      }
+      auto m = node.memoised ? memo.find(node.key) : memo.end();
       if(m != memo.end())
       {
         resultt r = m->second;
@@ -228,7 +244,7 @@ outcomet explorert::run(statet initial)
           outcome.result = r;
         continue;
       }
-      auto p = on_path.find(node.key);
+      auto p = node.memoised ? on_path.find(node.key) : on_path.end();
       if(p != on_path.end())
       {
         // Back to a state of this very execution: a cycle. Going round it
@@ -249,9 +265,13 @@ outcomet explorert::run(statet initial)
         unwind();
         break;
       }
-      on_path.emplace(node.key, index);
+      if(node.memoised)
+        on_path.emplace(node.key, index);
 
-      statet copy = node.state;
+      // Steps are restartable: one that needs a choice decided leaves the
+      // state as it was, so a node that branches at once keeps its state and
+      // any other node hands it on to its successor without a copy.
+      statet &copy = node.state;
       segmentt seg;
       std::size_t steps = node.steps;
       std::uint32_t choice = 0;
@@ -324,11 +344,14 @@ outcomet explorert::run(statet initial)
     resultt r = node.acc;
     segmentt entered = node.entered_by;
     std::size_t low = node.low;
-    on_path.erase(node.key);
     // A result that depended on a state still being explored above this
     // node is only valid along this path; keep only complete ones.
-    if(low >= index)
-      memo.emplace(std::move(node.key), r);
+    if(node.memoised)
+    {
+      on_path.erase(node.key);
+      if(low >= index)
+        memo.emplace(std::move(node.key), r);
+    }
     stack.pop_back();
     if(stack.empty())
       outcome.result = r;

@@ -269,13 +269,13 @@ const typet &component_type(const typet &struct_type, std::size_t n)
 }
 }
 
-valuet &machinet::root_slot(const objreft &r, statet &s)
+const valuet &machinet::root_value(const objreft &r, statet &s)
 {
   if(r.root == objreft::roott::local)
   {
-    if(r.frame >= s.stack.size())
+    if(r.frame >= s.depth())
       throw undecidedt("a pointer to a variable of a finished call is used");
-    auto &locals = s.stack[r.frame].locals;
+    const auto &locals = s.frame(r.frame).locals;
     auto it = locals.find(r.name);
     if(it == locals.end())
       throw undecidedt("a pointer to a variable of a finished call is used");
@@ -283,15 +283,33 @@ valuet &machinet::root_slot(const objreft &r, statet &s)
   }
   if(r.root == objreft::roott::global)
   {
-    auto it = s.globals.find(r.name);
-    if(it == s.globals.end())
+    auto it = s.globals().find(r.name);
+    if(it != s.globals().end())
+      return it->second;
+    return root_slot(r, s);
+  }
+  return root_slot(r, s);
+}
+
+valuet &machinet::root_slot(const objreft &r, statet &s)
+{
+  if(r.root == objreft::roott::local)
+  {
+    root_value(r, s); // checks that the variable still exists
+    return s.frame_w(r.frame).locals.find(r.name)->second;
+  }
+  if(r.root == objreft::roott::global)
+  {
+    auto &globals = s.globals_w();
+    auto it = globals.find(r.name);
+    if(it == globals.end())
     {
       // A variable that nothing declared: it starts undetermined.
       const symbolt *symbol;
       if(ns.lookup(r.name, symbol))
         throw undecidedt("unknown variable `" + r.name.as_string() + "'");
       valuet v = nondet(symbol->type, s);
-      it = s.globals.emplace(r.name, v).first;
+      it = globals.emplace(r.name, v).first;
     }
     return it->second;
   }
@@ -323,7 +341,7 @@ valuet machinet::read(const objreft &r, statet &s, const typet &)
   if(ns.lookup(r.name, symbol))
     throw undecidedt("unknown variable `" + r.name.as_string() + "'");
   typet type = symbol->type;
-  const valuet *v = &root_slot(r, s);
+  const valuet *v = &root_value(r, s);
   for(std::size_t i = 0; i < r.path.size(); i++)
   {
     const typet &t = ns.follow(type);
@@ -452,9 +470,9 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
     const irep_idt &name = e.get(QUORVEL_ID("identifier"));
     objreft r;
     r.name = name;
-    for(std::size_t f = s.stack.size(); f-- > 0;)
+    for(std::size_t f = s.depth(); f-- > 0;)
     {
-      if(s.stack[f].locals.count(name))
+      if(s.frame(f).locals.count(name))
       {
         r.root = objreft::roott::local;
         r.frame = f;
@@ -1046,8 +1064,8 @@ void machinet::declare(const exprt &symbol, statet &s)
 {
   if(symbol.id() != QUORVEL_ID("symbol"))
     throw undecidedt("a declaration of something that is not a variable");
-  framet &f = s.stack.back();
-  f.locals[symbol.get(QUORVEL_ID("identifier"))] = nondet(symbol.type(), s);
+  valuet v = nondet(symbol.type(), s);
+  s.top_w().locals[symbol.get(QUORVEL_ID("identifier"))] = v;
 }
 
 statet machinet::initial_state()
@@ -1076,11 +1094,11 @@ statet machinet::initial_state()
     catch(const need_choicet &)
     {
     }
-    s.globals[symbol.name] = v;
+    s.globals_w()[symbol.name] = v;
   }
   framet f;
   f.function = *program.entry;
-  s.stack.push_back(f);
+  s.push(f);
   return s;
 }
 
@@ -1108,7 +1126,7 @@ void machinet::call(const instructiont &ins, statet &s)
       throw undecidedt("a call through a pointer that is not a function");
     name = p.get_pointer().name;
   }
-  s.stack.back().pc++;
+  s.top_w().pc++;
   auto index = program.find_function(name);
   if(!index || !program.functions[*index].has_body)
   {
@@ -1118,7 +1136,7 @@ void machinet::call(const instructiont &ins, statet &s)
     return;
   }
   const functiont &callee = program.functions[*index];
-  if(s.stack.size() >= 100000)
+  if(s.depth() >= 100000)
     throw undecidedt("the call stack is too deep");
   framet f;
   f.function = *index;
@@ -1136,18 +1154,18 @@ void machinet::call(const instructiont &ins, statet &s)
       f.locals[p] = nondet(symbol->type, s);
     }
   }
-  s.stack.push_back(std::move(f));
+  s.push(std::move(f));
 }
 
 step_resultt machinet::step(statet &s, eventst &events)
 {
-  framet &frame = s.stack.back();
+  const framet &frame = s.top();
   const functiont &function = program.functions[frame.function];
   if(frame.pc >= function.body.size())
   {
     // Falling off the end is a return without value.
     do_return(s);
-    return s.stack.empty() ? step_resultt::finished : step_resultt::running;
+    return s.empty() ? step_resultt::finished : step_resultt::running;
   }
   const instructiont &ins = function.body[frame.pc];
   switch(ins.type)
@@ -1159,16 +1177,16 @@ step_resultt machinet::step(statet &s, eventst &events)
     {
       if(ins.targets.size() != 1)
         throw undecidedt("a jump with several targets");
-      s.stack.back().pc = ins.targets.front();
+      s.top_w().pc = ins.targets.front();
     }
     else
-      s.stack.back().pc++;
+      s.top_w().pc++;
     return step_resultt::running;
   }
   case ASSUME:
     if(!ins.guard->is_true() && !assume(*ins.guard, s))
       return step_resultt::blocked;
-    s.stack.back().pc++;
+    s.top_w().pc++;
     return step_resultt::running;
   case ASSERT:
     if(ins.is_bound_assertion)
@@ -1180,7 +1198,7 @@ step_resultt machinet::step(statet &s, eventst &events)
     }
     else if(!ins.guard->is_true() && !eval_condition(*ins.guard, s))
       events.violation = true;
-    s.stack.back().pc++;
+    s.top_w().pc++;
     return step_resultt::running;
   case ASSIGN:
   {
@@ -1199,7 +1217,7 @@ step_resultt machinet::step(statet &s, eventst &events)
         v = normalise(as_integer(v), code.op0().type());
       write(lhs, s, v);
     }
-    s.stack.back().pc++;
+    s.top_w().pc++;
     return step_resultt::running;
   }
   case DECL:
@@ -1213,7 +1231,7 @@ step_resultt machinet::step(statet &s, eventst &events)
       valuet v = eval_keep(code.op1(), s);
       write(eval_lvalue(code.op0(), s), s, v);
     }
-    s.stack.back().pc++;
+    s.top_w().pc++;
     return step_resultt::running;
   }
   case OTHER:
@@ -1227,7 +1245,7 @@ step_resultt machinet::step(statet &s, eventst &events)
     else if(statement != QUORVEL_ID("skip") && statement != QUORVEL_ID("dead") &&
             statement != QUORVEL_ID("output") && !statement.empty())
       throw undecidedt("unsupported statement `" + statement.as_string() + "'");
-    s.stack.back().pc++;
+    s.top_w().pc++;
     return step_resultt::running;
   }
   case FUNCTION_CALL:
@@ -1237,20 +1255,20 @@ step_resultt machinet::step(statet &s, eventst &events)
   {
     const exprt &code = *ins.code;
     if(!code.operands().empty() && code.op0().is_not_nil())
-      s.stack.back().return_value = eval_keep(code.op0(), s);
+      s.top_w().return_value = eval_keep(code.op0(), s);
     // A return continues at the function's last instruction.
-    s.stack.back().pc = function.body.size() - 1;
+    s.top_w().pc = function.body.size() - 1;
     return step_resultt::running;
   }
   case END_FUNCTION:
     do_return(s);
-    return s.stack.empty() ? step_resultt::finished : step_resultt::running;
+    return s.empty() ? step_resultt::finished : step_resultt::running;
   case SKIP:
   case LOCATION:
   case NO_INSTRUCTION_TYPE:
   case ATOMIC_BEGIN:
   case ATOMIC_END:
-    s.stack.back().pc++;
+    s.top_w().pc++;
     return step_resultt::running;
   case SYNC:
   case START_THREAD:
@@ -1264,13 +1282,13 @@ void machinet::do_return(statet &s)
 {
   // Store the result before the frame goes, so that a write that needs a
   // choice decided leaves the state as it was.
-  const framet &done = s.stack.back();
-  if(s.stack.size() > 1 && done.return_to && !done.return_value.is_none())
+  const framet &done = s.top();
+  if(s.depth() > 1 && done.return_to && !done.return_value.is_none())
   {
     objreft to = *done.return_to;
     valuet v = done.return_value;
     write(to, s, v);
   }
-  s.stack.pop_back();
+  s.pop();
 }
 }

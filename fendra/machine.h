@@ -87,6 +87,7 @@ private:
   objreft eval_lvalue(const exprt &e, statet &s);
   valuet read(const objreft &r, statet &s, const typet &type);
   void write(const objreft &r, statet &s, const valuet &v);
+  const valuet &root_value(const objreft &r, statet &s);
   valuet &root_slot(const objreft &r, statet &s);
 
   // Decides a lazy value or asks the caller to fork on it.

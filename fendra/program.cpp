@@ -41,10 +41,24 @@ programt::programt(const goto_functionst &goto_functions,
       }
       f.body.push_back(c);
     }
-    for(auto &c : f.body)
+    // Executions can only meet again where control flow joins: where an
+    // instruction has two predecessors, and at function entries (calls).
+    std::vector<unsigned> predecessors(f.body.size() + 1, 0);
+    for(std::size_t i = 0; i < f.body.size(); i++)
+    {
+      const instructiont &c = f.body[i];
       for(std::size_t t : c.targets)
-        if(t < f.body.size())
-          f.body[t].merge_point = true;
+        predecessors[t]++;
+      bool falls_through =
+        c.type != END_FUNCTION && c.type != RETURN &&
+        !(c.type == GOTO && c.guard->is_true());
+      if(falls_through)
+        predecessors[i + 1]++;
+      if(c.type == RETURN && !f.body.empty())
+        predecessors[f.body.size() - 1]++;
+    }
+    for(std::size_t i = 0; i < f.body.size(); i++)
+      f.body[i].merge_point = predecessors[i] >= 2;
     if(!f.body.empty())
       f.body.front().merge_point = true;
 

@@ -30,7 +30,7 @@ struct instructiont
   const codet *code = nullptr;
   const exprt *guard = nullptr;
   std::vector<std::size_t> targets; // size of the body = the end
-  bool merge_point = false;         // a jump target or a function entry
+  bool merge_point = false; // where control flow joins, or a function entry
   // The private variables of the function that may be read before they are
   // written from here on (sorted string numbers); see functiont.
   // Set on the bound assertion.

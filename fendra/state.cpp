@@ -1,21 +1,70 @@
 #include "state.h"
 
 #include <sstream>
+#include <set>
 #include <unordered_map>
 
 namespace fendra
 {
+namespace
+{
+bool holds_choice(const valuet &v, std::uint32_t id)
+{
+  bool found = false;
+  for_each_value(v, [&](const valuet &x) {
+    if(x.is_lazy() && x.lazy_id() == id)
+      found = true;
+  });
+  return found;
+}
+}
+
 void statet::decide(std::uint32_t id, const valuet &v)
 {
-  for(auto &f : stack)
+  // Only the frames and globals that hold the choice are copied.
+  for(std::size_t i = 0; i < frames.size(); i++)
   {
-    for(auto &l : f.locals)
+    const framet &f = *frames[i];
+    bool found = holds_choice(f.return_value, id);
+    for(const auto &l : f.locals)
+      found = found || holds_choice(l.second, id);
+    if(!found)
+      continue;
+    framet &w = frame_w(i);
+    for(auto &l : w.locals)
       substitute_lazy(l.second, id, v);
-    substitute_lazy(f.return_value, id, v);
+    substitute_lazy(w.return_value, id, v);
   }
-  for(auto &g : globals)
-    substitute_lazy(g.second, id, v);
+  bool in_globals = false;
+  for(const auto &g : *globals_)
+    in_globals = in_globals || holds_choice(g.second, id);
+  if(in_globals)
+    for(auto &g : globals_w())
+      substitute_lazy(g.second, id, v);
   choices.erase(id);
+}
+
+void statet::collect_garbage()
+{
+  if(choices.empty())
+    return;
+  std::set<std::uint32_t> used;
+  auto note = [&used](const valuet &v) {
+    for_each_value(v, [&used](const valuet &x) {
+      if(x.is_lazy())
+        used.insert(x.lazy_id());
+    });
+  };
+  for(const auto &f : frames)
+  {
+    for(const auto &l : f->locals)
+      note(l.second);
+    note(f->return_value);
+  }
+  for(const auto &g : *globals_)
+    note(g.second);
+  for(auto it = choices.begin(); it != choices.end();)
+    it = used.count(it->first) ? std::next(it) : choices.erase(it);
 }
 
 namespace
@@ -45,13 +94,27 @@ public:
     out += t;
   }
 
-  void integer(const mp_integer &i) { text(integer2string(i)); }
+  void integer(const mp_integer &i)
+  {
+    if(i.is_long())
+    {
+      // Machine-sized values, by far the most common, in zigzag form.
+      long long v = i.to_long();
+      out.push_back('l');
+      number((static_cast<std::uint64_t>(v) << 1) ^
+             static_cast<std::uint64_t>(v >> 63));
+    }
+    else
+    {
+      out.push_back('b');
+      text(integer2string(i));
+    }
+  }
 
   void rational(const rationalt &r)
   {
-    std::ostringstream s;
-    s << r;
-    text(s.str());
+    integer(r.get_numerator());
+    integer(r.get_denominator());
   }
 
   void value(const valuet &v)
@@ -106,6 +169,9 @@ public:
     }
   }
 
+  // How many undecided choices were written so far.
+  std::size_t choices_written = 0;
+
 private:
   const statet &state;
   std::unordered_map<std::uint32_t, std::uint64_t> renumbered;
@@ -114,6 +180,7 @@ private:
   // the range it may still take.
   void choice(std::uint32_t id)
   {
+    choices_written++;
     auto it = renumbered.find(id);
     if(it != renumbered.end())
     {
@@ -147,12 +214,23 @@ private:
 };
 }
 
-std::string statet::key(const irep_idt &skip, const deadt &dead) const
+std::string statet::key(const irep_idt &skip, const deadt &dead,
+                        const internt &intern) const
 {
   key_writert w(*this);
-  w.number(stack.size());
-  for(const auto &f : stack)
+  w.number(frames.size());
+  for(const auto &fp : frames)
   {
+    const framet &f = *fp;
+    if(f.key_id != 0)
+    {
+      // Unchanged since its key was last made: its number stands for it.
+      w.out.push_back('F');
+      w.number(f.key_id);
+      continue;
+    }
+    std::size_t start = w.out.size();
+    std::size_t choices_before = w.choices_written;
     w.number(f.function);
     w.number(f.pc);
     std::size_t live = 0;
@@ -171,8 +249,21 @@ std::string statet::key(const irep_idt &skip, const deadt &dead) const
     else
       w.out.push_back('-');
     w.value(f.return_value);
+    if(w.choices_written == choices_before)
+    {
+      // A frame without undecided choices reads the same in every state:
+      // keep its number, so that frames deeper in the stack, which rarely
+      // change, cost one number per key.
+      std::string bytes = w.out.substr(start);
+      w.out.resize(start);
+      f.key_id = intern(bytes);
+      w.out.push_back('F');
+      w.number(f.key_id);
+    }
+    else
+      w.out.insert(w.out.begin() + static_cast<std::ptrdiff_t>(start), 'I');
   }
-  for(const auto &g : globals)
+  for(const auto &g : *globals_)
   {
     if(g.first == skip)
       continue;

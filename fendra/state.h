@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,13 +43,45 @@ struct framet
   // Where the caller wants the return value, if anywhere.
   std::optional<objreft> return_to;
   valuet return_value;
+  // The number of this frame's key while it is unchanged (0: none yet).
+  // Every change goes through statet::frame_w, which clears it.
+  mutable std::uint32_t key_id = 0;
 };
 
 class statet
 {
 public:
-  std::vector<framet> stack;
-  std::map<irep_idt, valuet> globals;
+  using globalst = std::map<irep_idt, valuet>;
+
+  statet() : globals_(std::make_shared<globalst>()) {}
+
+  // The call stack. Frames and the globals are shared between copies of a
+  // state and copied only when one of the copies changes them, so a state
+  // is forked in time proportional to its depth, not its size.
+  std::size_t depth() const { return frames.size(); }
+  bool empty() const { return frames.empty(); }
+  const framet &frame(std::size_t i) const { return *frames[i]; }
+  framet &frame_w(std::size_t i)
+  {
+    auto &p = frames[i];
+    if(p.use_count() > 1)
+      p = std::make_shared<framet>(*p);
+    p->key_id = 0;
+    return *p;
+  }
+  const framet &top() const { return *frames.back(); }
+  framet &top_w() { return frame_w(frames.size() - 1); }
+  void push(framet f) { frames.push_back(std::make_shared<framet>(std::move(f))); }
+  void pop() { frames.pop_back(); }
+
+  const globalst &globals() const { return *globals_; }
+  globalst &globals_w()
+  {
+    if(globals_.use_count() > 1)
+      globals_ = std::make_shared<globalst>(*globals_);
+    return *globals_;
+  }
+
   std::map<std::uint32_t, choicet> choices;
   std::uint32_t next_choice = 0;
 
@@ -60,6 +93,11 @@ public:
     return valuet(lazyt{id});
   }
 
+  // Forgets the undecided choices that no variable holds any more (a
+  // declaration draws one for every variable it makes, and most are
+  // overwritten before they are read).
+  void collect_garbage();
+
   // Fixes choice `id` to `v` everywhere in the state.
   void decide(std::uint32_t id, const valuet &v);
 
@@ -68,8 +106,16 @@ public:
   // apart). Choice numbers are renumbered by first appearance, so two states
   // that differ only in how their choices were numbered get the same key.
   // `dead(frame, name)` tells which local variables no longer matter.
+  // `intern` numbers the key of a frame (from 1), so unchanged frames are
+  // written as their number.
   using deadt = std::function<bool(const framet &, const irep_idt &)>;
-  std::string key(const irep_idt &skip, const deadt &dead) const;
+  using internt = std::function<std::uint32_t(const std::string &)>;
+  std::string key(const irep_idt &skip, const deadt &dead,
+                  const internt &intern) const;
+
+private:
+  std::vector<std::shared_ptr<framet>> frames;
+  std::shared_ptr<globalst> globals_;
 };
 }
 
