@@ -91,8 +91,7 @@ void build(goto_programt &p, const std::string &text, const irep_idt &function =
   }
 }
 
-// Adds a function with a body; its calls go to `callee`. The names are
-// interned in the order of the calls, which fixes the map order.
+// Adds a function with a body; its calls go to `callee`.
 goto_programt &add_function(goto_functionst &functions, const irep_idt &name,
                             const std::string &text, unsigned first,
                             const irep_idt &callee = "callee")
@@ -109,6 +108,13 @@ goto_programt &add_function(goto_functionst &functions, const irep_idt &name,
 class static_analysis_test : public ::testing::Test
 {
 protected:
+  // The function map follows the interning order: "main" comes first.
+  static_analysis_test()
+  {
+    for(const char *name : {"main", "callee", "callee_g", "callee_h"})
+      irep_idt interned(name);
+  }
+
   contextt context;
   namespacet ns{context};
   goto_functionst functions;
