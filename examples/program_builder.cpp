@@ -114,6 +114,8 @@ goto_programt::targett program_buildert::add(goto_program_instruction_typet type
 {
   auto it = body().add_instruction(type);
   it->function = current;
+  // A fresh instruction's location is nil; a located one is not.
+  it->location = locationt();
   it->location.set_file("example.c");
   it->location.set_line(++line);
   it->location.set("function", current);
