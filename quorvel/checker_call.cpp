@@ -1,0 +1,227 @@
+#include <quorvel/checker_call.h>
+
+#include <quorvel/cmdline_options.h>
+#include <quorvel/instrumenter_choice.h>
+#include <quorvel/quorvel_instrumenter.h>
+#include <quorvel/run_checker.h>
+
+#include <goto-programs/read_goto_binary.h>
+#include <goto-programs/write_goto_binary.h>
+#include <util/expr.h>
+#include <util/rational_tools.h>
+#include <util/str_getline.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+const char checker_program[] = "fendra";
+const char value_prefix[] = "__quorvel::mass: ";
+const char separator[] =
+  "------------------------------------------------------------------------";
+
+std::string rational_text(const rationalt &r)
+{
+  std::ostringstream out;
+  out << r;
+  return out.str();
+}
+}
+
+bool text_to_rational(const std::string &text, rationalt &value)
+{
+  exprt constant("constant");
+  constant.set("value", text);
+  return to_rational(constant, value);
+}
+
+std::vector<std::string> checker_arguments(const cmdlinet &cmdline, const rationalt &bound,
+                                           const std::string &input)
+{
+  std::vector<std::string> arguments{checker_program,    "--no-bounds-check",
+                                     "--no-pointer-check", "--no-div-by-zero-check",
+                                     "--interpolator",   "quorvel",
+                                     "--checker"};
+
+  const char *checker = cmdline.getval("checker");
+  arguments.push_back(checker != nullptr ? checker : "quorvel");
+
+  if(!cmdline.isset("no-heuristics"))
+    arguments.insert(arguments.end(), {"--worklist", "quorvel", "--heuristics", "quorvel"});
+
+  if(bound == rationalt(1) && cmdline.isset("templates"))
+    arguments.push_back("--templates");
+
+  if(cmdline.isset("log"))
+  {
+    arguments.push_back("--log");
+    arguments.push_back(input + ".dot");
+  }
+
+  const char *threshold = cmdline.getval("path-length-threshold");
+  arguments.push_back("--path-length-threshold");
+  arguments.push_back(threshold != nullptr ? threshold : "1");
+
+  for(const char *option : {"force-cover", "no-path-slicing", "bound"})
+  {
+    const char *value = cmdline.getval(option);
+    if(value != nullptr)
+    {
+      arguments.push_back(std::string("--") + option);
+      arguments.push_back(value);
+    }
+  }
+
+  arguments.push_back(input + ".i");
+  return arguments;
+}
+
+std::string checker_command_text(const std::vector<std::string> &arguments,
+                                 const std::string &output_file)
+{
+  std::string text;
+  for(const std::string &argument : arguments)
+  {
+    if(!text.empty())
+      text += ' ';
+    text += argument;
+  }
+  return text + " > " + output_file;
+}
+
+checker_reportt read_checker_report(std::istream &in, int calls, std::ostream &out,
+                                    rationalt &value)
+{
+  checker_reportt report;
+  const std::string prefix = value_prefix;
+
+  std::string line;
+  while(str_getline(in, line))
+  {
+    if(line == "VERIFICATION SUCCESSFUL")
+    {
+      out << separator << '\n';
+      report.successful = true;
+    }
+    else if(line == "VERIFICATION FAILED")
+    {
+      out << separator << '\n';
+      report.failed = true;
+    }
+    else if(line.compare(0, prefix.size(), prefix) == 0)
+    {
+      if(!text_to_rational(line.substr(prefix.size()), value))
+        report.has_value = true;
+    }
+
+    // Nothing before the first verdict is echoed.
+    if(report.successful || report.failed)
+      out << '[' << calls << "] " << line << '\n';
+  }
+
+  return report;
+}
+
+bool cmdline_optionst::read_goto_binary(goto_functionst &functions)
+{
+  return ::read_goto_binary(input(), context, functions, stream_message_handler);
+}
+
+bool cmdline_optionst::write_goto_binary(goto_functionst &functions)
+{
+  const std::string file_name = input() + ".i";
+
+  std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+  if(!out)
+  {
+    print(1, "Failed to write to `" + file_name + "'");
+    return true;
+  }
+
+  // A short write (a full disk) must not leave a truncated program for the
+  // checker to judge.
+  bool failed = ::write_goto_binary(out, context, functions, 2);
+  out.close();
+  return failed || out.fail();
+}
+
+bool cmdline_optionst::check_goto_binary(rationalt bound, bool &tighter, rationalt &value)
+{
+  tighter = false;
+  goto_functionst functions;
+
+  // An input that does not read would otherwise be instrumented empty or
+  // half read; the reader has said why.
+  if(read_goto_binary(functions))
+    throw std::string("Could not read goto-binary");
+
+  print(6, "instrumenting goto-program `" + input() + "' with bound " + rational_text(bound));
+
+  {
+    const std::string name = instrumenter_name(cmdline, bound);
+    std::unique_ptr<quorvel_instrumentert> instrumenter =
+      make_instrumenter(name, cmdline, context, stream_message_handler, functions);
+
+    if(instrumenter == nullptr)
+    {
+      const char *given = cmdline.getval("instrumenter");
+      print(1, "unknown instrumenter: '" + std::string(given != nullptr ? given : name) + "'");
+      std::exit(1);
+    }
+
+    if(instrumenter->instrument(bound))
+    {
+      print(1, "instrumentation failed");
+      throw std::string("Could not instrument goto-binary");
+    }
+  }
+
+  if(write_goto_binary(functions))
+  {
+    print(1, "error writing `" + input() + ".i'");
+    throw std::string("Could not write instrumented goto-binary");
+  }
+
+  const std::vector<std::string> arguments = checker_arguments(cmdline, bound, input());
+  const std::string output_file = input() + ".i.fendraout";
+  const std::string command = checker_command_text(arguments, output_file);
+
+  std::cout << "fendra command: " << command << std::endl;
+
+  const run_resultt run = run_checker(arguments, output_file);
+
+  checker_reportt report;
+  // Only a report that this run wrote is read: a file that could not be
+  // emptied may still hold an older run's verdict.
+  if(run.output_created)
+  {
+    std::ifstream in(output_file, std::ios::binary);
+    report = read_checker_report(in, safety_checker_calls, std::cout, value);
+  }
+
+  // A checker that was killed may have stopped half way through its
+  // report, and a report with both verdicts says nothing.
+  if(run.status == run_resultt::statust::SIGNALLED || !report.decided())
+  {
+    std::cout << std::flush;
+    print(1, "Unexpected result from fendra");
+    throw "Could not decide safety check (\"" + command + "\")";
+  }
+
+  std::cout << separator << std::endl;
+
+  if(report.successful)
+  {
+    if(report.has_value && value < bound)
+      tighter = true;
+    return true;
+  }
+
+  if(report.has_value && value > bound)
+    tighter = true;
+  return false;
+}

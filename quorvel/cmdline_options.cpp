@@ -1,0 +1,112 @@
+#include <quorvel/cmdline_options.h>
+
+#include <quorvel/checker_call.h>
+
+#include <language/mode.h>
+#include <util/irep_language.h>
+
+#include <iostream>
+
+cmdline_optionst::cmdline_optionst(int argc, const char *const *argv)
+  : parseoptions_baset(QUORVEL_OPTIONS, argc, argv),
+    language_uit("quorvel", cmdline),
+    stream_message_handler(std::cout)
+{
+  set_message_handler(stream_message_handler);
+}
+
+void cmdline_optionst::usage()
+{
+  std::cout << "usage: quorvel [options] <goto-binary>\n"
+               "\n"
+               "e.g.   quorvel --ndet-model full tftp --check 8/11\n"
+               "       quorvel --ndet-model none --no-pointer-checks test --error 1/100\n";
+}
+
+void cmdline_optionst::help()
+{
+  usage();
+  std::cout << "\n"
+               "Option:                      Purpose:\n"
+               "\n"
+               " --help, -h, -?               show help\n"
+               " --ndet-model arg             uif, partial, record\n"
+               " --no-pointer-checks          do not do pointer check\n"
+               " --version                    show quorvel version\n"
+               " --check arg                  check whether arg is a lower or an upper bound\n"
+               " --error arg                  allowed error in result (=1/10)\n"
+               " --absolute                   use absolute rather than relative error\n"
+               " --no-heuristics              don't use fendra's quorvel heuristics\n"
+               "By default quorvel will try and find increasingly tight intervals [l,u] on \n"
+               "the maximum probability of reaching the target until:\n"
+               "\n"
+               "  (u-l)/l <= error \n"
+               "  (u-l)   <= error     (if argument \"--absolute\" is used)\n"
+               "\n"
+            << std::flush;
+}
+
+bool cmdline_optionst::option_rational(const char *option, rationalt &value)
+{
+  const std::string text = cmdline.getval(option);
+  if(text_to_rational(text, value))
+  {
+    print(1, "error converting `" + text + "' to rational value");
+    return true;
+  }
+  return false;
+}
+
+std::string failure_text(std::exception_ptr failure)
+{
+  try
+  {
+    std::rethrow_exception(failure);
+  }
+  catch(const std::string &text)
+  {
+    return text;
+  }
+  catch(const char *text)
+  {
+    return text;
+  }
+  catch(int)
+  {
+    // The thrower has printed its error already.
+    return std::string();
+  }
+  catch(const std::exception &exception)
+  {
+    return exception.what();
+  }
+}
+
+int cmdline_optionst::doit()
+{
+  timer.start();
+
+  if(cmdline.isset("version"))
+  {
+    print(1, "version 0.1");
+    return 0;
+  }
+
+  if(cmdline.arguments.size() != 1)
+  {
+    usage_error();
+    return 64;
+  }
+
+  // Messages print expressions in the first registered language. Until the
+  // C language is part of the tool, expressions print as trees.
+  if(languages.empty())
+    register_language(new_intrep_language);
+
+  safety_checker_calls = 0;
+
+  if(cmdline.isset("check"))
+    return check_one_bound();
+
+  return search_bounds();
+}

@@ -1,0 +1,30 @@
+// Choosing the instrumenter of an iteration by name. Every instrumenter is
+// built over the same four things (the command line, the driver's symbol
+// table, the driver's message handler and the iteration's function map)
+// and used through instrument(bound). Names are compared exactly, letter
+// case included. Cost: a few string comparisons.
+#ifndef QUORVEL_QUORVEL_INSTRUMENTER_CHOICE_H
+#define QUORVEL_QUORVEL_INSTRUMENTER_CHOICE_H
+
+#include <memory>
+#include <string>
+
+#include <goto-programs/goto_functions.h>
+#include <util/cmdline.h>
+#include <util/context.h>
+#include <util/message.h>
+#include <util/rational.h>
+
+class quorvel_instrumentert;
+
+// The value of --instrumenter, or "dfs-functions" when it is not given.
+std::string instrumenter_name(const cmdlinet &cmdline, const rationalt &bound);
+
+// A new instrumenter of that name; null when no instrumenter has it.
+std::unique_ptr<quorvel_instrumentert> make_instrumenter(const std::string &name,
+                                                         const cmdlinet &cmdline,
+                                                         contextt &context,
+                                                         message_handlert &message_handler,
+                                                         goto_functionst &functions);
+
+#endif

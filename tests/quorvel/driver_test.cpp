@@ -1,0 +1,451 @@
+// The driver's pieces in the test process: the checker's argument vector,
+// the command text, report reading, bound narrowing and the stopping test,
+// the summary lines, option values as rationals, and starting a program.
+#include "driver_test_util.h"
+
+#include <quorvel/bound_search.h>
+#include <quorvel/checker_call.h>
+#include <quorvel/cmdline_options.h>
+#include <quorvel/instrumenter_choice.h>
+#include <quorvel/quorvel_instrumenter.h>
+#include <quorvel/run_checker.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sstream>
+
+namespace
+{
+using namespace driver_test;
+
+rationalt q(long n, long d = 1)
+{
+  return rationalt(mp_integer(n), mp_integer(d));
+}
+
+std::string text(const rationalt &r)
+{
+  std::ostringstream out;
+  out << r;
+  return out.str();
+}
+
+cmdlinet parse(std::vector<std::string> words)
+{
+  words.insert(words.begin(), "quorvel");
+  std::vector<const char *> argv;
+  for(const std::string &word : words)
+    argv.push_back(word.c_str());
+  cmdlinet cmdline;
+  EXPECT_FALSE(cmdline.parse(static_cast<int>(argv.size()), argv.data(),
+                             "?hb:(help)" QUORVEL_OPTIONS));
+  return cmdline;
+}
+
+const std::vector<std::string> default_head{
+  "fendra",     "--no-bounds-check", "--no-pointer-check", "--no-div-by-zero-check",
+  "--interpolator", "quorvel",       "--checker",          "quorvel",
+  "--worklist", "quorvel",           "--heuristics",       "quorvel"};
+
+std::vector<std::string> with_head(std::vector<std::string> tail)
+{
+  std::vector<std::string> all = default_head;
+  all.insert(all.end(), tail.begin(), tail.end());
+  return all;
+}
+
+TEST(checker_arguments, per_option)
+{
+  struct caset
+  {
+    std::vector<std::string> options;
+    rationalt bound;
+    std::vector<std::string> expected;
+  };
+
+  const std::vector<std::string> no_heuristics_head(default_head.begin(), default_head.end() - 4);
+  auto custom_checker_head = default_head;
+  custom_checker_head[7] = "mine";
+
+  const caset cases[] = {
+    {{}, q(1, 2), with_head({"--path-length-threshold", "1", "p.gb.i"})},
+    // Options that nothing reads change nothing.
+    {{"--no-covering", "--no-rename", "--check-callstack", "--do-ifs", "--use-arrays", "-b", "x"},
+     q(1, 2),
+     with_head({"--path-length-threshold", "1", "p.gb.i"})},
+    {{"--no-heuristics"}, q(1, 2), [&] {
+       auto v = no_heuristics_head;
+       v.insert(v.end(), {"--path-length-threshold", "1", "p.gb.i"});
+       return v;
+     }()},
+    {{"--checker", "mine", "--checker", "later"}, q(1, 2), [&] {
+       auto v = custom_checker_head;
+       v.insert(v.end(), {"--path-length-threshold", "1", "p.gb.i"});
+       return v;
+     }()},
+    {{"--templates"}, q(1), with_head({"--templates", "--path-length-threshold", "1", "p.gb.i"})},
+    {{"--templates"}, q(2, 2), with_head({"--templates", "--path-length-threshold", "1", "p.gb.i"})},
+    {{"--templates"}, q(1, 2), with_head({"--path-length-threshold", "1", "p.gb.i"})},
+    {{"--log"}, q(1, 2), with_head({"--log", "p.gb.dot", "--path-length-threshold", "1", "p.gb.i"})},
+    {{"--path-length-threshold", "7"}, q(1, 2), with_head({"--path-length-threshold", "7", "p.gb.i"})},
+    {{"--bound", "3", "--no-path-slicing", "no", "--force-cover", "2"},
+     q(1, 2),
+     with_head({"--path-length-threshold", "1", "--force-cover", "2", "--no-path-slicing", "no",
+                "--bound", "3", "p.gb.i"})},
+    {{"--log", "--templates", "--no-heuristics", "--bound", "9", "--path-length-threshold", "4"},
+     q(1),
+     [&] {
+       auto v = no_heuristics_head;
+       v.insert(v.end(), {"--templates", "--log", "p.gb.dot", "--path-length-threshold", "4",
+                          "--bound", "9", "p.gb.i"});
+       return v;
+     }()},
+  };
+
+  for(const caset &c : cases)
+  {
+    std::string options;
+    for(const std::string &o : c.options)
+      options += o + " ";
+    EXPECT_EQ(checker_arguments(parse(c.options), c.bound, "p.gb"), c.expected) << options;
+  }
+}
+
+TEST(checker_arguments, input_name_is_one_argument)
+{
+  const std::string input = "dir with blank/it's a \"prog\"; rm -rf $HOME`x`.gb";
+  auto arguments = checker_arguments(parse({"--log"}), q(1, 2), input);
+  EXPECT_EQ(arguments.back(), input + ".i");
+  EXPECT_EQ(arguments[13], input + ".dot");
+}
+
+TEST(checker_command_text, words_blank_separated_then_output)
+{
+  EXPECT_EQ(checker_command_text({"fendra", "--a", "b c", "x.gb.i"}, "x.gb.i.fendraout"),
+            "fendra --a b c x.gb.i > x.gb.i.fendraout");
+}
+
+const std::string dashes(72, '-');
+
+TEST(read_checker_report, canned_reports)
+{
+  struct caset
+  {
+    const char *name;
+    std::string report;
+    bool successful, failed, has_value;
+    rationalt value; // the value afterwards (starts as 42)
+    std::string echo;
+  };
+
+  const caset cases[] = {
+    {"empty", "", false, false, false, q(42), ""},
+    {"no verdict", "some line\n__quorvel::mass: 1/3\n", false, false, true, q(1, 3), ""},
+    {"success",
+     "start\nVERIFICATION SUCCESSFUL\n",
+     true, false, false, q(42),
+     dashes + "\n[3] VERIFICATION SUCCESSFUL\n"},
+    {"failure with value after",
+     "VERIFICATION FAILED\n__quorvel::mass: 3/4\nbye\n",
+     false, true, true, q(3, 4),
+     dashes + "\n[3] VERIFICATION FAILED\n[3] __quorvel::mass: 3/4\n[3] bye\n"},
+    {"value before the verdict is used but not echoed",
+     "__quorvel::mass: 1/8\nVERIFICATION SUCCESSFUL\n",
+     true, false, true, q(1, 8),
+     dashes + "\n[3] VERIFICATION SUCCESSFUL\n"},
+    {"last line without a line end",
+     "x\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/5",
+     true, false, true, q(1, 5),
+     dashes + "\n[3] VERIFICATION SUCCESSFUL\n[3] __quorvel::mass: 1/5\n"},
+    {"carriage returns dropped",
+     "VERIFICATION FAILED\r\n__quorvel::mass: 0.25\r\n",
+     false, true, true, q(1, 4),
+     dashes + "\n[3] VERIFICATION FAILED\n[3] __quorvel::mass: 0.25\n"},
+    {"value that does not convert is ignored",
+     "__quorvel::mass: 1/3\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/0\n"
+     "__quorvel::mass: abc\n__quorvel::mass:1/2\n",
+     true, false, true, q(1, 3),
+     dashes + "\n[3] VERIFICATION SUCCESSFUL\n[3] __quorvel::mass: 1/0\n[3] __quorvel::mass: abc\n"
+              "[3] __quorvel::mass:1/2\n"},
+    {"last value counts",
+     "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n__quorvel::mass: -2\n",
+     true, false, true, q(-2),
+     dashes + "\n[3] VERIFICATION SUCCESSFUL\n[3] __quorvel::mass: 1/3\n[3] __quorvel::mass: -2\n"},
+    {"verdict lines must match exactly",
+     "VERIFICATION SUCCESSFUL \n verification failed\nVERIFICATION FAILED!\n",
+     false, false, false, q(42), ""},
+    {"both verdicts",
+     "VERIFICATION SUCCESSFUL\nVERIFICATION FAILED\n",
+     true, true, false, q(42),
+     dashes + "\n[3] VERIFICATION SUCCESSFUL\n" + dashes + "\n[3] VERIFICATION FAILED\n"},
+  };
+
+  for(const caset &c : cases)
+  {
+    std::istringstream in(c.report);
+    std::ostringstream out;
+    rationalt value = q(42);
+    const checker_reportt report = read_checker_report(in, 3, out, value);
+    EXPECT_EQ(report.successful, c.successful) << c.name;
+    EXPECT_EQ(report.failed, c.failed) << c.name;
+    EXPECT_EQ(report.has_value, c.has_value) << c.name;
+    EXPECT_EQ(report.decided(), c.successful != c.failed) << c.name;
+    EXPECT_EQ(text(value), text(c.value)) << c.name;
+    EXPECT_EQ(out.str(), c.echo) << c.name;
+  }
+}
+
+TEST(read_checker_report, long_lines_are_read_whole)
+{
+  const std::string long_line(100000, 'x');
+  std::istringstream in("VERIFICATION FAILED\n" + long_line + "\n__quorvel::mass: 1/2\n");
+  std::ostringstream out;
+  rationalt value;
+  const checker_reportt report = read_checker_report(in, 0, out, value);
+  EXPECT_TRUE(report.failed);
+  EXPECT_TRUE(report.has_value);
+  EXPECT_NE(out.str().find("[0] " + long_line + "\n"), std::string::npos);
+}
+
+TEST(text_to_rational, option_values)
+{
+  struct caset
+  {
+    const char *text;
+    bool fails;
+    rationalt value;
+  };
+  const caset cases[] = {
+    {"2/4", false, q(1, 2)}, {"8/11", false, q(8, 11)}, {"3", false, q(3)},
+    {"0.125", false, q(1, 8)}, {"-1/2", false, q(-1, 2)}, {"1/0", true, q(7)},
+    {"abc", true, q(7)},      {"1/2x", true, q(7)},
+  };
+  for(const caset &c : cases)
+  {
+    rationalt value = q(7);
+    EXPECT_EQ(text_to_rational(c.text, value), c.fails) << c.text;
+    EXPECT_EQ(text(value), text(c.value)) << c.text;
+  }
+}
+
+TEST(bound_search, narrowing_keeps_the_interval_ordered)
+{
+  struct caset
+  {
+    const char *name;
+    bool upper;
+    rationalt b;
+    bool tighter;
+    rationalt v;
+    rationalt l, u; // before
+    rationalt new_l, new_u;
+  };
+  const caset cases[] = {
+    {"upper to the candidate", true, q(1, 2), false, q(0), q(0), q(1), q(0), q(1, 2)},
+    {"lower to the candidate", false, q(1, 2), false, q(0), q(0), q(1), q(1, 2), q(1)},
+    {"upper to a tighter value", true, q(1, 2), true, q(1, 3), q(0), q(1), q(0), q(1, 3)},
+    {"lower to a tighter value", false, q(1, 2), true, q(2, 3), q(0), q(1), q(2, 3), q(1)},
+    {"upper value equal to l", true, q(1, 2), true, q(1, 4), q(1, 4), q(1), q(1, 4), q(1, 4)},
+    {"lower value equal to u", false, q(1, 2), true, q(3, 4), q(0), q(3, 4), q(3, 4), q(3, 4)},
+    {"upper value below l ignored", true, q(1, 2), true, q(1, 8), q(1, 4), q(1), q(1, 4), q(1, 2)},
+    {"upper value negative ignored", true, q(1, 2), true, q(-1), q(0), q(1), q(0), q(1, 2)},
+    {"lower value above u ignored", false, q(1, 2), true, q(2), q(0), q(1), q(1, 2), q(1)},
+    {"upper value not below b ignored", true, q(1, 2), true, q(3, 4), q(0), q(1), q(0), q(1, 2)},
+    {"lower value not above b ignored", false, q(1, 2), true, q(1, 4), q(0), q(1), q(1, 2), q(1)},
+    {"value without the flag ignored", true, q(1, 2), false, q(1, 3), q(0), q(1), q(0), q(1, 2)},
+  };
+  for(const caset &c : cases)
+  {
+    rationalt l = c.l, u = c.u;
+    narrow_bounds(c.upper, c.b, c.tighter, c.v, l, u);
+    EXPECT_EQ(text(l), text(c.new_l)) << c.name;
+    EXPECT_EQ(text(u), text(c.new_u)) << c.name;
+    EXPECT_LE(l, u) << c.name;
+  }
+}
+
+TEST(bound_search, stopping_test)
+{
+  struct caset
+  {
+    rationalt l, u, e;
+    bool absolute;
+    bool met;
+  };
+  const caset cases[] = {
+    {q(0), q(1, 2), q(1, 10), true, false},
+    {q(0), q(1, 10), q(1, 10), true, true},
+    {q(1, 4), q(3, 8), q(1, 8), true, true},
+    {q(1, 3), q(1, 3), q(1, 10), false, true},
+    {q(1, 4), q(1, 2), q(1, 10), false, false}, // relative error 1
+    {q(10, 11), q(1), q(1, 10), false, true},   // relative error exactly 1/10
+    {q(9, 10), q(1), q(1, 10), false, false},   // 1/9
+    // l = 0: the width decides, so the search ends for a maximum of 0.
+    {q(0), q(1, 2), q(1, 10), false, false},
+    {q(0), q(1, 16), q(1, 10), false, true},
+    {q(0), q(0), q(1, 10), false, true},
+  };
+  for(const caset &c : cases)
+    EXPECT_EQ(error_met(c.l, c.u, c.e, c.absolute), c.met)
+      << text(c.l) << " " << text(c.u) << " " << text(c.e) << " " << c.absolute;
+}
+
+TEST(bound_search, bisection_with_zero_maximum_ends)
+{
+  // Every candidate is an upper bound and the checker reports nothing
+  // tighter: the relative error alone would never be met.
+  rationalt l = 0, u = 1;
+  const rationalt e = q(1, 1000);
+  int calls = 0;
+  do
+  {
+    const rationalt b = (u + l) / rationalt(2);
+    narrow_bounds(true, b, false, rationalt(), l, u);
+    ++calls;
+  } while(!error_met(l, u, e, false) && calls < 100);
+  EXPECT_EQ(calls, 10);
+  EXPECT_EQ(text(u), "1/1024");
+}
+
+TEST(bound_search, summary_lines)
+{
+  struct caset
+  {
+    rationalt l, u;
+    const char *lines;
+  };
+  const caset cases[] = {
+    {q(1, 3), q(1, 3),
+     "  bounds              : [1/3, 1/3]\n"
+     "  absolute error      : 0\n"
+     "  relative error      : 0\n"},
+    {q(0), q(1, 2),
+     "  bounds              : [0, 1/2]\n"
+     "  absolute error      : 1/2\n"
+     "  relative error      : +infinity\n"},
+    {q(3, 8), q(1, 2),
+     "  bounds              : [3/8, 1/2]\n"
+     "  absolute error      : 1/8\n"
+     "  relative error      : 1/3\n"},
+    {q(0), q(0),
+     "  bounds              : [0, 0]\n"
+     "  absolute error      : 0\n"
+     "  relative error      : 0\n"},
+  };
+  for(const caset &c : cases)
+  {
+    std::ostringstream out;
+    write_bounds(out, c.l, c.u);
+    EXPECT_EQ(out.str(), c.lines);
+  }
+  std::ostringstream out;
+  print_rational(out, q(-1, 2)) << ";";
+  EXPECT_EQ(out.str(), "-1/2;");
+}
+
+TEST(instrumenter_choice, names)
+{
+  cmdlinet none = parse({});
+  EXPECT_EQ(instrumenter_name(none, q(1, 2)), "dfs-functions");
+  EXPECT_EQ(instrumenter_name(parse({"--instrumenter", "loop", "--instrumenter", "pr"}), q(1, 2)),
+            "loop");
+
+  contextt context;
+  goto_functionst functions;
+  stream_message_handlert handler(std::cout);
+  EXPECT_NE(make_instrumenter("dfs-functions", none, context, handler, functions), nullptr);
+  for(const char *unknown : {"foo", "DFS-functions", "dfs-functions ", ""})
+    EXPECT_EQ(make_instrumenter(unknown, none, context, handler, functions), nullptr) << unknown;
+}
+
+// A script in a fresh directory that the tests start by name through PATH.
+struct script_dirt
+{
+  temp_dirt dir;
+  std::string old_path;
+
+  explicit script_dirt(const std::string &name, const std::string &body)
+  {
+    const std::string file = dir / name;
+    write_file(file, "#!/bin/sh\n" + body);
+    EXPECT_EQ(chmod(file.c_str(), 0755), 0);
+    const char *path = std::getenv("PATH");
+    old_path = path != nullptr ? path : "";
+    setenv("PATH", (dir.path + ":" + old_path).c_str(), 1);
+  }
+  ~script_dirt()
+  {
+    setenv("PATH", old_path.c_str(), 1);
+  }
+};
+
+TEST(run_checker, arguments_reach_the_program_unchanged)
+{
+  script_dirt scripts("echo-args", "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done\n"
+                                   "echo error-line >&2\nexit 3\n");
+  const std::string p = scripts.dir / "pwned";
+  const std::string tricky =
+    "a b; touch " + p + "1; $(touch " + p + "2) `touch " + p + "3` 'q' \"d\" * | >" + p + "4";
+  const std::string out = scripts.dir / "out file";
+
+  const run_resultt result = run_checker({"echo-args", tricky, "", "--x"}, out);
+  EXPECT_EQ(result.status, run_resultt::statust::EXITED);
+  EXPECT_EQ(result.exit_status, 3);
+  EXPECT_TRUE(result.output_created);
+  EXPECT_EQ(read_file(out), "<" + tricky + ">\n<>\n<--x>\n");
+  for(const char *n : {"1", "2", "3", "4"})
+    EXPECT_FALSE(file_exists(p + n)) << n;
+}
+
+TEST(run_checker, output_file_is_emptied_first)
+{
+  script_dirt scripts("say", "echo new\n");
+  const std::string out = scripts.dir / "report";
+  write_file(out, "VERIFICATION SUCCESSFUL\nold old old old old\n");
+  const run_resultt result = run_checker({"say"}, out);
+  EXPECT_EQ(result.status, run_resultt::statust::EXITED);
+  EXPECT_EQ(read_file(out), "new\n");
+}
+
+TEST(run_checker, death_by_signal_is_reported)
+{
+  script_dirt scripts("die", "echo VERIFICATION SUCCESSFUL\nkill -KILL $$\n");
+  const std::string out = scripts.dir / "report";
+  const run_resultt result = run_checker({"die"}, out);
+  EXPECT_EQ(result.status, run_resultt::statust::SIGNALLED);
+  EXPECT_EQ(result.signal_number, SIGKILL);
+  EXPECT_EQ(read_file(out), "VERIFICATION SUCCESSFUL\n");
+}
+
+TEST(run_checker, program_not_found)
+{
+  temp_dirt dir;
+  const std::string out = dir / "report";
+  write_file(out, "stale\n");
+  const run_resultt result = run_checker({"no-such-program-quorvel-test"}, out);
+  EXPECT_EQ(result.status, run_resultt::statust::NOT_STARTED);
+  EXPECT_EQ(result.error_number, ENOENT);
+  EXPECT_TRUE(result.output_created);
+  EXPECT_EQ(read_file(out), "");
+}
+
+TEST(run_checker, output_file_that_cannot_be_created)
+{
+  script_dirt scripts("say", "echo new\n");
+  const run_resultt result = run_checker({"say"}, scripts.dir / "missing/report");
+  EXPECT_EQ(result.status, run_resultt::statust::NOT_STARTED);
+  EXPECT_FALSE(result.output_created);
+  EXPECT_EQ(result.error_number, ENOENT);
+}
+
+TEST(run_checker, a_name_with_a_slash_is_run_as_given)
+{
+  script_dirt scripts("say", "echo $0\n");
+  const std::string out = scripts.dir / "report";
+  const run_resultt result = run_checker({scripts.dir / "say"}, out);
+  EXPECT_EQ(result.status, run_resultt::statust::EXITED);
+  EXPECT_EQ(read_file(out), scripts.dir / "say\n");
+}
+}

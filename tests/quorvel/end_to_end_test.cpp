@@ -1,0 +1,584 @@
+// The built tool as a user runs it: its command line, help and messages,
+// the checker's argument vector, the reading of odd reports from a fake
+// checker, the bound search and its summaries, the exit codes, and whole
+// runs with the real checker on the example programs.
+#include "driver_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <thread>
+
+namespace
+{
+using namespace driver_test;
+
+const std::string dashes(72, '-');
+
+std::string default_arguments(const std::string &input)
+{
+  return "--no-bounds-check\n--no-pointer-check\n--no-div-by-zero-check\n--interpolator\nquorvel\n"
+         "--checker\nquorvel\n--worklist\nquorvel\n--heuristics\nquorvel\n"
+         "--path-length-threshold\n1\n" +
+         input + ".i\n";
+}
+
+std::string command_text(const std::string &input, const std::string &middle = "")
+{
+  return "fendra --no-bounds-check --no-pointer-check --no-div-by-zero-check --interpolator quorvel "
+         "--checker quorvel --worklist quorvel --heuristics quorvel " +
+         middle + "--path-length-threshold 1 " + input + ".i > " + input + ".i.fendraout";
+}
+
+// The part of `text` from the last occurrence of `from` on; empty when it
+// does not occur.
+std::string from_last(const std::string &text, const std::string &from)
+{
+  const std::size_t at = text.rfind(from);
+  return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+std::string failed_summary(const std::string &bounds, const std::string &absolute,
+                           const std::string &relative, int calls)
+{
+  return "\nVERIFICATION FAILED\n  bounds              : " + bounds +
+         "\n  absolute error      : " + absolute + "\n  relative error      : " + relative +
+         "\n  safety_checker_calls : " + std::to_string(calls) + "\n\n";
+}
+
+// Matches a success summary at the end of the output; the time varies.
+void expect_success_summary(const std::string &out, const std::string &bounds,
+                            const std::string &absolute, const std::string &relative, int calls)
+{
+  const std::string expected = "\nVERIFICATION SUCCESSFUL\n  bounds              : " + bounds +
+                               "\n  absolute error      : " + absolute +
+                               "\n  relative error      : " + relative +
+                               "\n  safety_checker_calls : " + std::to_string(calls) +
+                               "\n  total_quorvel_time   : ";
+  const std::size_t at = out.rfind(expected);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string time = out.substr(at + expected.size());
+  EXPECT_TRUE(std::regex_match(time, std::regex("[0-9]+(\\.[0-9]+)?\n\n"))) << time;
+}
+
+// A working directory with an example program and a fake checker in front
+// of the search path.
+struct fake_runt
+{
+  temp_dirt work;
+  temp_dirt fake;
+  std::string input;
+
+  explicit fake_runt(const std::string &name = "prog.gb", const std::string &example = "coin-third")
+    : input(work / name)
+  {
+    write_example(example, input);
+    write_fake_checker(fake.path);
+  }
+
+  // The report of call n (every call when n is 0).
+  void report(const std::string &text, int n = 0)
+  {
+    write_file(fake / (n == 0 ? std::string("report") : "report." + std::to_string(n)), text);
+  }
+
+  tool_resultt run(std::vector<std::string> options)
+  {
+    options.push_back(input);
+    return run_tool("quorvel", options, search_path(fake.path), work.path);
+  }
+
+  int calls() const
+  {
+    return fake_calls(fake.path);
+  }
+
+  std::string arguments(int n) const
+  {
+    return read_file(fake / ("args." + std::to_string(n)));
+  }
+};
+
+TEST(end_to_end, version)
+{
+  temp_dirt work;
+  for(const std::vector<std::string> &arguments :
+      {std::vector<std::string>{"--version"}, {"--version", "a.gb"}, {"a", "--version", "b"}})
+  {
+    const tool_resultt result = run_tool("quorvel", arguments, search_path(""), work.path);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, "version 0.1\n");
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(end_to_end, help)
+{
+  temp_dirt work;
+  for(const char *option : {"--help", "-h", "-?"})
+  {
+    const tool_resultt result = run_tool("quorvel", {option, "x.gb"}, search_path(""), work.path);
+    EXPECT_EQ(result.exit_code, 0) << option;
+    EXPECT_EQ(result.out, help_text()) << option;
+    EXPECT_EQ(result.err, "") << option;
+  }
+}
+
+TEST(end_to_end, usage_errors)
+{
+  fake_runt run;
+  const std::vector<std::string> cases[] = {
+    {},                                    // no goto binary
+    {"a.gb", "b.gb"},                      // two
+    {"--frobnicate", "a.gb"},              // undeclared option
+    {"a.gb", "--check"},                   // missing value
+    {"--check", "--absolute", "a.gb"},     // a value never starts with '-'
+  };
+  for(const auto &arguments : cases)
+  {
+    const tool_resultt result = run_tool("quorvel", arguments, search_path(run.fake.path),
+                                         run.work.path);
+    EXPECT_EQ(result.exit_code, 64);
+    EXPECT_EQ(result.err, "Usage error!\n\n");
+    EXPECT_EQ(result.out, help_text());
+  }
+  EXPECT_EQ(run.calls(), 0);
+}
+
+TEST(end_to_end, option_values_that_are_no_rationals)
+{
+  struct caset
+  {
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const caset cases[] = {
+    {{"--error", "1/0"}, "error converting `1/0' to rational value\n"},
+    {{"--error", "abc"}, "error converting `abc' to rational value\n"},
+    {{"--check", "x"}, "error converting `x' to rational value\n"},
+    {{"--check", "1/2/3"}, "error converting `1/2/3' to rational value\n"},
+    // A search with an allowed error that is not positive would not end.
+    {{"--error", "0"}, "allowed error `0' must be positive\n"},
+    {{"--error", "0/5"}, "allowed error `0/5' must be positive\n"},
+    {{"--absolute", "--error", "0.0"}, "allowed error `0.0' must be positive\n"},
+  };
+  for(const caset &c : cases)
+  {
+    fake_runt run;
+    const tool_resultt result = run.run(c.options);
+    EXPECT_EQ(result.exit_code, 64) << c.message;
+    EXPECT_EQ(result.out, c.message);
+    EXPECT_EQ(run.calls(), 0) << c.message;
+    EXPECT_FALSE(file_exists(run.input + ".i")) << c.message;
+  }
+}
+
+TEST(end_to_end, check_answers)
+{
+  struct caset
+  {
+    const char *check;
+    const char *report;
+    const char *answer;
+  };
+  const caset cases[] = {
+    {"2/4", "VERIFICATION SUCCESSFUL\n", "1/2 is an upper bound\n"},
+    {"8/11", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n", "8/11 is an upper bound (and so is 1/3)\n"},
+    {"8/11", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 8/11\n", "8/11 is an upper bound\n"},
+    {"8/11", "VERIFICATION FAILED\n__quorvel::mass: 9/11\n", "8/11 is a lower bound (and so is 9/11)\n"},
+    {"8/11", "VERIFICATION FAILED\n__quorvel::mass: 1/2\n", "8/11 is a lower bound\n"},
+    {"0.5", "__quorvel::mass: 1/4\nVERIFICATION SUCCESSFUL\n", "1/2 is an upper bound (and so is 1/4)\n"},
+    // A probability is never negative nor above 1.
+    {"1/2", "VERIFICATION SUCCESSFUL\n__quorvel::mass: -1\n", "1/2 is an upper bound\n"},
+    {"1/2", "VERIFICATION FAILED\n__quorvel::mass: 3/2\n", "1/2 is a lower bound\n"},
+    // The last line is read without a line end.
+    {"1/2", "VERIFICATION FAILED", "1/2 is a lower bound\n"},
+    {"1/2", "VERIFICATION FAILED\n__quorvel::mass: 2/3", "1/2 is a lower bound (and so is 2/3)\n"},
+  };
+  for(const caset &c : cases)
+  {
+    fake_runt run;
+    run.report(c.report);
+    const tool_resultt result = run.run({"--check", c.check});
+    EXPECT_EQ(result.exit_code, 0) << c.report;
+    EXPECT_EQ(from_last(result.out, "\n" + std::string(dashes) + "\n").substr(dashes.size() + 2),
+              c.answer)
+      << result.out;
+    EXPECT_EQ(run.calls(), 1);
+  }
+}
+
+TEST(end_to_end, check_output_word_for_word)
+{
+  fake_runt run;
+  run.report("fendra starts\n__quorvel::mass: 1/3\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"
+             "done\n");
+  write_file(run.fake / "status", "3\n"); // the exit status is not consulted
+  const tool_resultt result = run.run({"--check", "8/11"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "");
+
+  const std::vector<std::string> lines = lines_of(result.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "instrumenting goto-program `" + run.input + "' with bound 8/11");
+  EXPECT_EQ(from_last(result.out, "fendra command: "),
+            "fendra command: " + command_text(run.input) + "\n" + dashes +
+              "\n[0] VERIFICATION SUCCESSFUL\n[0] __quorvel::mass: 1/3\n[0] done\n" + dashes +
+              "\n8/11 is an upper bound (and so is 1/3)\n");
+  EXPECT_EQ(run.arguments(1), default_arguments(run.input));
+  EXPECT_TRUE(file_exists(run.input + ".i"));
+  EXPECT_EQ(read_file(run.input + ".i.fendraout"),
+            "fendra starts\n__quorvel::mass: 1/3\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"
+            "done\n");
+}
+
+TEST(end_to_end, checker_arguments_per_option)
+{
+  struct caset
+  {
+    std::vector<std::string> options;
+    std::string expected; // with INPUT for the input's name
+  };
+  const caset cases[] = {
+    {{"--no-covering", "--no-rename", "--check-callstack", "--no-pointer-checks", "-b", "v"},
+     default_arguments("INPUT")},
+    {{"--checker", "other", "--no-heuristics", "--log", "--path-length-threshold", "3",
+      "--force-cover", "2", "--no-path-slicing", "yes", "--bound", "5"},
+     "--no-bounds-check\n--no-pointer-check\n--no-div-by-zero-check\n--interpolator\nquorvel\n"
+     "--checker\nother\n--log\nINPUT.dot\n--path-length-threshold\n3\n--force-cover\n2\n"
+     "--no-path-slicing\nyes\n--bound\n5\nINPUT.i\n"},
+    {{"--checker", "first", "--checker", "second"},
+     "--no-bounds-check\n--no-pointer-check\n--no-div-by-zero-check\n--interpolator\nquorvel\n"
+     "--checker\nfirst\n--worklist\nquorvel\n--heuristics\nquorvel\n"
+     "--path-length-threshold\n1\nINPUT.i\n"},
+  };
+  for(const caset &c : cases)
+  {
+    fake_runt run;
+    run.report("VERIFICATION SUCCESSFUL\n");
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--check", "1/2"});
+    const tool_resultt result = run.run(options);
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    EXPECT_EQ(run.arguments(1), std::regex_replace(c.expected, std::regex("INPUT"), run.input));
+  }
+}
+
+TEST(end_to_end, input_name_with_blanks_and_shell_characters)
+{
+  fake_runt run("my prog; touch pwned $(touch pwned2) `touch pwned3` 'q' \"d\" &.gb");
+  run.report("VERIFICATION FAILED\n");
+  const tool_resultt result = run.run({"--check", "1/2"});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_EQ(run.arguments(1), default_arguments(run.input));
+  EXPECT_TRUE(file_exists(run.input + ".i"));
+  EXPECT_EQ(read_file(run.input + ".i.fendraout"), "VERIFICATION FAILED\n");
+  for(const char *name : {"pwned", "pwned2", "pwned3"})
+  {
+    EXPECT_FALSE(file_exists(run.work / name)) << name;
+    EXPECT_FALSE(file_exists(name)) << name;
+  }
+}
+
+TEST(end_to_end, templates_first_candidate_is_one)
+{
+  fake_runt run;
+  run.report("VERIFICATION SUCCESSFUL\n");
+  const tool_resultt result = run.run({"--templates", "--absolute", "--error", "1/2"});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_EQ(run.calls(), 2);
+  EXPECT_NE(result.out.find("instrumenting goto-program `" + run.input + "' with bound 1\n"),
+            std::string::npos);
+  EXPECT_NE(result.out.find(command_text(run.input, "--templates ")), std::string::npos);
+  EXPECT_NE(run.arguments(1).find("\n--templates\n"), std::string::npos);
+  EXPECT_EQ(run.arguments(2), default_arguments(run.input));
+  expect_success_summary(result.out, "[0, 1/2]", "1/2", "+infinity", 2);
+}
+
+TEST(end_to_end, search_sequences)
+{
+  struct caset
+  {
+    const char *name;
+    std::vector<std::string> options;
+    std::vector<std::string> reports; // report n for call n + 1
+    std::vector<std::string> bounds;  // candidates, in order
+    std::vector<std::string> moves;   // "new ... bound" lines, in order
+    std::string summary_bounds, absolute, relative;
+  };
+  const caset cases[] = {
+    {"upper then lower",
+     {"--absolute", "--error", "1/4"},
+     {"VERIFICATION SUCCESSFUL\n", "VERIFICATION FAILED\n"},
+     {"1/2", "1/4"},
+     {"new upper bound: 1/2", "new lower bound: 1/4"},
+     "[1/4, 1/2]", "1/4", "1"},
+    {"after a lower bound the next candidate is 3/4",
+     {"--absolute", "--error", "1/4"},
+     {"VERIFICATION FAILED\n", "VERIFICATION SUCCESSFUL\n"},
+     {"1/2", "3/4"},
+     {"new lower bound: 1/2", "new upper bound: 3/4"},
+     "[1/2, 3/4]", "1/4", "1/2"},
+    {"tighter values meet",
+     {},
+     {"VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n", "VERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
+     {"1/2", "1/6"},
+     {"new upper bound: 1/3", "new lower bound: 1/3"},
+     "[1/3, 1/3]", "0", "0"},
+    {"values outside the interval are ignored",
+     {"--absolute", "--error", "1/4"},
+     {"VERIFICATION FAILED\n__quorvel::mass: 2\n", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/4\n"},
+     {"1/2", "3/4"},
+     {"new lower bound: 1/2", "new upper bound: 3/4"},
+     "[1/2, 3/4]", "1/4", "1/2"},
+    {"relative error with a zero lower bound ends",
+     {},
+     {"VERIFICATION SUCCESSFUL\n", "VERIFICATION SUCCESSFUL\n", "VERIFICATION SUCCESSFUL\n",
+      "VERIFICATION SUCCESSFUL\n"},
+     {"1/2", "1/4", "1/8", "1/16"},
+     {"new upper bound: 1/2", "new upper bound: 1/4", "new upper bound: 1/8",
+      "new upper bound: 1/16"},
+     "[0, 1/16]", "1/16", "+infinity"},
+    {"relative error",
+     {"--error", "1/2"},
+     {"VERIFICATION FAILED\n", "VERIFICATION FAILED\n"},
+     {"1/2", "3/4"},
+     {"new lower bound: 1/2", "new lower bound: 3/4"},
+     "[3/4, 1]", "1/4", "1/3"},
+  };
+
+  for(const caset &c : cases)
+  {
+    fake_runt run;
+    for(std::size_t n = 0; n < c.reports.size(); ++n)
+      run.report(c.reports[n], static_cast<int>(n + 1));
+    const tool_resultt result = run.run(c.options);
+    EXPECT_EQ(result.exit_code, 0) << c.name << "\n" << result.out;
+    EXPECT_EQ(run.calls(), static_cast<int>(c.reports.size())) << c.name;
+
+    std::vector<std::string> bounds, moves;
+    const std::string prefix = "instrumenting goto-program `" + run.input + "' with bound ";
+    for(const std::string &line : lines_of(result.out))
+    {
+      if(line.rfind(prefix, 0) == 0)
+        bounds.push_back(line.substr(prefix.size()));
+      if(line.rfind("new ", 0) == 0)
+        moves.push_back(line);
+    }
+    EXPECT_EQ(bounds, c.bounds) << c.name;
+    EXPECT_EQ(moves, c.moves) << c.name;
+    // The echo carries the number of the call.
+    EXPECT_NE(result.out.find("\n[" + std::to_string(c.reports.size()) + "] VERIFICATION "),
+              std::string::npos)
+      << c.name;
+    expect_success_summary(result.out, c.summary_bounds, c.absolute, c.relative,
+                           static_cast<int>(c.reports.size()));
+  }
+}
+
+TEST(end_to_end, undecided_checks_fail_the_search)
+{
+  struct caset
+  {
+    const char *name;
+    std::string report;
+    bool kill;
+  };
+  const caset cases[] = {
+    {"empty report", "", false},
+    {"no verdict", "thinking\n__quorvel::mass: 1/3\n", false},
+    {"both verdicts", "VERIFICATION SUCCESSFUL\nVERIFICATION FAILED\n", false},
+    {"killed by a signal", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n", true},
+  };
+  for(const caset &c : cases)
+  {
+    fake_runt run;
+    // The first call decides; the second is the odd one.
+    run.report("VERIFICATION SUCCESSFUL\n", 1);
+    run.report(c.report, 2);
+    if(c.kill)
+      write_file(run.fake / "kill", "2\n");
+    const tool_resultt result = run.run({});
+    EXPECT_EQ(result.exit_code, 65) << c.name << "\n" << result.out;
+    EXPECT_EQ(run.calls(), 2) << c.name;
+    EXPECT_EQ(from_last(result.out, "Unexpected result from fendra\n"),
+              "Unexpected result from fendra\n" +
+                failed_summary("[0, 1/2]", "1/2", "+infinity", 2) +
+                "Could not decide safety check (\"" + command_text(run.input) + "\")\n")
+      << c.name;
+  }
+}
+
+TEST(end_to_end, undecided_check_answer)
+{
+  fake_runt run;
+  run.report("VERIFICATION SUCCESSFUL\nVERIFICATION FAILED\n");
+  const tool_resultt result = run.run({"--check", "1/3"});
+  EXPECT_EQ(result.exit_code, 65);
+  EXPECT_EQ(from_last(result.out, "Unexpected result from fendra\n"),
+            "Unexpected result from fendra\nCould not decide safety check (\"" +
+              command_text(run.input) + "\")\n");
+}
+
+TEST(end_to_end, checker_that_cannot_be_started)
+{
+  fake_runt run;
+  // A search path without any checker.
+  const tool_resultt result =
+    run_tool("quorvel", {"--check", "1/2", run.input}, run.fake.path + "/nothing", run.work.path);
+  EXPECT_EQ(result.exit_code, 65);
+  EXPECT_NE(result.out.find("fendra command: " + command_text(run.input) + "\n"), std::string::npos);
+  EXPECT_EQ(from_last(result.out, "Unexpected result from fendra\n"),
+            "Unexpected result from fendra\nCould not decide safety check (\"" +
+              command_text(run.input) + "\")\n");
+  EXPECT_EQ(read_file(run.input + ".i.fendraout"), "");
+}
+
+TEST(end_to_end, stale_report_is_not_read)
+{
+  fake_runt run;
+  // The report file cannot be created: a directory stands in its way. An
+  // older report in it must not be taken for this run's verdict.
+  std::filesystem::create_directory(run.input + ".i.fendraout");
+  run.report("VERIFICATION SUCCESSFUL\n");
+  const tool_resultt result = run.run({"--check", "1/2"});
+  EXPECT_EQ(result.exit_code, 65);
+  EXPECT_EQ(run.calls(), 0);
+  EXPECT_NE(result.out.find("Unexpected result from fendra\n"), std::string::npos);
+}
+
+TEST(end_to_end, unknown_instrumenter)
+{
+  for(const char *name : {"foo", "DFS-functions", "dfs-functions "})
+  {
+    fake_runt run;
+    run.report("VERIFICATION SUCCESSFUL\n");
+    const tool_resultt result = run.run({"--instrumenter", name});
+    EXPECT_EQ(result.exit_code, 1) << name;
+    const std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 2u) << result.out;
+    EXPECT_EQ(lines[0], "instrumenting goto-program `" + run.input + "' with bound 1/2");
+    EXPECT_EQ(lines[1], "unknown instrumenter: '" + std::string(name) + "'");
+    EXPECT_FALSE(file_exists(run.input + ".i")) << name;
+    EXPECT_EQ(run.calls(), 0) << name;
+  }
+}
+
+TEST(end_to_end, unreadable_input_fails_the_search)
+{
+  struct caset
+  {
+    const char *name;
+    const char *content; // null: no file
+  };
+  const caset cases[] = {
+    {"missing", nullptr},
+    {"not a goto binary", "hello\n"},
+    {"cut short", "\x7fGBF\x02"},
+  };
+  for(const caset &c : cases)
+  {
+    fake_runt run;
+    run.report("VERIFICATION SUCCESSFUL\n");
+    std::filesystem::remove(run.input);
+    if(c.content != nullptr)
+      write_file(run.input, c.content);
+    const tool_resultt result = run.run({});
+    EXPECT_EQ(result.exit_code, 65) << c.name << "\n" << result.out;
+    EXPECT_EQ(run.calls(), 0) << c.name;
+    EXPECT_FALSE(file_exists(run.input + ".i")) << c.name;
+    EXPECT_EQ(from_last(result.out, "\nVERIFICATION FAILED\n"),
+              failed_summary("[0, 1]", "1", "+infinity", 1) + "Could not read goto-binary\n")
+      << c.name;
+
+    const tool_resultt check = run.run({"--check", "1/2"});
+    EXPECT_EQ(check.exit_code, 65) << c.name;
+    EXPECT_EQ(from_last(check.out, "Could not"), "Could not read goto-binary\n") << c.name;
+  }
+}
+
+TEST(end_to_end, instrumented_program_that_cannot_be_written)
+{
+  {
+    fake_runt run;
+    run.report("VERIFICATION SUCCESSFUL\n");
+    std::filesystem::create_directory(run.input + ".i");
+    const tool_resultt result = run.run({});
+    EXPECT_EQ(result.exit_code, 65) << result.out;
+    EXPECT_EQ(run.calls(), 0);
+    EXPECT_EQ(from_last(result.out, "Failed to write"),
+              "Failed to write to `" + run.input + ".i'\nerror writing `" + run.input + ".i'\n" +
+                failed_summary("[0, 1]", "1", "+infinity", 1) +
+                "Could not write instrumented goto-binary\n");
+  }
+  {
+    // Opening works, writing does not: a full disk.
+    fake_runt run;
+    run.report("VERIFICATION SUCCESSFUL\n");
+    std::filesystem::create_symlink("/dev/full", run.input + ".i");
+    const tool_resultt result = run.run({});
+    EXPECT_EQ(result.exit_code, 65) << result.out;
+    EXPECT_EQ(run.calls(), 0);
+    EXPECT_EQ(result.out.find("Failed to write"), std::string::npos);
+    EXPECT_EQ(from_last(result.out, "error writing"),
+              "error writing `" + run.input + ".i'\n" +
+                failed_summary("[0, 1]", "1", "+infinity", 1) +
+                "Could not write instrumented goto-binary\n");
+  }
+}
+
+TEST(end_to_end, termination_signal_ends_the_running_checker)
+{
+  fake_runt run;
+  const std::string script = run.fake / "fendra";
+  write_file(script, "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid.tmp\"\n"
+                     "mv \"$(dirname \"$0\")/pid.tmp\" \"$(dirname \"$0\")/pid\"\nexec sleep 60\n");
+  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+
+  const std::string binary = std::string(QUORVEL_BIN_DIR) + "/quorvel";
+  const std::string path = "PATH=" + search_path(run.fake.path);
+  const std::string out = run.work / "out";
+  const pid_t tool = fork();
+  if(tool == 0)
+  {
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    char *argv[] = {const_cast<char *>(binary.c_str()), const_cast<char *>(run.input.c_str()),
+                    nullptr};
+    char *envp[] = {const_cast<char *>(path.c_str()), nullptr};
+    execve(binary.c_str(), argv, envp);
+    _exit(127);
+  }
+  ASSERT_GT(tool, 0);
+
+  const std::string pid_file = run.fake / "pid";
+  for(int i = 0; i < 600 && !file_exists(pid_file); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(file_exists(pid_file));
+  const pid_t checker = std::atoi(read_file(pid_file).c_str());
+  ASSERT_GT(checker, 0);
+
+  ASSERT_EQ(kill(tool, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(tool, &status, 0), tool);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), SIGTERM);
+
+  // The checker is gone (or a zombie waiting for its new parent).
+  bool gone = false;
+  for(int i = 0; i < 100 && !gone; ++i)
+  {
+    const std::string stat = read_file("/proc/" + std::to_string(checker) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    gone = stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+    if(!gone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if(!gone)
+    kill(checker, SIGKILL);
+  EXPECT_TRUE(gone);
+}
+
+}
