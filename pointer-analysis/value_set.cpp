@@ -177,14 +177,14 @@ void value_sett::output(const namespacet &ns, std::ostream &out) const
         result = from_expr(ns, identifier, o);
       else
       {
-        result = "<" + from_expr(ns, identifier, o) + ", ";
+        const std::string object_text = from_expr(ns, identifier, o);
+        const std::string offset_text =
+          o_it->second.offset_known ? integer2string(o_it->second.offset, 10) : std::string(1, '*');
+        const std::string type_text = from_type(ns, identifier, o.type());
 
-        if(o_it->second.offset_known)
-          result += integer2string(o_it->second.offset, 10);
-        else
-          result += "*";
-
-        result += ", " + from_type(ns, identifier, o.type()) + ">";
+        result.push_back('<');
+        result.append(object_text).append(", ").append(offset_text).append(", ");
+        result.append(type_text).push_back('>');
       }
 
       out << result;
