@@ -281,12 +281,7 @@ void value_sett::do_free(const exprt &op, const namespacet &ns)
         insert(new_object_map, object_numbering.number(tmp), object.second);
       }
       else
-      {
-        // merged rather than stored: the freed form of an object may
-        // already be in the new map, and its offset information must not be
-        // lost
-        insert(new_object_map, object.first, object.second);
-      }
+        new_object_map.write()[object.first] = object.second;
     }
 
     e.second.object_map.copy_from(new_object_map);
