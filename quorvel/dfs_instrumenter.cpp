@@ -1,0 +1,138 @@
+#include <quorvel/dfs_instrumenter.h>
+
+#include <pointer-analysis/value_sets.h>
+#include <util/expr_util.h>
+#include <util/rational_tools.h>
+#include <util/std_expr.h>
+#include <util/std_types.h>
+
+void dfs_instrumentert::get_end_points(goto_programt &program, std::list<targett> &end_points)
+{
+  typet type;
+  for(targett it = program.instructions.begin(); it != program.instructions.end(); ++it)
+    if(is_prob(it, type))
+      end_points.push_back(it);
+}
+
+void dfs_instrumentert::find_written_symbols(const_targett at, const exprt &lvalue,
+                                             value_setst &value_sets,
+                                             std::list<exprt> &written) const
+{
+  find_written_symbols_rec(at, lvalue, lvalue, value_sets, written);
+}
+
+void dfs_instrumentert::unsaveable_write(const_targett at, const exprt &write,
+                                         const char *what) const
+{
+  std::string text = "the assignment to '" + expr_text(write) + "' may write " + what +
+                     ", which cannot be saved and restored between the outcomes of a "
+                     "probabilistic choice";
+  if(at->location.is_not_nil())
+    text += " (" + at->location.as_string() + ")";
+  throw instrumentation_errort(text);
+}
+
+void dfs_instrumentert::find_written_symbols_rec(const_targett at, const exprt &lvalue,
+                                                 const exprt &write, value_setst &value_sets,
+                                                 std::list<exprt> &written) const
+{
+  const irep_idt &id = lvalue.id();
+
+  if(id == "symbol")
+    written.push_back(lvalue);
+  else if(id == "index")
+    find_written_symbols_rec(at, to_index_expr(lvalue).array(), write, value_sets, written);
+  else if(id == "member")
+  {
+    QUORVEL_ASSERT_MSG(lvalue.operands().size() == 1, "expr.operands().size()==1");
+    find_written_symbols_rec(at, lvalue.op0(), write, value_sets, written);
+  }
+  else if(id == "if")
+  {
+    const if_exprt &if_expr = to_if_expr(lvalue);
+    find_written_symbols_rec(at, if_expr.op1(), write, value_sets, written);
+    find_written_symbols_rec(at, if_expr.op2(), write, value_sets, written);
+  }
+  else if(id == "typecast" && lvalue.operands().size() == 1)
+  {
+    // The value sets wrap an element of an array seen through another
+    // array type in a cast: the write still lands in the array.
+    find_written_symbols_rec(at, lvalue.op0(), write, value_sets, written);
+  }
+  else if(id == "dynamic_object")
+    unsaveable_write(at, write, "a dynamically allocated object");
+  else if(id == "dereference")
+  {
+    if(lvalue.operands().size() != 1)
+      unsaveable_write(at, write, "an object behind a malformed dereference");
+
+    std::list<exprt> values;
+    value_sets.get_values(at, lvalue.op0(), values);
+
+    // A pointer without any object is one the analysis never saw assigned
+    // (uninitialised, or set where the analysis does not look).
+    if(values.empty())
+      unsaveable_write(at, write, "an object that the pointer analysis does not know");
+
+    for(const auto &value : values)
+    {
+      if(value.id() == "unknown")
+        unsaveable_write(at, write, "an unknown object");
+      if(value.id() == "invalid")
+        unsaveable_write(at, write, "an invalid object");
+      const object_descriptor_exprt &object = to_object_descriptor_expr(value);
+      find_written_symbols_rec(at, object.object(), write, value_sets, written);
+    }
+  }
+  // Everything else ("NULL-object", "string-constant", "valid_object",
+  // "invalid_object", "zero_string" and other ids) holds no variable.
+}
+
+void dfs_instrumentert::add_target_function(rationalt &bound)
+{
+  typet code_type("code");
+  code_type.add(QUORVEL_ID("return_type")) = typet("empty");
+
+  symbolt symbol;
+  symbol.name = "__quorvel::target";
+  symbol.base_name = "target";
+  symbol.type = code_type;
+  symbol.location = instrumenter_location;
+  context.add(symbol);
+
+  target_function_id = "__quorvel::target";
+
+  auto &function = goto_functions.function_map[target_function_id];
+  static_cast<typet &>(function.type) = code_type;
+  function.body_available = true;
+  goto_programt &body = function.body;
+
+  const exprt mass = symbol_expr(mass_symbol);
+  const exprt probability = symbol_expr(probability_symbol);
+
+  targett assign = body.add_instruction(ASSIGN);
+  exprt sum("+", mass.type());
+  sum.copy_to_operands(mass, probability);
+  assign->code = code_assignt(mass, sum);
+  assign->location = instrumenter_location;
+
+  targett assertion = body.add_instruction(ASSERT);
+  exprt guard("<=", typet("bool"));
+  guard.copy_to_operands(mass, from_rational(bound));
+  assertion->guard = guard;
+  assertion->location = instrumenter_location;
+
+  targett ret = body.add_instruction(RETURN);
+  ret->code = code_returnt();
+  ret->code.operands();
+  ret->location = instrumenter_location;
+
+  targett end = body.add_instruction(END_FUNCTION);
+  end->location = instrumenter_location;
+
+  fix_function_body(body, target_function_id);
+}
+
+void dfs_instrumentert::add_check_function(rationalt &)
+{
+}

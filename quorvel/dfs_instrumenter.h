@@ -1,0 +1,55 @@
+// dfs_instrumentert: the base of the instrumenters that let the checker
+// enumerate the runs of the program depth first. It finds the end points
+// of a program (its probabilistic choices), finds the symbols that an
+// assignment may change by following pointers through the value sets, and
+// builds the target function `__quorvel::target`, which adds the path
+// probability to the mass and asserts that the mass stays at or below the
+// bound: the one assertion that the checker decides.
+//
+// Guarantees: find_written_symbols either lists every variable that a
+// write may reach or throws instrumentation_errort naming the write (a
+// write that may reach an unknown, invalid or dynamically allocated
+// object, or through a pointer without any known object, cannot be saved
+// and restored, and leaving it out would give a wrong mass). Cost: linear in the instructions, and in the size of the
+// lvalue times the value sets it reads.
+#ifndef QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
+#define QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
+
+#include <list>
+
+#include <quorvel/quorvel_instrumenter.h>
+
+class value_setst;
+
+class dfs_instrumentert : public quorvel_instrumentert
+{
+public:
+  dfs_instrumentert(const cmdlinet &_cmdline, contextt &_context,
+                    message_handlert &_message_handler, goto_functionst &_goto_functions)
+    : quorvel_instrumentert(_cmdline, _context, _message_handler, _goto_functions)
+  {
+  }
+
+  // Appends the position of every probabilistic choice, in program order.
+  virtual void get_end_points(goto_programt &program, std::list<targett> &end_points);
+
+  // The symbol table entry and this bound's body of __quorvel::target.
+  virtual void add_target_function(rationalt &bound);
+
+  // A hook for derived instrumenters; does nothing.
+  virtual void add_check_function(rationalt &bound);
+
+  // Appends the symbol expressions of the variables that an assignment to
+  // `lvalue` at `at` may change; `at` must be an instruction of the
+  // analysed program.
+  void find_written_symbols(const_targett at, const exprt &lvalue, value_setst &value_sets,
+                            std::list<exprt> &written) const;
+
+private:
+  void find_written_symbols_rec(const_targett at, const exprt &lvalue, const exprt &write,
+                                value_setst &value_sets, std::list<exprt> &written) const;
+  [[noreturn]] void unsaveable_write(const_targett at, const exprt &write,
+                                     const char *what) const;
+};
+
+#endif

@@ -1,0 +1,250 @@
+// The copying engine of the default instrumenter and what happens at the
+// ends of the pieces it makes: trimming every function to what its start
+// reaches before the first choices (pass 3), and the jumps, blocks, target
+// calls and returns at the ends of each piece (pass 5).
+#include <quorvel/func_dfs_instrumenter.h>
+
+#include <algorithm>
+
+#include <util/expr_util.h>
+#include <util/std_expr.h>
+
+void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, targett start,
+                                                std::list<targett> end_points,
+                                                goto_programt &to_function,
+                                                from_to_mapt &from_to_map,
+                                                value_setst &value_sets,
+                                                std::list<exprt> &written,
+                                                end_targetst &end_targets)
+{
+  // Checked first: the walk relies on an END_FUNCTION to stop at.
+  QUORVEL_ASSERT_MSG(!from_function.instructions.empty() &&
+                       from_function.instructions.back().is_end_function(),
+                     "from_function.instructions.back().is_end_function()");
+
+  const std::set<targett> end_point_set(end_points.begin(), end_points.end());
+  const targett source_last = std::prev(from_function.instructions.end());
+
+  std::list<targett> worklist;
+  worklist.push_back(start);
+
+  while(!worklist.empty())
+  {
+    targett from_it = worklist.back();
+    worklist.pop_back();
+
+    while(true)
+    {
+      if(from_to_map.find(from_it) != from_to_map.end())
+      {
+        targett jump = to_function.add_instruction(GOTO);
+        jump->guard = true_exprt();
+        jump->location = instrumenter_location;
+        jump->targets.push_back(from_it);
+        break;
+      }
+
+      targett to_it = to_function.add_instruction();
+      *to_it = *from_it;
+      from_to_map[from_it] = to_it;
+
+      QUORVEL_ASSERT_MSG(!to_it->is_return(), "!to_it->is_return()");
+
+      if(from_it->is_end_function())
+      {
+        to_it->make_skip();
+        to_it->location = instrumenter_location;
+        end_targets.end_functions.push_back(to_it);
+        break;
+      }
+
+      if(end_point_set.find(from_it) != end_point_set.end())
+      {
+        end_targets.end_points.push_back(to_it);
+        break;
+      }
+
+      if(to_it->is_goto())
+      {
+        for(const auto &target : to_it->targets)
+        {
+          if(std::find(worklist.begin(), worklist.end(), target) == worklist.end() &&
+             from_to_map.find(target) == from_to_map.end())
+            worklist.push_back(target);
+        }
+        if(to_it->guard.is_true())
+          break;
+      }
+      else if(is_target(from_it))
+        end_targets.user_assertions.push_back(to_it);
+      else if(to_it->is_assign())
+      {
+        const code_assignt &assignment = to_code_assign(to_it->code);
+        find_written_symbols(from_it, assignment.lhs(), value_sets, written);
+      }
+      else if(to_it->is_assert())
+      {
+        // Only the bound assertion may decide the checker's verdict: an
+        // assertion that is not the target would turn every bound into a
+        // lower bound when it fails.
+        to_it->make_skip();
+      }
+
+      QUORVEL_ASSERT_MSG(from_it != source_last, "from_it != --from_function.instructions.end()");
+      ++from_it;
+    }
+  }
+
+  targett end = to_function.add_instruction(END_FUNCTION);
+  end->location = instrumenter_location;
+
+  for(auto &instruction : to_function.instructions)
+  {
+    if(!instruction.is_goto())
+      continue;
+    for(auto &target : instruction.targets)
+    {
+      auto from_target = from_to_map.find(target);
+      QUORVEL_ASSERT_MSG(from_target != from_to_map.end(), "from_target != from_to_map.end()");
+      target = from_target->second;
+    }
+  }
+}
+
+bool func_dfs_instrumentert::instrument_third_pass(functions_with_bodyt &functions_with_body,
+                                                   const prob_call_mapt &prob_call_map,
+                                                   prob_ids_mapt &prob_ids_map,
+                                                   value_setst &value_sets,
+                                                   end_targets_mapt &end_targets_map)
+{
+  for(const auto &function : functions_with_body)
+  {
+    print(6, "trimming control-flow of function '" + function.as_string() + "'");
+
+    auto fit = goto_functions.function_map.find(function);
+    QUORVEL_ASSERT_MSG(fit != goto_functions.function_map.end(),
+                       "fit != functions.function_map.end()");
+    QUORVEL_ASSERT_MSG(fit->second.body_available, "function.body_available");
+    goto_programt &body = fit->second.body;
+
+    std::list<targett> end_points;
+    get_end_points(body, end_points);
+
+    goto_programt trimmed;
+    from_to_mapt from_to_map;
+    std::list<exprt> written;
+    end_targetst end_targets;
+    copy_function_body(body, body.instructions.begin(), end_points, trimmed, from_to_map,
+                       value_sets, written, end_targets);
+
+    end_targets_map[function] = end_targets;
+
+    // Recorded while the source instructions still exist, so that their
+    // positions are only ever compared as live identities.
+    for(const auto &pair : from_to_map)
+    {
+      auto pc_it = prob_call_map.find(prob_keyt(function, pair.first));
+      if(pc_it == prob_call_map.end())
+        continue;
+      prob_idst &ids = prob_ids_map[prob_keyt(function, pair.second)];
+      ids.prob_function = pc_it->second.prob_function;
+      ids.loop_function = pc_it->second.loop_function;
+    }
+
+    body.instructions.swap(trimmed.instructions);
+  }
+
+  return false;
+}
+
+bool func_dfs_instrumentert::instrument_fifth_pass(functions_with_bodyt &functions_with_body,
+                                                   const prob_call_mapt &prob_call_map,
+                                                   prob_ids_mapt &prob_ids_map,
+                                                   end_targets_mapt &end_targets_map)
+{
+  for(const auto &function : functions_with_body)
+  {
+    auto im_it = end_targets_map.find(function);
+    QUORVEL_ASSERT_MSG(im_it != end_targets_map.end(), "im_it != end_targets_map.end()");
+    instrument_function_end_points(function, prob_call_map, prob_ids_map, im_it->second, false);
+  }
+
+  for(const auto &entry : prob_call_map)
+    instrument_function_end_points(entry.second.prob_function, prob_call_map, prob_ids_map,
+                                   entry.second.end_targets, true);
+
+  return false;
+}
+
+bool func_dfs_instrumentert::instrument_function_end_points(const irep_idt &function,
+                                                            const prob_call_mapt &,
+                                                            const prob_ids_mapt &,
+                                                            const end_targetst &end_targets,
+                                                            bool)
+{
+  auto &entry = goto_functions.function_map[function];
+  if(!entry.body_available)
+    return false;
+
+  goto_programt &body = entry.body;
+  QUORVEL_ASSERT_MSG(!body.instructions.empty() && body.instructions.back().is_end_function(),
+                     "body.instructions.back().is_end_function()");
+  const targett last = std::prev(body.instructions.end());
+
+  targett target_call = body.instructions.end();
+  if(!end_targets.user_assertions.empty())
+  {
+    const symbolt &target_symbol = ns.lookup(target_function_id);
+    target_call = body.insert_before(last);
+    target_call->type = FUNCTION_CALL;
+    target_call->location = instrumenter_location;
+    code_function_callt call;
+    call.function() = symbol_expr(target_symbol);
+    target_call->code = call;
+  }
+
+  const targett ret = body.insert_before(last);
+  ret->type = RETURN;
+  ret->code = code_returnt();
+  ret->code.operands();
+
+  const std::set<targett> end_functions(end_targets.end_functions.begin(),
+                                        end_targets.end_functions.end());
+  const std::set<targett> user_assertions(end_targets.user_assertions.begin(),
+                                          end_targets.user_assertions.end());
+  const std::set<targett> end_points(end_targets.end_points.begin(),
+                                     end_targets.end_points.end());
+
+  // Without skipping, every outcome of every enumeration is explored in
+  // turn, so a run that ends without reaching the target must return and
+  // let the enumeration go on; blocking it would block all later outcomes.
+  const bool block_ends = !cmdline.isset("no-skip");
+
+  auto jump_to_return_after = [&](targett it) {
+    targett jump = body.insert_after(it);
+    jump->make_goto(ret, true_exprt());
+    jump->location = instrumenter_location;
+    return jump;
+  };
+
+  for(targett it = body.instructions.begin(); it != body.instructions.end(); ++it)
+  {
+    if(end_functions.find(it) != end_functions.end())
+    {
+      if(block_ends)
+        it->make_assumption(false_exprt());
+      it = jump_to_return_after(it);
+    }
+    else if(user_assertions.find(it) != user_assertions.end())
+    {
+      exprt condition = it->guard;
+      condition.make_not();
+      it->make_goto(target_call, condition);
+      it->location = instrumenter_location;
+    }
+    else if(end_points.find(it) != end_points.end())
+      it = jump_to_return_after(it);
+  }
+
+  return false;
+}

@@ -1,0 +1,118 @@
+// quorvel_instrumentert: what every instrumenter of the tool works on and
+// the small operations they share. An instrumenter rewrites the goto
+// functions of one iteration of the bound search so that the probability
+// mass of the runs that reach a failing user assertion is accumulated in
+// `__quorvel::mass` and compared with the candidate bound.
+//
+// The base recognises the instructions that matter (probabilistic choices
+// "prob_coin" and "prob_uniform", nondeterministic choices, user
+// assertions), adds the bookkeeping symbols, produces the outcomes of a
+// choice from first to last, replaces a choice by one of its outcomes,
+// stamps generated bodies with their function, and builds the update of the
+// path probability at a choice (prob_update.cpp).
+//
+// Guarantees: recognisers and builders never stop the program on malformed
+// input: they answer "not applicable" (true) instead, and
+// check_prob_choice names what is wrong with a choice so that an
+// instrumenter can refuse it with a clear message. Failures that an
+// instrumenter cannot express through a result (a write that cannot be
+// saved and restored) are thrown as instrumentation_errort, which
+// `instrument` catches and reports. Every operation here is linear in the
+// size of the instruction it looks at.
+#ifndef QUORVEL_QUORVEL_QUORVEL_INSTRUMENTER_H
+#define QUORVEL_QUORVEL_QUORVEL_INSTRUMENTER_H
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <goto-programs/goto_functions.h>
+#include <util/cmdline.h>
+#include <util/context.h>
+#include <util/message.h>
+#include <util/namespace.h>
+#include <util/rational.h>
+#include <util/std_code.h>
+#include <util/symbol.h>
+
+// A reason why a program cannot be instrumented, for the message that ends
+// the instrumentation. Thrown only where no result can carry the failure.
+class instrumentation_errort : public std::runtime_error
+{
+public:
+  explicit instrumentation_errort(const std::string &what) : std::runtime_error(what) {}
+};
+
+class quorvel_instrumentert : public messaget
+{
+public:
+  typedef goto_programt::targett targett;
+  typedef goto_programt::const_targett const_targett;
+
+  quorvel_instrumentert(const cmdlinet &_cmdline, contextt &_context,
+                        message_handlert &_message_handler, goto_functionst &_goto_functions);
+  ~quorvel_instrumentert() override = default;
+
+  // Instruments all goto functions for one bound; true means failure.
+  virtual bool instrument(rationalt &bound) = 0;
+
+  // __quorvel::probability, __quorvel::mass and __quorvel::i; a name that
+  // the table already holds keeps its entry.
+  virtual void add_symbols();
+
+  // Recognisers: true iff the instruction is of the kind; then `type` is the
+  // type of the assigned (or declared) object, otherwise it is untouched.
+  bool is_prob_coin(const_targett it, typet &type) const;
+  bool is_prob_uniform(const_targett it, typet &type) const;
+  bool is_prob(const_targett it, typet &type) const;
+  bool is_ndet(const_targett it, typet &type) const;
+  // An assertion that the user wrote: its location says "user-provided".
+  bool is_target(const_targett it) const;
+
+  // True when the probabilistic choice at `it` cannot be instrumented, with
+  // the reason in `problem`: operand counts, types of the bounds and of the
+  // side effect, constant bounds in order, a coin probability in [0, 1].
+  // Any other instruction is not malformed.
+  bool check_prob_choice(const_targett it, std::string &problem) const;
+
+  // Outcomes of a choice: coin false then true, uniform from the lower to
+  // the upper bound. True (and the output untouched) when `it` is no
+  // well-formed probabilistic choice.
+  bool make_first_expr(const_targett it, exprt &expr) const;
+  bool make_last_expr(const_targett it, exprt &expr) const;
+  bool make_next_assignment(const_targett it, const exprt &current, code_assignt &assignment) const;
+
+  // The choice's right side becomes `replacement`. True (nothing changed)
+  // when rhs is no side effect or the types differ.
+  bool replace_prob(exprt &rhs, const exprt &replacement) const;
+
+  // Sets the function of every instruction and the "identifier" of every
+  // END_FUNCTION's code.
+  void fix_function_body(goto_programt &program, const irep_idt &identifier) const;
+
+  // Inserts, directly after `position`, the update of the path probability
+  // for the outcome held in `outcome` of the choice (its reciprocal with
+  // `inverse`). True, inserting nothing, when the choice's probability
+  // cannot be expressed.
+  bool make_prob_update_code(const_targett choice, const exprt &outcome, bool inverse,
+                             goto_programt &program, targett &position);
+
+  // The probability that the choice gives the outcome held in `symbol`.
+  bool make_prob_expr(const std::pair<irep_idt, const_targett> &choice, const symbolt &symbol,
+                      exprt &expr);
+
+  // The text of an expression for messages: in the registered language, or
+  // as a tree when no language is registered.
+  std::string expr_text(const exprt &expr) const;
+
+  const cmdlinet &cmdline;
+  namespacet ns;
+  contextt &context;
+  goto_functionst &goto_functions;
+  locationt instrumenter_location;
+  symbolt probability_symbol;
+  symbolt mass_symbol;
+  irep_idt target_function_id;
+};
+
+#endif
