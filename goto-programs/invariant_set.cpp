@@ -1,0 +1,588 @@
+// The object store, and the facts of an invariant set: adding equalities
+// and relations, queries, bounds, constants, forgetting, join and text.
+
+#include <goto-programs/invariant_set.h>
+
+#include <ostream>
+
+#include <language/language_util.h>
+#include <util/arith_tools.h>
+#include <util/invariant.h>
+
+namespace
+{
+bool is_bv(const typet &type)
+{
+  return type.id() == "signedbv" || type.id() == "unsignedbv";
+}
+
+// Whether every value of `from` keeps its value when cast to `to`. Casts
+// that may change a value (narrowing, or between signednesses that do not
+// nest) must not make two objects one.
+bool cast_keeps_value(const typet &to, const typet &from)
+{
+  const int to_width = bv_width(to), from_width = bv_width(from);
+
+  if(from.id() == "bool")
+    return to.id() == "unsignedbv" ? to_width >= 1 : to_width >= 2;
+
+  if(to.id() == from.id())
+    return to_width >= from_width;
+
+  // unsigned into a strictly wider signed type
+  return from.id() == "unsignedbv" && to_width > from_width;
+}
+}
+
+std::string inv_object_storet::build_string(const exprt &expr) const
+{
+  if(expr.id() == "typecast")
+  {
+    invariant_set_shape(expr.operands().size() == 1, "expr.operands().size()==1");
+
+    const typet &op_type = expr.op0().type();
+    if(is_bv(expr.type()) && (is_bv(op_type) || op_type.id() == "bool") &&
+       cast_keeps_value(expr.type(), op_type))
+      return build_string(expr.op0());
+  }
+
+  if(expr.is_constant())
+  {
+    if(expr.type().id() == "pointer" && expr.get("value") == "NULL")
+      return "0";
+
+    mp_integer value;
+    if(!to_integer(expr, value))
+      return integer2string(value, 10);
+  }
+
+  if(is_constant_address(expr))
+    return from_expr(ns, irep_idt(), expr);
+
+  if(expr.id() == "member")
+  {
+    invariant_set_shape(expr.operands().size() == 1, "expr.operands().size()==1");
+    return build_string(expr.op0()) + "." + expr.get("component_name").as_string();
+  }
+
+  if(expr.id() == "symbol")
+    return expr.get("identifier").as_string();
+
+  return "";
+}
+
+bool inv_object_storet::is_constant_address(const exprt &expr)
+{
+  if(expr.id() == "address_of" || expr.id() == "implicit_address_of" ||
+     expr.id() == "reference_to")
+    return expr.operands().size() == 1 && is_constant_address_rec(expr.op0());
+
+  return false;
+}
+
+bool inv_object_storet::is_constant_address_rec(const exprt &expr)
+{
+  if(expr.id() == "symbol")
+    return true;
+
+  if(expr.id() == "member")
+  {
+    invariant_set_shape(expr.operands().size() == 1, "expr.operands().size()==1");
+    return is_constant_address_rec(expr.op0());
+  }
+
+  if(expr.id() == "index")
+  {
+    invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
+    return expr.op1().is_constant() && is_constant_address_rec(expr.op0());
+  }
+
+  return false;
+}
+
+bool inv_object_storet::is_constant(const exprt &expr) const
+{
+  return expr.is_constant() || is_constant_address(expr);
+}
+
+bool inv_object_storet::is_constant(unsigned n) const
+{
+  QUORVEL_ASSERT_MSG(n < entries.size(), "n<entries.size()");
+  return entries[n].is_constant;
+}
+
+const exprt &inv_object_storet::get_expr(unsigned n) const
+{
+  QUORVEL_ASSERT_MSG(n < entries.size(), "n<entries.size()");
+  return entries[n].expr;
+}
+
+unsigned inv_object_storet::add(const exprt &expr)
+{
+  const std::string s = build_string(expr);
+  QUORVEL_ASSERT_MSG(s != "", "s!=\"\"");
+
+  const unsigned n = map.number(irep_idt(s));
+
+  if(n >= entries.size())
+  {
+    entries.resize(n + 1);
+    entries[n].expr = expr;
+    entries[n].is_constant = is_constant(expr);
+  }
+
+  return n;
+}
+
+bool inv_object_storet::get(const exprt &expr, unsigned &n)
+{
+  const std::string s = build_string(expr);
+  if(s == "")
+    return true;
+
+  // constants are objects without being added first
+  if(is_constant(expr))
+  {
+    n = add(expr);
+    return false;
+  }
+
+  return map.get_number(irep_idt(s), n);
+}
+
+std::string inv_object_storet::to_string(unsigned n, const irep_idt &) const
+{
+  QUORVEL_ASSERT_MSG(n < map.size(), "n<entries.size()");
+  return map[n].as_string();
+}
+
+void inv_object_storet::output(std::ostream &out) const
+{
+  for(unsigned n = 0; n < entries.size(); n++)
+    out << "STORE " << n << ": " << to_string(n, irep_idt()) << "\n";
+}
+
+void invariant_sett::make_true()
+{
+  eq_set.clear();
+  le_set.clear();
+  ne_set.clear();
+  is_false = false;
+}
+
+void invariant_sett::make_false()
+{
+  eq_set.clear();
+  le_set.clear();
+  ne_set.clear();
+  is_false = true;
+}
+
+void invariant_sett::make_threaded()
+{
+  make_true();
+  // Another thread may change any object at any time, so a bound from
+  // before the thread start would be stale.
+  bounds_map.clear();
+  threaded = true;
+}
+
+void invariant_sett::forget_all()
+{
+  make_true();
+  bounds_map.clear();
+}
+
+void invariant_sett::add_eq(const ineqt &p)
+{
+  QUORVEL_ASSERT_MSG(object_store != nullptr, "object_store!=__null");
+  eq_set.make_union(p.first, p.second);
+
+  // Equal constants are one object, so two constants in one class are a
+  // contradiction.
+  const unsigned r = eq_set.find(p.first);
+  bool constant_seen = false;
+
+  for(unsigned i = 0; i < eq_set.size(); i++)
+  {
+    if(eq_set.find(i) != r || !object_store->is_constant(i))
+      continue;
+
+    if(constant_seen)
+    {
+      make_false();
+      return;
+    }
+    constant_seen = true;
+  }
+
+  // Inserted pairs that sort after the current one are visited too.
+  for(ineq_sett::const_iterator it = le_set.begin(); it != le_set.end(); ++it)
+  {
+    const ineqt rel = *it;
+    add_eq(le_set, p, rel);
+  }
+
+  for(ineq_sett::const_iterator it = ne_set.begin(); it != ne_set.end(); ++it)
+  {
+    const ineqt rel = *it;
+    add_eq(ne_set, p, rel);
+  }
+}
+
+void invariant_sett::add_eq(ineq_sett &dest, const ineqt &eq, const ineqt &rel)
+{
+  if(eq.first == rel.first)
+    dest.insert(ineqt(eq.second, rel.second));
+  if(eq.first == rel.second)
+    dest.insert(ineqt(rel.first, eq.second));
+  if(eq.second == rel.first)
+    dest.insert(ineqt(eq.first, rel.second));
+  if(eq.second == rel.second)
+    dest.insert(ineqt(rel.first, eq.first));
+}
+
+void invariant_sett::add(const ineqt &p, ineq_sett &dest)
+{
+  const unsigned needed = (p.first > p.second ? p.first : p.second) + 1;
+  if(eq_set.size() < needed)
+    eq_set.resize(needed);
+
+  const unsigned ra = eq_set.find(p.first), rb = eq_set.find(p.second);
+
+  for(unsigned i = 0; i < eq_set.size(); i++)
+  {
+    if(eq_set.find(i) != ra)
+      continue;
+    for(unsigned j = 0; j < eq_set.size(); j++)
+      if(eq_set.find(j) == rb)
+        dest.insert(ineqt(i, j));
+  }
+}
+
+tvt invariant_sett::is_eq(ineqt p) const
+{
+  if(eq_set.same_set(p.first, p.second))
+    return tvt(tvt::TVT_TRUE);
+
+  if(ne_set.count(p) != 0 || ne_set.count(ineqt(p.second, p.first)) != 0)
+    return tvt(tvt::TVT_FALSE);
+
+  return tvt(tvt::TVT_UNKNOWN);
+}
+
+tvt invariant_sett::is_le(ineqt p) const
+{
+  if(eq_set.same_set(p.first, p.second) || le_set.count(p) != 0)
+    return tvt(tvt::TVT_TRUE);
+
+  const ineqt swapped(p.second, p.first);
+  if(le_set.count(swapped) != 0 && (ne_set.count(swapped) != 0 || ne_set.count(p) != 0))
+    return tvt(tvt::TVT_FALSE);
+
+  return tvt(tvt::TVT_UNKNOWN);
+}
+
+bool invariant_sett::get_object(const exprt &expr, unsigned &n) const
+{
+  QUORVEL_ASSERT_MSG(object_store != nullptr, "object_store!=__null");
+  return object_store->get(expr, n);
+}
+
+void invariant_sett::get_bounds(unsigned a, boundst &bounds) const
+{
+  QUORVEL_ASSERT_MSG(object_store != nullptr, "object_store!=__null");
+  bounds = boundst();
+
+  const exprt &e = object_store->get_expr(a);
+
+  mp_integer value;
+  if(!to_integer(e, value))
+  {
+    bounds = boundst(value);
+    return;
+  }
+
+  if(e.type().id() == "unsignedbv")
+    bounds = boundst::lower_interval(mp_integer(0));
+
+  bounds_mapt::const_iterator it = bounds_map.find(a);
+  if(it != bounds_map.end())
+    bounds = it->second;
+}
+
+void invariant_sett::add_bounds(unsigned a, const boundst &bound)
+{
+  boundst &entry = bounds_map[a];
+
+  if(bound.lower_set)
+  {
+    if(!entry.lower_set || bound.lower > entry.lower)
+      entry.lower = bound.lower;
+    entry.lower_set = true;
+  }
+
+  if(bound.upper_set)
+  {
+    if(!entry.upper_set || bound.upper < entry.upper)
+      entry.upper = bound.upper;
+    entry.upper_set = true;
+  }
+}
+
+void invariant_sett::add_type_bounds(const exprt &expr, const typet &type)
+{
+  if(expr.type() == type)
+    return;
+
+  if(type.id() != "unsignedbv")
+    return;
+
+  const int width = bv_width(type);
+  if(width < 1 || width > 8)
+    return;
+
+  // A signed type no wider than the value's type may wrap it to a negative
+  // number, which the range [0, 2^width-1] would exclude.
+  if(expr.type().id() == "signedbv" && bv_width(expr.type()) <= width)
+    return;
+
+  unsigned a;
+  if(get_object(expr, a))
+    return;
+
+  boundst bound = boundst::lower_interval(mp_integer(0));
+  bound.upper_set = true;
+  bound.upper = power(mp_integer(2), mp_integer(width)) - mp_integer(1);
+  add_bounds(a, bound);
+}
+
+exprt invariant_sett::get_constant(const exprt &expr) const
+{
+  unsigned a;
+  if(get_object(expr, a))
+    return static_cast<const exprt &>(get_nil_irep());
+
+  bounds_mapt::const_iterator b_it = bounds_map.find(a);
+  if(b_it != bounds_map.end() && b_it->second.lower_set && b_it->second.upper_set &&
+     b_it->second.lower == b_it->second.upper)
+    return from_integer(b_it->second.lower, expr.type());
+
+  const unsigned r = eq_set.find(a);
+
+  for(unsigned i = 0; i < eq_set.size(); i++)
+  {
+    if(eq_set.find(i) != r)
+      continue;
+
+    const exprt &x = object_store->get_expr(i);
+
+    if(x.is_constant())
+    {
+      mp_integer value;
+      QUORVEL_ASSERT_MSG(!to_integer(x, value), "!to_integer(e, value)");
+
+      if(expr.type().id() == "pointer")
+      {
+        if(value == 0)
+        {
+          exprt null_pointer("constant", expr.type());
+          null_pointer.set("value", "NULL");
+          return null_pointer;
+        }
+        continue;
+      }
+
+      return from_integer(value, expr.type());
+    }
+
+    if(inv_object_storet::is_constant_address(x))
+    {
+      if(x.type() == expr.type())
+        return x;
+
+      exprt cast = x;
+      cast.make_typecast(expr.type());
+      return cast;
+    }
+  }
+
+  return static_cast<const exprt &>(get_nil_irep());
+}
+
+void invariant_sett::simplify(exprt &expr) const
+{
+  if(expr.id() == "address_of" || expr.id() == "implicit_address_of" ||
+     expr.id() == "reference_to")
+    return;
+
+  Forall_operands(it, expr)
+    simplify(*it);
+
+  if(expr.id() == "symbol" || expr.id() == "member")
+  {
+    exprt c = get_constant(expr);
+    if(c.is_not_nil())
+      expr = c;
+  }
+}
+
+void invariant_sett::modifies(unsigned a)
+{
+  eq_set.isolate(a);
+
+  for(ineq_sett *s : {&ne_set, &le_set})
+    for(ineq_sett::iterator it = s->begin(); it != s->end();)
+    {
+      if(it->first == a || it->second == a)
+        it = s->erase(it);
+      else
+        ++it;
+    }
+
+  bounds_map.erase(a);
+}
+
+bool invariant_sett::make_union(const invariant_sett &other)
+{
+  if(other.threaded)
+  {
+    if(threaded)
+      return false;
+    make_threaded();
+    return true;
+  }
+
+  if(threaded)
+    return false;
+
+  if(other.is_false)
+    return false;
+
+  if(is_false)
+  {
+    eq_set = other.eq_set;
+    le_set = other.le_set;
+    ne_set = other.ne_set;
+    bounds_map = other.bounds_map;
+    is_false = false;
+    return true;
+  }
+
+  const unsigned classes = eq_set.count_roots();
+  const std::size_t ne_size = ne_set.size(), le_size = le_set.size();
+
+  eq_set.intersection(other.eq_set);
+
+  for(ineq_sett *s : {&ne_set, &le_set})
+  {
+    const ineq_sett &o = s == &ne_set ? other.ne_set : other.le_set;
+    for(ineq_sett::iterator it = s->begin(); it != s->end();)
+    {
+      if(o.count(*it) == 0)
+        it = s->erase(it);
+      else
+        ++it;
+    }
+  }
+
+  if(make_union_bounds_map(other.bounds_map))
+    return true;
+
+  return eq_set.count_roots() != classes || ne_set.size() != ne_size || le_set.size() != le_size;
+}
+
+bool invariant_sett::make_union_bounds_map(const bounds_mapt &other)
+{
+  bool changed = false;
+
+  for(bounds_mapt::iterator it = bounds_map.begin(); it != bounds_map.end();)
+  {
+    bounds_mapt::const_iterator o_it = other.find(it->first);
+
+    if(o_it == other.end())
+    {
+      it = bounds_map.erase(it);
+      changed = true;
+      continue;
+    }
+
+    boundst &b = it->second;
+    const boundst &o = o_it->second;
+
+    if(o.lower_set)
+    {
+      if(b.lower_set && o.lower < b.lower)
+      {
+        b.lower = o.lower;
+        changed = true;
+      }
+    }
+    else if(b.lower_set)
+    {
+      b.lower_set = false;
+      changed = true;
+    }
+
+    if(o.upper_set)
+    {
+      if(b.upper_set && o.upper > b.upper)
+      {
+        b.upper = o.upper;
+        changed = true;
+      }
+    }
+    else if(b.upper_set)
+    {
+      b.upper_set = false;
+      changed = true;
+    }
+
+    ++it;
+  }
+
+  return changed;
+}
+
+std::string invariant_sett::to_string(unsigned n, const irep_idt &identifier) const
+{
+  QUORVEL_ASSERT_MSG(object_store != nullptr, "object_store!=__null");
+  return object_store->to_string(n, identifier);
+}
+
+void invariant_sett::output(const irep_idt &identifier, std::ostream &out) const
+{
+  if(is_false)
+  {
+    out << "FALSE" << "\n";
+    return;
+  }
+
+  // to_string needs the store, so a set with facts needs one
+  for(unsigned i = 0; i < eq_set.size(); i++)
+  {
+    if(!eq_set.is_root(i) || eq_set.count(i) < 2)
+      continue;
+
+    bool first = true;
+    for(unsigned j = 0; j < eq_set.size(); j++)
+    {
+      if(eq_set.find(j) != i)
+        continue;
+      if(!first)
+        out << " = ";
+      out << to_string(j, identifier);
+      first = false;
+    }
+    out << "\n";
+  }
+
+  for(const auto &b : bounds_map)
+    out << to_string(b.first, identifier) << " in " << b.second << "\n";
+
+  for(const ineqt &p : le_set)
+    out << to_string(p.first, identifier) << " <= " << to_string(p.second, identifier) << "\n";
+
+  for(const ineqt &p : ne_set)
+    out << to_string(p.first, identifier) << " != " << to_string(p.second, identifier) << "\n";
+}

@@ -1,0 +1,187 @@
+// Invariant sets: the abstract states of invariant propagation.
+//
+// An object is a scalar part of a variable (a symbol, or a chain of members
+// of a symbol), a constant, or the address of a constant location. The
+// object store gives every object a dense number through a canonical
+// string; one store serves all the sets of one propagation and only grows.
+//
+// An invariant set is a conjunction of facts over object numbers: classes
+// of equal objects (a union-find), pairs with a <= b and pairs with a != b
+// (stored for every member pair of the two classes, so queries are single
+// look-ups), and integer bounds per object; or the fact that the program
+// point is unreachable (is_false), which implies everything. Facts are
+// learnt from conditions (strengthen), decided (implies, three-valued),
+// changed by statements (assignment, apply_code, modifies) and joined
+// (make_union, which keeps only what both sides agree on; no widening).
+//
+// Guarantees: every fact kept holds on every run that reaches the point.
+// Expressions that are no objects are no failure: a fact about them is not
+// learnt and a question about them is answered UNKNOWN. A malformed
+// expression (a wrong operand count) throws the text of the violated
+// condition as a std::string; it never stops the program.
+//
+// Cost: queries are set look-ups; adding an equality rewrites the relation
+// sets; the join is linear in the facts. Not thread-safe: the shared store
+// grows while sets are queried (constants are numbered on first use).
+#ifndef QUORVEL_GOTO_PROGRAMS_INVARIANT_SET_H
+#define QUORVEL_GOTO_PROGRAMS_INVARIANT_SET_H
+
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <goto-programs/interval_template.h>
+#include <util/expr.h>
+#include <util/mp_arith.h>
+#include <util/namespace.h>
+#include <util/numbering.h>
+#include <util/std_code.h>
+#include <util/threeval.h>
+#include <util/union_find.h>
+
+// The points-to query of the program; the sets only carry it.
+class value_setst;
+
+// Fails on a malformed expression from the input with the condition's text.
+inline void invariant_set_shape(bool ok, const char *condition)
+{
+  if(!ok)
+    throw std::string(condition);
+}
+
+class inv_object_storet
+{
+public:
+  explicit inv_object_storet(const namespacet &_ns) : ns(_ns) {}
+
+  // The number of the expression's object; new objects are numbered now.
+  // The expression must be an object (non-empty canonical string).
+  unsigned add(const exprt &expr);
+
+  // false with n set when the expression is a known object, or a constant
+  // or constant address (numbered on demand); true when it is no object.
+  bool get(const exprt &expr, unsigned &n);
+
+  bool is_constant(unsigned n) const;
+  bool is_constant(const exprt &expr) const;
+
+  static bool is_constant_address(const exprt &expr);
+
+  const exprt &get_expr(unsigned n) const;
+
+  // The canonical string of object n; the identifier is not used.
+  std::string to_string(unsigned n, const irep_idt &identifier) const;
+
+  // "" when the expression is no object.
+  std::string build_string(const exprt &expr) const;
+
+  // "STORE n: string" per object.
+  void output(std::ostream &out) const;
+
+  struct entryt
+  {
+    bool is_constant;
+    exprt expr; // the first expression numbered under the string
+  };
+
+protected:
+  const namespacet &ns;
+  hash_numbering<irep_idt, dstring_hash> map;
+  std::vector<entryt> entries;
+
+  static bool is_constant_address_rec(const exprt &expr);
+};
+
+class invariant_sett
+{
+public:
+  typedef std::pair<unsigned, unsigned> ineqt;
+  typedef std::set<ineqt> ineq_sett;
+  typedef interval<mp_integer> boundst;
+  typedef std::map<unsigned, boundst> bounds_mapt;
+
+  unsigned_union_find eq_set;
+  ineq_sett le_set; // (a, b): a <= b
+  ineq_sett ne_set; // (a, b): a != b, not stored symmetrically
+  bounds_mapt bounds_map;
+  bool threaded;
+  bool is_false;
+  value_setst *value_sets;
+  inv_object_storet *object_store;
+  const namespacet *ns;
+
+  // The true state of an unconfigured set.
+  invariant_sett()
+    : threaded(false), is_false(false), value_sets(nullptr), object_store(nullptr), ns(nullptr)
+  {
+  }
+
+  // No equalities or relations (bounds stay).
+  void make_true();
+  // Unreachable (bounds stay).
+  void make_false();
+  // After a thread start: no facts at all, and joins into it change
+  // nothing.
+  void make_threaded();
+  // A write that may reach any object: every fact goes, bounds included;
+  // the state is reachable.
+  void forget_all();
+
+  void add_eq(const ineqt &eq);
+  void add(const ineqt &p, ineq_sett &dest);
+  void add_eq(ineq_sett &dest, const ineqt &eq, const ineqt &rel);
+
+  tvt is_eq(ineqt p) const;
+  tvt is_le(ineqt p) const;
+
+  // true when the expression is no object.
+  bool get_object(const exprt &expr, unsigned &n) const;
+
+  void get_bounds(unsigned a, boundst &bounds) const;
+  // Intersects a's bounds with the interval.
+  void add_bounds(unsigned a, const boundst &bound);
+  // Bounds of expr from a value of type `type` that it equals.
+  void add_type_bounds(const exprt &expr, const typet &type);
+
+  // The constant that the facts give expr, nil when none.
+  exprt get_constant(const exprt &expr) const;
+  // Replaces symbols and members by their known constants.
+  void simplify(exprt &expr) const;
+
+  // Forgets everything about object a.
+  void modifies(unsigned a);
+
+  // Join; true when this changed.
+  bool make_union(const invariant_sett &other);
+  bool make_union_bounds_map(const bounds_mapt &other);
+
+  void output(const irep_idt &identifier, std::ostream &out) const;
+  std::string to_string(unsigned n, const irep_idt &identifier) const;
+
+  // Negation normal form over "<=", "<", "=" and "notequal".
+  static void nnf(exprt &expr, bool negate);
+
+  // Learns the facts of a condition.
+  void strengthen(const exprt &expr);
+  void strengthen_rec(const exprt &expr);
+
+  // Whether every state with these facts satisfies the condition.
+  tvt implies(const exprt &expr) const;
+  tvt implies_rec(const exprt &expr) const;
+
+  // The effect of lhs := rhs.
+  void assignment(const exprt &lhs, const exprt &rhs);
+  // The effect of a statement.
+  void apply_code(const codet &code);
+  // Forgets what a write to lhs may change.
+  void modifies(const exprt &lhs);
+
+protected:
+  // Member-wise modifies of an aggregate that is no object itself.
+  void modifies_components(const exprt &lhs);
+};
+
+#endif
