@@ -581,4 +581,45 @@ TEST(end_to_end, termination_signal_ends_the_running_checker)
   EXPECT_TRUE(gone);
 }
 
+// With the real checker: every example ends with its exact maximum as
+// both bounds.
+TEST(end_to_end, examples_with_the_checker)
+{
+  for(const example_programt &example : example_programs())
+  {
+    temp_dirt work;
+    const std::string input = work / (example.name + ".gb");
+    write_example(example.name, input);
+    const tool_resultt result = run_tool("quorvel", {input}, search_path(""), work.path);
+    EXPECT_EQ(result.exit_code, 0) << example.name << "\n" << result.out;
+
+    std::ostringstream maximum;
+    maximum << example.maximum;
+    const std::string bounds = "[" + maximum.str() + ", " + maximum.str() + "]";
+    EXPECT_NE(result.out.find("\nVERIFICATION SUCCESSFUL\n  bounds              : " + bounds +
+                              "\n  absolute error      : 0\n  relative error      : 0\n"),
+              std::string::npos)
+      << example.name << "\n" << result.out;
+  }
+}
+
+TEST(end_to_end, coin_third_with_the_checker)
+{
+  temp_dirt work;
+  const std::string input = work / "coin third (1 in 3).gb";
+  write_example("coin-third", input);
+  const tool_resultt result = run_tool("quorvel", {input}, search_path(""), work.path);
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  expect_success_summary(result.out, "[1/3, 1/3]", "0", "0", 2);
+
+  const tool_resultt upper =
+    run_tool("quorvel", {"--check", "1/2", input}, search_path(""), work.path);
+  EXPECT_EQ(upper.exit_code, 0);
+  EXPECT_EQ(from_last(upper.out, dashes + "\n1/2"), dashes + "\n1/2 is an upper bound (and so is 1/3)\n");
+
+  const tool_resultt lower =
+    run_tool("quorvel", {"--check", "1/4", input}, search_path(""), work.path);
+  EXPECT_EQ(lower.exit_code, 0);
+  EXPECT_EQ(from_last(lower.out, dashes + "\n1/4"), dashes + "\n1/4 is a lower bound (and so is 1/3)\n");
+}
 }
