@@ -84,6 +84,7 @@ struct fixturet : public ::testing::Test
 };
 
 using find_written_symbols = fixturet;
+using dfs_base = fixturet;
 
 TEST_F(find_written_symbols, follows_lvalues_and_pointers)
 {
@@ -193,7 +194,7 @@ TEST_F(find_written_symbols, refuses_writes_that_cannot_be_restored)
   EXPECT_NE(refusal(choose), "");
 }
 
-TEST_F(fixturet, end_points_are_appended_in_program_order)
+TEST_F(dfs_base, end_points_are_appended_in_program_order)
 {
   const typet b("bool");
   auto make_coin = [&](goto_programt::targett it) {
@@ -222,7 +223,7 @@ TEST_F(fixturet, end_points_are_appended_in_program_order)
   EXPECT_TRUE(empty.empty());
 }
 
-TEST_F(fixturet, target_function_per_bound)
+TEST_F(dfs_base, target_function_per_bound)
 {
   instrumenter.add_symbols();
   rationalt first_bound(1, 3);

@@ -392,4 +392,16 @@ TEST(func_dfs_shape, names_go_on_from_bound_to_bound)
     targets += entry.second.name == "__quorvel::target";
   EXPECT_EQ(targets, 1u);
 }
+
+TEST(func_dfs_shape_death, one_program_overload_is_not_supported)
+{
+  cmdlinet cmdline = command_line();
+  contextt context;
+  collecting_handlert handler;
+  goto_functionst functions;
+  func_dfs_instrumentert instrumenter(cmdline, context, handler, functions);
+  goto_programt program;
+  rationalt bound(1, 2);
+  EXPECT_DEATH(instrumenter.instrument(program, bound), "false");
+}
 }
