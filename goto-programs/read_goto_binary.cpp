@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -227,11 +228,18 @@ void read_instruction(std::istream &in, irep_serializationt &irepconverter,
 }
 
 void read_function(std::istream &in, goto_functionst &functions,
-                   irep_serializationt &irepconverter, unshared_sizet &unshared)
+                   irep_serializationt &irepconverter, unshared_sizet &unshared,
+                   std::unordered_set<irep_idt, dstring_hash> &names_read)
 {
   irep_idt name = irepconverter.read_string(in);
   unsigned count = irepconverter.read_long(in);
   check_stream(in);
+
+  // A writer writes each function once. A second record of one name would
+  // have the whole body relinked and renumbered again, which a file of many
+  // such records turns into quadratic work.
+  if(!names_read.insert(name).second)
+    throw read_errort{"function `" + name.as_string() + "' appears twice"};
 
   // The record is read aside and joins the entry's body only when it is
   // complete and its targets resolve, so a failure leaves no half-linked
@@ -330,8 +338,9 @@ bool read_bin_goto_object_v2(std::istream &in, const std::string &file_name, con
     unsigned count = irepconverter.read_long(in);
     check_stream(in);
 
+    std::unordered_set<irep_idt, dstring_hash> names_read;
     for(unsigned i = 0; i < count; i++)
-      read_function(in, functions, irepconverter, unshared);
+      read_function(in, functions, irepconverter, unshared, names_read);
 
     return false;
   }

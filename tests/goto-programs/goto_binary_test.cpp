@@ -630,6 +630,15 @@ TEST(goto_binary, malformed_files_fail_cleanly)
        b.instruction(RETURN);
      }),
      "function `f': RETURN instruction without a return statement"},
+    {"function twice",
+     file_with([](buildert &b) {
+       b.functions(2);
+       b.function("f", 1);
+       b.instruction(SKIP);
+       b.function("f", 1);
+       b.instruction(SKIP);
+     }),
+     "function `f' appears twice"},
     {"tree not terminated", header + long_bytes(2) + long_bytes(1) + long_bytes(0) +
                               long_bytes(1) + std::string("x\0Q", 3),
      "malformed tree"},
