@@ -360,7 +360,7 @@ void goto_program_templatet<codeT, guardT>::compute_target_numbers()
   for(const auto &i : instructions)
     for(const auto &t : i.targets)
       if(t != instructions.end())
-        QUORVEL_ASSERT(t->target_number != 0);
+        QUORVEL_ASSERT_MSG(t->target_number != 0, "t->target_number!=0");
 }
 
 template <class codeT, class guardT>
