@@ -122,6 +122,11 @@ public:
                                               bool continuation);
 
 protected:
+  // The instructions that trimming replaced. The choice records keep their
+  // positions as keys, so they stay allocated (and never reused) until the
+  // instrumenter goes.
+  std::list<goto_programt::instructionst> trimmed_away;
+
   // The outcome under enumeration: prres<k>, or prres<k>_array[prres<k>_index].
   exprt outcome_expr(const prob_infot &info) const;
   // " (" + location + ")" for a location that is not nil, else "".

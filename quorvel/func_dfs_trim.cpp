@@ -139,8 +139,6 @@ bool func_dfs_instrumentert::instrument_third_pass(functions_with_bodyt &functio
 
     end_targets_map[function] = end_targets;
 
-    // Recorded while the source instructions still exist, so that their
-    // positions are only ever compared as live identities.
     for(const auto &pair : from_to_map)
     {
       auto pc_it = prob_call_map.find(prob_keyt(function, pair.first));
@@ -152,6 +150,7 @@ bool func_dfs_instrumentert::instrument_third_pass(functions_with_bodyt &functio
     }
 
     body.instructions.swap(trimmed.instructions);
+    trimmed_away.push_back(std::move(trimmed.instructions));
   }
 
   return false;
