@@ -1,0 +1,208 @@
+#include <quorvel/pr_instrumenter.h>
+
+#include <iostream>
+
+#include <goto-programs/remove_function_pointers.h>
+#include <pointer-analysis/invariant_propagation.h>
+#include <pointer-analysis/value_set_analysis.h>
+#include <util/expr_util.h>
+#include <util/rational_tools.h>
+#include <util/std_code.h>
+#include <util/std_expr.h>
+
+namespace
+{
+std::string location_suffix(const locationt &location)
+{
+  if(location.is_nil())
+    return "";
+  return " (" + location.as_string() + ")";
+}
+
+exprt bool_binary(const char *id, const exprt &a, const exprt &b)
+{
+  exprt result(id, typet("bool"));
+  result.copy_to_operands(a, b);
+  return result;
+}
+}
+
+void pr_instrumentert::add_target_function(rationalt &bound)
+{
+  typet code_type("code");
+  code_type.add(QUORVEL_ID("return_type")) = typet("empty");
+
+  target_function_id = "__quorvel::target";
+
+  symbolt symbol;
+  symbol.name = target_function_id;
+  symbol.base_name = "target";
+  symbol.location = instrumenter_location;
+  symbol.type = code_type;
+  context.add(symbol);
+
+  auto &function = goto_functions.function_map[target_function_id];
+  static_cast<typet &>(function.type) = code_type;
+  function.body_available = true;
+  goto_programt &body = function.body;
+
+  targett assertion = body.add_instruction(ASSERT);
+  assertion->guard =
+    bool_binary("<=", symbol_expr(probability_symbol), from_rational(bound));
+  assertion->location = instrumenter_location;
+
+  targett ret = body.add_instruction(RETURN);
+  codet return_code("return");
+  return_code.operands();
+  ret->code = return_code;
+  ret->location = instrumenter_location;
+
+  targett end = body.add_instruction(END_FUNCTION);
+  end->location = instrumenter_location;
+
+  fix_function_body(body, target_function_id);
+}
+
+bool pr_instrumentert::instrument(rationalt &bound)
+{
+  try
+  {
+    print(1, "removing function pointers");
+    remove_function_pointers(goto_functions);
+
+    value_set_analysist value_set_analysis(ns);
+    value_set_analysis(goto_functions);
+
+    invariant_propagationt invariant_propagation(ns, value_set_analysis);
+    invariant_propagation(goto_functions);
+    invariant_propagation.simplify(goto_functions);
+
+    // Every choice is checked before anything changes.
+    for(auto &entry : goto_functions.function_map)
+    {
+      if(!entry.second.body_available)
+        continue;
+      goto_programt &body = entry.second.body;
+      for(targett it = body.instructions.begin(); it != body.instructions.end(); ++it)
+      {
+        std::string problem;
+        if(check_prob_choice(it, problem))
+        {
+          print(1, "malformed probabilistic choice in function '" + entry.first.as_string() +
+                     "'" + location_suffix(it->location) + ": " + problem);
+          return true;
+        }
+      }
+    }
+
+    add_symbols();
+    add_target_function(bound);
+
+    for(auto &entry : goto_functions.function_map)
+    {
+      if(!entry.second.body_available)
+        continue;
+      goto_programt &body = entry.second.body;
+
+      for(targett it = body.instructions.begin(); it != body.instructions.end();)
+      {
+        const targett next = std::next(it);
+        typet type;
+
+        if(is_target(it))
+        {
+          if(next == body.instructions.end())
+          {
+            print(1, "the user assertion" + location_suffix(it->location) +
+                       " is the last instruction of function '" + entry.first.as_string() +
+                       "'");
+            return true;
+          }
+
+          // A run on which the assertion holds jumps over the call.
+          const exprt condition = it->guard;
+          it->make_goto(next, condition);
+
+          targett call = body.insert_after(it);
+          call->type = FUNCTION_CALL;
+          call->targets.clear();
+          call->guard.make_true();
+          call->event = irep_idt();
+          call->location = instrumenter_location;
+          code_function_callt call_code;
+          call_code.function() = symbol_expr(ns.lookup(target_function_id));
+          call->code = call_code;
+        }
+        else if(is_prob(it, type))
+        {
+          const exprt outcome = it->code.op0();
+          targett position = it;
+          if(make_prob_update_code(it, outcome, false, body, position))
+          {
+            print(1, "cannot update the path probability at the probabilistic choice in "
+                     "function '" + entry.first.as_string() + "'" +
+                       location_suffix(it->location));
+            return true;
+          }
+
+          // The checker picks the outcome; a uniform choice must stay
+          // within its bounds, or runs with outcomes that the program
+          // cannot produce would count.
+          typet uniform_type;
+          if(is_prob_uniform(it, uniform_type))
+          {
+            const exprt &rhs = it->code.op1();
+            targett range = body.insert_after(it);
+            range->make_assumption(bool_binary("and", bool_binary("<=", rhs.op0(), outcome),
+                                               bool_binary("<=", outcome, rhs.op1())));
+            range->location = instrumenter_location;
+          }
+
+          exprt nondet("sideeffect", type);
+          nondet.set(QUORVEL_ID("statement"), "nondet");
+          replace_prob(it->code.op1(), nondet);
+        }
+
+        it = next;
+      }
+
+      fix_function_body(body, entry.first);
+    }
+
+    auto main_it = goto_functions.function_map.find("main");
+    if(main_it == goto_functions.function_map.end())
+    {
+      print(1, "failed to find entry function 'main'");
+      return true;
+    }
+    if(!main_it->second.body_available)
+    {
+      print(1, "failed to find body for entry function 'main'");
+      return true;
+    }
+
+    goto_programt &main_program = main_it->second.body;
+    targett start = main_program.insert_before(main_program.instructions.begin());
+    start->make_assignment();
+    start->code = code_assignt(symbol_expr(probability_symbol), from_rational(rationalt(1)));
+    start->location = instrumenter_location;
+
+    for(auto &entry : goto_functions.function_map)
+      entry.second.body.compute_incoming_edges();
+    for(auto &entry : goto_functions.function_map)
+      entry.second.body.compute_target_numbers();
+    unsigned location_number = 0;
+    for(auto &entry : goto_functions.function_map)
+      for(auto &instruction : entry.second.body.instructions)
+        instruction.location_number = location_number++;
+
+    goto_functions.output(ns, std::cout);
+
+    return false;
+  }
+  catch(const instrumentation_errort &error)
+  {
+    print(1, error.what());
+    return true;
+  }
+}
