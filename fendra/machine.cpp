@@ -1055,8 +1055,43 @@ bool machinet::assume(const exprt &cond, statet &s)
       rest.push_back(c);
   }
   for(const exprt *c : rest)
+  {
+    if(c->id() == QUORVEL_ID("or") && !c->operands().empty())
+    {
+      // A disjunction holds when one disjunct is known to hold; when all
+      // but one are known to be false, the last one is assumed, so that it
+      // narrows its choices instead of enumerating them.
+      std::vector<const exprt *> open;
+      bool holds = false;
+      for(const auto &d : c->operands())
+      {
+        try
+        {
+          if(eval_condition(d, s))
+          {
+            holds = true;
+            break;
+          }
+        }
+        catch(const need_choicet &)
+        {
+          open.push_back(&d);
+        }
+      }
+      if(holds)
+        continue;
+      if(open.empty())
+        return false;
+      if(open.size() == 1)
+      {
+        if(!assume(*open.front(), s))
+          return false;
+        continue;
+      }
+    }
     if(!eval_condition(*c, s))
       return false;
+  }
   return true;
 }
 

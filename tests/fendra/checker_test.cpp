@@ -259,6 +259,29 @@ TEST(checker, plain_assertions_see_every_nondeterministic_value)
   }
 }
 
+TEST(checker, a_disjunction_with_one_open_disjunct_narrows_it)
+{
+  // assume(!flag || x >= 3) with flag set, then x <= 5: x is narrowed to
+  // [3, 5] instead of enumerated over 32 bits.
+  B b;
+  typet i = B::int_type(32);
+  auto flag = b.global("flag", B::bool_type(), B::true_expr());
+  b.begin_function("main");
+  auto x = b.local("main", "x", i);
+  b.decl(x);
+  b.nondet(x);
+  exprt either("or", B::bool_type());
+  either.copy_to_operands(B::negation(flag),
+                          B::relation(">=", x, b.integer(3, i)));
+  b.assume(either);
+  b.assume(B::relation("<=", x, b.integer(5, i)));
+  b.plain_assert(B::relation(">=", x, b.integer(3, i)));
+  b.end_function();
+  reportt r = check(b);
+  EXPECT_EQ(r.status, 0) << r.text;
+  EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
+}
+
 TEST(checker, undecided_programs_give_no_verdict_and_say_why)
 {
   struct caset
