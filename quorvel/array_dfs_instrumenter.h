@@ -23,8 +23,12 @@
 // any choice ends its run instead of dispatching on an unset location; the
 // walk for written variables follows passing user assertions, so every
 // variable that the rest of a run may change is saved; copies live in the
-// "__quorvel::" scope. A malformed choice, or a program whose shape the
-// enumeration cannot handle, makes `instrument` print why and return true.
+// "__quorvel::" scope; a coin outcome of probability zero is passed over
+// (its factor could not be divided back), and a coin whose probability is
+// no constant is divided back only after the saved variables are restored,
+// so that it divides by what it multiplied. A malformed choice, or a
+// program whose shape the enumeration cannot handle, makes `instrument`
+// print why and return true.
 // Choices are numbered by the process-wide `prob_ctr`, never reset, so each
 // bound of a run gets fresh names.
 //
