@@ -17,7 +17,8 @@
 
 class quorvel_instrumentert;
 
-// The value of --instrumenter, or "dfs-functions" when it is not given.
+// "dfs-arrays" for the bound 1 under --templates; otherwise the value of
+// --instrumenter, or "dfs-functions" when it is not given.
 std::string instrumenter_name(const cmdlinet &cmdline, const rationalt &bound);
 
 // A new instrumenter of that name; null when no instrumenter has it.

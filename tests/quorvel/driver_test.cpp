@@ -355,8 +355,9 @@ TEST(instrumenter_choice, names)
   contextt context;
   goto_functionst functions;
   stream_message_handlert handler(std::cout);
-  EXPECT_NE(make_instrumenter("dfs-functions", none, context, handler, functions), nullptr);
-  for(const char *unknown : {"foo", "DFS-functions", "dfs-functions ", ""})
+  for(const char *known : {"dfs-functions", "dfs-arrays", "pr", "loop"})
+    EXPECT_NE(make_instrumenter(known, none, context, handler, functions), nullptr) << known;
+  for(const char *unknown : {"foo", "DFS-functions", "dfs-functions ", "Loop", ""})
     EXPECT_EQ(make_instrumenter(unknown, none, context, handler, functions), nullptr) << unknown;
 }
 

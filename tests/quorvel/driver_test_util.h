@@ -74,8 +74,11 @@ inline std::vector<std::string> lines_of(const std::string &text)
   return lines;
 }
 
-// Writes the named example program as a goto binary to `file`.
-inline void write_example(const std::string &name, const std::string &file)
+// Writes the named example program as a goto binary to `file`; without
+// `keep_modes` its symbols carry no language mode, so that programs print
+// in the default language.
+inline void write_example(const std::string &name, const std::string &file,
+                          bool keep_modes = true)
 {
   for(const example_programt &example : example_programs())
   {
@@ -83,6 +86,9 @@ inline void write_example(const std::string &name, const std::string &file)
       continue;
     program_buildert builder;
     example.build(builder);
+    if(!keep_modes)
+      Forall_symbols(it, builder.context.symbols)
+        it->second.mode = irep_idt();
     std::ofstream out(file, std::ios::binary);
     ASSERT_FALSE(write_goto_binary(out, builder.context, builder.functions, 2));
     out.close();
@@ -93,7 +99,8 @@ inline void write_example(const std::string &name, const std::string &file)
 }
 
 // A stand-in checker named "fendra" in `dir`. Call n (counted from 1 in
-// the file "count") writes its arguments one per line to "args.n", then
+// the file "count") writes its arguments one per line to "args.n", copies
+// the program it was given (its last argument) to "program.n", then
 // prints "report.n" or else "report" when they exist, kills itself with
 // SIGKILL when the file "kill" holds n, and otherwise exits with the status
 // held in the file "status" (0 without it).
@@ -106,6 +113,8 @@ inline void write_fake_checker(const std::string &dir)
                      "n=$((n+1))\n"
                      "echo \"$n\" > \"$d/count\"\n"
                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args.$n\"\n"
+                     "for a in \"$@\"; do last=$a; done\n"
+                     "[ -f \"$last\" ] && cp \"$last\" \"$d/program.$n\"\n"
                      "if [ -f \"$d/report.$n\" ]; then cat \"$d/report.$n\";\n"
                      "elif [ -f \"$d/report\" ]; then cat \"$d/report\"; fi\n"
                      "if [ \"$(cat \"$d/kill\" 2>/dev/null)\" = \"$n\" ]; then kill -KILL $$; fi\n"

@@ -4,11 +4,14 @@
 // runs with the real checker on the example programs.
 #include "driver_test_util.h"
 
+#include <goto-programs/read_goto_binary.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace
@@ -63,18 +66,47 @@ void expect_success_summary(const std::string &out, const std::string &bounds,
   EXPECT_TRUE(std::regex_match(time, std::regex("[0-9]+(\\.[0-9]+)?\n\n"))) << time;
 }
 
+void collect_symbols(const irept &tree, std::set<std::string> &names)
+{
+  if(tree.id() == "symbol")
+    names.insert(tree.get("identifier").as_string());
+  for(const irept &sub : tree.get_sub())
+    collect_symbols(sub, names);
+  for(const auto &named : tree.get_named_sub())
+    collect_symbols(named.second, names);
+}
+
+// The identifiers that "main" of a goto binary uses.
+std::set<std::string> main_symbols(const std::string &file)
+{
+  contextt context;
+  goto_functionst functions;
+  stream_message_handlert handler(std::cerr);
+  EXPECT_FALSE(read_goto_binary(file, context, functions, handler)) << file;
+  std::set<std::string> names;
+  for(const auto &instruction : functions.function_map["main"].body.instructions)
+  {
+    collect_symbols(instruction.code, names);
+    collect_symbols(instruction.guard, names);
+  }
+  return names;
+}
+
 // A working directory with an example program and a fake checker in front
-// of the search path.
+// of the search path. Without `keep_modes` the program's symbols carry no
+// language mode (the array instrumenter prints the program it makes, which
+// needs the language of the symbols' mode).
 struct fake_runt
 {
   temp_dirt work;
   temp_dirt fake;
   std::string input;
 
-  explicit fake_runt(const std::string &name = "prog.gb", const std::string &example = "coin-third")
+  explicit fake_runt(const std::string &name = "prog.gb", const std::string &example = "coin-third",
+                     bool keep_modes = true)
     : input(work / name)
   {
-    write_example(example, input);
+    write_example(example, input, keep_modes);
     write_fake_checker(fake.path);
   }
 
@@ -284,7 +316,7 @@ TEST(end_to_end, input_name_with_blanks_and_shell_characters)
 
 TEST(end_to_end, templates_first_candidate_is_one)
 {
-  fake_runt run;
+  fake_runt run("prog.gb", "coin-third", false);
   run.report("VERIFICATION SUCCESSFUL\n");
   const tool_resultt result = run.run({"--templates", "--absolute", "--error", "1/2"});
   EXPECT_EQ(result.exit_code, 0) << result.out;
@@ -295,6 +327,41 @@ TEST(end_to_end, templates_first_candidate_is_one)
   EXPECT_NE(run.arguments(1).find("\n--templates\n"), std::string::npos);
   EXPECT_EQ(run.arguments(2), default_arguments(run.input));
   expect_success_summary(result.out, "[0, 1/2]", "1/2", "+infinity", 2);
+
+  // The bound 1 is instrumented by the array instrumenter, the next by the
+  // default one.
+  const std::set<std::string> first = main_symbols(run.fake / "program.1");
+  const std::set<std::string> second = main_symbols(run.fake / "program.2");
+  EXPECT_EQ(first.count("__quorvel::location"), 1u);
+  EXPECT_EQ(second.count("__quorvel::location"), 0u);
+  EXPECT_EQ(second.count("__quorvel::mass"), 1u);
+}
+
+TEST(end_to_end, templates_override_the_instrumenter_for_the_bound_one)
+{
+  {
+    fake_runt run("prog.gb", "coin-third", false);
+    run.report("VERIFICATION SUCCESSFUL\n");
+    const tool_resultt result =
+      run.run({"--templates", "--instrumenter", "loop", "--absolute", "--error", "1/2"});
+    EXPECT_EQ(result.exit_code, 0) << result.out;
+    ASSERT_EQ(run.calls(), 2);
+    EXPECT_EQ(main_symbols(run.fake / "program.1").count("__quorvel::location"), 1u);
+    const std::set<std::string> second = main_symbols(run.fake / "program.2");
+    EXPECT_EQ(second.count("__quorvel::location"), 0u);
+    EXPECT_EQ(second.count("quorvel::__ZANTHEK_path_prob_sum"), 1u);
+  }
+  {
+    // The name is only checked when it is used.
+    fake_runt run("prog.gb", "coin-third", false);
+    run.report("VERIFICATION SUCCESSFUL\n");
+    const tool_resultt result = run.run({"--templates", "--instrumenter", "foo"});
+    EXPECT_EQ(result.exit_code, 1) << result.out;
+    EXPECT_EQ(run.calls(), 1);
+    EXPECT_EQ(from_last(result.out, "instrumenting goto-program"),
+              "instrumenting goto-program `" + run.input +
+                "' with bound 1/2\nunknown instrumenter: 'foo'\n");
+  }
 }
 
 TEST(end_to_end, search_sequences)
@@ -621,5 +688,23 @@ TEST(end_to_end, coin_third_with_the_checker)
     run_tool("quorvel", {"--check", "1/4", input}, search_path(""), work.path);
   EXPECT_EQ(lower.exit_code, 0);
   EXPECT_EQ(from_last(lower.out, dashes + "\n1/4"), dashes + "\n1/4 is a lower bound (and so is 1/3)\n");
+}
+
+// Every instrumenter leaves the mass to the checker's report in the same
+// form. (The symbols carry no language mode: the array and path
+// instrumenters print the program they make.) On one coin the path
+// instrumenter's bound on the probability of a path is the mass too.
+TEST(end_to_end, other_instrumenters_with_the_checker)
+{
+  for(const char *instrumenter : {"dfs-functions", "dfs-arrays", "pr", "loop"})
+  {
+    temp_dirt work;
+    const std::string input = work / "coin-third.gb";
+    write_example("coin-third", input, false);
+    const tool_resultt result =
+      run_tool("quorvel", {"--instrumenter", instrumenter, input}, search_path(""), work.path);
+    EXPECT_EQ(result.exit_code, 0) << instrumenter << "\n" << result.out;
+    expect_success_summary(result.out, "[1/3, 1/3]", "0", "0", 2);
+  }
 }
 }
