@@ -135,6 +135,21 @@ void guess_after(program_buildert &b)
 }
 }
 
+void build_independent_coins(program_buildert &b, unsigned k)
+{
+  b.begin_function("main");
+  exprt all_heads = true_expr();
+  for(unsigned i = 0; i < k; i++)
+  {
+    auto c = b.local("main", "c" + std::to_string(i), b.bool_type());
+    b.decl(c);
+    b.coin(c, rationalt(1, 2));
+    all_heads = i == 0 ? exprt(c) : relation("and", all_heads, c);
+  }
+  b.user_assert(negation(all_heads));
+  b.end_function();
+}
+
 const std::vector<example_programt> &example_programs()
 {
   static const std::vector<example_programt> programs{

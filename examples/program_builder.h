@@ -84,4 +84,8 @@ struct example_programt
 
 const std::vector<example_programt> &example_programs();
 
+// k independent fair coins; the assertion fails only when all show heads,
+// which has probability 2^-k.
+void build_independent_coins(program_buildert &b, unsigned k);
+
 #endif

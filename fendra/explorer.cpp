@@ -135,7 +135,7 @@ outcomet explorert::run(statet initial)
   // Runs from `s` until a merge point, a choice that must be decided, or
   // the end of the execution. Returns branch only when nothing was executed.
   auto advance = [&](statet &s, segmentt &seg, std::size_t &steps,
-                     std::uint32_t &choice) -> stopt {
+                     lazyt &choice) -> stopt {
     std::size_t executed = 0;
     while(true)
     {
@@ -153,7 +153,7 @@ outcomet explorert::run(statet initial)
       }
       catch(const need_choicet &c)
       {
-        choice = c.id;
+        choice = c.choice;
         return executed == 0 ? stopt::branch : stopt::merge_point;
       }
       executed++;
@@ -229,7 +229,6 @@ outcomet explorert::run(statet initial)
                       (top.pc < fn.body.size() && fn.body[top.pc].merge_point);
       if(node.memoised)
       {
-        node.state.collect_garbage();
         node.key = node.state.key(program.mass_symbol, dead, intern);
       }
       auto m = node.memoised ? memo.find(node.key) : memo.end();
@@ -274,18 +273,15 @@ outcomet explorert::run(statet initial)
       statet &copy = node.state;
       segmentt seg;
       std::size_t steps = node.steps;
-      std::uint32_t choice = 0;
+      lazyt choice;
       try
       {
         stopt stop = advance(copy, seg, steps, choice);
         if(stop == stopt::branch)
         {
           node.branching = true;
-          node.choice = choice;
-          auto c = node.state.choices.find(choice);
-          if(c == node.state.choices.end())
-            throw undecidedt("an undecided value without a choice");
-          node.values = machine.choice_values(c->second);
+          node.choice = choice.id;
+          node.values = machine.choice_values(*choice.choice);
         }
         else
         {

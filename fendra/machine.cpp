@@ -216,7 +216,7 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
 const valuet &machinet::force(const valuet &v, statet &) const
 {
   if(v.is_lazy())
-    throw need_choicet{v.lazy_id()};
+    throw need_choicet{v.get_lazy()};
   if(v.is_none())
     throw undecidedt("a variable is read that has no value");
   return v;
@@ -347,7 +347,7 @@ valuet machinet::read(const objreft &r, statet &s, const typet &)
     const typet &t = ns.follow(type);
     const path_elemt &p = r.path[i];
     if(v->is_lazy())
-      throw need_choicet{v->lazy_id()};
+      throw need_choicet{v->get_lazy()};
     if(p.is_index)
     {
       if(!v->is_array() || t.id() != QUORVEL_ID("array"))
@@ -457,7 +457,7 @@ void machinet::write(const objreft &r, statet &s, const valuet &v)
     }
     valuet &root = root_slot(r, s);
     if(root.is_lazy())
-      throw need_choicet{root.lazy_id()};
+      throw need_choicet{root.get_lazy()};
   }
   write_path(root_slot(r, s), r.path, 0, v);
 }
@@ -981,9 +981,8 @@ bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
   }
   if(b.is_lazy() || b.is_none())
     return false;
-  auto it = s.choices.find(a.lazy_id());
-  if(it == s.choices.end() || it->second.kind != choicet::kindt::integer ||
-     !b.is_integer())
+  const lazyt &lazy = a.get_lazy();
+  if(lazy.choice->kind != choicet::kindt::integer || !b.is_integer())
     return false;
   if(mirrored)
   {
@@ -997,7 +996,7 @@ bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
     else if(id == QUORVEL_ID(">="))
       id = "<=";
   }
-  choicet &c = it->second;
+  choicet c = *lazy.choice;
   const mp_integer &k = b.get_integer();
   auto raise = [&](const mp_integer &lo) {
     if(!c.lower || *c.lower < lo)
@@ -1021,8 +1020,12 @@ bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
   else
     raise(k);
   holds = !(c.lower && c.upper && *c.lower > *c.upper);
-  if(holds && c.lower && c.upper && *c.lower == *c.upper)
-    s.decide(a.lazy_id(), valuet(*c.lower));
+  if(!holds)
+    return true;
+  if(c.lower && c.upper && *c.lower == *c.upper)
+    s.decide(lazy.id, valuet(*c.lower));
+  else
+    s.narrow(lazy.id, c);
   return true;
 }
 

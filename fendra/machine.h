@@ -23,7 +23,7 @@ namespace fendra
 {
 struct need_choicet
 {
-  std::uint32_t id;
+  lazyt choice;
 };
 
 class undecidedt : public std::runtime_error

@@ -41,30 +41,6 @@ void statet::decide(std::uint32_t id, const valuet &v)
   if(in_globals)
     for(auto &g : globals_w())
       substitute_lazy(g.second, id, v);
-  choices.erase(id);
-}
-
-void statet::collect_garbage()
-{
-  if(choices.empty())
-    return;
-  std::set<std::uint32_t> used;
-  auto note = [&used](const valuet &v) {
-    for_each_value(v, [&used](const valuet &x) {
-      if(x.is_lazy())
-        used.insert(x.lazy_id());
-    });
-  };
-  for(const auto &f : frames)
-  {
-    for(const auto &l : f->locals)
-      note(l.second);
-    note(f->return_value);
-  }
-  for(const auto &g : *globals_)
-    note(g.second);
-  for(auto it = choices.begin(); it != choices.end();)
-    it = used.count(it->first) ? std::next(it) : choices.erase(it);
 }
 
 namespace
@@ -74,7 +50,6 @@ namespace
 class key_writert
 {
 public:
-  explicit key_writert(const statet &s) : state(s) {}
 
   std::string out;
 
@@ -127,7 +102,7 @@ public:
     else if(v.is_rational())
       rational(v.get_rational());
     else if(v.is_lazy())
-      choice(v.lazy_id());
+      choice(v.get_lazy());
     else if(v.is_pointer())
     {
       const objreft &p = v.get_pointer();
@@ -169,34 +144,12 @@ public:
     }
   }
 
-  // How many undecided choices were written so far.
-  std::size_t choices_written = 0;
 
-private:
-  const statet &state;
-  std::unordered_map<std::uint32_t, std::uint64_t> renumbered;
-
-  // A choice is written with its canonical number and, the first time, with
-  // the range it may still take.
-  void choice(std::uint32_t id)
+  // A choice is written with its number and the range it may still take.
+  void choice(const lazyt &l)
   {
-    choices_written++;
-    auto it = renumbered.find(id);
-    if(it != renumbered.end())
-    {
-      number(it->second);
-      return;
-    }
-    std::uint64_t n = renumbered.size();
-    renumbered.emplace(id, n);
-    number(n);
-    auto c = state.choices.find(id);
-    if(c == state.choices.end())
-    {
-      out.push_back('x');
-      return;
-    }
-    const choicet &ch = c->second;
+    number(l.id);
+    const choicet &ch = *l.choice;
     out.push_back(static_cast<char>('0' + static_cast<int>(ch.kind)));
     out.push_back(ch.lower ? 'l' : '-');
     if(ch.lower)
@@ -217,7 +170,7 @@ private:
 std::string statet::key(const irep_idt &skip, const deadt &dead,
                         const internt &intern) const
 {
-  key_writert w(*this);
+  key_writert w;
   w.number(frames.size());
   for(const auto &fp : frames)
   {
@@ -230,7 +183,6 @@ std::string statet::key(const irep_idt &skip, const deadt &dead,
       continue;
     }
     std::size_t start = w.out.size();
-    std::size_t choices_before = w.choices_written;
     w.number(f.function);
     w.number(f.pc);
     std::size_t live = 0;
@@ -249,19 +201,14 @@ std::string statet::key(const irep_idt &skip, const deadt &dead,
     else
       w.out.push_back('-');
     w.value(f.return_value);
-    if(w.choices_written == choices_before)
-    {
-      // A frame without undecided choices reads the same in every state:
-      // keep its number, so that frames deeper in the stack, which rarely
-      // change, cost one number per key.
-      std::string bytes = w.out.substr(start);
-      w.out.resize(start);
-      f.key_id = intern(bytes);
-      w.out.push_back('F');
-      w.number(f.key_id);
-    }
-    else
-      w.out.insert(w.out.begin() + static_cast<std::ptrdiff_t>(start), 'I');
+    // Every frame reads the same in every state it is part of: keep its
+    // number, so that frames deeper in the stack, which rarely change, cost
+    // one number per key.
+    std::string bytes = w.out.substr(start);
+    w.out.resize(start);
+    f.key_id = intern(bytes);
+    w.out.push_back('F');
+    w.number(f.key_id);
   }
   for(const auto &g : *globals_)
   {

@@ -20,21 +20,6 @@
 
 namespace fendra
 {
-// An undecided choice: its type and, for numbers, the bounds the execution's
-// assumptions have narrowed it to (absent = unbounded on that side).
-struct choicet
-{
-  enum class kindt : std::uint8_t { boolean, integer, rational };
-  kindt kind = kindt::integer;
-  std::optional<mp_integer> lower, upper;   // integers
-  std::optional<rationalt> rlower, rupper;  // rationals (closed bounds)
-  bool operator==(const choicet &o) const
-  {
-    return kind == o.kind && lower == o.lower && upper == o.upper &&
-           rlower == o.rlower && rupper == o.rupper;
-  }
-};
-
 struct framet
 {
   std::size_t function = 0; // index into the compiled program
@@ -82,29 +67,27 @@ public:
     return *globals_;
   }
 
-  std::map<std::uint32_t, choicet> choices;
   std::uint32_t next_choice = 0;
 
   // A fresh undecided choice.
   valuet draw(const choicet &c)
   {
-    std::uint32_t id = next_choice++;
-    choices.emplace(id, c);
-    return valuet(lazyt{id});
+    return valuet(lazyt{next_choice++, std::make_shared<const choicet>(c)});
   }
-
-  // Forgets the undecided choices that no variable holds any more (a
-  // declaration draws one for every variable it makes, and most are
-  // overwritten before they are read).
-  void collect_garbage();
 
   // Fixes choice `id` to `v` everywhere in the state.
   void decide(std::uint32_t id, const valuet &v);
+  // Narrows what choice `id` may still be, everywhere in the state.
+  void narrow(std::uint32_t id, const choicet &c)
+  {
+    decide(id, valuet(lazyt{id, std::make_shared<const choicet>(c)}));
+  }
 
-  // A canonical key of everything that decides the future of the execution,
-  // leaving out the global `skip` (the accumulated mass when it is tracked
-  // apart). Choice numbers are renumbered by first appearance, so two states
-  // that differ only in how their choices were numbered get the same key.
+  // A key of everything that decides the future of the execution, leaving
+  // out the global `skip` (the accumulated mass when it is tracked apart).
+  // Undecided choices are written by number with their range; executions
+  // that meet again carry the choices drawn before they parted under the
+  // same numbers.
   // `dead(frame, name)` tells which local variables no longer matter.
   // `intern` numbers the key of a frame (from 1), so unchanged frames are
   // written as their number.

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -54,10 +55,23 @@ struct objreft
 struct arrayt;
 struct structt;
 
-// A lazily decided nondeterministic choice, referred to by number.
+// An undecided choice: its type and, for numbers, the bounds the execution's
+// assumptions have narrowed it to (absent = unbounded on that side).
+struct choicet
+{
+  enum class kindt : std::uint8_t { boolean, integer, rational };
+  kindt kind = kindt::integer;
+  std::optional<mp_integer> lower, upper;   // integers
+  std::optional<rationalt> rlower, rupper;  // rationals (closed bounds)
+};
+
+// A lazily decided nondeterministic choice: its number, and what it may
+// still be. Every copy of a choice carries the same description; narrowing
+// replaces it in all of them.
 struct lazyt
 {
   std::uint32_t id = 0;
+  std::shared_ptr<const choicet> choice;
 };
 
 class valuet
@@ -94,6 +108,7 @@ public:
   const structt &get_struct() const { return *std::get<5>(data); }
   const objreft &get_pointer() const { return std::get<objreft>(data); }
   std::uint32_t lazy_id() const { return std::get<lazyt>(data).id; }
+  const lazyt &get_lazy() const { return std::get<lazyt>(data); }
 
   // A human-readable form, for traces and messages.
   std::string to_string() const;
