@@ -1,6 +1,7 @@
 #include <quorvel/cmdline_options.h>
 
 #include <quorvel/checker_call.h>
+#include <quorvel/loop_instrumenter.h>
 
 #include <language/mode.h>
 #include <util/irep_language.h>
@@ -96,6 +97,17 @@ int cmdline_optionst::doit()
   {
     usage_error();
     return 64;
+  }
+
+  // An unknown model of nondeterminism is a mistake on the command line, not
+  // something to replace by the default.
+  if(const char *model = cmdline.getval("ndet-model"))
+  {
+    if(!loop_instrumentert::is_ndet_model(model))
+    {
+      print(1, loop_instrumentert::ndet_model_error(model));
+      return 64;
+    }
   }
 
   // Messages print expressions in the first registered language. Until the

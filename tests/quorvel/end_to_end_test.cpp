@@ -179,7 +179,7 @@ TEST(end_to_end, usage_errors)
   EXPECT_EQ(run.calls(), 0);
 }
 
-TEST(end_to_end, option_values_that_are_no_rationals)
+TEST(end_to_end, option_values_that_are_refused)
 {
   struct caset
   {
@@ -195,6 +195,10 @@ TEST(end_to_end, option_values_that_are_no_rationals)
     {{"--error", "0"}, "allowed error `0' must be positive\n"},
     {{"--error", "0/5"}, "allowed error `0/5' must be positive\n"},
     {{"--absolute", "--error", "0.0"}, "allowed error `0.0' must be positive\n"},
+    // A model of nondeterminism that does not exist is no silent default.
+    {{"--ndet-model", "Full"},
+     "error: unknown value for option \"ndet-model\": 'Full' (expected uif, partial, record or "
+     "full)\n"},
   };
   for(const caset &c : cases)
   {
