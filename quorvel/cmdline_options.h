@@ -7,9 +7,10 @@
 //
 // Messages go to standard output, one line each, with no level prefix;
 // the checker's command, its echoed report and the --check answer are
-// written there directly. Exit codes: 0 success, 64 a usage error or an
-// option value that is not a rational (or a non-positive allowed error),
-// 65 a failure during the search or the check, 1 an unknown instrumenter.
+// written there directly. Exit codes: 0 success, 64 a usage error or a
+// refused option value (not a rational, a non-positive allowed error, an
+// unknown model of nondeterminism), 65 a failure during the search or the
+// check, 1 an unknown instrumenter.
 //
 // Cost: one checker run per iteration; the bounds are exact rationals.
 // The symbol table lives for the whole run; the function map and the
