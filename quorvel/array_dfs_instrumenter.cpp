@@ -23,13 +23,6 @@ typet unbounded_array(const typet &subtype)
   type.add(QUORVEL_ID("size")) = irept("infinity");
   return type;
 }
-
-std::string location_suffix(const locationt &location)
-{
-  if(location.is_nil())
-    return "";
-  return " (" + location.as_string() + ")";
-}
 }
 
 unsigned array_dfs_instrumentert::location_width(std::size_t n)

@@ -94,6 +94,9 @@ public:
   // One `_copy` array per written variable.
   void add_copies_symbols();
 
+  // Adds __quorvel::<base_name>, a function without parameters or result,
+  // to the table (its symbol in `symbol`) and returns its empty body.
+  goto_programt &add_void_function(const std::string &base_name, symbolt &symbol);
   // __quorvel::prob<id>_store or, with restore, __quorvel::prob<id>_restore.
   symbolt do_copies_function(targett choice, bool restore);
   // __quorvel::prob<id>_mult or, with inverse, __quorvel::prob<id>_div, and

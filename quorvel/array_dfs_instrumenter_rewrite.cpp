@@ -8,7 +8,6 @@
 #include <iostream>
 
 #include <goto-programs/goto_inline.h>
-#include <goto-programs/remove_function_pointers.h>
 #include <pointer-analysis/invariant_propagation.h>
 #include <pointer-analysis/value_set_analysis.h>
 #include <util/expr_util.h>
@@ -19,13 +18,6 @@
 namespace
 {
 typedef goto_programt::targett targett;
-
-std::string location_suffix(const locationt &location)
-{
-  if(location.is_nil())
-    return "";
-  return " (" + location.as_string() + ")";
-}
 
 exprt binary(const char *id, const typet &type, const exprt &a, const exprt &b)
 {
@@ -109,6 +101,16 @@ void set_return(goto_programt::instructiont &i, const locationt &location)
   i.function = irep_idt();
 }
 
+// The end of every generated function: a return and its END_FUNCTION.
+void add_return_and_end(goto_programt &body, const locationt &location)
+{
+  targett ret = body.add_instruction();
+  set_return(*ret, location);
+  targett end = body.add_instruction(END_FUNCTION);
+  end->code = ret->code;
+  end->location = location;
+}
+
 // The probability of the coin at `choice`, when it is a rational constant.
 bool constant_probability(goto_programt::const_targett choice, rationalt &value)
 {
@@ -127,11 +129,7 @@ bool array_dfs_instrumentert::instrument(rationalt &bound)
 {
   try
   {
-    print(1, "removing function pointers");
-    remove_function_pointers(goto_functions);
-
-    print(1, "inlining");
-    goto_inline(goto_functions, ns, *get_message_handler());
+    remove_function_pointers_and_inline();
 
     value_set_analysist value_set_analysis(ns);
     value_set_analysis(goto_functions);
@@ -142,18 +140,10 @@ bool array_dfs_instrumentert::instrument(rationalt &bound)
 
     print(1, "instrumenting");
 
-    auto main_it = goto_functions.function_map.find("main");
-    if(main_it == goto_functions.function_map.end())
-    {
-      print(1, "failed to find entry function 'main'");
+    goto_programt *main_body = find_main_body();
+    if(main_body == nullptr)
       return true;
-    }
-    if(!main_it->second.body_available)
-    {
-      print(1, "failed to find body for entry function 'main'");
-      return true;
-    }
-    goto_programt &main_program = main_it->second.body;
+    goto_programt &main_program = *main_body;
 
     get_targets(main_program);
 
@@ -179,14 +169,7 @@ bool array_dfs_instrumentert::instrument(rationalt &bound)
 
     const bool result = do_instrumentation(main_program);
 
-    for(auto &entry : goto_functions.function_map)
-      entry.second.body.compute_incoming_edges();
-    for(auto &entry : goto_functions.function_map)
-      entry.second.body.compute_target_numbers();
-    unsigned location_number = 0;
-    for(auto &entry : goto_functions.function_map)
-      for(auto &instruction : entry.second.body.instructions)
-        instruction.location_number = location_number++;
+    compute_all_numbers();
 
     print(1, "inlining");
     goto_inline(goto_functions, ns, *get_message_handler());
@@ -202,12 +185,9 @@ bool array_dfs_instrumentert::instrument(rationalt &bound)
   }
 }
 
-symbolt array_dfs_instrumentert::do_copies_function(targett choice, bool restore)
+goto_programt &array_dfs_instrumentert::add_void_function(const std::string &base_name,
+                                                         symbolt &symbol)
 {
-  const infot &e = info_map[choice];
-  const std::string base_name = "prob" + e.id + "_" + (restore ? "re" : "") + "store";
-
-  symbolt symbol;
   symbol.name = "__quorvel::" + base_name;
   symbol.base_name = base_name;
   symbol.location = instrumenter_location;
@@ -217,7 +197,16 @@ symbolt array_dfs_instrumentert::do_copies_function(targett choice, bool restore
   auto &function = goto_functions.function_map[symbol.name];
   function.body_available = true;
   static_cast<typet &>(function.type) = symbol.type;
-  goto_programt &body = function.body;
+  return function.body;
+}
+
+symbolt array_dfs_instrumentert::do_copies_function(targett choice, bool restore)
+{
+  const infot &e = info_map[choice];
+  const std::string base_name = "prob" + e.id + "_" + (restore ? "re" : "") + "store";
+
+  symbolt symbol;
+  goto_programt &body = add_void_function(base_name, symbol);
 
   auto assign = [&](const exprt &lhs, const exprt &rhs) {
     set_assignment(*body.add_instruction(), lhs, rhs, instrumenter_location);
@@ -237,11 +226,7 @@ symbolt array_dfs_instrumentert::do_copies_function(targett choice, bool restore
       assign(at_index(entry.second), entry.first);
   }
 
-  targett ret = body.add_instruction();
-  set_return(*ret, instrumenter_location);
-  targett end = body.add_instruction(END_FUNCTION);
-  end->code = ret->code;
-  end->location = instrumenter_location;
+  add_return_and_end(body, instrumenter_location);
 
   fix_function_body(body, symbol.name);
   return symbol;
@@ -254,16 +239,7 @@ std::pair<symbolt, bool> array_dfs_instrumentert::do_probability_function(target
   const std::string base_name = "prob" + e.id + "_" + (inverse ? "div" : "mult");
 
   symbolt symbol;
-  symbol.name = "__quorvel::" + base_name;
-  symbol.base_name = base_name;
-  symbol.location = instrumenter_location;
-  symbol.type = empty_code_type();
-  context.add(symbol);
-
-  auto &function = goto_functions.function_map[symbol.name];
-  function.body_available = true;
-  static_cast<typet &>(function.type) = symbol.type;
-  goto_programt &body = function.body;
+  goto_programt &body = add_void_function(base_name, symbol);
 
   // The update goes in front of whatever the body holds; it is inserted
   // after a placeholder that is dropped again.
@@ -272,11 +248,7 @@ std::pair<symbolt, bool> array_dfs_instrumentert::do_probability_function(target
     make_prob_update_code(choice, at_index(e.prres_symbol), inverse, body, anchor);
   body.instructions.erase(anchor);
 
-  targett ret = body.add_instruction();
-  set_return(*ret, instrumenter_location);
-  targett end = body.add_instruction(END_FUNCTION);
-  end->code = ret->code;
-  end->location = instrumenter_location;
+  add_return_and_end(body, instrumenter_location);
 
   fix_function_body(body, symbol.name);
   return std::make_pair(symbol, failed);

@@ -4,11 +4,8 @@
 // "main" with the bookkeeping assignments and renumber every function.
 #include <quorvel/func_dfs_instrumenter.h>
 
-#include <goto-programs/goto_inline.h>
-#include <goto-programs/remove_function_pointers.h>
 #include <pointer-analysis/value_set_analysis.h>
 #include <util/expr_util.h>
-#include <util/options.h>
 #include <util/rational_tools.h>
 
 bool func_dfs_instrumentert::instrument(goto_programt &, rationalt &)
@@ -20,30 +17,15 @@ bool func_dfs_instrumentert::instrument(rationalt &bound)
 {
   try
   {
-    print(1, "removing function pointers");
-    optionst options;
-    options.set_option("pointer-check", !cmdline.isset("no-pointer-checks"));
-    remove_function_pointers(goto_functions);
-
-    print(1, "inlining");
-    goto_inline(goto_functions, ns, *get_message_handler());
+    remove_function_pointers_and_inline();
 
     value_set_analysist value_set_analysis(ns);
     value_set_analysis(goto_functions);
 
     print(1, "instrumenting");
 
-    auto main_it = goto_functions.function_map.find("main");
-    if(main_it == goto_functions.function_map.end())
-    {
-      print(1, "failed to find entry function 'main'");
+    if(find_main_body() == nullptr)
       return true;
-    }
-    if(!main_it->second.body_available)
-    {
-      print(1, "failed to find body for entry function 'main'");
-      return true;
-    }
 
     functions_with_bodyt functions_with_body;
     for(const auto &entry : goto_functions.function_map)
@@ -90,14 +72,7 @@ bool func_dfs_instrumentert::instrument(rationalt &bound)
     add_first(symbol_expr(probability_symbol), from_rational(rationalt(1)));
     add_first(symbol_expr(mass_symbol), from_rational(rationalt(0)));
 
-    for(auto &entry : goto_functions.function_map)
-      entry.second.body.compute_incoming_edges();
-    for(auto &entry : goto_functions.function_map)
-      entry.second.body.compute_target_numbers();
-    unsigned location_number = 0;
-    for(auto &entry : goto_functions.function_map)
-      for(auto &instruction : entry.second.body.instructions)
-        instruction.location_number = location_number++;
+    compute_all_numbers();
 
     for(auto &entry : goto_functions.function_map)
       if(entry.second.body_available)

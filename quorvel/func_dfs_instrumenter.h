@@ -129,8 +129,6 @@ protected:
 
   // The outcome under enumeration: prres<k>, or prres<k>_array[prres<k>_index].
   exprt outcome_expr(const prob_infot &info) const;
-  // " (" + location + ")" for a location that is not nil, else "".
-  static std::string location_suffix(const locationt &location);
 };
 
 #endif

@@ -11,13 +11,6 @@
 
 std::int64_t func_dfs_instrumentert::prob_ctr = 0;
 
-std::string func_dfs_instrumentert::location_suffix(const locationt &location)
-{
-  if(location.is_nil())
-    return "";
-  return " (" + location.as_string() + ")";
-}
-
 exprt func_dfs_instrumentert::outcome_expr(const prob_infot &info) const
 {
   if(!cmdline.isset("use-arrays"))

@@ -31,19 +31,11 @@ bool loop_instrumentert::instrument(rationalt &bound)
   remove_function_pointers(goto_functions);
   goto_inline(goto_functions, ns, *get_message_handler());
 
-  auto main_it = goto_functions.function_map.find("main");
-  if(main_it == goto_functions.function_map.end())
-  {
-    print(1, "failed to find entry function 'main'");
+  goto_programt *main_body = find_main_body();
+  if(main_body == nullptr)
     return true;
-  }
-  if(!main_it->second.body_available)
-  {
-    print(1, "failed to find body for entry function 'main'");
-    return true;
-  }
 
-  goto_programt &body = main_it->second.body;
+  goto_programt &body = *main_body;
   compute_successors(body);
 
   if(instrument(body, bound))
@@ -85,7 +77,8 @@ bool loop_instrumentert::find_malformed_choice(const goto_programt &program,
     else
       continue;
 
-    problem = "malformed probabilistic choice" + location_suffix(it->location) + ": " + reason;
+    // Qualified: this file's form (file and line), not the base class's.
+    problem = "malformed probabilistic choice" + ::location_suffix(it->location) + ": " + reason;
     return true;
   }
   return false;

@@ -12,13 +12,6 @@
 
 namespace
 {
-std::string location_suffix(const locationt &location)
-{
-  if(location.is_nil())
-    return "";
-  return " (" + location.as_string() + ")";
-}
-
 exprt bool_binary(const char *id, const exprt &a, const exprt &b)
 {
   exprt result(id, typet("bool"));
@@ -169,32 +162,17 @@ bool pr_instrumentert::instrument(rationalt &bound)
       fix_function_body(body, entry.first);
     }
 
-    auto main_it = goto_functions.function_map.find("main");
-    if(main_it == goto_functions.function_map.end())
-    {
-      print(1, "failed to find entry function 'main'");
+    goto_programt *main_body = find_main_body();
+    if(main_body == nullptr)
       return true;
-    }
-    if(!main_it->second.body_available)
-    {
-      print(1, "failed to find body for entry function 'main'");
-      return true;
-    }
 
-    goto_programt &main_program = main_it->second.body;
+    goto_programt &main_program = *main_body;
     targett start = main_program.insert_before(main_program.instructions.begin());
     start->make_assignment();
     start->code = code_assignt(symbol_expr(probability_symbol), from_rational(rationalt(1)));
     start->location = instrumenter_location;
 
-    for(auto &entry : goto_functions.function_map)
-      entry.second.body.compute_incoming_edges();
-    for(auto &entry : goto_functions.function_map)
-      entry.second.body.compute_target_numbers();
-    unsigned location_number = 0;
-    for(auto &entry : goto_functions.function_map)
-      for(auto &instruction : entry.second.body.instructions)
-        instruction.location_number = location_number++;
+    compute_all_numbers();
 
     goto_functions.output(ns, std::cout);
 

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <goto-programs/goto_inline.h>
+#include <goto-programs/remove_function_pointers.h>
 #include <language/language_util.h>
 #include <language/mode.h>
 #include <util/arith_tools.h>
@@ -263,4 +265,48 @@ std::string quorvel_instrumentert::expr_text(const exprt &expr) const
   if(languages.empty())
     return expr.to_string();
   return from_expr(ns, irep_idt(), expr);
+}
+
+std::string quorvel_instrumentert::location_suffix(const locationt &location)
+{
+  if(location.is_nil())
+    return "";
+  return " (" + location.as_string() + ")";
+}
+
+void quorvel_instrumentert::remove_function_pointers_and_inline()
+{
+  print(1, "removing function pointers");
+  remove_function_pointers(goto_functions);
+
+  print(1, "inlining");
+  goto_inline(goto_functions, ns, *get_message_handler());
+}
+
+goto_programt *quorvel_instrumentert::find_main_body()
+{
+  auto main_it = goto_functions.function_map.find("main");
+  if(main_it == goto_functions.function_map.end())
+  {
+    print(1, "failed to find entry function 'main'");
+    return nullptr;
+  }
+  if(!main_it->second.body_available)
+  {
+    print(1, "failed to find body for entry function 'main'");
+    return nullptr;
+  }
+  return &main_it->second.body;
+}
+
+void quorvel_instrumentert::compute_all_numbers()
+{
+  for(auto &entry : goto_functions.function_map)
+    entry.second.body.compute_incoming_edges();
+  for(auto &entry : goto_functions.function_map)
+    entry.second.body.compute_target_numbers();
+  unsigned location_number = 0;
+  for(auto &entry : goto_functions.function_map)
+    for(auto &instruction : entry.second.body.instructions)
+      instruction.location_number = location_number++;
 }

@@ -105,6 +105,23 @@ public:
   // as a tree when no language is registered.
   std::string expr_text(const exprt &expr) const;
 
+protected:
+  // " (" + location + ")" for a location that is not nil, else "".
+  static std::string location_suffix(const locationt &location);
+
+  // Removes function pointers and inlines, saying so before each step.
+  void remove_function_pointers_and_inline();
+
+  // The body of "main"; nullptr, with the reason printed, when there is no
+  // "main" or it has no body.
+  goto_programt *find_main_body();
+
+  // Incoming edges and target numbers of every function, then location
+  // numbers counted over all functions in the order of the function map.
+  void compute_all_numbers();
+
+public:
+
   const cmdlinet &cmdline;
   namespacet ns;
   contextt &context;

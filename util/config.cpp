@@ -3,20 +3,12 @@
 // Zero-initialised: every width 0, no target, no library.
 configt config;
 
+// The 32-bit model with 16-bit int and words, aligned to 2.
 void configt::ansi_ct::set_16()
 {
+  set_32();
   int_width = 16;
-  long_int_width = 32;
-  char_width = 8;
-  short_int_width = 16;
-  long_long_int_width = 64;
-  pointer_width = 32;
-  single_width = 32;
-  double_width = 64;
-  long_double_width = 64;
-  pointer_diff_width = 32;
   word_size = 16;
-  char_is_unsigned = false;
   alignment = 2;
 }
 
@@ -37,21 +29,16 @@ void configt::ansi_ct::set_32()
   alignment = 4;
 }
 
+// The 32-bit model with 64-bit long, pointers and pointer differences and a
+// 128-bit long long.
 void configt::ansi_ct::set_64()
 {
-  int_width = 32;
+  set_32();
   long_int_width = 64;
-  char_width = 8;
-  short_int_width = 16;
   long_long_int_width = 128;
   pointer_width = 64;
-  single_width = 32;
-  double_width = 64;
-  long_double_width = 64;
   pointer_diff_width = 64;
   word_size = 64;
-  char_is_unsigned = false;
-  alignment = 4;
 }
 
 void configt::ansi_ct::set_from_context(const contextt &)

@@ -37,6 +37,24 @@ const std::string &value_text(const exprt &expr)
   return expr.get(QUORVEL_ID("value")).as_string();
 }
 
+// a op= b, for the exact number types
+template <class numbert>
+void apply(foldt op, numbert &a, const numbert &b)
+{
+  switch(op)
+  {
+  case foldt::sum:
+    a += b;
+    break;
+  case foldt::subtract:
+    a -= b;
+    break;
+  case foldt::mul:
+    a *= b;
+    break;
+  }
+}
+
 // true: not folded
 bool fold(exprt &dest, const exprt &other, foldt op)
 {
@@ -53,18 +71,7 @@ bool fold(exprt &dest, const exprt &other, foldt op)
   {
     mp_integer a = string2integer(value_text(dest), 10);
     mp_integer b = string2integer(value_text(other), 10);
-    switch(op)
-    {
-    case foldt::sum:
-      a += b;
-      break;
-    case foldt::subtract:
-      a -= b;
-      break;
-    case foldt::mul:
-      a *= b;
-      break;
-    }
+    apply(op, a, b);
     dest.set(QUORVEL_ID("value"), integer2string(a, 10));
     return false;
   }
@@ -74,18 +81,7 @@ bool fold(exprt &dest, const exprt &other, foldt op)
     rationalt a, b;
     if(to_rational(dest, a) || to_rational(other, b))
       return true;
-    switch(op)
-    {
-    case foldt::sum:
-      a += b;
-      break;
-    case foldt::subtract:
-      a -= b;
-      break;
-    case foldt::mul:
-      a *= b;
-      break;
-    }
+    apply(op, a, b);
     dest.set(QUORVEL_ID("value"), from_rational(a).get(QUORVEL_ID("value")));
     return false;
   }
@@ -99,18 +95,7 @@ bool fold(exprt &dest, const exprt &other, foldt op)
     // the unsigned readings give the right bits modulo 2^width for both
     mp_integer a = binary2integer(value_text(dest), false);
     mp_integer b = binary2integer(value_text(other), false);
-    switch(op)
-    {
-    case foldt::sum:
-      a += b;
-      break;
-    case foldt::subtract:
-      a -= b;
-      break;
-    case foldt::mul:
-      a *= b;
-      break;
-    }
+    apply(op, a, b);
     dest.set(QUORVEL_ID("value"), integer2binary(a, width));
     return false;
   }
