@@ -3,7 +3,7 @@
 // the rewritten "main" and its generated functions, the failures, and the
 // semantics: the exact checker finds the same maximum as with
 // "dfs-functions".
-#include "instrumenter_test_util.h"
+#include "instrumenter_run_test_util.h"
 
 #include <examples/program_builder.h>
 #include <fendra/checker.h>
@@ -24,26 +24,6 @@ namespace
 using namespace quorvel_test;
 using B = program_buildert;
 
-// Prints expressions of mode "C" as trees, so that the instrumenter can
-// print the program without the C front end.
-class c_printert : public irep_languaget
-{
-public:
-  std::string id() const override { return "C"; }
-  languaget *new_language() override { return new c_printert; }
-};
-
-languaget *new_c_printer()
-{
-  return new c_printert;
-}
-
-void use_printer()
-{
-  if(languages.empty())
-    register_language(new_c_printer);
-}
-
 const symbolt &lookup(const program_buildert &b, const irep_idt &name)
 {
   return namespacet(b.context).lookup(name);
@@ -54,53 +34,11 @@ std::string name_of(const symbolt &symbol)
   return symbol.name.as_string();
 }
 
-// The checker's report on the program.
-std::string check(const program_buildert &b)
-{
-  std::ostringstream out;
-  fendra::check_program(b.context, b.functions, fendra::limitst(), out);
-  return out.str();
-}
-
-// The value of the "__quorvel::mass: " line, "none" without one.
-std::string reported_mass(const std::string &report)
-{
-  const std::string key = "__quorvel::mass: ";
-  const std::size_t at = report.find(key);
-  if(at == std::string::npos)
-    return "none";
-  const std::size_t end = report.find('\n', at);
-  return report.substr(at + key.size(), end - at - key.size());
-}
-
 std::string rational_text(const rationalt &r)
 {
   std::ostringstream out;
   out << r;
   return out.str();
-}
-
-struct runt
-{
-  bool failed;
-  std::string printed;
-  collecting_handlert handler;
-};
-
-// Builds the program and instruments it for the bound with instrumenter T.
-template <class T>
-runt run(program_buildert &b, const rationalt &bound,
-         const std::vector<std::string> &options = {})
-{
-  use_printer();
-  cmdlinet cmdline = command_line(options);
-  runt result;
-  T instrumenter(cmdline, b.context, result.handler, b.functions);
-  rationalt candidate = bound;
-  testing::internal::CaptureStdout();
-  result.failed = instrumenter.instrument(candidate);
-  result.printed = testing::internal::GetCapturedStdout();
-  return result;
 }
 
 // The maximum that the checker reports for the program under instrumenter

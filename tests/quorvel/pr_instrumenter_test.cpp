@@ -2,7 +2,7 @@
 // target function, the failures, and the semantics: the exact checker
 // finds the largest probability of a single run that violates a user
 // assertion.
-#include "instrumenter_test_util.h"
+#include "instrumenter_run_test_util.h"
 
 #include <examples/program_builder.h>
 #include <fendra/checker.h>
@@ -23,61 +23,14 @@ namespace
 using namespace quorvel_test;
 using B = program_buildert;
 
-// Prints expressions of mode "C" as trees, so that the instrumenter can
-// print the program without the C front end.
-class c_printert : public irep_languaget
-{
-public:
-  std::string id() const override { return "C"; }
-  languaget *new_language() override { return new c_printert; }
-};
-
-languaget *new_c_printer()
-{
-  return new c_printert;
-}
-
-struct runt
-{
-  bool failed;
-  std::string printed;
-  collecting_handlert handler;
-};
-
 runt instrument(program_buildert &b, const rationalt &bound)
 {
-  if(languages.empty())
-    register_language(new_c_printer);
-  cmdlinet cmdline = command_line({"--instrumenter", "pr"});
-  runt result;
-  pr_instrumentert instrumenter(cmdline, b.context, result.handler, b.functions);
-  rationalt candidate = bound;
-  testing::internal::CaptureStdout();
-  result.failed = instrumenter.instrument(candidate);
-  result.printed = testing::internal::GetCapturedStdout();
-  return result;
+  return run<pr_instrumentert>(b, bound, {"--instrumenter", "pr"});
 }
 
 std::string body(program_buildert &b, const std::string &function)
 {
   return text(b.functions.function_map[function].body);
-}
-
-std::string check(const program_buildert &b)
-{
-  std::ostringstream out;
-  fendra::check_program(b.context, b.functions, fendra::limitst(), out);
-  return out.str();
-}
-
-std::string reported_mass(const std::string &report)
-{
-  const std::string key = "__quorvel::mass: ";
-  const std::size_t at = report.find(key);
-  if(at == std::string::npos)
-    return "none";
-  const std::size_t end = report.find('\n', at);
-  return report.substr(at + key.size(), end - at - key.size());
 }
 
 bool successful(const std::string &report)
@@ -250,6 +203,7 @@ TEST(pr_instrumenter, maximum_probability_of_a_single_run)
     {"uniform-ten", rationalt(1, 10)},         // one of 7, 8, 9
     {"coin-loop", rationalt(1, 8)},
     {"guess-after", rationalt(1, 3)},          // one throw, any wrong guess
+    {"initialised-declaration", rationalt(1, 4)},
   };
 
   for(const auto &example : example_programs())

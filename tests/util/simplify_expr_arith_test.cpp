@@ -10,25 +10,18 @@
 #include <util/rational_tools.h>
 #include <util/simplify_expr.h>
 
+#include "simplify_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using namespace simplify_test;
+
 namespace
 {
-typet bv(const char *id, long width)
-{
-  typet t(id);
-  t.set("width", width);
-  return t;
-}
-typet s8() { return bv("signedbv", 8); }
-typet u8() { return bv("unsignedbv", 8); }
 typet u4() { return bv("unsignedbv", 4); }
-typet s32() { return bv("signedbv", 32); }
-typet integer() { return typet("integer"); }
-typet boolean() { return typet("bool"); }
 typet float32() { return ieee_float_spect(23, 8).to_type(); }
 typet float64() { return ieee_float_spect(52, 11).to_type(); }
 typet fixed84()
@@ -38,39 +31,6 @@ typet fixed84()
   return t;
 }
 
-exprt c(long long v, const typet &t) { return from_integer(BigInt(v), t); }
-exprt text(const char *value, const typet &t)
-{
-  exprt e("constant", t);
-  e.set("value", value);
-  return e;
-}
-exprt tt()
-{
-  exprt e;
-  e.make_true();
-  return e;
-}
-exprt ff()
-{
-  exprt e;
-  e.make_false();
-  return e;
-}
-exprt sym(const std::string &name, const typet &t)
-{
-  exprt e("symbol", t);
-  e.set("identifier", name);
-  return e;
-}
-exprt n(const char *id, const typet &t, std::vector<exprt> ops)
-{
-  exprt e(id, t);
-  e.operands();
-  for(auto &op : ops)
-    e.move_to_operands(op);
-  return e;
-}
 exprt cast(const exprt &op, const typet &t) { return n("typecast", t, {op}); }
 exprt f32(float f)
 {
@@ -84,36 +44,7 @@ exprt f64(double d)
   x.from_double(d);
   return x.to_expr();
 }
-exprt nan32()
-{
-  ieee_floatt x(ieee_float_spect(23, 8));
-  x.make_NaN();
-  return x.to_expr();
-}
 exprt rational(const char *value) { return text(value, typet("rational")); }
-
-struct casest
-{
-  const char *name;
-  exprt input;
-  exprt expected;
-};
-
-void check_table(const std::vector<casest> &cases)
-{
-  contextt context;
-  namespacet ns(context);
-  for(const auto &cs : cases)
-  {
-    exprt e = cs.input;
-    const bool unchanged = simplify(e, ns);
-    EXPECT_EQ(e, cs.expected) << cs.name << "\ninput:\n"
-                              << cs.input.pretty() << "\ngot:\n"
-                              << e.pretty() << "\nexpected:\n"
-                              << cs.expected.pretty();
-    EXPECT_EQ(unchanged, cs.expected == cs.input) << cs.name;
-  }
-}
 }
 
 TEST(simplify_expr_arith, addition_and_subtraction)

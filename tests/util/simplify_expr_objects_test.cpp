@@ -8,30 +8,18 @@
 #include <util/simplify_expr.h>
 #include <util/simplify_expr_class.h>
 
+#include "simplify_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using namespace simplify_test;
+
 namespace
 {
-typet bv(const char *id, long width)
-{
-  typet t(id);
-  t.set("width", width);
-  return t;
-}
-typet s8() { return bv("signedbv", 8); }
 typet s16() { return bv("signedbv", 16); }
-typet s32() { return bv("signedbv", 32); }
-typet integer() { return typet("integer"); }
-typet boolean() { return typet("bool"); }
-typet pointer_to(const typet &t)
-{
-  typet p("pointer");
-  p.subtype() = t;
-  return p;
-}
 typet array_of_type(const typet &element, long size)
 {
   typet t("array");
@@ -39,34 +27,7 @@ typet array_of_type(const typet &element, long size)
   t.set("size", from_integer(BigInt(size), integer()));
   return t;
 }
-typet symbol_type(const char *name)
-{
-  typet t("symbol");
-  t.set("identifier", name);
-  return t;
-}
 
-exprt c(long long v, const typet &t) { return from_integer(BigInt(v), t); }
-exprt tt()
-{
-  exprt e;
-  e.make_true();
-  return e;
-}
-exprt sym(const std::string &name, const typet &t)
-{
-  exprt e("symbol", t);
-  e.set("identifier", name);
-  return e;
-}
-exprt n(const char *id, const typet &t, std::vector<exprt> ops)
-{
-  exprt e(id, t);
-  e.operands();
-  for(auto &op : ops)
-    e.move_to_operands(op);
-  return e;
-}
 exprt address(const exprt &e) { return n("address_of", pointer_to(e.type()), {e}); }
 exprt member(const exprt &s, const char *name, const typet &t)
 {

@@ -9,10 +9,14 @@
 #include <util/simplify_expr.h>
 #include <util/simplify_expr_class.h>
 
+#include "simplify_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace simplify_test;
 
 namespace
 {
@@ -22,32 +26,7 @@ typet bv(const char *id, const char *width)
   t.set("width", width);
   return t;
 }
-typet u8() { return bv("unsignedbv", "8"); }
-typet s32() { return bv("signedbv", "32"); }
-typet integer() { return typet("integer"); }
-typet boolean() { return typet("bool"); }
 
-exprt c(long long v, const typet &t) { return from_integer(BigInt(v), t); }
-exprt text(const std::string &value, const typet &t)
-{
-  exprt e("constant", t);
-  e.set("value", value);
-  return e;
-}
-exprt sym(const std::string &name, const typet &t)
-{
-  exprt e("symbol", t);
-  e.set("identifier", name);
-  return e;
-}
-exprt n(const char *id, const typet &t, std::vector<exprt> ops)
-{
-  exprt e(id, t);
-  e.operands();
-  for(auto &op : ops)
-    e.move_to_operands(op);
-  return e;
-}
 typet float_type(const char *width, const char *f)
 {
   typet t = bv("floatbv", width);
@@ -60,18 +39,6 @@ typet fixed_type(const char *width, const char *integer_bits)
   typet t = bv("fixedbv", width);
   if(integer_bits != nullptr)
     t.set("integer_bits", integer_bits);
-  return t;
-}
-typet pointer_to(const typet &t)
-{
-  typet p("pointer");
-  p.subtype() = t;
-  return p;
-}
-typet symbol_type(const char *name)
-{
-  typet t("symbol");
-  t.set("identifier", name);
   return t;
 }
 }

@@ -9,23 +9,17 @@
 #include <util/simplify_expr.h>
 #include <util/simplify_expr_class.h>
 
+#include "simplify_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using namespace simplify_test;
+
 namespace
 {
-typet bv(const char *id, long width)
-{
-  typet t(id);
-  t.set("width", width);
-  return t;
-}
-typet s8() { return bv("signedbv", 8); }
-typet u8() { return bv("unsignedbv", 8); }
-typet integer() { return typet("integer"); }
-typet boolean() { return typet("bool"); }
 typet float32()
 {
   typet t = bv("floatbv", 32);
@@ -33,69 +27,11 @@ typet float32()
   return t;
 }
 
-exprt c(long long v, const typet &t) { return from_integer(BigInt(v), t); }
-exprt tt()
-{
-  exprt e;
-  e.make_true();
-  return e;
-}
-exprt ff()
-{
-  exprt e;
-  e.make_false();
-  return e;
-}
-exprt sym(const std::string &name, const typet &t)
-{
-  exprt e("symbol", t);
-  e.set("identifier", name);
-  return e;
-}
-exprt n(const char *id, const typet &t, std::vector<exprt> ops)
-{
-  exprt e(id, t);
-  e.operands();
-  for(auto &op : ops)
-    e.move_to_operands(op);
-  return e;
-}
 exprt fconst(float f)
 {
   ieee_floatt x;
   x.from_float(f);
   return x.to_expr();
-}
-exprt nan32()
-{
-  ieee_floatt x(ieee_float_spect(23, 8));
-  x.make_NaN();
-  return x.to_expr();
-}
-
-struct casest
-{
-  const char *name;
-  exprt input;
-  exprt expected;
-};
-
-// Simplifies each input and compares it with the expected tree; an expected
-// tree equal to the input means "unchanged", which the result must say.
-void check_table(const std::vector<casest> &cases)
-{
-  contextt context;
-  namespacet ns(context);
-  for(const auto &cs : cases)
-  {
-    exprt e = cs.input;
-    const bool unchanged = simplify(e, ns);
-    EXPECT_EQ(e, cs.expected) << cs.name << "\ninput:\n"
-                              << cs.input.pretty() << "\ngot:\n"
-                              << e.pretty() << "\nexpected:\n"
-                              << cs.expected.pretty();
-    EXPECT_EQ(unchanged, cs.expected == cs.input) << cs.name;
-  }
 }
 }
 
