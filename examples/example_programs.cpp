@@ -133,6 +133,21 @@ void guess_after(program_buildert &b)
   b.user_assert(relation("notequal", g, x));
   b.end_function();
 }
+
+// A declaration that carries its initial value:
+// int k = 2; x = uniform(0,3); assert(x != k);
+void initialised_declaration(program_buildert &b)
+{
+  b.begin_function("main");
+  typet i = b.int_type();
+  auto k = b.local("main", "k", i);
+  auto x = b.local("main", "x", i);
+  b.decl(k, b.integer(2, i));
+  b.decl(x);
+  b.uniform(x, 0, 3);
+  b.user_assert(relation("notequal", x, k));
+  b.end_function();
+}
 }
 
 void build_independent_coins(program_buildert &b, unsigned k)
@@ -160,6 +175,7 @@ const std::vector<example_programt> &example_programs()
     {"uniform-ten", rationalt(3, 10), uniform_ten},
     {"coin-loop", rationalt(1, 8), coin_loop},
     {"guess-after", rationalt(1), guess_after},
+    {"initialised-declaration", rationalt(1, 4), initialised_declaration},
   };
   return programs;
 }

@@ -33,7 +33,6 @@ symbol_exprt program_buildert::global(const std::string &name,
                                : value;
   s.static_lifetime = true;
   s.lvalue = true;
-  s.mode = "C";
   context.add(s);
   return symbol_exprt(s.name, type);
 }
@@ -47,7 +46,6 @@ symbol_exprt program_buildert::local(const std::string &function,
   s.base_name = name;
   s.type = type;
   s.lvalue = true;
-  s.mode = "C";
   context.add(s);
   return symbol_exprt(s.name, type);
 }
@@ -105,7 +103,6 @@ void program_buildert::begin_function(const std::string &name)
     s.name = current;
     s.base_name = name;
     s.type = code;
-    s.mode = "C";
     context.add(s);
   }
 }
@@ -128,6 +125,14 @@ goto_programt::targett program_buildert::decl(const symbol_exprt &s)
   codet code("decl");
   code.copy_to_operands(s);
   it->code = code;
+  return it;
+}
+
+goto_programt::targett program_buildert::decl(const symbol_exprt &s,
+                                             const exprt &value)
+{
+  auto it = decl(s);
+  it->code.copy_to_operands(value);
   return it;
 }
 

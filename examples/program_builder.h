@@ -1,5 +1,6 @@
 // Builds small goto programs through the goto-program interface, the way a
-// C front end would produce them: a symbol table with the variables and
+// C front end would produce them (but with symbols of no language mode, so
+// that messages print them in whatever language the tool has registered): a symbol table with the variables and
 // functions, and one goto program per function with probabilistic choices
 // ("prob_coin", "prob_uniform"), nondeterministic choices and user
 // assertions. Serves the shipped examples and the tests of the tool and the
@@ -48,6 +49,8 @@ public:
   goto_programt &body() { return functions.function_map[current].body; }
 
   goto_programt::targett decl(const symbol_exprt &s);
+  // A declaration with its initial value.
+  goto_programt::targett decl(const symbol_exprt &s, const exprt &value);
   goto_programt::targett assign(const exprt &lhs, const exprt &rhs);
   goto_programt::targett coin(const exprt &lhs, const rationalt &p);
   goto_programt::targett uniform(const exprt &lhs, long lower, long upper);

@@ -128,7 +128,10 @@ void goto_programt::get_decl_identifiers(std::set<irep_idt> &identifiers) const
       continue;
 
     QUORVEL_ASSERT_MSG(it->code.get_statement() == "decl", "it->code.get_statement()==\"decl\"");
-    QUORVEL_ASSERT_MSG(it->code.operands().size() == 1, "it->code.operands().size()==1");
+    // A declaration may carry its initial value as a second operand; the
+    // declared symbol is the first either way.
+    QUORVEL_ASSERT_MSG(it->code.operands().size() == 1 || it->code.operands().size() == 2,
+                       "it->code.operands().size()==1 || it->code.operands().size()==2");
     const symbol_exprt &symbol_expr = to_symbol_expr(it->code.op0());
     identifiers.insert(symbol_expr.get_identifier());
   }

@@ -117,8 +117,10 @@ const char *malformed_code(const goto_programt::instructiont &instruction)
   switch(instruction.type)
   {
   case DECL:
-    if(code.get_statement() != "decl" || code.operands().size() != 1 ||
-       code.op0().id() != "symbol" || code.op0().has_operands())
+    // The declared symbol, and possibly its initial value.
+    if(code.get_statement() != "decl" || code.operands().empty() ||
+       code.operands().size() > 2 || code.op0().id() != "symbol" ||
+       code.op0().has_operands())
       return "DECL instruction without a declared symbol";
     break;
 

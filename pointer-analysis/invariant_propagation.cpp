@@ -46,15 +46,17 @@ const code_function_callt &checked_call(goto_programt::const_targett l)
   return to_code_function_call(l->code);
 }
 
-// DECL instructions must declare one plain symbol; checked here so that a
-// malformed one fails the analysis instead of stopping the program.
+// DECL instructions must declare one plain symbol (possibly with its
+// initial value); checked here so that a malformed one fails the analysis
+// instead of stopping the program.
 void check_decls(const goto_programt &goto_program)
 {
   for(const auto &i : goto_program.instructions)
     if(i.is_decl())
-      invariant_set_shape(i.code.get_statement() == "decl" && i.code.operands().size() == 1 &&
+      invariant_set_shape(i.code.get_statement() == "decl" &&
+                            (i.code.operands().size() == 1 || i.code.operands().size() == 2) &&
                             i.code.op0().id() == "symbol" && !i.code.op0().has_operands(),
-                          "it->code.operands().size()==1");
+                          "it->code.operands().size()==1 || it->code.operands().size()==2");
 }
 }
 

@@ -21,7 +21,8 @@
 // on standard error) for a body without its 0x00, and C strings for the
 // rest. The writer throws when its stream fails.
 //
-// Cost: writing hashes every subtree once per occurrence (full_hash);
+// Cost: writing hashes every node once per file and looks every subtree up
+// once per occurrence;
 // reading is linear in the input and shares every repeated tree (one node
 // in memory per reference number).
 #ifndef QUORVEL_UTIL_IREP_SERIALIZATION_H
@@ -46,9 +47,14 @@ void write_string(std::ostream &out, const std::string &s);
 class irep_serializationt
 {
 public:
+  // The writer's hash of a tree, comments included. It mixes its inputs so
+  // that distinct trees spread over the buckets (the trees' own XOR hash
+  // takes few distinct values on large programs), and keeps the hash of
+  // every node it has seen in `cache`, so each node is hashed once per file.
   struct irep_full_hash
   {
-    std::size_t operator()(const irept &i) const { return i.full_hash(); }
+    std::unordered_map<const void *, std::pair<irept, std::size_t>> *cache = nullptr;
+    std::size_t operator()(const irept &i) const;
   };
 
   struct irep_content_eq
@@ -63,6 +69,14 @@ public:
   class ireps_containert
   {
   public:
+    ireps_containert() : irep_write_table(0, irep_full_hash{&write_hashes}) {}
+    // The write table's hasher points into this object.
+    ireps_containert(const ireps_containert &) = delete;
+    ireps_containert &operator=(const ireps_containert &) = delete;
+
+    // writer: hash of each node seen, and the node (kept alive, so its
+    // address stands for it while the file is written)
+    std::unordered_map<const void *, std::pair<irept, std::size_t>> write_hashes;
     // reader: reference number -> (seen, tree read under it)
     std::vector<std::pair<bool, irept>> irep_read_table;
     // writer: tree -> the reference number it was written under

@@ -328,10 +328,14 @@ TEST(goto_program, decl_and_local_identifiers)
   add(f.body, DECL)->code = decl(symbol("c::f::x"));
   add(f.body, ASSIGN)->code = assign(symbol("c::f::y"), symbol("c::f::x"));
   add(f.body, DECL)->code = decl(symbol("c::f::z"));
+  // a declaration with its initial value declares its first operand
+  codet initialised = decl(symbol("c::f::w"));
+  initialised.copy_to_operands(symbol("c::f::x"));
+  add(f.body, DECL)->code = initialised;
 
   std::set<irep_idt> ids;
   f.body.get_decl_identifiers(ids);
-  EXPECT_EQ(ids, (std::set<irep_idt>{"c::f::x", "c::f::z"}));
+  EXPECT_EQ(ids, (std::set<irep_idt>{"c::f::x", "c::f::z", "c::f::w"}));
 
   // a function without body: only its named parameters
   goto_function_templatet<goto_programt> g;

@@ -461,7 +461,7 @@ TEST_F(invariant_propagation_test, malformed_programs_fail_cleanly)
 
   assign->type = DECL;
   assign->code = codet("decl");
-  EXPECT_EQ(failure(), "it->code.operands().size()==1");
+  EXPECT_EQ(failure(), "it->code.operands().size()==1 || it->code.operands().size()==2");
 
   assign->code = code_declt(symbol_exprt("c::main::1::nope", int_type));
   EXPECT_EQ(failure(), "identifier c::main::1::nope not found");
