@@ -805,18 +805,7 @@ TEST(array_dfs_instrument, failures_are_reported_cleanly)
      },
      "malformed probabilistic choice in function 'main'"},
     {"uniform choice of a floating-point variable",
-     [](program_buildert &b) {
-       b.begin_function("main");
-       typet f("floatbv");
-       f.set("width", 64);
-       f.set("f", 52);
-       auto u = b.local("main", "u", f);
-       exprt choice("sideeffect", f);
-       choice.set("statement", "prob_uniform");
-       choice.copy_to_operands(exprt("constant", f), exprt("constant", f));
-       b.assign(u, choice);
-       b.end_function();
-     },
+     uniform_of_a_float,
      "malformed probabilistic choice in function 'main'"},
   };
 

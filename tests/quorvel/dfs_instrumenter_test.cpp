@@ -29,20 +29,6 @@ typet int_type()
   return t;
 }
 
-typet pointer_to(const typet &t)
-{
-  typet p("pointer");
-  p.subtype() = t;
-  return p;
-}
-
-exprt deref(const exprt &pointer)
-{
-  exprt d("dereference", pointer.type().subtype());
-  d.copy_to_operands(pointer);
-  return d;
-}
-
 struct fixturet : public ::testing::Test
 {
   cmdlinet cmdline = command_line();

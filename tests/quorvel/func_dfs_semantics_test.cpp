@@ -92,20 +92,6 @@ TEST(func_dfs_semantics, examples_reach_their_maximum_exactly)
 
 using B = program_buildert;
 
-typet pointer_to(const typet &t)
-{
-  typet p("pointer");
-  p.subtype() = t;
-  return p;
-}
-
-exprt deref(const exprt &pointer)
-{
-  exprt d("dereference", pointer.type().subtype());
-  d.copy_to_operands(pointer);
-  return d;
-}
-
 // Three fair coins; a counter behind a pointer (or in an array element)
 // counts the heads; the assertion fails when all three are heads. The
 // enumeration must save and restore the counter through the pointer, or

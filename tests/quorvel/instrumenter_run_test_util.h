@@ -63,6 +63,21 @@ runt run(program_buildert &b, const rationalt &bound, const std::vector<std::str
   return result;
 }
 
+// main: u = uniform(c, c) with u a 64-bit float, which no instrumenter takes.
+inline void uniform_of_a_float(program_buildert &b)
+{
+  b.begin_function("main");
+  typet f("floatbv");
+  f.set("width", 64);
+  f.set("f", 52);
+  auto u = b.local("main", "u", f);
+  exprt choice("sideeffect", f);
+  choice.set("statement", "prob_uniform");
+  choice.copy_to_operands(exprt("constant", f), exprt("constant", f));
+  b.assign(u, choice);
+  b.end_function();
+}
+
 // The checker's report on the program.
 inline std::string check(const program_buildert &b)
 {

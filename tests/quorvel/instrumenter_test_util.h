@@ -41,6 +41,20 @@ inline cmdlinet command_line(const std::vector<std::string> &options = {})
   return cmdline;
 }
 
+inline typet pointer_to(const typet &t)
+{
+  typet p("pointer");
+  p.subtype() = t;
+  return p;
+}
+
+inline exprt deref(const exprt &pointer)
+{
+  exprt d("dereference", pointer.type().subtype());
+  d.copy_to_operands(pointer);
+  return d;
+}
+
 class collecting_handlert : public message_handlert
 {
 public:
