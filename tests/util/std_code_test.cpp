@@ -1,3 +1,5 @@
+#include "death_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,20 +7,10 @@
 
 #include <util/std_code.h>
 
+using death_test::literally;
+
 namespace
 {
-std::string literally(const std::string &text)
-{
-  std::string out;
-  for(char c : text)
-  {
-    if(std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 codet statement(const char *kind, unsigned operands)
 {
   codet c(kind);

@@ -1,3 +1,5 @@
+#include "death_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,20 +8,10 @@
 #include <util/std_code.h>
 #include <util/std_expr.h>
 
+using death_test::literally;
+
 namespace
 {
-std::string literally(const std::string &text)
-{
-  std::string out;
-  for(char c : text)
-  {
-    if(std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 exprt with_operands(const char *id, unsigned n)
 {
   exprt e(id);

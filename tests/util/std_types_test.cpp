@@ -1,3 +1,5 @@
+#include "death_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,21 +7,10 @@
 
 #include <util/std_types.h>
 
+using death_test::literally;
+
 namespace
 {
-// A death-test pattern matching the text literally.
-std::string literally(const std::string &text)
-{
-  std::string out;
-  for(char c : text)
-  {
-    if(std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-      out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 struct_typet struct_with(std::initializer_list<std::pair<const char *, const char *>> members)
 {
   typet t("struct");
