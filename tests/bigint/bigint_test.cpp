@@ -104,6 +104,21 @@ void expect_division_identity(const BigInt &x, const BigInt &y, const BigInt &q,
   EXPECT_TRUE(r.is_zero() || r.is_negative() == x.is_negative());
   EXPECT_TRUE(q.is_zero() || q.is_negative() == (x.is_negative() != y.is_negative()));
 }
+
+// x / y and x % y by the operators, checked against the division identity
+// and against BigInt::div; the quotient.
+BigInt expect_division(const BigInt &x, const BigInt &y)
+{
+  BigInt q(x), r(x);
+  q /= y;
+  r %= y;
+  expect_division_identity(x, y, q, r);
+  BigInt dq, dr;
+  BigInt::div(x, y, dq, dr);
+  EXPECT_EQ(dq, q);
+  EXPECT_EQ(dr, r);
+  return q;
+}
 }
 
 TEST(bigint, machine_integers_round_trip)
@@ -450,14 +465,7 @@ TEST(bigint, long_division_corrections)
         x.negate();
       if(signs & 2)
         y.negate();
-      BigInt q(x), r(x);
-      q /= y;
-      r %= y;
-      expect_division_identity(x, y, q, r);
-      BigInt dq, dr;
-      BigInt::div(x, y, dq, dr);
-      EXPECT_EQ(dq, q);
-      EXPECT_EQ(dr, r);
+      expect_division(x, y);
     }
   }
   EXPECT_EQ(text(hex("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF") / hex("FFFFFFFFFFFFFFFF"), 16), "10000000000000001");
@@ -475,14 +483,7 @@ TEST(bigint, division_property_on_random_operands)
     BigInt y = random_bigint(gen, 1 + (unsigned)(gen() % dividend_digits));
     if(y.is_zero())
       continue;
-    BigInt q(x), r(x);
-    q /= y;
-    r %= y;
-    expect_division_identity(x, y, q, r);
-    BigInt dq, dr;
-    BigInt::div(x, y, dq, dr);
-    EXPECT_EQ(dq, q);
-    EXPECT_EQ(dr, r);
+    const BigInt q = expect_division(x, y);
     // Exact multiples divide without remainder.
     BigInt p = q * y;
     BigInt back(p);
