@@ -89,26 +89,7 @@ protected:
     context.add(symbol);
   }
 
-  struct casest
-  {
-    const char *name;
-    exprt input;
-    exprt expected;
-  };
-
-  void check_table(const std::vector<casest> &cases)
-  {
-    for(const auto &cs : cases)
-    {
-      exprt e = cs.input;
-      const bool unchanged = simplify(e, ns);
-      EXPECT_EQ(e, cs.expected) << cs.name << "\ninput:\n"
-                                << cs.input.pretty() << "\ngot:\n"
-                                << e.pretty() << "\nexpected:\n"
-                                << cs.expected.pretty();
-      EXPECT_EQ(unchanged, cs.expected == cs.input) << cs.name;
-    }
-  }
+  void check_table(const std::vector<casest> &cases) { simplify_test::check_table(cases, ns); }
 };
 }
 

@@ -91,12 +91,11 @@ struct casest
   exprt expected;
 };
 
-// Simplifies each input and compares it with the expected tree; an expected
-// tree equal to the input means "unchanged", which the result must say.
-inline void check_table(const std::vector<casest> &cases)
+// Simplifies each input under `ns` and compares it with the expected tree;
+// an expected tree equal to the input means "unchanged", which the result
+// must say.
+inline void check_table(const std::vector<casest> &cases, const namespacet &ns)
 {
-  contextt context;
-  namespacet ns(context);
   for(const auto &cs : cases)
   {
     exprt e = cs.input;
@@ -107,6 +106,14 @@ inline void check_table(const std::vector<casest> &cases)
                               << cs.expected.pretty();
     EXPECT_EQ(unchanged, cs.expected == cs.input) << cs.name;
   }
+}
+
+// The same over an empty symbol table.
+inline void check_table(const std::vector<casest> &cases)
+{
+  contextt context;
+  namespacet ns(context);
+  check_table(cases, ns);
 }
 } // namespace simplify_test
 
