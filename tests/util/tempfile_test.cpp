@@ -21,7 +21,8 @@ TEST(tempfile, file_is_created_private_and_unique)
     ASSERT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
     ASSERT_EQ(name.size(), prefix.size() + 6 + 4) << name;
     EXPECT_EQ(name.substr(name.size() - 4), ".txt");
-    EXPECT_EQ(name.substr(prefix.size(), 6).find('X'), std::string::npos) << name;
+    // The six placeholder characters were replaced (a random one may be X).
+    EXPECT_NE(name.substr(prefix.size(), 6), "XXXXXX") << name;
 
     struct stat st;
     ASSERT_EQ(stat(name.c_str(), &st), 0) << name;
