@@ -262,6 +262,18 @@ valuet machinet::constant(const exprt &e)
 
 namespace
 {
+// The position of a struct component by name.
+std::optional<std::size_t> component_number(const typet &struct_type,
+                                            const irep_idt &name)
+{
+  const auto &components =
+    struct_type.find(QUORVEL_ID("components")).get_sub();
+  for(std::size_t i = 0; i < components.size(); i++)
+    if(components[i].get(QUORVEL_ID("name")) == name)
+      return i;
+  return std::nullopt;
+}
+
 const typet &component_type(const typet &struct_type, std::size_t n)
 {
   return static_cast<const typet &>(
@@ -494,20 +506,14 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
   if(id == QUORVEL_ID("member") && e.operands().size() == 1)
   {
     objreft r = eval_lvalue(e.op0(), s);
-    const typet &t = ns.follow(e.op0().type());
     const irep_idt &name = e.get(QUORVEL_ID("component_name"));
-    const auto &components = t.find(QUORVEL_ID("components")).get_sub();
-    for(std::size_t i = 0; i < components.size(); i++)
-    {
-      if(components[i].get(QUORVEL_ID("name")) == name)
-      {
-        path_elemt p;
-        p.member = i;
-        r.path.push_back(p);
-        return r;
-      }
-    }
-    throw undecidedt("unknown struct member `" + name.as_string() + "'");
+    auto n = component_number(ns.follow(e.op0().type()), name);
+    if(!n)
+      throw undecidedt("unknown struct member `" + name.as_string() + "'");
+    path_elemt p;
+    p.member = *n;
+    r.path.push_back(p);
+    return r;
   }
   if(id == QUORVEL_ID("dereference") && e.operands().size() == 1)
   {
@@ -585,13 +591,11 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
        e.op0().id() != QUORVEL_ID("dereference"))
     {
       valuet st = eval(e.op0(), s);
-      const typet &t = ns.follow(e.op0().type());
-      const auto &components = t.find(QUORVEL_ID("components")).get_sub();
-      for(std::size_t i = 0; i < components.size(); i++)
-        if(components[i].get(QUORVEL_ID("name")) == e.get(QUORVEL_ID("component_name")) &&
-           st.is_struct() && i < st.get_struct().members.size())
-          return st.get_struct().members[i];
-      throw undecidedt("a member of something that is not a struct");
+      auto n = component_number(ns.follow(e.op0().type()),
+                                e.get(QUORVEL_ID("component_name")));
+      if(!n || !st.is_struct() || *n >= st.get_struct().members.size())
+        throw undecidedt("a member of something that is not a struct");
+      return st.get_struct().members[*n];
     }
     return read(eval_lvalue(e, s), s, e.type());
   }
@@ -694,17 +698,14 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
     }
     if(old.is_struct())
     {
-      const typet &t = ns.follow(e.op0().type());
-      const auto &components = t.find(QUORVEL_ID("components")).get_sub();
-      const irep_idt &name = e.op1().get(QUORVEL_ID("component_name"));
-      for(std::size_t i = 0; i < components.size(); i++)
-        if(components[i].get(QUORVEL_ID("name")) == name &&
-           i < old.get_struct().members.size())
-        {
-          auto st = std::make_shared<structt>(old.get_struct());
-          st->members[i] = v;
-          return valuet(std::shared_ptr<const structt>(std::move(st)));
-        }
+      auto n = component_number(ns.follow(e.op0().type()),
+                                e.op1().get(QUORVEL_ID("component_name")));
+      if(n && *n < old.get_struct().members.size())
+      {
+        auto st = std::make_shared<structt>(old.get_struct());
+        st->members[*n] = v;
+        return valuet(std::shared_ptr<const structt>(std::move(st)));
+      }
     }
     throw undecidedt("an update of something that is not an aggregate");
   }

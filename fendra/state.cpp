@@ -6,28 +6,15 @@
 
 namespace fendra
 {
-namespace
-{
-bool holds_choice(const valuet &v, std::uint32_t id)
-{
-  bool found = false;
-  for_each_value(v, [&](const valuet &x) {
-    if(x.is_lazy() && x.lazy_id() == id)
-      found = true;
-  });
-  return found;
-}
-}
-
 void statet::decide(std::uint32_t id, const valuet &v)
 {
   // Only the frames and globals that hold the choice are copied.
   for(std::size_t i = 0; i < frames.size(); i++)
   {
     const framet &f = *frames[i];
-    bool found = holds_choice(f.return_value, id);
+    bool found = holds_lazy(f.return_value, id);
     for(const auto &l : f.locals)
-      found = found || holds_choice(l.second, id);
+      found = found || holds_lazy(l.second, id);
     if(!found)
       continue;
     framet &w = frame_w(i);
@@ -37,7 +24,7 @@ void statet::decide(std::uint32_t id, const valuet &v)
   }
   bool in_globals = false;
   for(const auto &g : *globals_)
-    in_globals = in_globals || holds_choice(g.second, id);
+    in_globals = in_globals || holds_lazy(g.second, id);
   if(in_globals)
     for(auto &g : globals_w())
       substitute_lazy(g.second, id, v);

@@ -62,6 +62,16 @@ std::string valuet::to_string() const
   return out.str();
 }
 
+bool holds_lazy(const valuet &v, std::uint32_t id)
+{
+  bool found = false;
+  for_each_value(v, [&](const valuet &x) {
+    if(x.is_lazy() && x.lazy_id() == id)
+      found = true;
+  });
+  return found;
+}
+
 bool substitute_lazy(valuet &v, std::uint32_t id, const valuet &by)
 {
   if(v.is_lazy())
@@ -71,39 +81,25 @@ bool substitute_lazy(valuet &v, std::uint32_t id, const valuet &by)
     v = by;
     return true;
   }
+  // Aggregates are copied only when the choice occurs inside, so unrelated
+  // ones stay shared.
+  if(!(v.is_array() || v.is_struct()) || !holds_lazy(v, id))
+    return false;
   if(v.is_array())
   {
-    // Copy only when the choice occurs inside, so unrelated aggregates
-    // stay shared.
-    bool found = false;
-    for_each_value(v, [&](const valuet &x) {
-      if(x.is_lazy() && x.lazy_id() == id)
-        found = true;
-    });
-    if(!found)
-      return false;
     auto copy = std::make_shared<arrayt>(v.get_array());
     substitute_lazy(copy->fill, id, by);
     for(auto &e : copy->elements)
       substitute_lazy(e.second, id, by);
     v = valuet(std::shared_ptr<const arrayt>(std::move(copy)));
-    return true;
   }
-  if(v.is_struct())
+  else
   {
-    bool found = false;
-    for_each_value(v, [&](const valuet &x) {
-      if(x.is_lazy() && x.lazy_id() == id)
-        found = true;
-    });
-    if(!found)
-      return false;
     auto copy = std::make_shared<structt>(v.get_struct());
     for(auto &m : copy->members)
       substitute_lazy(m, id, by);
     v = valuet(std::shared_ptr<const structt>(std::move(copy)));
-    return true;
   }
-  return false;
+  return true;
 }
 }

@@ -148,6 +148,9 @@ void for_each_value(const valuet &v, F &&f)
   }
 }
 
+// Whether the lazy value `id` occurs inside v.
+bool holds_lazy(const valuet &v, std::uint32_t id);
+
 // Replaces every occurrence of the lazy value `id` inside v by `by`.
 // Returns true when something changed.
 bool substitute_lazy(valuet &v, std::uint32_t id, const valuet &by);

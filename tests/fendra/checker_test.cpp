@@ -282,6 +282,69 @@ TEST(checker, a_disjunction_with_one_open_disjunct_narrows_it)
   EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
 }
 
+// Structs, an array of unbounded size and a pointer moving along it. A
+// global array starts as zeros; a declared one holds an undetermined value
+// in every element not yet written.
+TEST(checker, structs_arrays_and_pointers)
+{
+  for(bool declared : {false, true})
+  {
+    B b;
+    // Narrow elements, so an undetermined one can be enumerated.
+    typet i = B::int_type(8);
+    typet st("struct");
+    irept &components = st.add("components");
+    for(const char *name : {"a", "b"})
+    {
+      irept c;
+      c.set("name", name);
+      c.add("type") = i;
+      components.get_sub().push_back(c);
+    }
+    typet arr("array");
+    arr.subtype() = i;
+    arr.add("size") = irept("infinity");
+    typet ptr("pointer");
+    ptr.subtype() = i;
+    auto member = [&](const exprt &s, const char *name) {
+      exprt m("member", i);
+      m.set("component_name", name);
+      m.copy_to_operands(s);
+      return m;
+    };
+    auto element = [&](const exprt &a, long n) {
+      return B::binary("index", a, b.integer(n, i), i);
+    };
+    auto s = b.global("s", st);
+    b.begin_function("main");
+    auto a = declared ? b.local("main", "arr", arr) : b.global("arr", arr);
+    auto p = b.global("p", ptr);
+    if(declared)
+      b.decl(a);
+    b.assign(member(s, "a"), b.integer(1, i));
+    b.assign(member(s, "b"), b.integer(2, i));
+    exprt address("address_of", ptr);
+    address.copy_to_operands(element(a, 5));
+    b.assign(p, address);
+    exprt deref("dereference", i);
+    deref.copy_to_operands(p);
+    b.assign(deref, B::binary("+", member(s, "a"), member(s, "b"), i));
+    b.assign(p, B::binary("+", p, b.integer(1, i), ptr));
+    b.assign(deref, b.integer(4, i));
+    exprt all("and", B::bool_type());
+    all.copy_to_operands(B::relation("=", element(a, 5), b.integer(3, i)),
+                         B::relation("=", element(a, 6), b.integer(4, i)),
+                         B::relation("=", member(s, "b"), b.integer(2, i)));
+    b.plain_assert(all);
+    b.plain_assert(B::relation("=", element(a, 7), b.integer(0, i)));
+    b.end_function();
+    reportt r = check(b);
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_TRUE(r.has(declared ? "VERIFICATION FAILED" : "VERIFICATION SUCCESSFUL"))
+      << declared << "\n" << r.text;
+  }
+}
+
 TEST(checker, undecided_programs_give_no_verdict_and_say_why)
 {
   struct caset
