@@ -10,15 +10,6 @@
 
 namespace
 {
-// The namespace's first symbol table, which it keeps protected.
-struct first_table_accesst : public namespacet
-{
-  static const contextt *first(const namespacet &ns)
-  {
-    return ns.*(&first_table_accesst::context1);
-  }
-};
-
 // The functions that a call's function expression names; false when it
 // may call something that is no function symbol.
 bool called_functions(const exprt &function, std::set<irep_idt> &dest)
@@ -242,7 +233,7 @@ void invariant_propagationt::add_objects(const goto_functionst &goto_functions)
 
 void invariant_propagationt::get_globals(std::list<unsigned> &dest)
 {
-  const contextt *context = first_table_accesst::first(ns);
+  const contextt *context = ns.get_context1();
   if(context == nullptr)
     return;
 

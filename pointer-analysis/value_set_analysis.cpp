@@ -6,20 +6,6 @@
 
 #include <util/xml_irep.h>
 
-namespace
-{
-// The namespace does not hand out its symbol tables. A class derived from
-// it may name the protected member, and a pointer to that member reads it
-// in any namespace.
-struct first_table_accesst : public namespacet
-{
-  static const contextt *first(const namespacet &ns)
-  {
-    return ns.*(&first_table_accesst::context1);
-  }
-};
-} // namespace
-
 value_set_analysist::~value_set_analysist() = default;
 
 void value_set_analysist::get_values(goto_programt::const_targett l, const exprt &expr,
@@ -160,7 +146,7 @@ void value_set_analysist::get_entries_rec(const irep_idt &identifier, const std:
 
 void value_set_analysist::get_globals(std::list<value_sett::entryt> &dest)
 {
-  const contextt *context = first_table_accesst::first(ns);
+  const contextt *context = ns.get_context1();
   if(context == nullptr)
     return;
 

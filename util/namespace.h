@@ -50,6 +50,10 @@ public:
   // The largest number that follows the prefix in a symbol name, 0 if none.
   unsigned get_max(const std::string &prefix) const;
 
+  // The first symbol table (the one whose global symbols the analyses
+  // walk); null for a namespace over none.
+  const contextt *get_context1() const { return context1; }
+
 protected:
   const contextt *context1;
   const contextt *context2;
