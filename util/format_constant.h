@@ -9,7 +9,7 @@
 #include <string>
 
 #include <util/expr.h>
-#include <util/format_spec.h>
+#include <util/format_options.h>
 
 class format_constantt : public format_spect
 {

@@ -19,7 +19,7 @@
 #include <string>
 
 #include <util/expr.h>
-#include <util/format_spec.h>
+#include <util/format_options.h>
 #include <util/mp_arith.h>
 #include <util/std_types.h>
 

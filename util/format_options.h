@@ -3,8 +3,8 @@
 // zero-fill flag that a printf conversion may set. A plain value, shared by
 // the fixed-point, floating-point and bit-vector writers and the constant
 // formatter; each writer documents which options it reads.
-#ifndef QUORVEL_UTIL_FORMAT_SPEC_H
-#define QUORVEL_UTIL_FORMAT_SPEC_H
+#ifndef QUORVEL_UTIL_FORMAT_OPTIONS_H
+#define QUORVEL_UTIL_FORMAT_OPTIONS_H
 
 class format_spect
 {
