@@ -213,7 +213,7 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
   return values;
 }
 
-const valuet &machinet::force(const valuet &v, statet &) const
+const valuet &machinet::force(const valuet &v) const
 {
   if(v.is_lazy())
     throw need_choicet{v.get_lazy()};
@@ -345,7 +345,7 @@ std::optional<mp_integer> array_size(const typet &array_type,
 }
 }
 
-valuet machinet::read(const objreft &r, statet &s, const typet &)
+valuet machinet::read(const objreft &r, statet &s)
 {
   // Walk down the path; an element of a nondeterministic array that nobody
   // has read yet is drawn now and stored, so reading it again agrees.
@@ -377,7 +377,7 @@ valuet machinet::read(const objreft &r, statet &s, const typet &)
         objreft prefix = r;
         prefix.path.resize(i + 1);
         write(prefix, s, nondet(type, s));
-        return read(r, s, type);
+        return read(r, s);
       }
       else
         v = &a.fill;
@@ -443,7 +443,7 @@ void machinet::write(const objreft &r, statet &s, const valuet &v)
     {
       objreft prefix = r;
       prefix.path.resize(i + 1);
-      read(prefix, s, typet());
+      read(prefix, s);
     }
   }
   if(!r.path.empty())
@@ -555,7 +555,7 @@ bool machinet::eval_condition(const exprt &e, statet &s)
 valuet machinet::eval(const exprt &e, statet &s)
 {
   valuet v = eval_keep(e, s);
-  force(v, s);
+  force(v);
   return v;
 }
 
@@ -597,7 +597,7 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
         throw undecidedt("a member of something that is not a struct");
       return st.get_struct().members[*n];
     }
-    return read(eval_lvalue(e, s), s, e.type());
+    return read(eval_lvalue(e, s), s);
   }
   if(id == QUORVEL_ID("constant"))
     return constant(e);

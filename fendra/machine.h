@@ -85,13 +85,13 @@ private:
   mp_integer eval_integer(const exprt &e, statet &s);
 
   objreft eval_lvalue(const exprt &e, statet &s);
-  valuet read(const objreft &r, statet &s, const typet &type);
+  valuet read(const objreft &r, statet &s);
   void write(const objreft &r, statet &s, const valuet &v);
   const valuet &root_value(const objreft &r, statet &s);
   valuet &root_slot(const objreft &r, statet &s);
 
   // Decides a lazy value or asks the caller to fork on it.
-  const valuet &force(const valuet &v, statet &s) const;
+  const valuet &force(const valuet &v) const;
 
   valuet nondet(const typet &type, statet &s);
   valuet zero(const typet &type);
