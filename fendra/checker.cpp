@@ -1,8 +1,8 @@
-#include "checker.h"
+#include <fendra/checker.h>
 
-#include "explorer.h"
-#include "machine.h"
-#include "program.h"
+#include <fendra/explorer.h>
+#include <fendra/machine.h>
+#include <fendra/program.h>
 
 #include <goto-programs/read_goto_binary.h>
 #include <util/context.h>
@@ -41,7 +41,7 @@ const std::set<std::string> valued_options{
   "--force-cover",  "--no-path-slicing", "--bound"};
 }
 
-int run_checker(const std::vector<std::string> &arguments, std::ostream &out,
+int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
                 std::ostream &err)
 {
   if(arguments.empty())

@@ -8,7 +8,7 @@
 #ifndef QUORVEL_FENDRA_CHECKER_H
 #define QUORVEL_FENDRA_CHECKER_H
 
-#include "explorer.h"
+#include <fendra/explorer.h>
 
 #include <goto-programs/goto_functions.h>
 #include <util/context.h>
@@ -27,7 +27,7 @@ int check_program(const contextt &context, const goto_functionst &functions,
 // `arguments` without the program name; the last one is the goto binary.
 // Returns the exit status: 0 with a verdict, 2 without one, 64 for a
 // command line without a file.
-int run_checker(const std::vector<std::string> &arguments, std::ostream &out,
+int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
                 std::ostream &err);
 }
 

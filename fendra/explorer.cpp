@@ -1,4 +1,4 @@
-#include "explorer.h"
+#include <fendra/explorer.h>
 
 #include <unordered_map>
 #include <vector>
@@ -107,254 +107,309 @@ struct nodet
 };
 }
 
-outcomet explorert::run(statet initial)
+namespace
 {
+// One exploration: the stack of nodes from the initial state to the current
+// one, the remembered results, and the steps that move between them.
+class searcht
+{
+public:
+  searcht(machinet &machine, const programt &program, const limitst &limits)
+    : machine(machine),
+      program(program),
+      limits(limits),
+      tracked(!program.mass_symbol.empty()),
+      intern([this](const std::string &bytes) {
+        return frame_keys
+          .emplace(bytes, static_cast<std::uint32_t>(frame_keys.size() + 1))
+          .first->second;
+      }),
+      dead([this](const framet &f, const irep_idt &name) {
+        return this->program.functions[f.function].is_dead(f.pc, name);
+      })
+  {
+  }
+
+  outcomet run(statet initial);
+
+private:
+  machinet &machine;
+  const programt &program;
+  const limitst &limits;
+  const bool tracked; // the mass is tracked apart from the state
+
   outcomet outcome;
-  const bool tracked = !program.mass_symbol.empty();
   std::unordered_map<std::string, resultt> memo;
   std::unordered_map<std::string, std::size_t> on_path;
   std::vector<nodet> stack;
   std::unordered_map<std::string, std::uint32_t> frame_keys;
-  const statet::internt intern = [&frame_keys](const std::string &bytes) {
-    return frame_keys
-      .emplace(bytes, static_cast<std::uint32_t>(frame_keys.size() + 1))
-      .first->second;
-  };
-  const statet::deadt dead = [this](const framet &f, const irep_idt &name) {
-    return program.functions[f.function].is_dead(f.pc, name);
-  };
+  const statet::internt intern;
+  const statet::deadt dead;
 
-  auto incomplete = [&](const std::string &why) {
-    if(outcome.complete)
+  void incomplete(const std::string &why);
+  stopt advance(statet &s, segmentt &seg, std::size_t &steps, lazyt &choice);
+  void push(statet s, const segmentt &entered, std::size_t steps,
+            const rationalt &path_delta, std::size_t resets);
+  void deliver(const resultt &r, const segmentt &entered, std::size_t low);
+  void pop_with(const resultt &r, std::size_t low);
+  void unwind();
+  bool enter();
+  void execute(nodet &node);
+  bool next_child();
+  void finish();
+};
+
+void searcht::incomplete(const std::string &why)
+{
+  if(outcome.complete)
+  {
+    outcome.complete = false;
+    outcome.reason = why;
+  }
+}
+
+// Runs from `s` until a merge point, a choice that must be decided, or the
+// end of the execution. Returns branch only when nothing was executed.
+stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
+                       lazyt &choice)
+{
+  std::size_t executed = 0;
+  while(true)
+  {
+    const framet &f = s.top();
+    const functiont &fn = program.functions[f.function];
+    if(executed > 0 && f.pc < fn.body.size() && fn.body[f.pc].merge_point)
+      return stopt::merge_point;
+    if(steps >= limits.max_steps)
+      throw undecidedt("an execution is longer than the step bound");
+    eventst events;
+    step_resultt r;
+    try
     {
-      outcome.complete = false;
-      outcome.reason = why;
+      r = machine.step(s, events);
     }
-  };
-
-  // Runs from `s` until a merge point, a choice that must be decided, or
-  // the end of the execution. Returns branch only when nothing was executed.
-  auto advance = [&](statet &s, segmentt &seg, std::size_t &steps,
-                     lazyt &choice) -> stopt {
-    std::size_t executed = 0;
-    while(true)
+    catch(const need_choicet &c)
     {
-      const framet &f = s.top();
-      const functiont &fn = program.functions[f.function];
-      if(executed > 0 && f.pc < fn.body.size() && fn.body[f.pc].merge_point)
-        return stopt::merge_point;
-      if(steps >= limits.max_steps)
-        throw undecidedt("an execution is longer than the step bound");
-      eventst events;
-      step_resultt r;
-      try
+      choice = c.choice;
+      return executed == 0 ? stopt::branch : stopt::merge_point;
+    }
+    executed++;
+    steps++;
+    seg.apply(events);
+    if(events.check)
+    {
+      if(tracked)
       {
-        r = machine.step(s, events);
-      }
-      catch(const need_choicet &c)
-      {
-        choice = c.choice;
-        return executed == 0 ? stopt::branch : stopt::merge_point;
-      }
-      executed++;
-      steps++;
-      seg.apply(events);
-      if(events.check)
-      {
-        if(tracked)
-        {
-          if(seg.reset)
-            maximise(seg.absolute, seg.current);
-          else
-            maximise(seg.relative, seg.delta);
-        }
+        if(seg.reset)
+          maximise(seg.absolute, seg.current);
         else
-          maximise(seg.absolute, *events.check);
+          maximise(seg.relative, seg.delta);
       }
-      if(r == step_resultt::finished || r == step_resultt::blocked)
-        return stopt::finished;
-    }
-  };
-
-  auto push = [&](statet s, const segmentt &entered, std::size_t steps,
-                  const rationalt &path_delta, std::size_t resets) {
-    nodet n;
-    n.state = std::move(s);
-    n.entered_by = entered;
-    n.steps = steps;
-    n.path_delta = path_delta;
-    n.resets = resets;
-    n.low = stack.size();
-    stack.push_back(std::move(n));
-  };
-
-  // Hands a finished child's result to the node on top of the stack.
-  auto deliver = [&](const resultt &r, const segmentt &entered,
-                     std::size_t low) {
-    nodet &parent = stack.back();
-    merge(parent.acc, combine(entered, r));
-    if(low < parent.low)
-      parent.low = low;
-  };
-
-  // Gives up: what the nodes on the stack found so far still counts (a
-  // violation found is real, and masses found are reached).
-  auto unwind = [&]() {
-    while(!stack.empty())
-    {
-      resultt r = stack.back().acc;
-      segmentt entered = stack.back().entered_by;
-      stack.pop_back();
-      if(stack.empty())
-        outcome.result = r;
       else
-        deliver(r, entered, stack.size());
+        maximise(seg.absolute, *events.check);
     }
-  };
+    if(r == step_resultt::finished || r == step_resultt::blocked)
+      return stopt::finished;
+  }
+}
 
+void searcht::push(statet s, const segmentt &entered, std::size_t steps,
+                   const rationalt &path_delta, std::size_t resets)
+{
+  nodet n;
+  n.state = std::move(s);
+  n.entered_by = entered;
+  n.steps = steps;
+  n.path_delta = path_delta;
+  n.resets = resets;
+  n.low = stack.size();
+  stack.push_back(std::move(n));
+}
+
+// Hands a finished child's result to the node on top of the stack.
+void searcht::deliver(const resultt &r, const segmentt &entered,
+                      std::size_t low)
+{
+  nodet &parent = stack.back();
+  merge(parent.acc, combine(entered, r));
+  if(low < parent.low)
+    parent.low = low;
+}
+
+// Removes the top node with result `r` and hands it to its parent, or makes
+// it the outcome when it was the initial node.
+void searcht::pop_with(const resultt &r, std::size_t low)
+{
+  segmentt entered = stack.back().entered_by;
+  stack.pop_back();
+  if(stack.empty())
+    outcome.result = r;
+  else
+    deliver(r, entered, low);
+}
+
+// Gives up: what the nodes on the stack found so far still counts (a
+// violation found is real, and masses found are reached).
+void searcht::unwind()
+{
+  while(!stack.empty())
+    pop_with(stack.back().acc, stack.size() - 1);
+}
+
+// The first visit of the top node: a remembered result, a cycle, or the
+// execution up to its next stop. Returns false when the search must end.
+bool searcht::enter()
+{
+  const std::size_t index = stack.size() - 1;
+  nodet &node = stack.back();
+  node.started = true;
+  // Only where executions can meet is a state worth remembering.
+  const framet &top = node.state.top();
+  const functiont &fn = program.functions[top.function];
+  node.memoised =
+    index == 0 || (top.pc < fn.body.size() && fn.body[top.pc].merge_point);
+  if(node.memoised)
+    node.key = node.state.key(program.mass_symbol, dead, intern);
+  auto m = node.memoised ? memo.find(node.key) : memo.end();
+  if(m != memo.end())
+  {
+    pop_with(resultt(m->second), index);
+    return true;
+  }
+  auto p = node.memoised ? on_path.find(node.key) : on_path.end();
+  if(p != on_path.end())
+  {
+    // Back to a state of this very execution: a cycle. Going round it adds
+    // nothing new unless it adds mass, which would be unbounded.
+    const nodet &ancestor = stack[p->second];
+    if(tracked && node.resets == ancestor.resets &&
+       ancestor.path_delta < node.path_delta)
+      incomplete("the mass grows without bound along a cycle");
+    pop_with(resultt(), p->second);
+    return true;
+  }
+  if(memo.size() >= limits.max_states)
+  {
+    incomplete("too many states");
+    unwind();
+    return false;
+  }
+  if(node.memoised)
+    on_path.emplace(node.key, index);
+  execute(node);
+  return true;
+}
+
+// Runs the node's execution to its next stop and records its children.
+void searcht::execute(nodet &node)
+{
+  // Steps are restartable: one that needs a choice decided leaves the state
+  // as it was, so a node that branches at once keeps its state and any other
+  // node hands it on to its successor without a copy.
+  statet &copy = node.state;
+  segmentt seg;
+  std::size_t steps = node.steps;
+  lazyt choice;
+  try
+  {
+    stopt stop = advance(copy, seg, steps, choice);
+    if(stop == stopt::branch)
+    {
+      node.branching = true;
+      node.choice = choice.id;
+      node.values = machine.choice_values(*choice.choice);
+    }
+    else
+    {
+      node.successor = std::move(copy);
+      node.successor_segment = seg;
+      node.successor_stop = stop;
+      node.steps = steps;
+    }
+  }
+  catch(const undecidedt &e)
+  {
+    incomplete(e.what());
+    node.branching = true; // no children
+    node.values.clear();
+    // What the segment saw up to the failure still counts.
+    merge(node.acc, combine(seg, resultt()));
+  }
+}
+
+// Pushes the top node's next child. Returns false when it has none left.
+bool searcht::next_child()
+{
+  nodet &node = stack.back();
+  if(node.branching && node.next < node.values.size())
+  {
+    statet child = node.state;
+    child.decide(node.choice, node.values[node.next]);
+    node.next++;
+    push(std::move(child), segmentt(), node.steps, node.path_delta,
+         node.resets);
+    return true;
+  }
+  if(node.branching || node.single_done)
+    return false;
+  node.single_done = true;
+  const segmentt &seg = node.successor_segment;
+  if(node.successor_stop == stopt::finished)
+  {
+    merge(node.acc, combine(seg, resultt()));
+    return true;
+  }
+  rationalt delta = node.path_delta;
+  std::size_t resets = node.resets;
+  if(seg.reset)
+  {
+    resets++;
+    delta = rationalt();
+  }
+  else
+    delta += seg.delta;
+  statet child = std::move(node.successor);
+  push(std::move(child), seg, node.steps, delta, resets);
+  return true;
+}
+
+// All children of the top node are done: remember its result where it is
+// complete, and hand it up.
+void searcht::finish()
+{
+  const std::size_t index = stack.size() - 1;
+  nodet &node = stack.back();
+  resultt r = node.acc;
+  std::size_t low = node.low;
+  if(node.memoised)
+  {
+    on_path.erase(node.key);
+    if(low >= index)
+      memo.emplace(std::move(node.key), r);
+  }
+  pop_with(r, low < index ? low : index);
+}
+
+outcomet searcht::run(statet initial)
+{
   push(std::move(initial), segmentt(), 0, rationalt(), 0);
-
   while(!stack.empty())
   {
-    const std::size_t index = stack.size() - 1;
-    nodet &node = stack.back();
-
-    if(!node.started)
+    if(!stack.back().started)
     {
-      node.started = true;
-      // Only where executions can meet is a state worth remembering.
-      const framet &top = node.state.top();
-      const functiont &fn = program.functions[top.function];
-      node.memoised = index == 0 ||
-                      (top.pc < fn.body.size() && fn.body[top.pc].merge_point);
-      if(node.memoised)
-      {
-        node.key = node.state.key(program.mass_symbol, dead, intern);
-      }
-      auto m = node.memoised ? memo.find(node.key) : memo.end();
-      if(m != memo.end())
-      {
-        resultt r = m->second;
-        segmentt entered = node.entered_by;
-        stack.pop_back();
-        if(!stack.empty())
-          deliver(r, entered, stack.size());
-        else
-          outcome.result = r;
-        continue;
-      }
-      auto p = node.memoised ? on_path.find(node.key) : on_path.end();
-      if(p != on_path.end())
-      {
-        // Back to a state of this very execution: a cycle. Going round it
-        // adds nothing new unless it adds mass, which would be unbounded.
-        const nodet &ancestor = stack[p->second];
-        if(tracked && node.resets == ancestor.resets &&
-           ancestor.path_delta < node.path_delta)
-          incomplete("the mass grows without bound along a cycle");
-        std::size_t low = p->second;
-        segmentt entered = node.entered_by;
-        stack.pop_back();
-        deliver(resultt(), entered, low);
-        continue;
-      }
-      if(memo.size() >= limits.max_states)
-      {
-        incomplete("too many states");
-        unwind();
+      if(!enter())
         break;
-      }
-      if(node.memoised)
-        on_path.emplace(node.key, index);
-
-      // Steps are restartable: one that needs a choice decided leaves the
-      // state as it was, so a node that branches at once keeps its state and
-      // any other node hands it on to its successor without a copy.
-      statet &copy = node.state;
-      segmentt seg;
-      std::size_t steps = node.steps;
-      lazyt choice;
-      try
-      {
-        stopt stop = advance(copy, seg, steps, choice);
-        if(stop == stopt::branch)
-        {
-          node.branching = true;
-          node.choice = choice.id;
-          node.values = machine.choice_values(*choice.choice);
-        }
-        else
-        {
-          node.successor = std::move(copy);
-          node.successor_segment = seg;
-          node.successor_stop = stop;
-          node.steps = steps;
-        }
-      }
-      catch(const undecidedt &e)
-      {
-        incomplete(e.what());
-        node.branching = true; // no children
-        node.values.clear();
-        // What the segment saw up to the failure still counts.
-        merge(node.acc, combine(seg, resultt()));
-      }
-      continue;
     }
-
-    // Next child.
-    if(node.branching && node.next < node.values.size())
-    {
-      statet child = node.state;
-      child.decide(node.choice, node.values[node.next]);
-      node.next++;
-      push(std::move(child), segmentt(), node.steps, node.path_delta,
-           node.resets);
-      continue;
-    }
-    if(!node.branching && !node.single_done)
-    {
-      node.single_done = true;
-      const segmentt &seg = node.successor_segment;
-      if(node.successor_stop == stopt::finished)
-      {
-        merge(node.acc, combine(seg, resultt()));
-        continue;
-      }
-      rationalt delta = node.path_delta;
-      std::size_t resets = node.resets;
-      if(seg.reset)
-      {
-        resets++;
-        delta = rationalt();
-      }
-      else
-        delta += seg.delta;
-      statet child = std::move(node.successor);
-      std::size_t steps = node.steps;
-      push(std::move(child), seg, steps, delta, resets);
-      continue;
-    }
-
-    // All children done.
-    resultt r = node.acc;
-    segmentt entered = node.entered_by;
-    std::size_t low = node.low;
-    // A result that depended on a state still being explored above this
-    // node is only valid along this path; keep only complete ones.
-    if(node.memoised)
-    {
-      on_path.erase(node.key);
-      if(low >= index)
-        memo.emplace(std::move(node.key), r);
-    }
-    stack.pop_back();
-    if(stack.empty())
-      outcome.result = r;
-    else
-      deliver(r, entered, low < index ? low : stack.size());
+    else if(!next_child())
+      finish();
   }
   outcome.states = memo.size();
   return outcome;
+}
+}
+
+outcomet explorert::run(statet initial)
+{
+  return searcht(machine, program, limits).run(std::move(initial));
 }
 }

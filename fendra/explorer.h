@@ -11,10 +11,26 @@
 // makes the enumeration of an instrumented program linear in its number of
 // runs. Cost: one state copy per executed instruction at most, and one key
 // per merge point; memory grows with the number of distinct states.
+//
+// The search keeps the path from the initial state to the current node on a
+// stack. A node whose state is already on that stack closes a cycle: going
+// round it again reaches nothing new (unless the mass grows along it, which
+// makes the exploration incomplete), so the node delivers an empty result
+// and its "low link" is the stack index of that ancestor.
+//
+// Invariant behind the low link: the low link of a node on the stack is the
+// smallest stack index of an ancestor that some execution below the node
+// returned to, or the node's own index when there is none. A node whose low
+// link is its own index (or above) has a result that depends only on states
+// below it, so the result holds wherever the state is reached again and is
+// remembered. A node whose low link is below its own index has a result
+// that leaves out what the cut cycle would add through that ancestor: it is
+// right only on this path, is not remembered, and its low link is handed up
+// to its parent, until the ancestor itself completes.
 #ifndef QUORVEL_FENDRA_EXPLORER_H
 #define QUORVEL_FENDRA_EXPLORER_H
 
-#include "machine.h"
+#include <fendra/machine.h>
 
 #include <optional>
 #include <string>
@@ -53,6 +69,7 @@ public:
   {
   }
 
+  // One exploration from `initial`; each call starts afresh.
   outcomet run(statet initial);
 
 private:

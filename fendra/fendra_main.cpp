@@ -2,7 +2,7 @@
 // of the program from "main", with every nondeterministic value chosen by an
 // adversary, and reports whether an assertion can fail, and the largest value
 // the quorvel bound assertion compares with its bound.
-#include "checker.h"
+#include <fendra/checker.h>
 
 #include <iostream>
 #include <string>
@@ -11,5 +11,5 @@
 int main(int argc, char **argv)
 {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  return fendra::run_checker(arguments, std::cout, std::cerr);
+  return fendra::checker_main(arguments, std::cout, std::cerr);
 }

@@ -1,4 +1,4 @@
-#include "machine.h"
+#include <fendra/machine.h>
 
 #include <util/arith_tools.h>
 #include <util/rational_tools.h>
@@ -47,28 +47,6 @@ mp_integer as_integer(const valuet &v)
   if(v.is_bool())
     return mp_integer(v.get_bool() ? 1 : 0);
   throw undecidedt("a value that is not an integer is used as an integer");
-}
-
-// Two's complement pattern of a value of at most 64 bits.
-std::uint64_t to_bits(const mp_integer &i, std::size_t width)
-{
-  mp_integer m = i;
-  mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(width)));
-  m = m % mod;
-  if(m < 0)
-    m += mod;
-  // Split into two halves so any 64-bit pattern converts exactly.
-  mp_integer hi = m / mp_integer(4294967296L);
-  mp_integer lo = m % mp_integer(4294967296L);
-  return (static_cast<std::uint64_t>(hi.to_ulong()) << 32) |
-         static_cast<std::uint64_t>(lo.to_ulong());
-}
-
-mp_integer from_bits(std::uint64_t bits)
-{
-  return mp_integer(static_cast<unsigned long>(bits >> 32)) *
-           mp_integer(4294967296L) +
-         mp_integer(static_cast<unsigned long>(bits & 0xffffffffu));
 }
 }
 
@@ -559,80 +537,138 @@ valuet machinet::eval(const exprt &e, statet &s)
   return v;
 }
 
+namespace
+{
+bool is_variable_access(const irep_idt &id)
+{
+  return id == QUORVEL_ID("symbol") || id == QUORVEL_ID("index") ||
+         id == QUORVEL_ID("member") || id == QUORVEL_ID("dereference");
+}
+
+bool is_logic(const irep_idt &id)
+{
+  return id == QUORVEL_ID("if") || id == QUORVEL_ID("and") || id == QUORVEL_ID("or") ||
+         id == QUORVEL_ID("not") || id == QUORVEL_ID("=>") || id == QUORVEL_ID("xor");
+}
+
+bool is_relation(const irep_idt &id)
+{
+  return id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal") || id == QUORVEL_ID("<") ||
+         id == QUORVEL_ID("<=") || id == QUORVEL_ID(">") || id == QUORVEL_ID(">=");
+}
+
+bool is_arithmetic(const irep_idt &id)
+{
+  return id == QUORVEL_ID("+") || id == QUORVEL_ID("-") || id == QUORVEL_ID("*") ||
+         id == QUORVEL_ID("/") || id == QUORVEL_ID("mod") || id == QUORVEL_ID("unary-");
+}
+
+bool is_bitwise(const irep_idt &id)
+{
+  return id == QUORVEL_ID("bitand") || id == QUORVEL_ID("bitor") ||
+         id == QUORVEL_ID("bitxor") || id == QUORVEL_ID("bitnot") || id == QUORVEL_ID("shl") ||
+         id == QUORVEL_ID("ashr") || id == QUORVEL_ID("lshr");
+}
+
+bool is_aggregate(const irep_idt &id)
+{
+  return id == QUORVEL_ID("struct") || id == QUORVEL_ID("array") ||
+         id == QUORVEL_ID("array_of") || id == QUORVEL_ID("with");
+}
+}
+
 valuet machinet::eval_keep(const exprt &e, statet &s)
 {
   const irep_idt &id = e.id();
-  const std::size_t n = e.operands().size();
-
-  if(id == QUORVEL_ID("symbol") || id == QUORVEL_ID("index") || id == QUORVEL_ID("member") ||
-     id == QUORVEL_ID("dereference"))
-  {
-    if(id == QUORVEL_ID("index") && n == 2)
-    {
-      // An element of an array value that is not a variable.
-      const irep_idt &aid = e.op0().id();
-      if(aid != QUORVEL_ID("symbol") && aid != QUORVEL_ID("index") && aid != QUORVEL_ID("member") &&
-         aid != QUORVEL_ID("dereference"))
-      {
-        valuet a = eval(e.op0(), s);
-        mp_integer i = eval_integer(e.op1(), s);
-        if(!a.is_array())
-          throw undecidedt("an index into something that is not an array");
-        auto it = a.get_array().elements.find(i);
-        if(it != a.get_array().elements.end())
-          return it->second;
-        if(a.get_array().fill_nondet)
-          return nondet(e.type(), s);
-        return a.get_array().fill;
-      }
-    }
-    if(id == QUORVEL_ID("member") && n == 1 && e.op0().id() != QUORVEL_ID("symbol") &&
-       e.op0().id() != QUORVEL_ID("index") && e.op0().id() != QUORVEL_ID("member") &&
-       e.op0().id() != QUORVEL_ID("dereference"))
-    {
-      valuet st = eval(e.op0(), s);
-      auto n = component_number(ns.follow(e.op0().type()),
-                                e.get(QUORVEL_ID("component_name")));
-      if(!n || !st.is_struct() || *n >= st.get_struct().members.size())
-        throw undecidedt("a member of something that is not a struct");
-      return st.get_struct().members[*n];
-    }
-    return read(eval_lvalue(e, s), s);
-  }
+  if(is_variable_access(id))
+    return eval_access(e, s);
   if(id == QUORVEL_ID("constant"))
     return constant(e);
-  if(id == QUORVEL_ID("sideeffect"))
+  if(id == QUORVEL_ID("sideeffect") || id == QUORVEL_ID("nondet_symbol"))
+    return eval_nondet(e, s);
+  if(id == QUORVEL_ID("address_of") && e.operands().size() == 1)
+    return eval_address(e, s);
+  if(is_logic(id))
+    return eval_logic(e, s);
+  if(is_relation(id))
+    return eval_relation(e, s);
+  if(is_arithmetic(id))
+    return eval_arithmetic(e, s);
+  if(id == QUORVEL_ID("typecast") && e.operands().size() == 1)
+    return eval_typecast(e, s);
+  if(is_bitwise(id))
+    return eval_bitwise(e, s);
+  if(is_aggregate(id))
+    return eval_aggregate(e, s);
+  throw undecidedt("unsupported expression `" + id.as_string() + "'");
+}
+
+valuet machinet::eval_access(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const std::size_t n = e.operands().size();
+  if(id == QUORVEL_ID("index") && n == 2 && !is_variable_access(e.op0().id()))
   {
-    if(e.get(QUORVEL_ID("statement")) == QUORVEL_ID("nondet"))
+    // An element of an array value that is not a variable.
+    valuet a = eval(e.op0(), s);
+    mp_integer i = eval_integer(e.op1(), s);
+    if(!a.is_array())
+      throw undecidedt("an index into something that is not an array");
+    auto it = a.get_array().elements.find(i);
+    if(it != a.get_array().elements.end())
+      return it->second;
+    if(a.get_array().fill_nondet)
       return nondet(e.type(), s);
+    return a.get_array().fill;
+  }
+  if(id == QUORVEL_ID("member") && n == 1 && !is_variable_access(e.op0().id()))
+  {
+    valuet st = eval(e.op0(), s);
+    auto m = component_number(ns.follow(e.op0().type()),
+                              e.get(QUORVEL_ID("component_name")));
+    if(!m || !st.is_struct() || *m >= st.get_struct().members.size())
+      throw undecidedt("a member of something that is not a struct");
+    return st.get_struct().members[*m];
+  }
+  return read(eval_lvalue(e, s), s);
+}
+
+valuet machinet::eval_nondet(const exprt &e, statet &s)
+{
+  if(e.id() == QUORVEL_ID("sideeffect") &&
+     e.get(QUORVEL_ID("statement")) != QUORVEL_ID("nondet"))
     throw undecidedt("unsupported side effect `" +
                      e.get(QUORVEL_ID("statement")).as_string() + "'");
-  }
-  if(id == QUORVEL_ID("nondet_symbol"))
-    return nondet(e.type(), s);
-  if(id == QUORVEL_ID("address_of") && n == 1)
+  return nondet(e.type(), s);
+}
+
+valuet machinet::eval_address(const exprt &e, statet &s)
+{
+  if(e.op0().id() == QUORVEL_ID("symbol"))
   {
-    if(e.op0().id() == QUORVEL_ID("symbol"))
+    const symbolt *symbol;
+    if(!ns.lookup(e.op0().get(QUORVEL_ID("identifier")), symbol) &&
+       symbol->type.id() == QUORVEL_ID("code"))
     {
-      const symbolt *symbol;
-      if(!ns.lookup(e.op0().get(QUORVEL_ID("identifier")), symbol) &&
-         symbol->type.id() == QUORVEL_ID("code"))
-      {
-        objreft r;
-        r.root = objreft::roott::function;
-        r.name = symbol->name;
-        return valuet(r);
-      }
+      objreft r;
+      r.root = objreft::roott::function;
+      r.name = symbol->name;
+      return valuet(r);
     }
-    return valuet(eval_lvalue(e.op0(), s));
   }
+  return valuet(eval_lvalue(e.op0(), s));
+}
+
+valuet machinet::eval_logic(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const std::size_t n = e.operands().size();
   if(id == QUORVEL_ID("if") && n == 3)
-    return eval_condition(e.op0(), s) ? eval_keep(e.op1(), s)
-                                      : eval_keep(e.op2(), s);
+    return eval_condition(e.op0(), s) ? eval_keep(e.op1(), s) : eval_keep(e.op2(), s);
   if(id == QUORVEL_ID("and") || id == QUORVEL_ID("or"))
   {
-    // Left to right with short cut, so a later operand is decided only
-    // when it matters.
+    // Left to right with short cut, so a later operand is decided only when
+    // it matters.
     bool is_and = id == QUORVEL_ID("and");
     for(const auto &op : e.operands())
       if(eval_condition(op, s) != is_and)
@@ -650,17 +686,13 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
       r = r != eval_condition(op, s);
     return valuet(r);
   }
-  if(id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal") || id == QUORVEL_ID("<") || id == QUORVEL_ID("<=") || id == QUORVEL_ID(">") ||
-     id == QUORVEL_ID(">="))
-    return eval_relation(e, s);
-  if(id == QUORVEL_ID("+") || id == QUORVEL_ID("-") || id == QUORVEL_ID("*") || id == QUORVEL_ID("/") || id == QUORVEL_ID("mod") ||
-     id == QUORVEL_ID("unary-"))
-    return eval_binary(e, s);
-  if(id == QUORVEL_ID("typecast") && n == 1)
-    return eval_typecast(e, s);
-  if(id == QUORVEL_ID("bitand") || id == QUORVEL_ID("bitor") || id == QUORVEL_ID("bitxor") || id == QUORVEL_ID("bitnot") ||
-     id == QUORVEL_ID("shl") || id == QUORVEL_ID("ashr") || id == QUORVEL_ID("lshr"))
-    return eval_bitwise(e, s);
+  throw undecidedt("unsupported expression `" + id.as_string() + "'");
+}
+
+valuet machinet::eval_aggregate(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const std::size_t n = e.operands().size();
   if(id == QUORVEL_ID("struct"))
   {
     auto st = std::make_shared<structt>();
@@ -698,12 +730,12 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
     }
     if(old.is_struct())
     {
-      auto n = component_number(ns.follow(e.op0().type()),
+      auto m = component_number(ns.follow(e.op0().type()),
                                 e.op1().get(QUORVEL_ID("component_name")));
-      if(n && *n < old.get_struct().members.size())
+      if(m && *m < old.get_struct().members.size())
       {
         auto st = std::make_shared<structt>(old.get_struct());
-        st->members[*n] = v;
+        st->members[*m] = v;
         return valuet(std::shared_ptr<const structt>(std::move(st)));
       }
     }
@@ -712,7 +744,7 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
   throw undecidedt("unsupported expression `" + id.as_string() + "'");
 }
 
-valuet machinet::eval_binary(const exprt &e, statet &s)
+valuet machinet::eval_arithmetic(const exprt &e, statet &s)
 {
   const irep_idt &id = e.id();
   const typet &t = ns.follow(e.type());
@@ -966,7 +998,7 @@ valuet machinet::eval_bitwise(const exprt &e, statet &s)
 bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
 {
   irep_idt id = rel.id();
-  if(id != QUORVEL_ID("=") && id != QUORVEL_ID("<") && id != QUORVEL_ID("<=") && id != QUORVEL_ID(">") && id != QUORVEL_ID(">="))
+  if(!is_relation(id) || id == QUORVEL_ID("notequal"))
     return false;
   if(rel.operands().size() != 2)
     return false;

@@ -9,8 +9,8 @@
 #ifndef QUORVEL_FENDRA_MACHINE_H
 #define QUORVEL_FENDRA_MACHINE_H
 
-#include "program.h"
-#include "state.h"
+#include <fendra/program.h>
+#include <fendra/state.h>
 
 #include <util/context.h>
 #include <util/namespace.h>
@@ -69,18 +69,27 @@ public:
 
   mp_integer max_width = 1 << 16;
 
+  // The value of `e` in `s`, forced: throws need_choicet when it depends on
+  // an undecided choice, and may draw new choices into `s`.
+  valuet eval(const exprt &e, statet &s);
+
 private:
   const programt &program;
   const namespacet &ns;
   const contextt &context;
 
-  valuet eval(const exprt &e, statet &s);
+  // Evaluation, one function per family of expressions.
   // Evaluates without deciding choices: the result may be lazy.
   valuet eval_keep(const exprt &e, statet &s);
-  valuet eval_binary(const exprt &e, statet &s);
+  valuet eval_access(const exprt &e, statet &s); // variables and their parts
+  valuet eval_nondet(const exprt &e, statet &s);
+  valuet eval_address(const exprt &e, statet &s);
+  valuet eval_logic(const exprt &e, statet &s); // if, and, or, not, =>, xor
   valuet eval_relation(const exprt &e, statet &s);
+  valuet eval_arithmetic(const exprt &e, statet &s);
   valuet eval_typecast(const exprt &e, statet &s);
   valuet eval_bitwise(const exprt &e, statet &s);
+  valuet eval_aggregate(const exprt &e, statet &s); // struct, array, with
   bool eval_condition(const exprt &e, statet &s);
   mp_integer eval_integer(const exprt &e, statet &s);
 

@@ -1,4 +1,4 @@
-#include "program.h"
+#include <fendra/program.h>
 
 #include <util/rational_tools.h>
 

@@ -1,4 +1,4 @@
-#include "state.h"
+#include <fendra/state.h>
 
 #include <sstream>
 #include <set>

@@ -6,7 +6,7 @@
 #ifndef QUORVEL_FENDRA_STATE_H
 #define QUORVEL_FENDRA_STATE_H
 
-#include "value.h"
+#include <fendra/value.h>
 
 #include <util/type.h>
 

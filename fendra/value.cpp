@@ -1,65 +1,25 @@
-#include "value.h"
+#include <fendra/value.h>
 
-#include <sstream>
 
 namespace fendra
 {
-std::string valuet::to_string() const
+std::uint64_t to_bits(const mp_integer &i, std::size_t width)
 {
-  std::ostringstream out;
-  if(is_none())
-    out << "?";
-  else if(is_bool())
-    out << (get_bool() ? "true" : "false");
-  else if(is_integer())
-    out << integer2string(get_integer());
-  else if(is_rational())
-    out << get_rational();
-  else if(is_lazy())
-    out << "nondet#" << lazy_id();
-  else if(is_pointer())
-  {
-    const objreft &p = get_pointer();
-    if(p.root == objreft::roott::null)
-      out << "NULL";
-    else
-    {
-      out << "&" << p.name;
-      for(const auto &e : p.path)
-      {
-        if(e.is_index)
-          out << "[" << integer2string(e.index) << "]";
-        else
-          out << "." << e.member;
-      }
-    }
-  }
-  else if(is_array())
-  {
-    const arrayt &a = get_array();
-    out << "{";
-    bool first = true;
-    for(const auto &e : a.elements)
-    {
-      out << (first ? "" : ", ") << "[" << integer2string(e.first)
-          << "]=" << e.second.to_string();
-      first = false;
-    }
-    out << (first ? "" : ", ") << "*="
-        << (a.fill_nondet ? std::string("nondet") : a.fill.to_string()) << "}";
-  }
-  else if(is_struct())
-  {
-    out << "{";
-    bool first = true;
-    for(const auto &m : get_struct().members)
-    {
-      out << (first ? "" : ", ") << m.to_string();
-      first = false;
-    }
-    out << "}";
-  }
-  return out.str();
+  mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(width)));
+  mp_integer m = i % mod;
+  if(m < 0)
+    m += mod;
+  // Split into two halves so any 64-bit pattern converts exactly.
+  mp_integer hi = m / mp_integer(4294967296L);
+  mp_integer lo = m % mp_integer(4294967296L);
+  return (static_cast<std::uint64_t>(hi.to_ulong()) << 32) |
+         static_cast<std::uint64_t>(lo.to_ulong());
+}
+
+mp_integer from_bits(std::uint64_t bits)
+{
+  return mp_integer(static_cast<unsigned long>(bits >> 32)) * mp_integer(4294967296L) +
+         mp_integer(static_cast<unsigned long>(bits & 0xffffffffu));
 }
 
 bool holds_lazy(const valuet &v, std::uint32_t id)

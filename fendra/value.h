@@ -109,9 +109,6 @@ public:
   const objreft &get_pointer() const { return std::get<objreft>(data); }
   std::uint32_t lazy_id() const { return std::get<lazyt>(data).id; }
   const lazyt &get_lazy() const { return std::get<lazyt>(data); }
-
-  // A human-readable form, for traces and messages.
-  std::string to_string() const;
 };
 
 // An array: the elements that were written, and what every other element
@@ -147,6 +144,12 @@ void for_each_value(const valuet &v, F &&f)
       for_each_value(m, f);
   }
 }
+
+// The two's complement bit pattern of `i` in `width` bits (1 to 64): `i`
+// modulo 2^width.
+std::uint64_t to_bits(const mp_integer &i, std::size_t width);
+// The integer whose unsigned binary form is `bits`.
+mp_integer from_bits(std::uint64_t bits);
 
 // Whether the lazy value `id` occurs inside v.
 bool holds_lazy(const valuet &v, std::uint32_t id);

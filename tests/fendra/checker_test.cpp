@@ -448,16 +448,16 @@ TEST(checker, command_line_takes_the_tools_arguments_and_the_last_file)
     "x",                 "--no-path-slicing",  "y",
     "--bound",           "100000",             name};
   std::ostringstream out, err;
-  EXPECT_EQ(fendra::run_checker(args, out, err), 0) << err.str();
+  EXPECT_EQ(fendra::checker_main(args, out, err), 0) << err.str();
   reportt r{0, out.str()};
   EXPECT_TRUE(r.has("VERIFICATION FAILED")) << r.text;
   EXPECT_TRUE(r.has("__quorvel::mass: 1/3")) << r.text;
 
   std::ostringstream out2, err2;
-  EXPECT_EQ(fendra::run_checker({"--bound", "zero", name}, out2, err2), 64);
+  EXPECT_EQ(fendra::checker_main({"--bound", "zero", name}, out2, err2), 64);
   std::remove(name);
 
   std::ostringstream out3, err3;
-  EXPECT_EQ(fendra::run_checker({"/nonexistent/file.gb"}, out3, err3), 2);
+  EXPECT_EQ(fendra::checker_main({"/nonexistent/file.gb"}, out3, err3), 2);
 }
 }
