@@ -5,43 +5,77 @@
 #include <iostream>
 #include <sstream>
 
-bool value_is_tighter(bool upper, const rationalt &b, const rationalt &v, const rationalt &lower,
-                      const rationalt &upper_bound)
+namespace
 {
-  if(upper)
-    return lower <= v && v < b;
-  return b < v && v <= upper_bound;
+std::string text_of(const rationalt &r)
+{
+  std::ostringstream out;
+  out << r;
+  return out.str();
+}
+
+const char inconsistent[] = "inconsistent answers from fendra: ";
+}
+
+std::string answer_contradiction(bool upper, const rationalt &b, bool has_value,
+                                 const rationalt &v)
+{
+  // A value equal to b moves the bound to b whichever of the two is right;
+  // a value on the far side of b would move it wrongly if the verdict is.
+  if(!has_value || (upper ? v <= b : v >= b))
+    return std::string();
+
+  return inconsistent + std::string(upper ? "upper" : "lower") + " bound " + text_of(b) +
+         " with the mass " + text_of(v) + (upper ? " above it" : " below it");
+}
+
+std::string interval_contradiction(bool upper, const rationalt &b, bool tighter,
+                                   const rationalt &v, const rationalt &l, const rationalt &u)
+{
+  const rationalt &bound = tighter ? v : b;
+
+  // A mass value is reached, so it may equal either end; a lower-bound
+  // verdict without one says that the mass exceeds the candidate, so a
+  // candidate at u already contradicts the upper bound u.
+  if(upper ? bound < l : (bound > u || (!tighter && bound == u)))
+    return inconsistent + std::string(upper ? "upper" : "lower") + " bound " + text_of(bound) +
+           " after the " + (upper ? "lower bound " + text_of(l) : "upper bound " + text_of(u));
+
+  return std::string();
 }
 
 void narrow_bounds(bool upper, const rationalt &b, bool tighter, const rationalt &v, rationalt &l,
                    rationalt &u)
 {
-  // A value outside [l, u] would contradict an earlier verdict; trusting
-  // it could leave l above u.
-  const bool use_value = tighter && value_is_tighter(upper, b, v, l, u);
+  (upper ? u : l) = tighter ? v : b;
+}
 
-  if(upper)
-    u = use_value ? v : b;
-  else
-    l = use_value ? v : b;
+bool no_positive_lower_bound(const rationalt &l, const rationalt &u, const rationalt &e)
+{
+  if(!l.is_zero())
+    return false;
+
+  rationalt floor = e;
+  for(int i = 0; i < 40; ++i)
+    floor /= rationalt(2);
+  return u <= floor;
 }
 
 bool error_met(const rationalt &l, const rationalt &u, const rationalt &e, bool absolute)
 {
-  const rationalt width = u - l;
-
   if(absolute)
-    return width <= e;
+    return u - l <= e;
 
+  // Also a maximum of exactly 0 that the checker reported as such.
   if(l == u)
     return true;
 
-  // The relative error is unbounded while l = 0; the absolute width is the
-  // only measure that bisection can bring down, so the search still ends.
+  // While l = 0 the relative error is unbounded: the search goes on until
+  // a lower bound turns up, or until u is so small that none will.
   if(l.is_zero())
-    return width <= e;
+    return no_positive_lower_bound(l, u, e);
 
-  return width / l <= e;
+  return (u - l) / l <= e;
 }
 
 std::ostream &print_rational(std::ostream &out, const rationalt &r)
@@ -80,8 +114,11 @@ int cmdline_optionst::check_one_bound()
     rationalt v = 0;
     const bool upper = check_goto_binary(b, tighter, v);
 
-    // A probability lies in [0, 1]; a value outside it is no bound.
-    tighter = tighter && value_is_tighter(upper, b, v, rationalt(0), rationalt(1));
+    // A probability lies in [0, 1].
+    const std::string contradiction =
+      interval_contradiction(upper, b, tighter, v, rationalt(0), rationalt(1));
+    if(!contradiction.empty())
+      throw contradiction;
 
     std::cout << b << (upper ? " is an upper bound" : " is a lower bound");
     if(tighter)
@@ -131,6 +168,12 @@ int cmdline_optionst::search_bounds()
       rationalt v = 0;
       const bool upper = check_goto_binary(b, tighter, v);
 
+      // An answer that contradicts an earlier one shows that one of them is
+      // wrong, and nothing says which: the search cannot go on.
+      const std::string contradiction = interval_contradiction(upper, b, tighter, v, l, u);
+      if(!contradiction.empty())
+        throw contradiction;
+
       narrow_bounds(upper, b, tighter, v, l, u);
 
       std::ostringstream message;
@@ -162,6 +205,9 @@ int cmdline_optionst::search_bounds()
   }
 
   timer.stop();
+
+  if(!absolute && l != u && no_positive_lower_bound(l, u, e))
+    print(4, "no positive lower bound was found");
 
   std::ostringstream summary;
   summary << "\nVERIFICATION SUCCESSFUL\n";

@@ -1,5 +1,6 @@
 #include <quorvel/checker_call.h>
 
+#include <quorvel/bound_search.h>
 #include <quorvel/cmdline_options.h>
 #include <quorvel/instrumenter_choice.h>
 #include <quorvel/quorvel_instrumenter.h>
@@ -213,6 +214,11 @@ bool cmdline_optionst::check_goto_binary(rationalt bound, bool &tighter, rationa
   }
 
   std::cout << separator << std::endl;
+
+  const std::string contradiction =
+    answer_contradiction(report.successful, bound, report.has_value, value);
+  if(!contradiction.empty())
+    throw contradiction;
 
   if(report.successful)
   {

@@ -230,7 +230,7 @@ TEST(text_to_rational, option_values)
   }
 }
 
-TEST(bound_search, narrowing_keeps_the_interval_ordered)
+TEST(bound_search, narrowing)
 {
   struct caset
   {
@@ -249,25 +249,77 @@ TEST(bound_search, narrowing_keeps_the_interval_ordered)
     {"lower to a tighter value", false, q(1, 2), true, q(2, 3), q(0), q(1), q(2, 3), q(1)},
     {"upper value equal to l", true, q(1, 2), true, q(1, 4), q(1, 4), q(1), q(1, 4), q(1, 4)},
     {"lower value equal to u", false, q(1, 2), true, q(3, 4), q(0), q(3, 4), q(3, 4), q(3, 4)},
-    {"upper value below l ignored", true, q(1, 2), true, q(1, 8), q(1, 4), q(1), q(1, 4), q(1, 2)},
-    {"upper value negative ignored", true, q(1, 2), true, q(-1), q(0), q(1), q(0), q(1, 2)},
-    {"lower value above u ignored", false, q(1, 2), true, q(2), q(0), q(1), q(1, 2), q(1)},
-    {"upper value not below b ignored", true, q(1, 2), true, q(3, 4), q(0), q(1), q(0), q(1, 2)},
-    {"lower value not above b ignored", false, q(1, 2), true, q(1, 4), q(0), q(1), q(1, 2), q(1)},
     {"value without the flag ignored", true, q(1, 2), false, q(1, 3), q(0), q(1), q(0), q(1, 2)},
   };
   for(const caset &c : cases)
   {
+    EXPECT_EQ(interval_contradiction(c.upper, c.b, c.tighter, c.v, c.l, c.u), "") << c.name;
     rationalt l = c.l, u = c.u;
     narrow_bounds(c.upper, c.b, c.tighter, c.v, l, u);
     EXPECT_EQ(text(l), text(c.new_l)) << c.name;
     EXPECT_EQ(text(u), text(c.new_u)) << c.name;
-    EXPECT_LE(l, u) << c.name;
   }
+}
+
+TEST(bound_search, contradicting_answers_are_named)
+{
+  struct interval_caset
+  {
+    bool upper;
+    rationalt b;
+    bool tighter;
+    rationalt v;
+    rationalt l, u;
+    const char *text;
+  };
+  const interval_caset interval_cases[] = {
+    {true, q(1, 2), true, q(1, 8), q(1, 4), q(1),
+     "inconsistent answers from fendra: upper bound 1/8 after the lower bound 1/4"},
+    {true, q(1, 2), true, q(-1), q(0), q(1),
+     "inconsistent answers from fendra: upper bound -1 after the lower bound 0"},
+    {true, q(1, 8), false, q(0), q(1, 4), q(1),
+     "inconsistent answers from fendra: upper bound 1/8 after the lower bound 1/4"},
+    {false, q(1, 4), true, q(5, 7), q(0), q(1, 2),
+     "inconsistent answers from fendra: lower bound 5/7 after the upper bound 1/2"},
+    // The mass exceeds a lower bound, so a lower bound equal to u is one
+    // too many.
+    {false, q(1), false, q(0), q(0), q(1),
+     "inconsistent answers from fendra: lower bound 1 after the upper bound 1"},
+    {false, q(1, 2), true, q(2), q(0), q(1),
+     "inconsistent answers from fendra: lower bound 2 after the upper bound 1"},
+  };
+  for(const interval_caset &c : interval_cases)
+    EXPECT_EQ(interval_contradiction(c.upper, c.b, c.tighter, c.v, c.l, c.u), c.text);
+
+  struct answer_caset
+  {
+    bool upper;
+    rationalt b;
+    bool has_value;
+    rationalt v;
+    const char *text;
+  };
+  const answer_caset answer_cases[] = {
+    {true, q(1, 2), true, q(3, 4),
+     "inconsistent answers from fendra: upper bound 1/2 with the mass 3/4 above it"},
+    {false, q(1, 2), true, q(1, 4),
+     "inconsistent answers from fendra: lower bound 1/2 with the mass 1/4 below it"},
+    // A value equal to the bound, or on its own side, agrees.
+    {true, q(1, 2), true, q(1, 2), ""},
+    {false, q(1, 2), true, q(1, 2), ""},
+    {true, q(1, 2), true, q(1, 3), ""},
+    {false, q(1, 2), true, q(2, 3), ""},
+    {true, q(1, 2), false, q(3, 4), ""},
+  };
+  for(const answer_caset &c : answer_cases)
+    EXPECT_EQ(answer_contradiction(c.upper, c.b, c.has_value, c.v), c.text)
+      << c.upper << " " << text(c.b) << " " << text(c.v);
 }
 
 TEST(bound_search, stopping_test)
 {
+  // 2^-40
+  const rationalt tiny = rationalt(mp_integer(1), mp_integer(1099511627776ll));
   struct caset
   {
     rationalt l, u, e;
@@ -282,20 +334,31 @@ TEST(bound_search, stopping_test)
     {q(1, 4), q(1, 2), q(1, 10), false, false}, // relative error 1
     {q(10, 11), q(1), q(1, 10), false, true},   // relative error exactly 1/10
     {q(9, 10), q(1), q(1, 10), false, false},   // 1/9
-    // l = 0: the width decides, so the search ends for a maximum of 0.
+    // l = 0: the search goes on until a lower bound turns up, a maximum
+    // of 0 is reported, or u is at most e * 2^-40.
     {q(0), q(1, 2), q(1, 10), false, false},
-    {q(0), q(1, 16), q(1, 10), false, true},
+    {q(0), q(1, 512), q(1, 10), false, false},
     {q(0), q(0), q(1, 10), false, true},
+    {q(0), tiny * q(1, 10), q(1, 10), false, true},
+    {q(0), tiny * q(1, 9), q(1, 10), false, false},
+    {q(0), tiny * q(1, 20), q(1, 10), false, true},
   };
   for(const caset &c : cases)
+  {
     EXPECT_EQ(error_met(c.l, c.u, c.e, c.absolute), c.met)
       << text(c.l) << " " << text(c.u) << " " << text(c.e) << " " << c.absolute;
+    if(!c.absolute)
+    {
+      EXPECT_EQ(no_positive_lower_bound(c.l, c.u, c.e), c.l.is_zero() && c.met)
+        << text(c.l) << " " << text(c.u);
+    }
+  }
 }
 
 TEST(bound_search, bisection_with_zero_maximum_ends)
 {
   // Every candidate is an upper bound and the checker reports nothing
-  // tighter: the relative error alone would never be met.
+  // tighter: the search gives up on a lower bound once u <= e * 2^-40.
   rationalt l = 0, u = 1;
   const rationalt e = q(1, 1000);
   int calls = 0;
@@ -305,8 +368,9 @@ TEST(bound_search, bisection_with_zero_maximum_ends)
     narrow_bounds(true, b, false, rationalt(), l, u);
     ++calls;
   } while(!error_met(l, u, e, false) && calls < 100);
-  EXPECT_EQ(calls, 10);
-  EXPECT_EQ(text(u), "1/1024");
+  // 2^-50 <= 2^-40 / 1000 < 2^-49
+  EXPECT_EQ(calls, 50);
+  EXPECT_EQ(text(u), "1/1125899906842624");
 }
 
 TEST(bound_search, summary_lines)

@@ -74,6 +74,15 @@ inline std::vector<std::string> lines_of(const std::string &text)
   return lines;
 }
 
+// Writes a built program as a goto binary to `file`.
+inline void write_program(const program_buildert &builder, const std::string &file)
+{
+  std::ofstream out(file, std::ios::binary);
+  ASSERT_FALSE(write_goto_binary(out, builder.context, builder.functions, 2));
+  out.close();
+  ASSERT_TRUE(out.good());
+}
+
 // Writes the named example program as a goto binary to `file`; without
 // `keep_modes` its symbols carry no language mode, so that programs print
 // in the default language.
@@ -89,10 +98,7 @@ inline void write_example(const std::string &name, const std::string &file,
     if(!keep_modes)
       Forall_symbols(it, builder.context.symbols)
         it->second.mode = irep_idt();
-    std::ofstream out(file, std::ios::binary);
-    ASSERT_FALSE(write_goto_binary(out, builder.context, builder.functions, 2));
-    out.close();
-    ASSERT_TRUE(out.good());
+    write_program(builder, file);
     return;
   }
   FAIL() << "no example " << name;

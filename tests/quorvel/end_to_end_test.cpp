@@ -224,11 +224,8 @@ TEST(end_to_end, check_answers)
     {"8/11", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n", "8/11 is an upper bound (and so is 1/3)\n"},
     {"8/11", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 8/11\n", "8/11 is an upper bound\n"},
     {"8/11", "VERIFICATION FAILED\n__quorvel::mass: 9/11\n", "8/11 is a lower bound (and so is 9/11)\n"},
-    {"8/11", "VERIFICATION FAILED\n__quorvel::mass: 1/2\n", "8/11 is a lower bound\n"},
+    {"8/11", "VERIFICATION FAILED\n__quorvel::mass: 8/11\n", "8/11 is a lower bound\n"},
     {"0.5", "__quorvel::mass: 1/4\nVERIFICATION SUCCESSFUL\n", "1/2 is an upper bound (and so is 1/4)\n"},
-    // A probability is never negative nor above 1.
-    {"1/2", "VERIFICATION SUCCESSFUL\n__quorvel::mass: -1\n", "1/2 is an upper bound\n"},
-    {"1/2", "VERIFICATION FAILED\n__quorvel::mass: 3/2\n", "1/2 is a lower bound\n"},
     // The last line is read without a line end.
     {"1/2", "VERIFICATION FAILED", "1/2 is a lower bound\n"},
     {"1/2", "VERIFICATION FAILED\n__quorvel::mass: 2/3", "1/2 is a lower bound (and so is 2/3)\n"},
@@ -398,20 +395,18 @@ TEST(end_to_end, search_sequences)
      {"1/2", "1/6"},
      {"new upper bound: 1/3", "new lower bound: 1/3"},
      "[1/3, 1/3]", "0", "0"},
-    {"values outside the interval are ignored",
-     {"--absolute", "--error", "1/4"},
-     {"VERIFICATION FAILED\n__quorvel::mass: 2\n", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/4\n"},
-     {"1/2", "3/4"},
-     {"new lower bound: 1/2", "new upper bound: 3/4"},
-     "[1/2, 3/4]", "1/4", "1/2"},
-    {"relative error with a zero lower bound ends",
+    {"relative error with a zero lower bound goes on while u > e * 2^-40",
+     {"--error", "274877906944"}, // 2^38: the search stops once u <= 1/4
+     {"VERIFICATION SUCCESSFUL\n", "VERIFICATION SUCCESSFUL\n"},
+     {"1/2", "1/4"},
+     {"new upper bound: 1/2", "new upper bound: 1/4"},
+     "[0, 1/4]", "1/4", "+infinity"},
+    {"relative error: a value of 0 ends the search",
      {},
-     {"VERIFICATION SUCCESSFUL\n", "VERIFICATION SUCCESSFUL\n", "VERIFICATION SUCCESSFUL\n",
-      "VERIFICATION SUCCESSFUL\n"},
-     {"1/2", "1/4", "1/8", "1/16"},
-     {"new upper bound: 1/2", "new upper bound: 1/4", "new upper bound: 1/8",
-      "new upper bound: 1/16"},
-     "[0, 1/16]", "1/16", "+infinity"},
+     {"VERIFICATION SUCCESSFUL\n__quorvel::mass: 0\n"},
+     {"1/2"},
+     {"new upper bound: 0"},
+     "[0, 0]", "0", "0"},
     {"relative error",
      {"--error", "1/2"},
      {"VERIFICATION FAILED\n", "VERIFICATION FAILED\n"},
@@ -446,7 +441,79 @@ TEST(end_to_end, search_sequences)
       << c.name;
     expect_success_summary(result.out, c.summary_bounds, c.absolute, c.relative,
                            static_cast<int>(c.reports.size()));
+    // Only a search that gave up on a lower bound says so.
+    EXPECT_EQ(result.out.find("no positive lower bound was found\n") != std::string::npos,
+              c.summary_bounds == "[0, 1/4]")
+      << c.name;
   }
+}
+
+// An answer that contradicts an earlier one, or itself, shows that one of
+// them is wrong: the run ends undecided with both values, never with an
+// interval.
+TEST(end_to_end, contradicting_answers_end_undecided)
+{
+  struct caset
+  {
+    std::vector<std::string> options;
+    std::vector<std::string> reports; // report n for call n + 1
+    std::string text;
+    std::string summary_bounds, absolute, relative;
+  };
+  const caset cases[] = {
+    // The array instrumenter's bound 1 gives the upper bound 1/2, a later
+    // call a mass of 5/7.
+    {{"--templates"},
+     {"VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/2\n",
+      "VERIFICATION FAILED\n__quorvel::mass: 5/7\n"},
+     "lower bound 5/7 after the upper bound 1/2",
+     "[0, 1/2]", "1/2", "+infinity"},
+    {{},
+     {"VERIFICATION FAILED\n", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/4\n"},
+     "upper bound 1/4 after the lower bound 1/2",
+     "[1/2, 1]", "1/2", "1"},
+    {{},
+     {"VERIFICATION FAILED\n__quorvel::mass: 2\n"},
+     "lower bound 2 after the upper bound 1",
+     "[0, 1]", "1", "+infinity"},
+    // The mass never exceeds 1, so the bound 1 cannot fail.
+    {{"--templates"},
+     {"VERIFICATION FAILED\n"},
+     "lower bound 1 after the upper bound 1",
+     "[0, 1]", "1", "+infinity"},
+    {{},
+     {"VERIFICATION SUCCESSFUL\n__quorvel::mass: 3/4\n"},
+     "upper bound 1/2 with the mass 3/4 above it",
+     "[0, 1]", "1", "+infinity"},
+    {{},
+     {"VERIFICATION FAILED\n__quorvel::mass: 1/4\n"},
+     "lower bound 1/2 with the mass 1/4 below it",
+     "[0, 1]", "1", "+infinity"},
+  };
+  for(const caset &c : cases)
+  {
+    fake_runt run("prog.gb", "coin-third", false);
+    for(std::size_t n = 0; n < c.reports.size(); ++n)
+      run.report(c.reports[n], static_cast<int>(n + 1));
+    const tool_resultt result = run.run(c.options);
+    EXPECT_EQ(result.exit_code, 65) << c.text << "\n" << result.out;
+    EXPECT_EQ(run.calls(), static_cast<int>(c.reports.size())) << c.text;
+    EXPECT_EQ(from_last(result.out, "\nVERIFICATION FAILED\n"),
+              failed_summary(c.summary_bounds, c.absolute, c.relative,
+                             static_cast<int>(c.reports.size())) +
+                "inconsistent answers from fendra: " + c.text + "\n")
+      << result.out;
+    EXPECT_EQ(result.out.find("VERIFICATION SUCCESSFUL\n  bounds"), std::string::npos);
+  }
+
+  // The one-bound answer knows only that a probability lies in [0, 1].
+  fake_runt run;
+  run.report("VERIFICATION SUCCESSFUL\n__quorvel::mass: -1\n");
+  const tool_resultt result = run.run({"--check", "1/2"});
+  EXPECT_EQ(result.exit_code, 65) << result.out;
+  EXPECT_EQ(from_last(result.out, "inconsistent"),
+            "inconsistent answers from fendra: upper bound -1 after the lower bound 0\n");
+  EXPECT_EQ(result.out.find("is an upper bound"), std::string::npos);
 }
 
 TEST(end_to_end, undecided_checks_fail_the_search)
@@ -692,6 +759,20 @@ TEST(end_to_end, coin_third_with_the_checker)
     run_tool("quorvel", {"--check", "1/4", input}, search_path(""), work.path);
   EXPECT_EQ(lower.exit_code, 0);
   EXPECT_EQ(from_last(lower.out, dashes + "\n1/4"), dashes + "\n1/4 is a lower bound (and so is 1/3)\n");
+}
+
+// Under the relative error a lower bound of 0 is no answer: the search goes
+// on until the checker's values meet.
+TEST(end_to_end, nine_coins_with_the_checker)
+{
+  temp_dirt work;
+  const std::string input = work / "coins.gb";
+  program_buildert builder;
+  build_independent_coins(builder, 9);
+  write_program(builder, input);
+  const tool_resultt result = run_tool("quorvel", {input}, search_path(""), work.path);
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  expect_success_summary(result.out, "[1/512, 1/512]", "0", "0", 2);
 }
 
 // Every instrumenter leaves the mass to the checker's report in the same
