@@ -1,0 +1,70 @@
+#include <ansi-c/parse_float.h>
+
+namespace
+{
+bool is_suffix(char c)
+{
+  return c == 'f' || c == 'F' || c == 'l' || c == 'L';
+}
+
+bool is_exponent_mark(char c)
+{
+  return c == 'e' || c == 'E';
+}
+
+mp_integer decimal(const std::string &digits)
+{
+  return digits.empty() ? mp_integer(0) : string2integer(digits, 10);
+}
+}
+
+void parse_float(const std::string &src, mp_integer &significand, mp_integer &exponent,
+                 bool &is_float, bool &is_long)
+{
+  std::string whole, fraction, exponent_text;
+  std::size_t i = 0;
+  const std::size_t n = src.size();
+
+  while(i < n && src[i] != '.' && !is_exponent_mark(src[i]) && !is_suffix(src[i]))
+    whole += src[i++];
+
+  bool has_exponent = false;
+  if(i < n && src[i] == '.')
+  {
+    i++;
+    while(i < n && !is_exponent_mark(src[i]) && !is_suffix(src[i]))
+      fraction += src[i++];
+    if(i < n && is_exponent_mark(src[i]))
+    {
+      i++;
+      has_exponent = true;
+    }
+  }
+  else if(i < n && is_exponent_mark(src[i]))
+  {
+    i++;
+    has_exponent = true;
+  }
+
+  if(has_exponent)
+  {
+    if(i < n && src[i] == '+')
+      i++;
+    while(i < n && !is_suffix(src[i]))
+      exponent_text += src[i++];
+  }
+
+  is_float = false;
+  is_long = false;
+  for(; i < n; i++)
+  {
+    if(src[i] == 'f' || src[i] == 'F')
+      is_float = true;
+    else if(src[i] == 'l' || src[i] == 'L')
+      is_long = true;
+  }
+
+  significand = decimal(whole + fraction);
+  exponent = decimal(exponent_text);
+  exponent -= mp_integer(static_cast<unsigned long>(fraction.size()));
+}
