@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_handler.h"
+#include "scan_text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -83,4 +84,36 @@ TEST_F(c_preprocess_gcc, stream_input_and_a_real_error)
   EXPECT_EQ(handler.messages.front().location.get("line"), "1");
   EXPECT_EQ(handler.texts().back(), "1: Preprocessing failed");
   EXPECT_TRUE(fs::is_empty(work));
+}
+
+TEST_F(c_preprocess_gcc, system_headers_preprocess_and_scan_in_both_data_models)
+{
+  write("f.c", "#include <stdio.h>\n#include <stdlib.h>\n#include <string.h>\n"
+               "#include <stdint.h>\n#include <stdbool.h>\n#include <limits.h>\n"
+               "#include <assert.h>\n#include <math.h>\n"
+               "int main(void) { printf(\"%d\", INT_MAX); return 0; }\n");
+
+  for(int word_size : {32, 64})
+  {
+    if(word_size == 32)
+      config.ansi_c.set_32();
+    else
+      config.ansi_c.set_64();
+
+    handler.messages.clear();
+    const std::string out = preprocess("f.c");
+    EXPECT_TRUE(handler.messages.empty()) << word_size << ": " << handler.messages[0].text;
+
+    std::vector<scanned_tokent> tokens = scan_text(out, handler);
+    ASSERT_GT(tokens.size(), 100u);
+    for(const scanned_tokent &t : tokens)
+      ASSERT_NE(t.token, ansi_c_token::TK_SCANNER_ERROR) << word_size << ": " << t.text;
+    EXPECT_TRUE(handler.messages.empty()) << word_size;
+
+    // The last tokens come from f.c itself, with their own line.
+    const scanned_tokent &last = tokens.back();
+    EXPECT_EQ(last.text, "}");
+    EXPECT_EQ(last.value.location().get("file"), "f.c");
+    EXPECT_EQ(last.value.location().get("line"), "9");
+  }
 }
