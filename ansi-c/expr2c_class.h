@@ -127,7 +127,10 @@ protected:
   static bool is_zero_constant(const exprt &expr);
   std::string operand_text(const exprt &operand, unsigned precedence, bool parenthesise_equal);
   std::string join_operands(const exprt &src);
+  std::string convert_pointer_form(const exprt &src, const std::string &name,
+                                   unsigned &precedence);
   std::string convert_elements(const exprt &src, bool nil_is_empty);
+  static void append_element(std::string &text, std::string element, bool last);
   std::string convert_floating_constant(const exprt &src, const typet &type);
   std::string convert_enum_constant(const exprt &src, const typet &type);
   std::string convert_integer_type(const typet &src, const std::string &q);

@@ -148,17 +148,22 @@ std::string expr2ct::convert_elements(const exprt &src, bool nil_is_empty)
   std::string text = "{ ";
   const exprt::operandst &ops = src.operands();
   for(std::size_t i = 0; i < ops.size(); i++)
-  {
-    std::string element = nil_is_empty && ops[i].is_nil() ? "" : convert(ops[i]);
-    if(i + 1 != ops.size())
-    {
-      element += ", ";
-      if(element.size() > 40)
-        element += "\n    ";
-    }
-    text += element;
-  }
+    append_element(text, nil_is_empty && ops[i].is_nil() ? "" : convert(ops[i]),
+                   i + 1 == ops.size());
   return text + " }";
+}
+
+// An element and, unless it is the last, its separator; a long element ends
+// its line.
+void expr2ct::append_element(std::string &text, std::string element, bool last)
+{
+  if(!last)
+  {
+    element += ", ";
+    if(element.size() > 40)
+      element += "\n    ";
+  }
+  text += element;
 }
 
 std::string expr2ct::convert_struct(const exprt &src, unsigned &precedence)
@@ -216,15 +221,6 @@ std::string expr2ct::convert_array_list(const exprt &src, unsigned &precedence)
 
   std::string text = "{ ";
   for(std::size_t i = 0; i < ops.size(); i += 2)
-  {
-    std::string element = "[" + convert(ops[i]) + "]=" + convert(ops[i + 1]);
-    if(i + 2 != ops.size())
-    {
-      element += ", ";
-      if(element.size() > 40)
-        element += "\n    ";
-    }
-    text += element;
-  }
+    append_element(text, "[" + convert(ops[i]) + "]=" + convert(ops[i + 1]), i + 2 == ops.size());
   return text + " }";
 }

@@ -224,18 +224,21 @@ std::string expr2ct::convert_function(const exprt &src, const std::string &name,
 
 std::string expr2ct::convert_pointer_difference(const exprt &src, unsigned &precedence)
 {
-  if(src.operands().size() != 2)
-    return convert_norep(src, precedence);
-  return "POINTER_DIFFERENCE(" + convert(src.op0().type()) + ", " +
-         operand_text(src.op0(), 15, false) + ", " + operand_text(src.op1(), 15, false) + ")";
+  return convert_pointer_form(src, "POINTER_DIFFERENCE", precedence);
 }
 
 std::string expr2ct::convert_pointer_arithmetic(const exprt &src, unsigned &precedence)
 {
+  return convert_pointer_form(src, "POINTER_ARITHMETIC", precedence);
+}
+
+std::string expr2ct::convert_pointer_form(const exprt &src, const std::string &name,
+                                          unsigned &precedence)
+{
   if(src.operands().size() != 2)
     return convert_norep(src, precedence);
-  return "POINTER_ARITHMETIC(" + convert(src.op0().type()) + ", " +
-         operand_text(src.op0(), 15, false) + ", " + operand_text(src.op1(), 15, false) + ")";
+  return name + "(" + convert(src.op0().type()) + ", " + operand_text(src.op0(), 15, false) +
+         ", " + operand_text(src.op1(), 15, false) + ")";
 }
 
 std::string expr2ct::convert_array_of(const exprt &src, unsigned)

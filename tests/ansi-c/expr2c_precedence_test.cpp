@@ -1,12 +1,8 @@
 #include "expr2c_test_util.h"
 
-namespace
-{
-exprt a = sym("a"), b = sym("b"), c_ = sym("c"), d = sym("d"), e = sym("e"), x = sym("x");
-}
-
 TEST_F(printer_testt, parentheses_follow_precedence)
 {
+  const exprt a = sym("a"), b = sym("b"), c_ = sym("c"), d = sym("d"), e = sym("e"), x = sym("x");
   typet pointer = pointer_to(int_type());
   exprt cast = node("typecast", {x}, bv_type("unsignedbv", 8));
 
@@ -85,6 +81,7 @@ TEST_F(printer_testt, parentheses_follow_precedence)
 
 TEST_F(printer_testt, fallback_rows_keep_their_precedence)
 {
+  const exprt a = sym("a"), b = sym("b"), c_ = sym("c"), d = sym("d"), e = sym("e"), x = sym("x");
   // A one-operand "-" is not a subtraction; as the operand of a sum it
   // reports 12 still, and a fallback by reference reports 15.
   const exprt minus_one = node("-", {x});
