@@ -116,6 +116,35 @@ protected:
   std::string convert_overflow(const exprt &src, unsigned &precedence);
   std::string convert_Hoare(const exprt &src);
 
+  // Statements.
+  static std::string indent_str(unsigned n);
+  // A statement where one belongs; anything else in the fallback form.
+  std::string convert_nested(const exprt &src, unsigned indent);
+  std::string convert_code_expression(const codet &src, unsigned indent);
+  std::string convert_code_block(const codet &src, unsigned indent);
+  std::string convert_code_switch(const codet &src, unsigned indent);
+  std::string convert_code_for(const codet &src, unsigned indent);
+  std::string convert_code_while(const codet &src, unsigned indent);
+  std::string convert_code_dowhile(const codet &src, unsigned indent);
+  std::string convert_code_ifthenelse(const codet &src, unsigned indent);
+  std::string convert_code_return(const codet &src, unsigned indent);
+  std::string convert_code_goto(const codet &src, unsigned indent);
+  std::string convert_code_label(const codet &src, unsigned indent);
+  std::string convert_code_decl(const codet &src, unsigned indent);
+  std::string convert_code_assign(const codet &src, unsigned indent);
+  std::string convert_code_init(const codet &src, unsigned indent);
+  std::string convert_code_function_call(const code_function_callt &src, unsigned indent);
+  std::string convert_code_printf(const codet &src, unsigned indent);
+  std::string convert_code_input(const codet &src, unsigned indent);
+  std::string convert_code_assume(const codet &src, unsigned indent);
+  std::string convert_code_assert(const codet &src, unsigned indent);
+  std::string convert_code_lock(const codet &src, unsigned indent);
+  std::string convert_code_unlock(const codet &src, unsigned indent);
+  std::string convert_code_free(const codet &src, unsigned indent);
+  std::string convert_code_break(const codet &src, unsigned indent);
+  std::string convert_code_continue(const codet &src, unsigned indent);
+  std::string convert_code_asm(const codet &src, unsigned indent);
+
   // Aggregate literals.
   std::string convert_union(const exprt &src, unsigned &precedence);
   std::string convert_array(const exprt &src, unsigned &precedence);

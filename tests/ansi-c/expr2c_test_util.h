@@ -5,6 +5,7 @@
 
 #include <ansi-c/expr2c.h>
 #include <util/arith_tools.h>
+#include <util/c_escape.h>
 #include <util/c_types.h>
 #include <util/config.h>
 #include <util/context.h>
@@ -72,6 +73,15 @@ inline typet struct_type(const char *tag, const std::vector<const char *> &compo
     list.get_sub().push_back(component);
   }
   return t;
+}
+
+// The fallback text of a tree, for expectations where one stands inside
+// other text.
+inline std::string fallback(const irept &tree)
+{
+  std::string text = "irep(\"";
+  MetaString(text, tree.to_string());
+  return text + "\")";
 }
 
 class printer_testt : public ::testing::Test
