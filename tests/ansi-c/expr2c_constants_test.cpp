@@ -138,7 +138,8 @@ TEST_F(printer_testt, aggregate_literals_and_their_line_breaks)
   nil.make_nil();
   EXPECT_EQ(c(node("array", {nil, int_constant(1)}, array_t)), "{ , 1 }");
 
-  EXPECT_EQ(c(node("array-list", {int_constant(0), int_constant(1), int_constant(5), int_constant(2)})),
+  const exprt zero = int_constant(0), one = int_constant(1);
+  EXPECT_EQ(c(node("array-list", {zero, one, int_constant(5), int_constant(2)})),
             "{ [0]=1, [5]=2 }");
   EXPECT_EQ(c(node("array-list", {int_constant(0), n40, int_constant(5), int_constant(2)})),
             "{ [0]=" + name40 + ", \n    [5]=2 }");
