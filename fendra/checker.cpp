@@ -111,6 +111,7 @@ int check_program(const contextt &context, const goto_functionst &functions,
   {
     programt program(functions, ns);
     machinet machine(program, ns, context);
+    machine.max_width = mp_integer(static_cast<unsigned long long>(limits.max_choice_values));
     explorert explorer(machine, program, limits);
     outcome = explorer.run(machine.initial_state());
 

@@ -5,6 +5,15 @@
 // compares with its bound, as a reduced fraction. Without a complete
 // exploration and without a violation found, no verdict: one line saying
 // why, and a non-zero result.
+//
+// What it executes: integers, bit vectors up to max_bit_width (1024) bits
+// (bit operators up to 64), Booleans, exact rationals, enumerations, arrays,
+// structs, pointers to variables and their parts, function pointers, calls
+// and declarations. A pointer has no value until the program writes one
+// into it (it only ever holds addresses the program gives it), so pointers
+// are never enumerated. A program outside that (floating point, threads, a
+// type without a valid width, a pointer read before it is written) ends
+// without a verdict and with the reason, never with an abort.
 #ifndef QUORVEL_FENDRA_CHECKER_H
 #define QUORVEL_FENDRA_CHECKER_H
 

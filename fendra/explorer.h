@@ -51,6 +51,7 @@ struct limitst
 {
   std::size_t max_steps = 10000000; // instructions along one execution
   std::size_t max_states = 4000000; // merged states kept
+  std::size_t max_choice_values = 1 << 16; // values one choice is enumerated over
 };
 
 struct outcomet

@@ -13,9 +13,27 @@ namespace fendra
 {
 namespace
 {
+// The width of a bit-vector type, read from its text so that no malformed
+// width (missing, zero, negative, not a number, or far too wide) reaches any
+// arithmetic: 2^width is computed for every choice and every wrap-around.
 std::size_t width_of(const typet &t)
 {
-  return static_cast<std::size_t>(t.get_int(QUORVEL_ID("width")));
+  const std::string &text = t.get(QUORVEL_ID("width")).as_string();
+  if(text.empty())
+    throw undecidedt("a bit vector type without a width");
+  std::size_t w = 0;
+  for(char c : text)
+  {
+    if(c < '0' || c > '9')
+      throw undecidedt("a bit vector type of width `" + text + "'");
+    w = w * 10 + static_cast<std::size_t>(c - '0');
+    if(w > max_bit_width)
+      throw undecidedt("a bit vector type wider than " + std::to_string(max_bit_width) +
+                       " bits");
+  }
+  if(w == 0)
+    throw undecidedt("a bit vector type of width `" + text + "'");
+  return w;
 }
 
 bool is_bv(const typet &t)
@@ -56,8 +74,6 @@ valuet machinet::normalise(const mp_integer &i, const typet &type) const
   if(is_bv(t))
   {
     std::size_t w = width_of(t);
-    if(w == 0)
-      throw undecidedt("a bit vector of width 0");
     mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(w)));
     mp_integer r = i % mod;
     if(r < 0)
@@ -159,7 +175,12 @@ valuet machinet::nondet(const typet &type, statet &s)
     return valuet(std::shared_ptr<const structt>(std::move(st)));
   }
   if(id == QUORVEL_ID("pointer"))
-    throw undecidedt("a nondeterministic pointer cannot be enumerated");
+  {
+    // A pointer only ever holds addresses the program gives it: no value
+    // until it is written, and reading it before is undecided. Nothing
+    // enumerates pointers.
+    return valuet();
+  }
   throw undecidedt("unsupported type `" + id.as_string() + "'");
 }
 
@@ -948,9 +969,8 @@ valuet machinet::eval_bitwise(const exprt &e, statet &s)
     }
     return valuet(r);
   }
-  if(!is_bv(t) || width_of(t) == 0 || width_of(t) > 64)
-    throw undecidedt("bit operators on unsupported type `" +
-                     t.id().as_string() + "'");
+  if(!is_bv(t) || width_of(t) > 64)
+    throw undecidedt("bit operators on unsupported type `" + t.id().as_string() + "'");
   std::size_t w = width_of(t);
   std::uint64_t mask = w == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << w) - 1);
   std::uint64_t r = to_bits(as_integer(eval(e.op0(), s)), w) & mask;
@@ -1129,6 +1149,29 @@ bool machinet::assume(const exprt &cond, statet &s)
       return false;
   }
   return true;
+}
+
+namespace
+{
+const exprt *find_side_effect(const exprt &e)
+{
+  if(e.id() == QUORVEL_ID("sideeffect") &&
+     e.get(QUORVEL_ID("statement")) != QUORVEL_ID("nondet"))
+    return &e;
+  for(const auto &op : e.operands())
+    if(const exprt *found = find_side_effect(op))
+      return found;
+  return nullptr;
+}
+}
+
+void machinet::expression_statement(const exprt &e) const
+{
+  // Its value is dropped, and a value drawn for a nondeterministic part of
+  // it would be dropped with it: only a side effect could change the state.
+  if(const exprt *effect = find_side_effect(e))
+    throw undecidedt("unsupported side effect `" +
+                     effect->get(QUORVEL_ID("statement")).as_string() + "'");
 }
 
 void machinet::declare(const exprt &symbol, statet &s)
@@ -1312,7 +1355,7 @@ step_resultt machinet::step(statet &s, eventst &events)
     if(statement == QUORVEL_ID("decl") && !code.operands().empty())
       declare(code.op0(), s);
     else if(statement == QUORVEL_ID("expression") && !code.operands().empty())
-      eval(code.op0(), s);
+      expression_statement(code.op0());
     else if(statement != QUORVEL_ID("skip") && statement != QUORVEL_ID("dead") &&
             statement != QUORVEL_ID("output") && !statement.empty())
       throw undecidedt("unsupported statement `" + statement.as_string() + "'");

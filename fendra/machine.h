@@ -21,6 +21,9 @@
 
 namespace fendra
 {
+// The widest bit vector the checker represents, far beyond any C type.
+constexpr std::size_t max_bit_width = 1024;
+
 struct need_choicet
 {
   lazyt choice;
@@ -102,7 +105,10 @@ private:
   // Decides a lazy value or asks the caller to fork on it.
   const valuet &force(const valuet &v) const;
 
+  // An undetermined value of the type: an undecided choice, aggregates of
+  // them, and for a pointer no value at all (undecided when it is read).
   valuet nondet(const typet &type, statet &s);
+
   valuet zero(const typet &type);
   valuet constant(const exprt &e);
   valuet normalise(const mp_integer &i, const typet &type) const;
@@ -113,6 +119,8 @@ private:
   void call(const instructiont &ins, statet &s);
   void do_return(statet &s);
   void declare(const exprt &symbol, statet &s);
+  // An expression statement: nothing to do unless it has a side effect.
+  void expression_statement(const exprt &e) const;
 };
 }
 

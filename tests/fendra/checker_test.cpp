@@ -4,6 +4,7 @@
 #include <fendra/checker.h>
 
 #include <goto-programs/write_goto_binary.h>
+#include <util/arith_tools.h>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +346,16 @@ TEST(checker, structs_arrays_and_pointers)
   }
 }
 
+void check_undecided(const B &b, const fendra::limitst &limits, const std::string &name,
+                     const std::string &reason)
+{
+  reportt r = check(b, limits);
+  EXPECT_EQ(r.status, 2) << name;
+  EXPECT_FALSE(r.has("VERIFICATION SUCCESSFUL")) << name;
+  EXPECT_FALSE(r.has("VERIFICATION FAILED")) << name;
+  EXPECT_TRUE(r.has(reason)) << name << "\n" << r.text;
+}
+
 TEST(checker, undecided_programs_give_no_verdict_and_say_why)
 {
   struct caset
@@ -396,12 +407,62 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
     c.build(b);
     fendra::limitst limits;
     limits.max_steps = c.steps;
-    reportt r = check(b, limits);
-    EXPECT_EQ(r.status, 2) << c.name;
-    EXPECT_FALSE(r.has("VERIFICATION SUCCESSFUL")) << c.name;
-    EXPECT_FALSE(r.has("VERIFICATION FAILED")) << c.name;
-    EXPECT_TRUE(r.has(c.reason)) << c.name << "\n" << r.text;
+    check_undecided(b, limits, c.name, c.reason);
   }
+}
+
+// Malformed bit-vector widths, in a variable that is declared (its range is
+// drawn) and in arithmetic: refused before any arithmetic on the width.
+TEST(checker, malformed_widths_are_refused_with_the_reason)
+{
+  struct caset
+  {
+    const char *width; // nullptr: no width at all
+    const char *reason;
+  };
+  const caset cases[] = {
+    {nullptr, "fendra: cannot decide: a bit vector type without a width"},
+    {"0", "fendra: cannot decide: a bit vector type of width `0'"},
+    {"-3", "fendra: cannot decide: a bit vector type of width `-3'"},
+    {"8x", "fendra: cannot decide: a bit vector type of width `8x'"},
+    {"1025", "fendra: cannot decide: a bit vector type wider than 1024 bits"},
+    {"4000000000", "fendra: cannot decide: a bit vector type wider than 1024 bits"},
+    {"99999999999999999999999", "fendra: cannot decide: a bit vector type wider than 1024 bits"},
+  };
+  for(const auto &c : cases)
+    for(bool declared : {true, false})
+    {
+      typet t("signedbv");
+      if(c.width)
+        t.set("width", c.width);
+      B b;
+      b.begin_function("main");
+      const auto x = declared ? b.local("main", "x", t) : b.global("x", B::int_type(8));
+      if(declared)
+        b.decl(x);
+      else
+        b.assign(x, B::binary("+", x, b.integer(1, B::int_type(8)), t));
+      b.end_function();
+      check_undecided(b, fendra::limitst(), c.width ? c.width : "none", c.reason);
+    }
+}
+
+// The widest width the checker takes still works: 0 - 1 wraps to 2^1024 - 1,
+// and adding 1 wraps back to 0.
+TEST(checker, the_widest_bit_vector_wraps)
+{
+  B b;
+  const typet t = B::int_type(1024, false);
+  b.begin_function("main");
+  const auto x = b.global("x", t);
+  b.assign(x, B::binary("-", x, b.integer(1, t), t));
+  const mp_integer all_ones = power(mp_integer(2), mp_integer(1024)) - 1;
+  b.plain_assert(B::relation("=", x, from_integer(all_ones, t)));
+  b.plain_assert(B::relation("=", B::binary("+", x, b.integer(1, t), t), b.integer(0, t)));
+  b.end_function();
+  reportt r = check(b);
+  EXPECT_EQ(r.status, 0) << r.text;
+  EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
 }
 
 TEST(checker, a_violation_found_is_reported_even_when_exploration_is_cut)
