@@ -4,7 +4,8 @@
 #include <quorvel/cmdline_options.h>
 #include <quorvel/instrumenter_choice.h>
 #include <quorvel/quorvel_instrumenter.h>
-#include <quorvel/run_checker.h>
+#include <quorvel/replace_file.h>
+#include <quorvel/spawn_checker.h>
 
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
@@ -13,7 +14,7 @@
 #include <util/str_getline.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -24,6 +25,18 @@ const char checker_program[] = "fendra";
 const char value_prefix[] = "__quorvel::mass: ";
 const char separator[] =
   "------------------------------------------------------------------------";
+
+// The last line of a text that holds more than blanks, without its line
+// end and carriage returns.
+std::string last_line(const std::string &text)
+{
+  std::istringstream in(text);
+  std::string line, last;
+  while(str_getline(in, line))
+    if(line.find_first_not_of(" \t") != std::string::npos)
+      last = line;
+  return last;
+}
 
 std::string rational_text(const rationalt &r)
 {
@@ -136,18 +149,26 @@ bool cmdline_optionst::write_goto_binary(goto_functionst &functions)
 {
   const std::string file_name = input() + ".i";
 
-  std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-  if(!out)
+  // Written whole or not at all: a full disk leaves the previous file, and
+  // a link in its place is replaced, never followed.
+  file_replacert file(file_name);
+  if(!file.started())
   {
     print(1, "Failed to write to `" + file_name + "'");
     return true;
   }
 
-  // A short write (a full disk) must not leave a truncated program for the
-  // checker to judge.
-  bool failed = ::write_goto_binary(out, context, functions, 2);
-  out.close();
-  return failed || out.fail();
+  if(::write_goto_binary(file.stream(), context, functions, 2))
+    return true;
+
+  if(file.commit())
+  {
+    if(file.failed_step() == file_replacert::stept::RENAME)
+      print(1, "Failed to write to `" + file_name + "'");
+    return true;
+  }
+
+  return false;
 }
 
 bool cmdline_optionst::check_goto_binary(rationalt bound, bool &tighter, rationalt &value)
@@ -190,27 +211,53 @@ bool cmdline_optionst::check_goto_binary(rationalt bound, bool &tighter, rationa
   const std::vector<std::string> arguments = checker_arguments(cmdline, bound, input());
   const std::string output_file = input() + ".i.fendraout";
   const std::string command = checker_command_text(arguments, output_file);
+  const std::string undecided = "Could not decide safety check (\"" + command + "\")";
 
   std::cout << "fendra command: " << command << std::endl;
 
-  const run_resultt run = run_checker(arguments, output_file);
+  const spawn_resultt run = spawn_checker(arguments);
 
-  checker_reportt report;
-  // Only a report that this run wrote is read: a file that could not be
-  // emptied may still hold an older run's verdict.
-  if(run.output_created)
+  if(run.status == spawn_resultt::statust::NOT_STARTED)
   {
-    std::ifstream in(output_file, std::ios::binary);
-    report = read_checker_report(in, safety_checker_calls, std::cout, value);
+    print(1, "could not start fendra: " + std::string(std::strerror(run.error_number)));
+    throw undecided;
   }
+
+  {
+    file_replacert report_file(output_file);
+    if(report_file.started())
+      report_file.stream() << run.output;
+    if(!report_file.started() || report_file.commit())
+    {
+      print(1, "could not write fendra's report `" + output_file +
+                 "': " + report_file.error_text());
+      throw std::string("Could not write fendra's report");
+    }
+  }
+
+  std::istringstream in(run.output);
+  const checker_reportt report = read_checker_report(in, safety_checker_calls, std::cout, value);
 
   // A checker that was killed may have stopped half way through its
   // report, and a report with both verdicts says nothing.
-  if(run.status == run_resultt::statust::SIGNALLED || !report.decided())
+  if(run.status == spawn_resultt::statust::SIGNALLED || !report.decided())
   {
     std::cout << std::flush;
     print(1, "Unexpected result from fendra");
-    throw "Could not decide safety check (\"" + command + "\")";
+
+    // Why, as far as the tool can tell: the checker's own last line when
+    // it gave no verdict.
+    if(run.status == spawn_resultt::statust::SIGNALLED)
+      print(1, "fendra was ended by signal " + std::to_string(run.signal_number));
+    else if(!report.successful && !report.failed)
+    {
+      const std::string reason = last_line(run.output);
+      if(!reason.empty())
+        print(1, "[" + std::to_string(safety_checker_calls) + "] " + reason);
+      else
+        print(1, "fendra wrote no report (exit status " + std::to_string(run.exit_status) + ")");
+    }
+    throw undecided;
   }
 
   std::cout << separator << std::endl;

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <csignal>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace
@@ -15,8 +14,13 @@ constexpr unsigned max_child_groups = 64;
 
 static_assert(std::atomic<pid_t>::is_always_lock_free,
               "the signal handler reads process ids without locks");
+static_assert(std::atomic<const char *>::is_always_lock_free,
+              "the signal handler reads the file name without locks");
 
 std::atomic<pid_t> child_groups[max_child_groups];
+std::atomic<const char *> temporary_file{nullptr};
+
+const int handled_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 
 struct sigaction signal_action;
 }
@@ -51,6 +55,18 @@ void unregister_child_process_group(pid_t pgid)
   }
 }
 
+bool register_temporary_file(const char *name)
+{
+  const char *expected = nullptr;
+  return name == nullptr || !temporary_file.compare_exchange_strong(expected, name);
+}
+
+void unregister_temporary_file(const char *name)
+{
+  const char *expected = name;
+  temporary_file.compare_exchange_strong(expected, nullptr);
+}
+
 void signal_catcher(int signal)
 {
   for(auto &slot : child_groups)
@@ -62,7 +78,39 @@ void signal_catcher(int signal)
       kill(-pgid, signal);
   }
 
+  if(const char *name = temporary_file.load())
+    unlink(name);
+
   _exit(signal);
+}
+
+sigset_t termination_signals()
+{
+  sigset_t set;
+  sigemptyset(&set);
+  for(int s : handled_signals)
+    sigaddset(&set, s);
+  return set;
+}
+
+void reset_termination_signals()
+{
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  for(int s : handled_signals)
+    sigaction(s, &default_action, nullptr);
+}
+
+termination_signals_blockt::termination_signals_blockt()
+{
+  const sigset_t set = termination_signals();
+  sigprocmask(SIG_BLOCK, &set, &old_mask);
+}
+
+termination_signals_blockt::~termination_signals_blockt()
+{
+  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
 void install_signal_catcher()
@@ -70,5 +118,6 @@ void install_signal_catcher()
   signal_action.sa_handler = signal_catcher;
   signal_action.sa_flags = 0;
   sigfillset(&signal_action.sa_mask);
-  sigaction(SIGTERM, &signal_action, nullptr);
+  for(int s : handled_signals)
+    sigaction(s, &signal_action, nullptr);
 }

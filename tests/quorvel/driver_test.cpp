@@ -8,7 +8,7 @@
 #include <quorvel/cmdline_options.h>
 #include <quorvel/instrumenter_choice.h>
 #include <quorvel/quorvel_instrumenter.h>
-#include <quorvel/run_checker.h>
+#include <quorvel/spawn_checker.h>
 
 #include <gtest/gtest.h>
 
@@ -446,71 +446,65 @@ struct script_dirt
   }
 };
 
-TEST(run_checker, arguments_reach_the_program_unchanged)
+TEST(spawn_checker, arguments_reach_the_program_unchanged)
 {
   script_dirt scripts("echo-args", "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done\n"
                                    "echo error-line >&2\nexit 3\n");
   const std::string p = scripts.dir / "pwned";
   const std::string tricky =
     "a b; touch " + p + "1; $(touch " + p + "2) `touch " + p + "3` 'q' \"d\" * | >" + p + "4";
-  const std::string out = scripts.dir / "out file";
 
-  const run_resultt result = run_checker({"echo-args", tricky, "", "--x"}, out);
-  EXPECT_EQ(result.status, run_resultt::statust::EXITED);
+  const spawn_resultt result = spawn_checker({"echo-args", tricky, "", "--x"});
+  EXPECT_EQ(result.status, spawn_resultt::statust::EXITED);
   EXPECT_EQ(result.exit_status, 3);
-  EXPECT_TRUE(result.output_created);
-  EXPECT_EQ(read_file(out), "<" + tricky + ">\n<>\n<--x>\n");
+  EXPECT_EQ(result.output, "<" + tricky + ">\n<>\n<--x>\n");
   for(const char *n : {"1", "2", "3", "4"})
     EXPECT_FALSE(file_exists(p + n)) << n;
 }
 
-TEST(run_checker, output_file_is_emptied_first)
+TEST(spawn_checker, long_output_is_read_whole)
 {
-  script_dirt scripts("say", "echo new\n");
-  const std::string out = scripts.dir / "report";
-  write_file(out, "VERIFICATION SUCCESSFUL\nold old old old old\n");
-  const run_resultt result = run_checker({"say"}, out);
-  EXPECT_EQ(result.status, run_resultt::statust::EXITED);
-  EXPECT_EQ(read_file(out), "new\n");
+  // More than a pipe holds, so the program blocks unless it is read while
+  // it runs.
+  script_dirt scripts("say-much", "i=0; while [ $i -lt 20000 ]; do echo 0123456789; i=$((i+1)); done\n");
+  const spawn_resultt result = spawn_checker({"say-much"});
+  EXPECT_EQ(result.status, spawn_resultt::statust::EXITED);
+  EXPECT_EQ(result.output.size(), 220000u);
 }
 
-TEST(run_checker, death_by_signal_is_reported)
+TEST(spawn_checker, death_by_signal_is_reported)
 {
   script_dirt scripts("die", "echo VERIFICATION SUCCESSFUL\nkill -KILL $$\n");
-  const std::string out = scripts.dir / "report";
-  const run_resultt result = run_checker({"die"}, out);
-  EXPECT_EQ(result.status, run_resultt::statust::SIGNALLED);
+  const spawn_resultt result = spawn_checker({"die"});
+  EXPECT_EQ(result.status, spawn_resultt::statust::SIGNALLED);
   EXPECT_EQ(result.signal_number, SIGKILL);
-  EXPECT_EQ(read_file(out), "VERIFICATION SUCCESSFUL\n");
+  EXPECT_EQ(result.output, "VERIFICATION SUCCESSFUL\n");
 }
 
-TEST(run_checker, program_not_found)
+TEST(spawn_checker, program_that_cannot_be_started)
 {
-  temp_dirt dir;
-  const std::string out = dir / "report";
-  write_file(out, "stale\n");
-  const run_resultt result = run_checker({"no-such-program-quorvel-test"}, out);
-  EXPECT_EQ(result.status, run_resultt::statust::NOT_STARTED);
-  EXPECT_EQ(result.error_number, ENOENT);
-  EXPECT_TRUE(result.output_created);
-  EXPECT_EQ(read_file(out), "");
+  script_dirt scripts("not-executable", "echo never\n");
+  ASSERT_EQ(chmod((scripts.dir / "not-executable").c_str(), 0644), 0);
+  struct caset
+  {
+    const char *program;
+    int error_number;
+  };
+  for(const caset &c : {caset{"no-such-program-quorvel-test", ENOENT},
+                        caset{"not-executable", EACCES}})
+  {
+    const spawn_resultt result = spawn_checker({c.program});
+    EXPECT_EQ(result.status, spawn_resultt::statust::NOT_STARTED) << c.program;
+    EXPECT_EQ(result.error_number, c.error_number) << c.program;
+    EXPECT_EQ(result.output, "") << c.program;
+  }
 }
 
-TEST(run_checker, output_file_that_cannot_be_created)
-{
-  script_dirt scripts("say", "echo new\n");
-  const run_resultt result = run_checker({"say"}, scripts.dir / "missing/report");
-  EXPECT_EQ(result.status, run_resultt::statust::NOT_STARTED);
-  EXPECT_FALSE(result.output_created);
-  EXPECT_EQ(result.error_number, ENOENT);
-}
-
-TEST(run_checker, a_name_with_a_slash_is_run_as_given)
+TEST(spawn_checker, a_name_with_a_slash_is_run_as_given)
 {
   script_dirt scripts("say", "echo $0\n");
-  const std::string out = scripts.dir / "report";
-  const run_resultt result = run_checker({scripts.dir / "say"}, out);
-  EXPECT_EQ(result.status, run_resultt::statust::EXITED);
-  EXPECT_EQ(read_file(out), scripts.dir / "say\n");
+  const spawn_resultt result = spawn_checker({scripts.dir / "say"});
+  EXPECT_EQ(result.status, spawn_resultt::statust::EXITED);
+  EXPECT_EQ(result.output, scripts.dir / "say\n");
 }
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,7 +109,8 @@ inline void write_example(const std::string &name, const std::string &file,
 // A stand-in checker named "fendra" in `dir`. Call n (counted from 1 in
 // the file "count") writes its arguments one per line to "args.n", copies
 // the program it was given (its last argument) to "program.n", then
-// prints "report.n" or else "report" when they exist, kills itself with
+// prints "report.n" or else "report" when they exist, copies "stderr" to
+// its standard error when it exists, kills itself with
 // SIGKILL when the file "kill" holds n, and otherwise exits with the status
 // held in the file "status" (0 without it).
 inline void write_fake_checker(const std::string &dir)
@@ -123,6 +126,7 @@ inline void write_fake_checker(const std::string &dir)
                      "[ -f \"$last\" ] && cp \"$last\" \"$d/program.$n\"\n"
                      "if [ -f \"$d/report.$n\" ]; then cat \"$d/report.$n\";\n"
                      "elif [ -f \"$d/report\" ]; then cat \"$d/report\"; fi\n"
+                     "[ -f \"$d/stderr\" ] && cat \"$d/stderr\" >&2\n"
                      "if [ \"$(cat \"$d/kill\" 2>/dev/null)\" = \"$n\" ]; then kill -KILL $$; fi\n"
                      "exit $(cat \"$d/status\" 2>/dev/null || echo 0)\n");
   ASSERT_EQ(chmod(script.c_str(), 0755), 0);
@@ -152,9 +156,12 @@ inline std::string search_path(const std::string &first)
 
 // Runs `program` from the build's bin folder with the arguments and the
 // search path `path`, standard output and standard error captured in
-// files of `capture_dir`.
+// files of `capture_dir`. A positive `file_size_limit` limits every file
+// the program writes to that many bytes, as a full disk would (a write
+// beyond it fails).
 inline tool_resultt run_tool(const std::string &program, const std::vector<std::string> &arguments,
-                             const std::string &path, const std::string &capture_dir)
+                             const std::string &path, const std::string &capture_dir,
+                             rlim_t file_size_limit = 0)
 {
   const std::string binary = std::string(QUORVEL_BIN_DIR) + "/" + program;
   const std::string out_file = capture_dir + "/tool.stdout";
@@ -184,6 +191,13 @@ inline tool_resultt run_tool(const std::string &program, const std::vector<std::
     int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if(out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
       _exit(126);
+    if(file_size_limit > 0)
+    {
+      const struct rlimit limit = {file_size_limit, file_size_limit};
+      signal(SIGXFSZ, SIG_IGN);
+      if(setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(126);
+    }
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
   }

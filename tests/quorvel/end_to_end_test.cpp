@@ -523,12 +523,16 @@ TEST(end_to_end, undecided_checks_fail_the_search)
     const char *name;
     std::string report;
     bool kill;
+    std::string reason; // the lines after "Unexpected result from fendra"
   };
   const caset cases[] = {
-    {"empty report", "", false},
-    {"no verdict", "thinking\n__quorvel::mass: 1/3\n", false},
-    {"both verdicts", "VERIFICATION SUCCESSFUL\nVERIFICATION FAILED\n", false},
-    {"killed by a signal", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n", true},
+    {"empty report", "", false, "fendra wrote no report (exit status 0)\n"},
+    // The checker's own reason is its last line.
+    {"no verdict", "__quorvel::mass: 1/3\nfendra: explored 9 states\nfendra: cannot decide: too many states\n\n",
+     false, "[2] fendra: cannot decide: too many states\n"},
+    {"both verdicts", "VERIFICATION SUCCESSFUL\nVERIFICATION FAILED\n", false, ""},
+    {"killed by a signal", "VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n", true,
+     "fendra was ended by signal 9\n"},
   };
   for(const caset &c : cases)
   {
@@ -542,10 +546,12 @@ TEST(end_to_end, undecided_checks_fail_the_search)
     EXPECT_EQ(result.exit_code, 65) << c.name << "\n" << result.out;
     EXPECT_EQ(run.calls(), 2) << c.name;
     EXPECT_EQ(from_last(result.out, "Unexpected result from fendra\n"),
-              "Unexpected result from fendra\n" +
+              "Unexpected result from fendra\n" + c.reason +
                 failed_summary("[0, 1/2]", "1/2", "+infinity", 2) +
                 "Could not decide safety check (\"" + command_text(run.input) + "\")\n")
       << c.name;
+    // The report is kept as the checker wrote it.
+    EXPECT_EQ(read_file(run.input + ".i.fendraout"), c.report) << c.name;
   }
 }
 
@@ -562,29 +568,47 @@ TEST(end_to_end, undecided_check_answer)
 
 TEST(end_to_end, checker_that_cannot_be_started)
 {
-  fake_runt run;
-  // A search path without any checker.
-  const tool_resultt result =
-    run_tool("quorvel", {"--check", "1/2", run.input}, run.fake.path + "/nothing", run.work.path);
-  EXPECT_EQ(result.exit_code, 65);
-  EXPECT_NE(result.out.find("fendra command: " + command_text(run.input) + "\n"), std::string::npos);
-  EXPECT_EQ(from_last(result.out, "Unexpected result from fendra\n"),
-            "Unexpected result from fendra\nCould not decide safety check (\"" +
-              command_text(run.input) + "\")\n");
-  EXPECT_EQ(read_file(run.input + ".i.fendraout"), "");
+  struct caset
+  {
+    const char *name;
+    bool present; // a "fendra" that is no executable
+    const char *reason;
+  };
+  const caset cases[] = {
+    {"not on the search path", false, "No such file or directory"},
+    {"not executable", true, "Permission denied"},
+  };
+  for(const caset &c : cases)
+  {
+    fake_runt run;
+    temp_dirt path;
+    if(c.present)
+      write_file(path / "fendra", "#!/bin/sh\necho VERIFICATION SUCCESSFUL\n");
+    const tool_resultt result =
+      run_tool("quorvel", {"--check", "1/2", run.input}, path.path, run.work.path);
+    EXPECT_EQ(result.exit_code, 65) << c.name;
+    EXPECT_EQ(from_last(result.out, "fendra command: "),
+              "fendra command: " + command_text(run.input) + "\ncould not start fendra: " +
+                c.reason + "\nCould not decide safety check (\"" + command_text(run.input) +
+                "\")\n")
+      << c.name;
+    EXPECT_FALSE(file_exists(run.input + ".i.fendraout")) << c.name;
+  }
 }
 
-TEST(end_to_end, stale_report_is_not_read)
+TEST(end_to_end, report_that_cannot_be_written)
 {
   fake_runt run;
-  // The report file cannot be created: a directory stands in its way. An
-  // older report in it must not be taken for this run's verdict.
+  // A directory stands in the report's way.
   std::filesystem::create_directory(run.input + ".i.fendraout");
   run.report("VERIFICATION SUCCESSFUL\n");
   const tool_resultt result = run.run({"--check", "1/2"});
   EXPECT_EQ(result.exit_code, 65);
-  EXPECT_EQ(run.calls(), 0);
-  EXPECT_NE(result.out.find("Unexpected result from fendra\n"), std::string::npos);
+  EXPECT_EQ(run.calls(), 1);
+  EXPECT_EQ(from_last(result.out, "could not write"),
+            "could not write fendra's report `" + run.input +
+              ".i.fendraout': Is a directory\nCould not write fendra's report\n");
+  EXPECT_EQ(result.out.find("is an upper bound"), std::string::npos);
 }
 
 TEST(end_to_end, unknown_instrumenter)
@@ -652,71 +676,173 @@ TEST(end_to_end, instrumented_program_that_cannot_be_written)
                 "Could not write instrumented goto-binary\n");
   }
   {
-    // Opening works, writing does not: a full disk.
+    // The folder does not let a new file in.
     fake_runt run;
     run.report("VERIFICATION SUCCESSFUL\n");
-    std::filesystem::create_symlink("/dev/full", run.input + ".i");
-    const tool_resultt result = run.run({});
-    EXPECT_EQ(result.exit_code, 65) << result.out;
-    EXPECT_EQ(run.calls(), 0);
-    EXPECT_EQ(result.out.find("Failed to write"), std::string::npos);
-    EXPECT_EQ(from_last(result.out, "error writing"),
-              "error writing `" + run.input + ".i'\n" +
-                failed_summary("[0, 1]", "1", "+infinity", 1) +
-                "Could not write instrumented goto-binary\n");
+    const std::string folder = run.work / "locked";
+    std::filesystem::create_directory(folder);
+    const std::string input = folder + "/prog.gb";
+    std::filesystem::copy_file(run.input, input);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const tool_resultt result =
+      run_tool("quorvel", {input}, search_path(run.fake.path), run.work.path);
+    chmod(folder.c_str(), 0755);
+    if(geteuid() != 0) // root writes anyway
+    {
+      EXPECT_EQ(result.exit_code, 65) << result.out;
+      EXPECT_EQ(run.calls(), 0);
+      EXPECT_NE(result.out.find("Failed to write to `" + input + ".i'\nerror writing `" + input +
+                                ".i'\n"),
+                std::string::npos)
+        << result.out;
+    }
   }
 }
 
-TEST(end_to_end, termination_signal_ends_the_running_checker)
+// A full disk: the write fails half way. The file of the previous run
+// stays as it was, and no temporary file is left.
+TEST(end_to_end, full_disk_keeps_the_previous_program)
 {
   fake_runt run;
-  const std::string script = run.fake / "fendra";
-  write_file(script, "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid.tmp\"\n"
-                     "mv \"$(dirname \"$0\")/pid.tmp\" \"$(dirname \"$0\")/pid\"\nexec sleep 60\n");
-  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+  run.report("VERIFICATION SUCCESSFUL\n");
+  // A program whose symbols take far more room than the tool's messages.
+  program_buildert builder;
+  for(const example_programt &example : example_programs())
+    if(example.name == "coin-third")
+      example.build(builder);
+  for(int i = 0; i < 300; ++i)
+    builder.global("padding_" + std::string(100, 'x') + std::to_string(i),
+                   program_buildert::int_type());
+  write_program(builder, run.input);
+  write_file(run.input + ".i", "the previous program");
+  // Room for the tool's own output, not for the instrumented program.
+  const tool_resultt result =
+    run_tool("quorvel", {run.input}, search_path(run.fake.path), run.work.path, 8192);
+  EXPECT_EQ(result.exit_code, 65) << result.out;
+  EXPECT_EQ(run.calls(), 0);
+  EXPECT_EQ(result.out.find("Failed to write"), std::string::npos);
+  EXPECT_EQ(from_last(result.out, "error writing"),
+            "error writing `" + run.input + ".i'\n" +
+              failed_summary("[0, 1]", "1", "+infinity", 1) +
+              "Could not write instrumented goto-binary\n");
+  EXPECT_EQ(read_file(run.input + ".i"), "the previous program");
+  std::set<std::string> names;
+  for(const auto &entry : std::filesystem::directory_iterator(run.work.path))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"prog.gb", "prog.gb.i", "tool.stdout", "tool.stderr"}));
+}
 
-  const std::string binary = std::string(QUORVEL_BIN_DIR) + "/quorvel";
-  const std::string path = "PATH=" + search_path(run.fake.path);
-  const std::string out = run.work / "out";
-  const pid_t tool = fork();
-  if(tool == 0)
+// Links in the place of the output files are replaced, never followed.
+TEST(end_to_end, output_files_do_not_follow_links)
+{
+  fake_runt run;
+  run.report("VERIFICATION FAILED\n");
+  const std::string precious = run.work / "precious.txt";
+  const std::string precious_report = run.work / "precious-report.txt";
+  write_file(precious, "keep me");
+  write_file(precious_report, "keep me too");
+  std::filesystem::create_symlink(precious, run.input + ".i");
+  std::filesystem::create_symlink(precious_report, run.input + ".i.fendraout");
+
+  const tool_resultt result = run.run({"--check", "1/2"});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_EQ(read_file(precious), "keep me");
+  EXPECT_EQ(read_file(precious_report), "keep me too");
+  EXPECT_FALSE(std::filesystem::is_symlink(run.input + ".i"));
+  EXPECT_FALSE(std::filesystem::is_symlink(run.input + ".i.fendraout"));
+  EXPECT_EQ(read_file(run.input + ".i"), read_file(run.fake / "program.1"));
+  EXPECT_EQ(read_file(run.input + ".i.fendraout"), "VERIFICATION FAILED\n");
+}
+
+// What the checker writes to standard error (its progress) reaches the
+// user unchanged.
+TEST(end_to_end, checker_progress_goes_through)
+{
+  fake_runt run;
+  run.report("VERIFICATION SUCCESSFUL\n");
+  write_file(run.fake / "stderr", "fendra: 120000 states, 48 MB\nfendra: 240000 states, 96 MB\n");
+  const tool_resultt result = run.run({"--check", "1/2"});
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_EQ(result.err, "fendra: 120000 states, 48 MB\nfendra: 240000 states, 96 MB\n");
+  EXPECT_EQ(result.out.find("states"), std::string::npos);
+}
+
+// The tool is ended while its checker runs: by a signal it handles, which
+// it passes on, or by SIGKILL, which the checker learns of as the death of
+// its parent. Either way no checker process and no temporary file remain.
+TEST(end_to_end, ending_the_tool_ends_the_running_checker)
+{
+  struct caset
   {
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-    char *argv[] = {const_cast<char *>(binary.c_str()), const_cast<char *>(run.input.c_str()),
-                    nullptr};
-    char *envp[] = {const_cast<char *>(path.c_str()), nullptr};
-    execve(binary.c_str(), argv, envp);
-    _exit(127);
-  }
-  ASSERT_GT(tool, 0);
-
-  const std::string pid_file = run.fake / "pid";
-  for(int i = 0; i < 600 && !file_exists(pid_file); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_TRUE(file_exists(pid_file));
-  const pid_t checker = std::atoi(read_file(pid_file).c_str());
-  ASSERT_GT(checker, 0);
-
-  ASSERT_EQ(kill(tool, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(tool, &status, 0), tool);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), SIGTERM);
-
-  // The checker is gone (or a zombie waiting for its new parent).
-  bool gone = false;
-  for(int i = 0; i < 100 && !gone; ++i)
+    int signal_number;
+    bool handled;
+  };
+  for(const caset c : {caset{SIGINT, true}, caset{SIGKILL, false}, caset{SIGHUP, true},
+                       caset{SIGTERM, true}})
   {
-    const std::string stat = read_file("/proc/" + std::to_string(checker) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    gone = stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
-    if(!gone)
+    SCOPED_TRACE(c.signal_number);
+    fake_runt run;
+    const std::string script = run.fake / "fendra";
+    write_file(script, "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid.tmp\"\n"
+                       "mv \"$(dirname \"$0\")/pid.tmp\" \"$(dirname \"$0\")/pid\"\nexec sleep 60\n");
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+
+    const std::string binary = std::string(QUORVEL_BIN_DIR) + "/quorvel";
+    const std::string path = "PATH=" + search_path(run.fake.path);
+    const std::string out = run.fake / "out";
+    const pid_t tool = fork();
+    if(tool == 0)
+    {
+      int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 1);
+      char *argv[] = {const_cast<char *>(binary.c_str()), const_cast<char *>(run.input.c_str()),
+                      nullptr};
+      char *envp[] = {const_cast<char *>(path.c_str()), nullptr};
+      execve(binary.c_str(), argv, envp);
+      _exit(127);
+    }
+    ASSERT_GT(tool, 0);
+
+    const std::string pid_file = run.fake / "pid";
+    for(int i = 0; i < 600 && !file_exists(pid_file); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(file_exists(pid_file));
+    const pid_t checker = std::atoi(read_file(pid_file).c_str());
+    ASSERT_GT(checker, 0);
+
+    ASSERT_EQ(kill(tool, c.signal_number), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(tool, &status, 0), tool);
+    if(c.handled)
+    {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), c.signal_number);
+    }
+    else
+    {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), c.signal_number);
+    }
+
+    // The checker is gone (or a zombie waiting for its new parent).
+    bool gone = false;
+    for(int i = 0; i < 100 && !gone; ++i)
+    {
+      const std::string stat = read_file("/proc/" + std::to_string(checker) + "/stat");
+      const std::size_t close = stat.rfind(')');
+      gone = stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+      if(!gone)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if(!gone)
+      kill(checker, SIGKILL);
+    EXPECT_TRUE(gone);
+
+    std::set<std::string> names;
+    for(const auto &entry : std::filesystem::directory_iterator(run.work.path))
+      names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"prog.gb", "prog.gb.i"}));
   }
-  if(!gone)
-    kill(checker, SIGKILL);
-  EXPECT_TRUE(gone);
 }
 
 // With the real checker: every example ends with its exact maximum as

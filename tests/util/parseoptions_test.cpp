@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <cstdio>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -154,9 +156,9 @@ pid_t start_sleeper(bool own_group)
   {
     if(own_group)
       setpgid(0, 0);
-    // What a child that executes another program gets: the default action
+    // What a child that executes another program gets: the default actions
     // and no blocked signals.
-    signal(SIGTERM, SIG_DFL);
+    reset_termination_signals();
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -184,78 +186,106 @@ bool wait_for_end(pid_t pid, int &status)
 
 // The program under test starts two children: one in a process group of
 // its own, registered with the catcher, and one left in the program's own
-// group. SIGTERM must end the program with status 15, take the registered
-// child down, and reach no process that the program did not register.
-TEST(parseoptions, termination_signal_ends_program_and_its_registered_children)
+// group, and registers a temporary file. Every handled signal must end the
+// program with the signal number as status, pass the signal on to the
+// registered child, remove the file, and reach no process that the program
+// did not register.
+TEST(parseoptions, terminating_signals_end_program_and_its_registered_children)
 {
   // Orphaned grandchildren come back to this process, so their end can be
   // observed.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  char directory[] = "/tmp/quorvel-catcher-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string file = std::string(directory) + "/partial";
 
-  pid_t program = fork();
-  ASSERT_GE(program, 0);
-  if(program == 0)
+  for(int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
   {
-    close(fds[0]);
-    setsid();
-    test_programt p({"input"}, [&](test_programt &) {
-      sigset_t block, old;
-      sigemptyset(&block);
-      sigaddset(&block, SIGTERM);
-      sigprocmask(SIG_BLOCK, &block, &old);
-      pid_t registered = start_sleeper(true);
-      if(register_child_process_group(registered))
-        _exit(98);
-      sigprocmask(SIG_SETMASK, &old, nullptr);
-      pid_t bystander = start_sleeper(false);
-      pid_t pids[2] = {registered, bystander};
-      write_all(fds[1], pids, sizeof(pids));
-      for(;;)
-        pause();
-      return 0;
-    });
-    _exit(p.main());
-  }
+    SCOPED_TRACE(signal_number);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE *created = fopen(file.c_str(), "w");
+    ASSERT_NE(created, nullptr);
+    fclose(created);
 
-  close(fds[1]);
-  pid_t pids[2] = {0, 0};
-  // Whatever the outcome, no process of this test outlives it.
-  struct reapert
-  {
-    std::vector<pid_t> pids;
-    ~reapert()
+    pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if(program == 0)
     {
-      for(pid_t p : pids)
-        if(p > 0 && kill(p, SIGKILL) == 0)
-          waitpid(p, nullptr, 0);
+      close(fds[0]);
+      setsid();
+      test_programt p({"input"}, [&](test_programt &) {
+        pid_t registered;
+        {
+          termination_signals_blockt blocked;
+          registered = start_sleeper(true);
+          if(register_child_process_group(registered) || register_temporary_file(file.c_str()))
+            _exit(98);
+        }
+        pid_t bystander = start_sleeper(false);
+        pid_t pids[2] = {registered, bystander};
+        write_all(fds[1], pids, sizeof(pids));
+        for(;;)
+          pause();
+        return 0;
+      });
+      _exit(p.main());
     }
-  } reaper{{program}};
-  ASSERT_EQ(read(fds[0], pids, sizeof(pids)), static_cast<ssize_t>(sizeof(pids)));
-  close(fds[0]);
-  reaper.pids = {program, pids[0], pids[1]};
 
-  ASSERT_EQ(kill(program, SIGTERM), 0);
+    close(fds[1]);
+    pid_t pids[2] = {0, 0};
+    // Whatever the outcome, no process of this test outlives it.
+    struct reapert
+    {
+      std::vector<pid_t> pids;
+      ~reapert()
+      {
+        for(pid_t p : pids)
+          if(p > 0 && kill(p, SIGKILL) == 0)
+            waitpid(p, nullptr, 0);
+      }
+    } reaper{{program}};
+    ASSERT_EQ(read(fds[0], pids, sizeof(pids)), static_cast<ssize_t>(sizeof(pids)));
+    close(fds[0]);
+    reaper.pids = {program, pids[0], pids[1]};
 
-  int status = 0;
-  ASSERT_TRUE(wait_for_end(program, status));
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 15);
+    ASSERT_EQ(kill(program, signal_number), 0);
 
-  ASSERT_TRUE(wait_for_end(pids[0], status));
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_for_end(program, status));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), signal_number);
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
 
-  // The child that was not registered shares the program's group and must
-  // not have been signalled.
-  usleep(200000);
-  EXPECT_EQ(waitpid(pids[1], &status, WNOHANG), 0);
-  kill(pids[1], SIGKILL);
-  ASSERT_TRUE(wait_for_end(pids[1], status));
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    ASSERT_TRUE(wait_for_end(pids[0], status));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+
+    // The child that was not registered shares the program's group and
+    // must not have been signalled.
+    usleep(200000);
+    EXPECT_EQ(waitpid(pids[1], &status, WNOHANG), 0);
+    kill(pids[1], SIGKILL);
+    ASSERT_TRUE(wait_for_end(pids[1], status));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  }
+  rmdir(directory);
+}
+
+TEST(parseoptions, catcher_keeps_one_temporary_file)
+{
+  const char *first = "first", *second = "second";
+  EXPECT_TRUE(register_temporary_file(nullptr));
+  EXPECT_FALSE(register_temporary_file(first));
+  EXPECT_TRUE(register_temporary_file(second));
+  // Only the registered name is forgotten.
+  unregister_temporary_file(second);
+  EXPECT_TRUE(register_temporary_file(second));
+  unregister_temporary_file(first);
+  EXPECT_FALSE(register_temporary_file(second));
+  unregister_temporary_file(second);
 }
 
 TEST(parseoptions, catcher_refuses_groups_it_must_not_signal)
