@@ -129,7 +129,8 @@ bool array_dfs_instrumentert::instrument(rationalt &bound)
 {
   try
   {
-    remove_function_pointers_and_inline();
+    if(refuse_malformed_program() || remove_function_pointers_and_inline())
+      return true;
 
     value_set_analysist value_set_analysis(ns);
     value_set_analysis(goto_functions);
@@ -145,6 +146,7 @@ bool array_dfs_instrumentert::instrument(rationalt &bound)
       return true;
     goto_programt &main_program = *main_body;
 
+    drop_other_assertions(main_program);
     get_targets(main_program);
 
     // Refused before anything is added, so that a malformed choice leaves
@@ -174,7 +176,7 @@ bool array_dfs_instrumentert::instrument(rationalt &bound)
     print(1, "inlining");
     goto_inline(goto_functions, ns, *get_message_handler());
 
-    goto_functions.output(ns, std::cout);
+    print_program(std::cout);
 
     return result;
   }

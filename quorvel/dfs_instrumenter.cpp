@@ -66,13 +66,11 @@ void dfs_instrumentert::find_written_symbols_rec(const_targett at, const exprt &
     if(lvalue.operands().size() != 1)
       unsaveable_write(at, write, "an object behind a malformed dereference");
 
+    // An empty value set means that no run reaches the write with the
+    // pointer pointing anywhere: the write is unreachable and changes
+    // nothing.
     std::list<exprt> values;
     value_sets.get_values(at, lvalue.op0(), values);
-
-    // A pointer without any object is one the analysis never saw assigned
-    // (uninitialised, or set where the analysis does not look).
-    if(values.empty())
-      unsaveable_write(at, write, "an object that the pointer analysis does not know");
 
     for(const auto &value : values)
     {

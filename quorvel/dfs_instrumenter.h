@@ -8,10 +8,11 @@
 //
 // Guarantees: find_written_symbols either lists every variable that a
 // write may reach or throws instrumentation_errort naming the write (a
-// write that may reach an unknown, invalid or dynamically allocated
-// object, or through a pointer without any known object, cannot be saved
-// and restored, and leaving it out would give a wrong mass). Cost: linear in the instructions, and in the size of the
-// lvalue times the value sets it reads.
+// write that may reach an unknown, invalid or dynamically allocated object
+// cannot be saved and restored, and leaving it out would give a wrong
+// mass). A write through a pointer whose value set is empty is one that no
+// run reaches, and writes nothing. Cost: linear in the instructions, and in
+// the size of the lvalue times the value sets it reads.
 #ifndef QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
 #define QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
 

@@ -17,7 +17,8 @@ bool func_dfs_instrumentert::instrument(rationalt &bound)
 {
   try
   {
-    remove_function_pointers_and_inline();
+    if(refuse_malformed_program() || remove_function_pointers_and_inline())
+      return true;
 
     value_set_analysist value_set_analysis(ns);
     value_set_analysis(goto_functions);

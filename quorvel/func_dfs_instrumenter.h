@@ -45,13 +45,14 @@ public:
   }
 
   // Positions, in one copied body, of the former END_FUNCTION instructions,
-  // of the copied choices where copying stopped, and of the copied user
-  // assertions.
+  // of the copied choices where copying stopped, of the copied user
+  // assertions and of the copied assumptions.
   struct end_targetst
   {
     std::list<targett> end_functions;
     std::list<targett> end_points;
     std::list<targett> user_assertions;
+    std::list<targett> assumptions;
   };
 
   // Everything generated for one probabilistic choice.
@@ -126,6 +127,10 @@ protected:
   // positions as keys, so they stay allocated (and never reused) until the
   // instrumenter goes.
   std::list<goto_programt::instructionst> trimmed_away;
+
+  // __quorvel::stop: whether the checker stops a run at an assumption
+  // (without skipping only); added on first use.
+  const symbolt &stop_symbol();
 
   // The outcome under enumeration: prres<k>, or prres<k>_array[prres<k>_index].
   exprt outcome_expr(const prob_infot &info) const;

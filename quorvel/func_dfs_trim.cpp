@@ -77,6 +77,8 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
       }
       else if(is_target(from_it))
         end_targets.user_assertions.push_back(to_it);
+      else if(to_it->is_assume())
+        end_targets.assumptions.push_back(to_it);
       else if(to_it->is_assign())
       {
         const code_assignt &assignment = to_code_assign(to_it->code);
@@ -175,6 +177,17 @@ bool func_dfs_instrumentert::instrument_fifth_pass(functions_with_bodyt &functio
   return false;
 }
 
+const symbolt &func_dfs_instrumentert::stop_symbol()
+{
+  symbolt stop;
+  stop.name = "__quorvel::stop";
+  stop.base_name = "stop";
+  stop.type = typet("bool");
+  stop.lvalue = true;
+  context.add(stop);
+  return ns.lookup(stop.name);
+}
+
 bool func_dfs_instrumentert::instrument_function_end_points(const irep_idt &function,
                                                             const prob_call_mapt &,
                                                             const prob_ids_mapt &,
@@ -213,10 +226,13 @@ bool func_dfs_instrumentert::instrument_function_end_points(const irep_idt &func
                                           end_targets.user_assertions.end());
   const std::set<targett> end_points(end_targets.end_points.begin(),
                                      end_targets.end_points.end());
+  const std::set<targett> assumptions(end_targets.assumptions.begin(),
+                                      end_targets.assumptions.end());
 
   // Without skipping, every outcome of every enumeration is explored in
-  // turn, so a run that ends without reaching the target must return and
-  // let the enumeration go on; blocking it would block all later outcomes.
+  // turn, so a run that ends without reaching the target, or that an
+  // assumption stops, must return and let the enumeration go on; blocking
+  // it would block all later outcomes.
   const bool block_ends = !cmdline.isset("no-skip");
 
   auto jump_to_return_after = [&](targett it) {
@@ -243,6 +259,25 @@ bool func_dfs_instrumentert::instrument_function_end_points(const irep_idt &func
     }
     else if(end_points.find(it) != end_points.end())
       it = jump_to_return_after(it);
+    else if(!block_ends && assumptions.find(it) != assumptions.end() && !it->guard.is_true())
+    {
+      // The checker may stop the run here and return: that adds nothing,
+      // which is what a run that the assumption stops adds. Where the
+      // assumption holds, going on is the better choice, and the assumption
+      // itself still narrows the values it constrains.
+      const exprt stop = symbol_expr(stop_symbol());
+      const exprt condition = it->guard;
+      const locationt location = it->location;
+      it->make_assignment();
+      it->code = code_assignt(stop, side_effect_expr_nondett(stop.type()));
+      it->location = instrumenter_location;
+      targett jump = body.insert_after(it);
+      jump->make_goto(ret, stop);
+      jump->location = instrumenter_location;
+      it = body.insert_after(jump);
+      it->make_assumption(condition);
+      it->location = location;
+    }
   }
 
   return false;

@@ -23,10 +23,16 @@
 // an unknown model makes `instrument` fail with a message instead of
 // producing a wrong program.
 //
-// Cost: the cycle analysis is linear in main's instructions and edges (times
-// a logarithm for looking positions up); the walk is one pass over main; under "full" every probabilistic choice adds
-// one index update per nondeterministic choice of main, so the program grows
-// with the product of the two counts.
+// Under "full" the index of a record encodes the whole history that led to
+// the visit: every visit and every probabilistic outcome appends one digit
+// (idx := idx * base + digit, digits from 1 to base - 1, so no two
+// histories share an index).
+//
+// Cost: the cycle analysis is linear in main's instructions and edges
+// (times a logarithm for looking positions up); the walk is one pass over
+// main; under "full" every probabilistic choice adds one index update per
+// nondeterministic choice of main, so the program grows with the product
+// of the two counts.
 #ifndef QUORVEL_QUORVEL_LOOP_INSTRUMENTER_H
 #define QUORVEL_QUORVEL_LOOP_INSTRUMENTER_H
 
@@ -35,6 +41,7 @@
 #include <string>
 
 #include <quorvel/quorvel_instrumenter.h>
+#include <util/mp_arith.h>
 
 class loop_instrumentert : public quorvel_instrumentert
 {
@@ -96,7 +103,10 @@ public:
   symbolt is_first_run;
   // The probability of one outcome of each uniform choice (1/n).
   std::map<targett, exprt> probability_map;
-  symbolt ndres_index_increment;
+  // Under "full": the base of the history digits, one more than the largest
+  // digit (1 for a visit, 2 + the outcome's offset for a probabilistic
+  // outcome).
+  mp_integer history_base = 4;
   targett restart_target;
   flag_mapt in_cycle_map;
   flag_mapt is_ndet_map;
@@ -127,9 +137,13 @@ protected:
   // "not" of type "bool" over op, not simplified.
   static exprt not_expr(const exprt &op);
 
+  // idx := idx * history_base + digit, the full model's step of a
+  // history index.
+  goto_programt::instructiont make_history_step(const symbolt &index, const exprt &digit) const;
+
   // The index updates of the full model after a probabilistic choice: every
-  // nondeterministic choice's index moves by increment * digit, inserted
-  // before `before` in program order of the choices.
+  // nondeterministic choice's index appends `digit`, inserted before
+  // `before` in program order of the choices.
   void add_ndres_index_updates(goto_programt &program, targett before, const exprt &digit);
 };
 

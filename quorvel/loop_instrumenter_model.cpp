@@ -203,12 +203,6 @@ bool loop_instrumentert::add_symbols(goto_programt &program)
   mass_symbol.type = typet("rational");
   context.add(mass_symbol);
 
-  if(ndet_model == NDET_FULL)
-  {
-    ndres_index_increment =
-      make_symbol("__ZANTHEK_ndres_index_increment", typet("integer"));
-    context.add(ndres_index_increment);
-  }
 
   unsigned ndet_counter = 0;
   unsigned prob_counter = 0;
@@ -269,6 +263,16 @@ bool loop_instrumentert::add_symbols(goto_programt &program)
       if(is_prob_uniform(it, ignored) &&
          !make_prob_expr({irep_idt("main"), it}, symbolt(), probability))
         probability_map[it] = probability;
+
+      // The largest digit an outcome of this choice appends to a history.
+      mp_integer lb_int, ub_int;
+      if(is_prob_uniform(it, ignored) && it->code.op1().operands().size() == 2 &&
+         !to_integer(it->code.op1().op0(), lb_int) && !to_integer(it->code.op1().op1(), ub_int))
+      {
+        const mp_integer base = ub_int - lb_int + 3;
+        if(base > history_base)
+          history_base = base;
+      }
     }
     else if(is_target(it))
       is_target_map[it] = true;
@@ -356,9 +360,6 @@ bool loop_instrumentert::add_initialisation(goto_programt &program, rationalt &b
   // 6-12: the start of every run.
   append(make_assign(symbol_expr(probability_symbol), gen_one(typet("rational"))));
   append(make_assign(symbol_expr(is_same_run), true_exprt()));
-
-  if(ndet_model == NDET_FULL)
-    append(make_assign(symbol_expr(ndres_index_increment), gen_one(typet("integer"))));
 
   for(const auto &entry : in_program_order(ndres_index))
     append(make_assign(symbol_expr(entry->second), from_integer(0, typet("integer"))));

@@ -20,18 +20,22 @@ exprt binary(const char *id, const typet &type, const exprt &a, const exprt &b)
 }
 }
 
+goto_programt::instructiont loop_instrumentert::make_history_step(const symbolt &index,
+                                                                 const exprt &digit) const
+{
+  const exprt idx = symbol_expr(index);
+  const exprt shifted = binary("*", idx.type(), idx, from_integer(history_base, idx.type()));
+  return make_assign(idx, binary("+", idx.type(), shifted, digit));
+}
+
 void loop_instrumentert::add_ndres_index_updates(goto_programt &program, targett before,
                                                  const exprt &digit)
 {
-  const exprt increment = symbol_expr(ndres_index_increment);
   for(targett j = program.instructions.begin(); j != program.instructions.end(); ++j)
   {
     auto entry = ndres_index.find(j);
-    if(entry == ndres_index.end())
-      continue;
-    const exprt idx = symbol_expr(entry->second);
-    const exprt step = binary("*", increment.type(), increment, digit);
-    program.instructions.insert(before, make_assign(idx, binary("+", idx.type(), idx, step)));
+    if(entry != ndres_index.end())
+      program.instructions.insert(before, make_history_step(entry->second, digit));
   }
 }
 
@@ -99,13 +103,12 @@ bool loop_instrumentert::replace_prob_coin(goto_programt &program, targett &it)
       idx, binary("+", idx.type(), idx, from_integer(1, typet("integer")))));
   }
 
-  if(ndet_model == NDET_FULL)                                           // 15, 16
+  if(ndet_model == NDET_FULL)                                           // 15
   {
-    const exprt increment = symbol_expr(ndres_index_increment);
-    insert(make_assign(increment, binary("*", increment.type(), increment,
-                                         from_integer(2, typet("integer")))));
+    // Digit 2 for false, 3 for true; 1 is a visit.
     exprt digit("if", typet("integer"));
-    digit.copy_to_operands(lhs, gen_one(typet("integer")), gen_zero(typet("integer")));
+    digit.copy_to_operands(lhs, from_integer(3, typet("integer")),
+                           from_integer(2, typet("integer")));
     add_ndres_index_updates(program, next, digit);
   }
 
@@ -189,15 +192,12 @@ bool loop_instrumentert::replace_prob_uniform(goto_programt &program, targett &i
 
   if(ndet_model == NDET_FULL)
   {
-    // As for a coin, with the outcome's offset from the lower bound as the
-    // digit and the number of outcomes as its base.
-    const exprt increment = symbol_expr(ndres_index_increment);
+    // As for a coin: the outcome's offset from the lower bound, plus 2.
     const typet integer("integer");
-    insert(make_assign(increment, binary("*", increment.type(), increment,
-                                         from_integer(ub_int - lb_int + 1, integer))));
     exprt value("typecast", integer);
     value.copy_to_operands(lhs);
-    add_ndres_index_updates(program, next, binary("-", integer, value, from_integer(lb_int, integer)));
+    add_ndres_index_updates(program, next,
+                            binary("-", integer, value, from_integer(lb_int - 2, integer)));
     it = std::prev(next);
   }
 

@@ -25,10 +25,12 @@ std::string location_suffix(const locationt &location)
 
 bool loop_instrumentert::instrument(rationalt &bound)
 {
-  if(!ndet_model_known)
+  if(!ndet_model_known || refuse_malformed_program())
     return true;
 
   remove_function_pointers(goto_functions);
+  if(refuse_recursion())
+    return true;
   goto_inline(goto_functions, ns, *get_message_handler());
 
   goto_programt *main_body = find_main_body();
@@ -36,6 +38,7 @@ bool loop_instrumentert::instrument(rationalt &bound)
     return true;
 
   goto_programt &body = *main_body;
+  drop_other_assertions(body);
   compute_successors(body);
 
   if(instrument(body, bound))
@@ -232,8 +235,9 @@ bool loop_instrumentert::replace_ndet(goto_programt &program, targett &it)
   }
 
   case NDET_FULL:
+    // The visit appends its digit, so the next visit reads another record.
     replace_in_place(it, make_assign(lhs, v));
-    it = insert(index_step(symbol_expr(ndres_index_increment)));
+    it = insert(make_history_step(*index, from_integer(1, typet("integer"))));
     return false;
   }
 

@@ -60,6 +60,9 @@ bool pr_instrumentert::instrument(rationalt &bound)
 {
   try
   {
+    if(refuse_malformed_program())
+      return true;
+
     print(1, "removing function pointers");
     remove_function_pointers(goto_functions);
 
@@ -76,6 +79,7 @@ bool pr_instrumentert::instrument(rationalt &bound)
       if(!entry.second.body_available)
         continue;
       goto_programt &body = entry.second.body;
+      drop_other_assertions(body);
       for(targett it = body.instructions.begin(); it != body.instructions.end(); ++it)
       {
         std::string problem;
@@ -174,7 +178,7 @@ bool pr_instrumentert::instrument(rationalt &bound)
 
     compute_all_numbers();
 
-    goto_functions.output(ns, std::cout);
+    print_program(std::cout);
 
     return false;
   }

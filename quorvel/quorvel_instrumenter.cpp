@@ -1,6 +1,9 @@
 #include <quorvel/quorvel_instrumenter.h>
 
+#include <map>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include <goto-programs/goto_inline.h>
 #include <goto-programs/remove_function_pointers.h>
@@ -115,7 +118,13 @@ bool quorvel_instrumentert::check_prob_choice(const_targett it, std::string &pro
   {
     const exprt &p = rhs.op0();
     rationalt value;
-    if(p.is_constant() && p.type().id() == "rational" && !to_rational(p, value) &&
+    if(p.is_constant() && p.type().id() == "rational" && to_rational(p, value))
+    {
+      problem = "the probability '" + p.get(QUORVEL_ID("value")).as_string() +
+                "' of the coin is not a rational number";
+      return true;
+    }
+    if(p.is_constant() && p.type().id() == "rational" &&
        (value < rationalt(0) || value > rationalt(1)))
     {
       std::ostringstream text;
@@ -267,6 +276,26 @@ std::string quorvel_instrumentert::expr_text(const exprt &expr) const
   return from_expr(ns, irep_idt(), expr);
 }
 
+void quorvel_instrumentert::print_program(std::ostream &out) const
+{
+  // The copies, with no mode, come first in the namespace's lookup and
+  // print in the default language.
+  contextt printable;
+  forall_symbols(it, context.symbols)
+  {
+    const symbolt &symbol = it->second;
+    if(symbol.mode.empty())
+      continue;
+    std::unique_ptr<languaget> language(get_language_from_mode(symbol.mode));
+    if(language != nullptr)
+      continue;
+    symbolt copy = symbol;
+    copy.mode = irep_idt();
+    printable.add(copy);
+  }
+  goto_functions.output(namespacet(printable, context), out);
+}
+
 std::string quorvel_instrumentert::location_suffix(const locationt &location)
 {
   if(location.is_nil())
@@ -274,13 +303,193 @@ std::string quorvel_instrumentert::location_suffix(const locationt &location)
   return " (" + location.as_string() + ")";
 }
 
-void quorvel_instrumentert::remove_function_pointers_and_inline()
+bool quorvel_instrumentert::remove_function_pointers_and_inline()
 {
   print(1, "removing function pointers");
   remove_function_pointers(goto_functions);
 
+  if(refuse_recursion())
+    return true;
+
   print(1, "inlining");
   goto_inline(goto_functions, ns, *get_message_handler());
+  return false;
+}
+
+namespace
+{
+// The function that a call instruction expands to when inlined: the
+// identifier of a direct call, or of the call inside a constrained
+// assignment; empty for anything else.
+irep_idt called_function(const goto_programt::instructiont &instruction)
+{
+  const exprt *function = nullptr;
+  const codet &code = instruction.code;
+  if(instruction.is_function_call() && code.get_statement() == "function_call" &&
+     code.operands().size() == 3)
+    function = &code.op1();
+  else if(instruction.is_other() && code.get_statement() == "bp_constrain" &&
+          code.operands().size() == 2 && code.op0().operands().size() == 2)
+  {
+    const exprt &side_effect = code.op0().op1();
+    if(side_effect.get(QUORVEL_ID("statement")) == "function_call" &&
+       side_effect.operands().size() == 2)
+      function = &side_effect.op0();
+  }
+  if(function == nullptr || function->id() != "symbol")
+    return irep_idt();
+  return function->get(QUORVEL_ID("identifier"));
+}
+}
+
+bool quorvel_instrumentert::refuse_recursion()
+{
+  auto main_it = goto_functions.function_map.find("main");
+  if(main_it == goto_functions.function_map.end() || !main_it->second.body_available)
+    return false;
+
+  // Depth-first over the functions with a body that "main" calls; a call
+  // of a function still on the walk's path closes a cycle.
+  enum class statet { on_path, done };
+  std::map<irep_idt, statet> state;
+  struct framet
+  {
+    irep_idt function;
+    goto_programt::instructionst::const_iterator next;
+    goto_programt::instructionst::const_iterator end;
+  };
+  std::vector<framet> path;
+
+  auto enter = [&](const irep_idt &name, const goto_programt &body) {
+    state[name] = statet::on_path;
+    path.push_back({name, body.instructions.begin(), body.instructions.end()});
+  };
+  enter(main_it->first, main_it->second.body);
+
+  while(!path.empty())
+  {
+    framet &frame = path.back();
+    if(frame.next == frame.end)
+    {
+      state[frame.function] = statet::done;
+      path.pop_back();
+      continue;
+    }
+
+    const irep_idt callee = called_function(*frame.next++);
+    if(callee.empty())
+      continue;
+    auto callee_it = goto_functions.function_map.find(callee);
+    if(callee_it == goto_functions.function_map.end() || !callee_it->second.body_available)
+      continue;
+
+    auto s = state.find(callee);
+    if(s == state.end())
+      enter(callee, callee_it->second.body);
+    else if(s->second == statet::on_path)
+    {
+      print(1, "function '" + callee.as_string() +
+                 "' is recursive: inlining cannot expand its recursive calls, and ignoring "
+                 "them would bound another program");
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace
+{
+// What is wrong with the shape of an assigned lvalue; empty when nothing.
+std::string malformed_lvalue(const exprt &lvalue)
+{
+  const irep_idt &id = lvalue.id();
+  std::size_t wanted;
+  if(id == "index" || id == "byte_extract_little_endian" || id == "byte_extract_big_endian")
+    wanted = 2;
+  else if(id == "member" || id == "typecast" || id == "dereference")
+    wanted = 1;
+  else if(id == "if")
+    wanted = 3;
+  else
+    return "";
+
+  const std::size_t operands = lvalue.operands().size();
+  if(operands != wanted)
+    return "an assigned \"" + id.as_string() + "\" with " + std::to_string(operands) +
+           " operands instead of " + std::to_string(wanted);
+
+  // The address of a dereference and the index and condition of the
+  // others are read, not written.
+  if(id == "dereference")
+    return "";
+  if(id == "if")
+  {
+    std::string problem = malformed_lvalue(lvalue.op1());
+    return problem.empty() ? malformed_lvalue(lvalue.op2()) : problem;
+  }
+  return malformed_lvalue(lvalue.op0());
+}
+
+// What is wrong with the shape of an instruction; empty when nothing.
+std::string malformed_instruction(const goto_programt::instructiont &instruction)
+{
+  const codet &code = instruction.code;
+  if(instruction.is_assign())
+  {
+    if(code.get_statement() != "assign" || code.operands().size() != 2)
+      return "an assignment without a left and a right side";
+    return malformed_lvalue(code.op0());
+  }
+  if(instruction.is_function_call())
+  {
+    if(code.get_statement() != "function_call" || code.operands().size() != 3)
+      return "a function call without its result, function and arguments";
+    return malformed_lvalue(code.op0());
+  }
+  if(instruction.is_decl())
+  {
+    if(code.get_statement() != "decl" || code.operands().empty() || code.operands().size() > 2)
+      return "a declaration without its variable";
+  }
+  return "";
+}
+}
+
+bool quorvel_instrumentert::refuse_malformed_program()
+{
+  for(const auto &entry : goto_functions.function_map)
+  {
+    if(!entry.second.body_available)
+      continue;
+    const goto_programt &body = entry.second.body;
+    const std::string in_function = " in function '" + entry.first.as_string() + "'";
+
+    if(body.instructions.empty() || !body.instructions.back().is_end_function())
+    {
+      print(1, "malformed program: the body of function '" + entry.first.as_string() +
+                 "' does not end with END_FUNCTION");
+      return true;
+    }
+
+    for(const auto &instruction : body.instructions)
+    {
+      const std::string problem = malformed_instruction(instruction);
+      if(!problem.empty())
+      {
+        print(1, "malformed program: " + problem + in_function +
+                   location_suffix(instruction.location));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void quorvel_instrumentert::drop_other_assertions(goto_programt &program) const
+{
+  for(auto it = program.instructions.begin(); it != program.instructions.end(); ++it)
+    if(it->is_assert() && !is_target(it))
+      it->make_skip();
 }
 
 goto_programt *quorvel_instrumentert::find_main_body()

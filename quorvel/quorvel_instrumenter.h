@@ -22,6 +22,7 @@
 #ifndef QUORVEL_QUORVEL_QUORVEL_INSTRUMENTER_H
 #define QUORVEL_QUORVEL_QUORVEL_INSTRUMENTER_H
 
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -105,12 +106,38 @@ public:
   // as a tree when no language is registered.
   std::string expr_text(const exprt &expr) const;
 
+  // Prints the goto functions in the text form. A symbol whose mode names
+  // no registered language prints as a tree, so printing never fails for
+  // want of a language. Cost: one copy per such symbol.
+  void print_program(std::ostream &out) const;
+
 protected:
   // " (" + location + ")" for a location that is not nil, else "".
   static std::string location_suffix(const locationt &location);
 
   // Removes function pointers and inlines, saying so before each step.
-  void remove_function_pointers_and_inline();
+  // True, with the reason printed and nothing inlined, when "main" reaches
+  // a recursive call (see refuse_recursion).
+  bool remove_function_pointers_and_inline();
+
+  // Inlining replaces a recursive call by a SKIP, which changes what the
+  // program does; the bound would then be that of another program. True,
+  // with a message naming a function on the cycle, when "main" reaches a
+  // function that calls itself directly or through others.
+  bool refuse_recursion();
+
+  // A goto binary is outside input: the shapes that the normalisation, the
+  // analyses and the rewrites rely on are checked before any of them runs.
+  // True, with a message naming what is malformed and where, when a
+  // function with a body does not end in END_FUNCTION, or an assignment,
+  // call or declaration lacks its operands (an assigned lvalue is checked
+  // down to its symbols).
+  bool refuse_malformed_program();
+
+  // Every ASSERT that the user did not write becomes a SKIP: only user
+  // assertions are targets, and a failing generated check must not decide
+  // the verdict on the bound.
+  void drop_other_assertions(goto_programt &program) const;
 
   // The body of "main"; nullptr, with the reason printed, when there is no
   // "main" or it has no body.

@@ -158,7 +158,6 @@ TEST_F(find_written_symbols, refuses_writes_that_cannot_be_restored)
     {{scripted_value_setst::descriptor(x), exprt("unknown", i)}, "an unknown object"},
     {{exprt("invalid", i)}, "an invalid object"},
     {{scripted_value_setst::descriptor(dynamic)}, "a dynamically allocated object"},
-    {{}, "an object that the pointer analysis does not know"},
   };
   for(const auto &c : cases)
   {
@@ -172,6 +171,12 @@ TEST_F(find_written_symbols, refuses_writes_that_cannot_be_restored)
               std::string::npos)
       << message;
   }
+
+  // A pointer without any object is one that no run dereferences here:
+  // the write changes nothing.
+  value_sets.table["p"] = {};
+  EXPECT_EQ(refusal(deref(p)), "");
+  EXPECT_EQ(written(deref(p)), std::vector<std::string>{});
 
   // Behind a choice between two lvalues, the refusal still comes.
   value_sets.table["p"] = {exprt("unknown", i)};

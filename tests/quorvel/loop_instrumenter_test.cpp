@@ -385,37 +385,35 @@ const char *const coin_goldens[][2] = {
 4 ASSERT (__ZANTHEK_path_prob_sum <= 1/2)
 5 __ZANTHEK_path_prob := 1
 6 __ZANTHEK_is_same_run := true
-7 __ZANTHEK_ndres_index_increment := 1
-8 __ZANTHEK_ndres_index0 := 0
-9 __ZANTHEK_prres_last_run0 := __ZANTHEK_prres_this_run0
-10 LOCATION
-11 n := __ZANTHEK_ndres0[__ZANTHEK_ndres_index0]
-12 __ZANTHEK_ndres_index0 := (__ZANTHEK_ndres_index0 + __ZANTHEK_ndres_index_increment)
-13 x := nondet()
-14 __ZANTHEK_prres_this_run0 := x
-15 IF !__ZANTHEK_is_same_run GOTO 18
-16 IF !__ZANTHEK_prres_last_run0 GOTO 18
-17 ASSUME x
-18 IF !__ZANTHEK_is_same_run GOTO 22
-19 IF !x GOTO 22
-20 IF __ZANTHEK_prres_last_run0 GOTO 22
-21 __ZANTHEK_is_same_run := false
-22 IF x GOTO 25
-23 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * (1 - 1/3))
-24 GOTO 26
-25 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * 1/3)
-26 LOCATION
-27 __ZANTHEK_ndres_index_increment := (__ZANTHEK_ndres_index_increment * 2)
-28 __ZANTHEK_ndres_index0 := (__ZANTHEK_ndres_index0 + (__ZANTHEK_ndres_index_increment * (x ? 1 : 0)))
+7 __ZANTHEK_ndres_index0 := 0
+8 __ZANTHEK_prres_last_run0 := __ZANTHEK_prres_this_run0
+9 LOCATION
+10 n := __ZANTHEK_ndres0[__ZANTHEK_ndres_index0]
+11 __ZANTHEK_ndres_index0 := ((__ZANTHEK_ndres_index0 * 4) + 1)
+12 x := nondet()
+13 __ZANTHEK_prres_this_run0 := x
+14 IF !__ZANTHEK_is_same_run GOTO 17
+15 IF !__ZANTHEK_prres_last_run0 GOTO 17
+16 ASSUME x
+17 IF !__ZANTHEK_is_same_run GOTO 21
+18 IF !x GOTO 21
+19 IF __ZANTHEK_prres_last_run0 GOTO 21
+20 __ZANTHEK_is_same_run := false
+21 IF x GOTO 24
+22 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * (1 - 1/3))
+23 GOTO 25
+24 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * 1/3)
+25 LOCATION
+26 __ZANTHEK_ndres_index0 := ((__ZANTHEK_ndres_index0 * 4) + (x ? 3 : 2))
+27 LOCATION
+28 IF !x GOTO 35
 29 LOCATION
-30 IF !x GOTO 37
-31 LOCATION
-32 IF !__ZANTHEK_is_same_run GOTO 34
-33 ASSUME __ZANTHEK_is_first_run
-34 __ZANTHEK_path_prob_sum := (__ZANTHEK_path_prob_sum + __ZANTHEK_path_prob)
-35 __ZANTHEK_is_first_run := false
-36 GOTO 4
-37 END_FUNCTION
+30 IF !__ZANTHEK_is_same_run GOTO 32
+31 ASSUME __ZANTHEK_is_first_run
+32 __ZANTHEK_path_prob_sum := (__ZANTHEK_path_prob_sum + __ZANTHEK_path_prob)
+33 __ZANTHEK_is_first_run := false
+34 GOTO 4
+35 END_FUNCTION
 )"},
 };
 
@@ -485,13 +483,12 @@ const char *const mixed_prologues[][2] = {
 6 ASSERT (__ZANTHEK_path_prob_sum <= 1/2)
 7 __ZANTHEK_path_prob := 1
 8 __ZANTHEK_is_same_run := true
-9 __ZANTHEK_ndres_index_increment := 1
-10 __ZANTHEK_ndres_index0 := 0
-11 __ZANTHEK_ndres_index1 := 0
-12 __ZANTHEK_prres_index1 := 0
-13 __ZANTHEK_prres_last_run0 := __ZANTHEK_prres_this_run0
-14 __ZANTHEK_prres_last_run1 := __ZANTHEK_prres_this_run1
-15 LOCATION
+9 __ZANTHEK_ndres_index0 := 0
+10 __ZANTHEK_ndres_index1 := 0
+11 __ZANTHEK_prres_index1 := 0
+12 __ZANTHEK_prres_last_run0 := __ZANTHEK_prres_this_run0
+13 __ZANTHEK_prres_last_run1 := __ZANTHEK_prres_this_run1
+14 LOCATION
 )"},
 };
 
@@ -518,66 +515,61 @@ TEST(loop_instrumenter_shape, prologue_without_choices)
     SCOPED_TRACE(m);
     loop_runt r(no_choice, model(m));
     ASSERT_FALSE(r.run());
-    const std::string expected =
-      m == "full" ? common + "5 __ZANTHEK_ndres_index_increment := 1\n6 LOCATION\n7 SKIP\n"
-                             "8 END_FUNCTION\n"
-                  : common + "5 LOCATION\n6 SKIP\n7 END_FUNCTION\n";
-    EXPECT_EQ(r.main_text(), expected);
+    EXPECT_EQ(r.main_text(), common + "5 LOCATION\n6 SKIP\n7 END_FUNCTION\n");
     // The label of main's first instruction stays on it.
     EXPECT_EQ(std::prev(r.main().instructions.end(), 2)->labels.size(), 1u);
   }
 }
 
-// Under "full" a uniform choice multiplies by 1/n and moves every
-// nondeterministic index by its offset from the lower bound, in a base of
-// n; a coin on a cycle advances its own index after the probability.
+// Under "full" a uniform choice multiplies by 1/n and appends to every
+// nondeterministic index its offset from the lower bound plus 2, in a base
+// of the largest n plus 2 (here 6), where a visit appends 1; a coin on a
+// cycle advances its own index after the probability.
 TEST(loop_instrumenter_shape, choices_on_and_off_a_cycle_under_full)
 {
   loop_runt r(mixed_loop, model("full"));
   ASSERT_FALSE(r.run());
-  EXPECT_EQ(r.main_text(), std::string(mixed_prologues[3][1]) + R"(16 c := __ZANTHEK_ndres0[__ZANTHEK_ndres_index0]
-17 __ZANTHEK_ndres_index0 := (__ZANTHEK_ndres_index0 + __ZANTHEK_ndres_index_increment)
-18 u := nondet()
-19 ASSUME or(!__ZANTHEK_is_same_run, (u >= __ZANTHEK_prres_this_run0))
-20 ASSUME ((u >= 2) and (u <= 5))
-21 IF or(!__ZANTHEK_is_same_run, (u = __ZANTHEK_prres_this_run0)) GOTO 23
-22 __ZANTHEK_is_same_run := false
-23 __ZANTHEK_prres_this_run0 := u
-24 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * 1/4)
-25 __ZANTHEK_ndres_index_increment := (__ZANTHEK_ndres_index_increment * 4)
-26 __ZANTHEK_ndres_index0 := (__ZANTHEK_ndres_index0 + (__ZANTHEK_ndres_index_increment * (typecast(u) - 2)))
-27 __ZANTHEK_ndres_index1 := (__ZANTHEK_ndres_index1 + (__ZANTHEK_ndres_index_increment * (typecast(u) - 2)))
-28 SKIP
-29 x := nondet()
-30 __ZANTHEK_prres_this_run1[__ZANTHEK_prres_index1] := x
-31 IF !__ZANTHEK_is_same_run GOTO 34
-32 IF !__ZANTHEK_prres_last_run1[__ZANTHEK_prres_index1] GOTO 34
-33 ASSUME x
-34 IF !__ZANTHEK_is_same_run GOTO 38
-35 IF !x GOTO 38
-36 IF __ZANTHEK_prres_last_run1[__ZANTHEK_prres_index1] GOTO 38
-37 __ZANTHEK_is_same_run := false
-38 IF x GOTO 41
-39 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * (1 - 1/3))
-40 GOTO 42
-41 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * 1/3)
-42 LOCATION
-43 __ZANTHEK_prres_index1 := (__ZANTHEK_prres_index1 + 1)
-44 __ZANTHEK_ndres_index_increment := (__ZANTHEK_ndres_index_increment * 2)
-45 __ZANTHEK_ndres_index0 := (__ZANTHEK_ndres_index0 + (__ZANTHEK_ndres_index_increment * (x ? 1 : 0)))
-46 __ZANTHEK_ndres_index1 := (__ZANTHEK_ndres_index1 + (__ZANTHEK_ndres_index_increment * (x ? 1 : 0)))
-47 LOCATION
-48 g := __ZANTHEK_ndres1[__ZANTHEK_ndres_index1]
-49 __ZANTHEK_ndres_index1 := (__ZANTHEK_ndres_index1 + __ZANTHEK_ndres_index_increment)
-50 IF x GOTO 28
-51 IF !g GOTO 58
-52 LOCATION
-53 IF !__ZANTHEK_is_same_run GOTO 55
-54 ASSUME __ZANTHEK_is_first_run
-55 __ZANTHEK_path_prob_sum := (__ZANTHEK_path_prob_sum + __ZANTHEK_path_prob)
-56 __ZANTHEK_is_first_run := false
-57 GOTO 6
-58 END_FUNCTION
+  EXPECT_EQ(r.main_text(), std::string(mixed_prologues[3][1]) + R"(15 c := __ZANTHEK_ndres0[__ZANTHEK_ndres_index0]
+16 __ZANTHEK_ndres_index0 := ((__ZANTHEK_ndres_index0 * 6) + 1)
+17 u := nondet()
+18 ASSUME or(!__ZANTHEK_is_same_run, (u >= __ZANTHEK_prres_this_run0))
+19 ASSUME ((u >= 2) and (u <= 5))
+20 IF or(!__ZANTHEK_is_same_run, (u = __ZANTHEK_prres_this_run0)) GOTO 22
+21 __ZANTHEK_is_same_run := false
+22 __ZANTHEK_prres_this_run0 := u
+23 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * 1/4)
+24 __ZANTHEK_ndres_index0 := ((__ZANTHEK_ndres_index0 * 6) + (typecast(u) - 0))
+25 __ZANTHEK_ndres_index1 := ((__ZANTHEK_ndres_index1 * 6) + (typecast(u) - 0))
+26 SKIP
+27 x := nondet()
+28 __ZANTHEK_prres_this_run1[__ZANTHEK_prres_index1] := x
+29 IF !__ZANTHEK_is_same_run GOTO 32
+30 IF !__ZANTHEK_prres_last_run1[__ZANTHEK_prres_index1] GOTO 32
+31 ASSUME x
+32 IF !__ZANTHEK_is_same_run GOTO 36
+33 IF !x GOTO 36
+34 IF __ZANTHEK_prres_last_run1[__ZANTHEK_prres_index1] GOTO 36
+35 __ZANTHEK_is_same_run := false
+36 IF x GOTO 39
+37 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * (1 - 1/3))
+38 GOTO 40
+39 __ZANTHEK_path_prob := (__ZANTHEK_path_prob * 1/3)
+40 LOCATION
+41 __ZANTHEK_prres_index1 := (__ZANTHEK_prres_index1 + 1)
+42 __ZANTHEK_ndres_index0 := ((__ZANTHEK_ndres_index0 * 6) + (x ? 3 : 2))
+43 __ZANTHEK_ndres_index1 := ((__ZANTHEK_ndres_index1 * 6) + (x ? 3 : 2))
+44 LOCATION
+45 g := __ZANTHEK_ndres1[__ZANTHEK_ndres_index1]
+46 __ZANTHEK_ndres_index1 := ((__ZANTHEK_ndres_index1 * 6) + 1)
+47 IF x GOTO 26
+48 IF !g GOTO 55
+49 LOCATION
+50 IF !__ZANTHEK_is_same_run GOTO 52
+51 ASSUME __ZANTHEK_is_first_run
+52 __ZANTHEK_path_prob_sum := (__ZANTHEK_path_prob_sum + __ZANTHEK_path_prob)
+53 __ZANTHEK_is_first_run := false
+54 GOTO 6
+55 END_FUNCTION
 )");
 }
 
@@ -684,11 +676,11 @@ TEST(loop_instrumenter_symbols, records_by_model_and_cycle)
   struct caset
   {
     const char *model;
-    bool c_indexed, g_indexed, increment;
-  } cases[] = {{"uif", false, false, false},
-               {"partial", false, true, false},
-               {"record", false, true, false},
-               {"full", true, true, true}};
+    bool c_indexed, g_indexed;
+  } cases[] = {{"uif", false, false},
+               {"partial", false, true},
+               {"record", false, true},
+               {"full", true, true}};
 
   for(const auto &c : cases)
   {
@@ -701,7 +693,6 @@ TEST(loop_instrumenter_symbols, records_by_model_and_cycle)
     EXPECT_EQ(r.symbol("quorvel::__ZANTHEK_ndres1").type,
               c.g_indexed ? bool_array : typet("bool"));
     EXPECT_EQ(r.has_symbol("quorvel::__ZANTHEK_ndres_index1"), c.g_indexed);
-    EXPECT_EQ(r.has_symbol("quorvel::__ZANTHEK_ndres_index_increment"), c.increment);
 
     // Probabilistic records depend on the cycle alone.
     EXPECT_EQ(r.symbol("quorvel::__ZANTHEK_prres_this_run0").type, byte);
@@ -726,7 +717,6 @@ TEST(loop_instrumenter_symbols, fields_of_the_generated_symbols)
                {"quorvel::__ZANTHEK_is_first_run", "bool"},
                {"quorvel::__ZANTHEK_path_prob", "rational"},
                {"quorvel::__ZANTHEK_path_prob_sum", "rational"},
-               {"quorvel::__ZANTHEK_ndres_index_increment", "integer"},
                {"quorvel::__ZANTHEK_ndres_index0", "integer"}};
   for(const auto &f : fixed)
   {
@@ -843,28 +833,30 @@ TEST(loop_instrumenter_rewrite, targets_end_the_run)
 
   // The jump to the first assertion now leads to its GOTO, which keeps the
   // label; the second assertion's GOTO follows the first block's jump back.
-  EXPECT_NE(program.find("25 IF x GOTO 26\n26 IF !x GOTO 33\n27 LOCATION\n"), std::string::npos)
+  EXPECT_NE(program.find("23 IF x GOTO 24\n24 IF !x GOTO 31\n25 LOCATION\n"), std::string::npos)
     << program;
-  EXPECT_NE(program.find("32 GOTO 3\n33 IF x GOTO 40\n34 LOCATION\n"), std::string::npos)
+  EXPECT_NE(program.find("30 GOTO 3\n31 IF x GOTO 38\n32 LOCATION\n"), std::string::npos)
     << program;
-  EXPECT_NE(program.find("39 GOTO 3\n40 ASSERT x\n41 END_FUNCTION\n"), std::string::npos)
+  // The assertion that the user did not write is no target and decides
+  // nothing.
+  EXPECT_NE(program.find("37 GOTO 3\n38 SKIP\n39 END_FUNCTION\n"), std::string::npos)
     << program;
 
-  auto first = r.at(26);
+  auto first = r.at(24);
   EXPECT_EQ(first->labels, std::list<irep_idt>{"A"});
   EXPECT_TRUE(first->code.is_nil());
   EXPECT_TRUE(first->function.empty());
 
   // The run-end block carries the assertion's location; the LOCATION also
   // the run-end flag.
-  for(std::size_t i = 26; i <= 32; i++)
+  for(std::size_t i = 24; i <= 30; i++)
   {
     SCOPED_TRACE(i);
     EXPECT_EQ(r.at(i)->location.get_line(), first->location.get_line());
     EXPECT_TRUE(r.at(i)->location.get_bool("user-provided"));
-    EXPECT_EQ(r.at(i)->location.get("quorvel-run-end"), i == 27 ? "1" : "");
+    EXPECT_EQ(r.at(i)->location.get("quorvel-run-end"), i == 25 ? "1" : "");
   }
-  EXPECT_EQ(r.at(32)->targets.front(), r.instrumenter.restart_target);
+  EXPECT_EQ(r.at(30)->targets.front(), r.instrumenter.restart_target);
 }
 
 TEST(loop_instrumenter_rewrite, nondet_choices_keep_labels_and_locations)
@@ -920,13 +912,13 @@ TEST(loop_instrumenter_rewrite, locations_flags_and_comments)
   EXPECT_EQ(restart->location.get("quorvel-bound-test"), "1");
   EXPECT_FALSE(restart->location.get_bool("user-provided"));
 
-  EXPECT_EQ(r.at(15)->type, LOCATION);
-  EXPECT_EQ(r.at(15)->location.get("quorvel-run-start"), "1");
+  EXPECT_EQ(r.at(14)->type, LOCATION);
+  EXPECT_EQ(r.at(14)->location.get("quorvel-run-start"), "1");
 
-  EXPECT_EQ(r.at(19)->location.get_comment(), "ensure progress");
-  EXPECT_EQ(r.at(20)->location.get_comment(), "ensure choice is within bounds");
-  EXPECT_EQ(r.at(33)->location.get_comment(), "ensure progress");
-  EXPECT_EQ(r.at(33)->location.get_file(), "<quorvel-instrumenter>");
+  EXPECT_EQ(r.at(18)->location.get_comment(), "ensure progress");
+  EXPECT_EQ(r.at(19)->location.get_comment(), "ensure choice is within bounds");
+  EXPECT_EQ(r.at(31)->location.get_comment(), "ensure progress");
+  EXPECT_EQ(r.at(31)->location.get_file(), "<quorvel-instrumenter>");
 
   // Numbers and derived data are fresh.
   unsigned n = 0;

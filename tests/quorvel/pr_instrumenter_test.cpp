@@ -293,7 +293,7 @@ TEST(pr_instrumenter, failures_are_reported_cleanly)
        b.body().instructions.clear();
        b.user_assert(false_constant());
      },
-     "is the last instruction of function 'main'", true},
+     "malformed program: the body of function 'main' does not end with END_FUNCTION", false},
   };
 
   for(const auto &test : cases)

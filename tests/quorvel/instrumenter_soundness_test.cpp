@@ -1,0 +1,535 @@
+// Programs on which an instrumenter printed a wrong bound, or failed where it
+// should answer, checked under every instrumenter with the exact checker on
+// the program as the tool writes it: the mass the checker reports at the
+// maximum is the maximum (for "pr", the largest probability of one failing
+// run), and a bound just below it is refuted. Programs that an
+// instrumenter cannot bound are refused with a message saying why.
+#include "driver_test_util.h"
+#include "func_dfs_test_util.h"
+#include "instrumenter_run_test_util.h"
+
+#include <fendra/checker.h>
+#include <goto-programs/read_goto_binary.h>
+#include <goto-programs/write_goto_binary.h>
+#include <quorvel/instrumenter_choice.h>
+#include <quorvel/quorvel_instrumenter.h>
+#include <util/rational_tools.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+using namespace quorvel_test;
+using B = program_buildert;
+typedef void (*buildt)(program_buildert &);
+
+struct variantt
+{
+  std::string instrumenter;
+  std::vector<std::string> options;
+  // "pr" bounds the probability of a single run, not the sum over runs.
+  bool single_run;
+};
+
+std::string name_of(const variantt &v)
+{
+  std::string name = v.instrumenter;
+  for(const auto &o : v.options)
+    name += " " + o;
+  return name;
+}
+
+// Every instrumenter, and the options of the default one that change the
+// program it writes. "loop" under "uif" and "partial" restricts the
+// adversary, so it appears only where a program has no nondeterminism that
+// matters.
+const std::vector<variantt> &every_variant()
+{
+  static const std::vector<variantt> v{
+    {"dfs-functions", {}, false},
+    {"dfs-functions", {"--no-skip"}, false},
+    {"dfs-functions", {"--use-arrays"}, false},
+    {"dfs-functions", {"--do-ifs"}, false},
+    {"dfs-functions", {"--use-arrays", "--no-skip", "--do-ifs"}, false},
+    {"dfs-arrays", {}, false},
+    {"loop", {"--ndet-model", "full"}, false},
+    {"loop", {"--ndet-model", "record"}, false},
+    {"pr", {}, true},
+  };
+  return v;
+}
+
+struct resultt
+{
+  bool instrumented = false;
+  std::string messages; // one per line
+  bool successful = false;
+  bool failed = false;
+  std::string mass;
+  std::string report;
+};
+
+std::string text_of(const rationalt &r)
+{
+  std::ostringstream out;
+  out << r;
+  return out.str();
+}
+
+// Instruments the program for the bound as the tool does, writes it as a
+// goto binary and lets the exact checker read it back.
+resultt check_under(const variantt &v, buildt build, const rationalt &bound)
+{
+  use_printer();
+  resultt r;
+  loadedt program(build);
+  std::vector<std::string> options = v.options;
+  options.push_back("--instrumenter");
+  options.push_back(v.instrumenter);
+  const cmdlinet cmdline = command_line(options);
+  collecting_handlert handler;
+  {
+    auto instrumenter =
+      make_instrumenter(v.instrumenter, cmdline, program.context, handler, program.functions);
+    rationalt candidate = bound;
+    testing::internal::CaptureStdout();
+    r.instrumented = !instrumenter->instrument(candidate);
+    testing::internal::GetCapturedStdout();
+  }
+  for(const auto &m : handler.messages)
+    r.messages += m.second + "\n";
+  if(!r.instrumented)
+    return r;
+
+  std::stringstream binary;
+  if(write_goto_binary(binary, program.context, program.functions, 2))
+    return r;
+  contextt context;
+  goto_functionst functions;
+  collecting_handlert reader;
+  if(read_bin_goto_object(binary, "test.gb.i", context, functions, reader))
+    return r;
+
+  fendra::limitst limits;
+  limits.max_steps = 200000;
+  std::ostringstream out;
+  fendra::check_program(context, functions, limits, out);
+  r.report = out.str();
+  std::istringstream lines(r.report);
+  for(std::string line; std::getline(lines, line);)
+  {
+    r.successful |= line == "VERIFICATION SUCCESSFUL";
+    r.failed |= line == "VERIFICATION FAILED";
+    if(line.rfind("__quorvel::mass: ", 0) == 0)
+      r.mass = line.substr(17);
+  }
+  return r;
+}
+
+// The maximum is reported at the maximum, and a bound below it is refuted.
+void expect_maximum(const variantt &v, buildt build, const rationalt &maximum)
+{
+  SCOPED_TRACE(name_of(v));
+  const resultt at = check_under(v, build, maximum);
+  ASSERT_TRUE(at.instrumented) << at.messages;
+  EXPECT_TRUE(at.successful) << at.report;
+  EXPECT_EQ(at.mass, text_of(maximum)) << at.report;
+  if(maximum.is_zero())
+    return;
+  const resultt below = check_under(v, build, maximum - rationalt(1, 1000));
+  ASSERT_TRUE(below.instrumented) << below.messages;
+  EXPECT_TRUE(below.failed) << below.report;
+}
+
+void expect_maxima(buildt build, const rationalt &maximum, const rationalt &single_run)
+{
+  for(const auto &v : every_variant())
+    expect_maximum(v, build, v.single_run ? single_run : maximum);
+}
+
+// ------------------------------------------------------------- programs
+
+// c = coin(1/2); ASSERT !c (not the user's); d = coin(1/4); user ASSERT !d.
+void generated_check_before_user_assertion(B &b)
+{
+  b.begin_function("main");
+  auto c = b.local("main", "c", B::bool_type());
+  auto d = b.local("main", "d", B::bool_type());
+  b.decl(c);
+  b.decl(d);
+  b.coin(c, rationalt(1, 2));
+  b.plain_assert(B::negation(c));
+  b.coin(d, rationalt(1, 4));
+  b.user_assert(B::negation(d));
+  b.end_function();
+}
+
+// x = coin(1/2); ASSUME x; y = coin(1/2); user ASSERT !y.
+void assumption_between_coins(B &b)
+{
+  b.begin_function("main");
+  auto x = b.local("main", "x", B::bool_type());
+  auto y = b.local("main", "y", B::bool_type());
+  b.decl(x);
+  b.decl(y);
+  b.coin(x, rationalt(1, 2));
+  b.assume(x);
+  b.coin(y, rationalt(1, 2));
+  b.user_assert(B::negation(y));
+  b.end_function();
+}
+
+// x, y coins; ASSUME x || y; user ASSERT !x.
+void assumption_after_coins(B &b)
+{
+  b.begin_function("main");
+  auto x = b.local("main", "x", B::bool_type());
+  auto y = b.local("main", "y", B::bool_type());
+  b.decl(x);
+  b.decl(y);
+  b.coin(x, rationalt(1, 2));
+  b.coin(y, rationalt(1, 2));
+  b.assume(B::binary("or", x, y, B::bool_type()));
+  b.user_assert(B::negation(x));
+  b.end_function();
+}
+
+// f: d++; if (d < 2) f(); c = coin(1/2); user ASSERT !c || d < 2.
+// main: d = 0; f().
+void recursive_function(B &b)
+{
+  const typet int_type = B::int_type();
+  auto d = b.global("d", int_type);
+  auto c = b.global("c", B::bool_type());
+  b.begin_function("f");
+  b.assign(d, B::binary("+", d, b.integer(1, int_type), int_type));
+  b.jump("after", B::negation(B::relation("<", d, b.integer(2, int_type))));
+  b.call("f");
+  b.label("after");
+  b.coin(c, rationalt(1, 2));
+  b.user_assert(B::binary("or", B::negation(c), B::relation("<", d, b.integer(2, int_type)),
+                          B::bool_type()));
+  b.end_function();
+
+  b.begin_function("main");
+  b.assign(d, b.integer(0, int_type));
+  b.call("f");
+  b.end_function();
+}
+
+// Three passes of a loop draw v = nondet_bool; a coin c at the first pass,
+// v kept as v1 at the second and as v2 at the third;
+// user ASSERT !((!c && v2) || (c && !v1)). A scheduler that sees c makes
+// the assertion fail always.
+void nondet_kept_over_passes(B &b)
+{
+  const typet int_type = B::int_type();
+  const typet boolean = B::bool_type();
+  auto i = b.local("main", "i", int_type);
+  auto c = b.local("main", "c", boolean);
+  auto v = b.local("main", "v", boolean);
+  auto v1 = b.local("main", "v1", boolean);
+  auto v2 = b.local("main", "v2", boolean);
+  b.begin_function("main");
+  b.assign(i, b.integer(0, int_type));
+  b.assign(c, B::negation(B::true_expr()));
+  b.assign(v1, B::negation(B::true_expr()));
+  b.assign(v2, B::negation(B::true_expr()));
+  b.label("pass");
+  b.jump("draw", B::relation("notequal", i, b.integer(0, int_type)));
+  b.coin(c, rationalt(1, 2));
+  b.label("draw");
+  b.nondet(v);
+  b.jump("not_second", B::relation("notequal", i, b.integer(1, int_type)));
+  b.assign(v1, v);
+  b.label("not_second");
+  b.jump("not_third", B::relation("notequal", i, b.integer(2, int_type)));
+  b.assign(v2, v);
+  b.label("not_third");
+  b.assign(i, B::binary("+", i, b.integer(1, int_type), int_type));
+  b.jump("pass", B::relation("<", i, b.integer(3, int_type)));
+  b.user_assert(B::negation(B::binary(
+    "or", B::binary("and", B::negation(c), v2, boolean),
+    B::binary("and", c, B::negation(v1), boolean), boolean)));
+  b.end_function();
+}
+
+// p = &x; c = coin(1/2); if (!c) { ASSUME false; *p = 1; } user ASSERT !c.
+void write_after_a_false_assumption(B &b)
+{
+  const typet int_type = B::int_type();
+  auto x = b.global("x", int_type);
+  auto p = b.global("p", pointer_to(int_type));
+  auto c = b.global("c", B::bool_type());
+  b.begin_function("main");
+  exprt address("address_of", pointer_to(int_type));
+  address.copy_to_operands(x);
+  b.assign(p, address);
+  b.coin(c, rationalt(1, 2));
+  b.jump("end", c);
+  b.assume(B::negation(B::true_expr()));
+  b.assign(deref(p), b.integer(1, int_type));
+  b.label("end");
+  b.user_assert(B::negation(c));
+  b.end_function();
+}
+
+TEST(instrumenter_soundness, only_user_assertions_are_targets)
+{
+  expect_maxima(generated_check_before_user_assertion, rationalt(1, 4), rationalt(1, 8));
+}
+
+// A run that an assumption stops adds nothing, and the outcomes after it
+// are still explored.
+TEST(instrumenter_soundness, a_stopped_run_does_not_block_later_outcomes)
+{
+  expect_maxima(assumption_between_coins, rationalt(1, 4), rationalt(1, 4));
+  expect_maxima(assumption_after_coins, rationalt(1, 2), rationalt(1, 4));
+}
+
+TEST(instrumenter_soundness, recursion_that_inlining_would_ignore_is_refused)
+{
+  for(const auto &v : every_variant())
+  {
+    if(v.instrumenter == "pr")
+      continue;
+    SCOPED_TRACE(name_of(v));
+    const resultt r = check_under(v, recursive_function, rationalt(3, 4));
+    EXPECT_FALSE(r.instrumented) << r.report;
+    EXPECT_NE(r.messages.find("function 'f' is recursive: inlining cannot expand its recursive "
+                              "calls, and ignoring them would bound another program\n"),
+              std::string::npos)
+      << r.messages;
+    EXPECT_EQ(r.messages.find("recursion is ignored"), std::string::npos) << r.messages;
+  }
+}
+
+// Through the tool: the refusal is an instrumentation failure.
+TEST(instrumenter_soundness, recursion_ends_the_tool_with_an_instrumentation_failure)
+{
+  driver_test::temp_dirt work;
+  const std::string input = work / "recursive.gb";
+  {
+    program_buildert b;
+    recursive_function(b);
+    std::ofstream out(input, std::ios::binary);
+    ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
+  }
+  const driver_test::tool_resultt result =
+    driver_test::run_tool("quorvel", {input}, driver_test::search_path(""), work.path);
+  EXPECT_EQ(result.exit_code, 65) << result.out << result.err;
+  EXPECT_NE((result.out + result.err).find("function 'f' is recursive"), std::string::npos)
+    << result.out << result.err;
+  EXPECT_EQ(result.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << result.out;
+}
+
+// Under the "full" model every history has records of its own: the value
+// drawn at one visit after heads is not the one drawn at another visit
+// after tails.
+TEST(instrumenter_soundness, every_history_has_its_own_nondeterministic_records)
+{
+  expect_maxima(nondet_kept_over_passes, rationalt(1), rationalt(1, 2));
+  // "partial" keeps one record per visit, which is enough here; "uif" has
+  // one value for all visits.
+  expect_maximum({"loop", {"--ndet-model", "partial"}, false}, nondet_kept_over_passes,
+                 rationalt(1));
+  expect_maximum({"loop", {"--ndet-model", "uif"}, false}, nondet_kept_over_passes,
+                 rationalt(1, 2));
+}
+
+TEST(instrumenter_soundness, an_unreachable_write_through_a_pointer_writes_nothing)
+{
+  expect_maxima(write_after_a_false_assumption, rationalt(1, 2), rationalt(1, 2));
+}
+
+TEST(instrumenter_soundness, a_coin_probability_that_is_no_rational_is_refused)
+{
+  for(const char *probability : {"1/0", "abc", "1/2/3"})
+  {
+    static std::string value;
+    value = probability;
+    const buildt build = [](B &b) {
+      b.begin_function("main");
+      auto c = b.local("main", "c", B::bool_type());
+      b.decl(c);
+      auto choice = b.coin(c, rationalt(1, 2));
+      choice->code.op1().op0().set("value", value);
+      b.user_assert(B::negation(c));
+      b.end_function();
+    };
+    for(const auto &v : every_variant())
+    {
+      SCOPED_TRACE(name_of(v) + " " + probability);
+      const resultt r = check_under(v, build, rationalt(1, 2));
+      EXPECT_FALSE(r.instrumented) << r.report;
+      EXPECT_NE(r.messages.find(std::string("the probability '") + probability +
+                                "' of the coin is not a rational number"),
+                std::string::npos)
+        << r.messages;
+    }
+  }
+}
+
+// ------------------------------------------------- malformed goto binaries
+
+// main: c = coin(1/2); user ASSERT !c; without its END_FUNCTION.
+void main_without_end(B &b)
+{
+  b.begin_function("main");
+  auto c = b.local("main", "c", B::bool_type());
+  b.coin(c, rationalt(1, 2));
+  b.user_assert(B::negation(c));
+  b.end_function();
+  b.body().instructions.pop_back();
+}
+
+// A helper that main calls, without its END_FUNCTION.
+void callee_without_end(B &b)
+{
+  auto c = b.global("c", B::bool_type());
+  b.begin_function("f");
+  b.coin(c, rationalt(1, 2));
+  b.end_function();
+  b.body().instructions.pop_back();
+  b.begin_function("main");
+  b.call("f");
+  b.user_assert(B::negation(c));
+  b.end_function();
+}
+
+// main: (int)x := 1 with a typecast of two operands on the left.
+void typecast_of_two_operands_assigned(B &b)
+{
+  const typet int_type = B::int_type();
+  auto x = b.global("x", int_type);
+  auto c = b.global("c", B::bool_type());
+  b.begin_function("main");
+  exprt cast("typecast", int_type);
+  cast.copy_to_operands(x, x);
+  b.assign(cast, b.integer(1, int_type));
+  b.coin(c, rationalt(1, 2));
+  b.user_assert(B::negation(c));
+  b.end_function();
+}
+
+// main: x[] := 1 with an index of one operand on the left, inside a member.
+void index_of_one_operand_assigned(B &b)
+{
+  const typet int_type = B::int_type();
+  auto x = b.global("x", int_type);
+  b.begin_function("main");
+  exprt index("index", int_type);
+  index.copy_to_operands(x);
+  b.assign(index, b.integer(1, int_type));
+  b.end_function();
+}
+
+struct malformedt
+{
+  const char *name;
+  buildt build;
+  std::string message;
+};
+
+const std::vector<malformedt> &malformed_programs()
+{
+  static const std::vector<malformedt> cases{
+    {"main without END_FUNCTION", main_without_end,
+     "malformed program: the body of function 'main' does not end with END_FUNCTION"},
+    {"a callee without END_FUNCTION", callee_without_end,
+     "malformed program: the body of function 'f' does not end with END_FUNCTION"},
+    {"a typecast of two operands assigned", typecast_of_two_operands_assigned,
+     "malformed program: an assigned \"typecast\" with 2 operands instead of 1 in function "
+     "'main' ("},
+    {"an index of one operand assigned", index_of_one_operand_assigned,
+     "malformed program: an assigned \"index\" with 1 operands instead of 2 in function "
+     "'main' ("},
+  };
+  return cases;
+}
+
+TEST(instrumenter_robustness, malformed_programs_are_refused_by_every_instrumenter)
+{
+  for(const auto &c : malformed_programs())
+    for(const auto &v : every_variant())
+    {
+      SCOPED_TRACE(name_of(v) + ": " + c.name);
+      const resultt r = check_under(v, c.build, rationalt(1, 2));
+      EXPECT_FALSE(r.instrumented);
+      // A message of its own, starting with the text.
+      EXPECT_NE(("\n" + r.messages).find("\n" + c.message), std::string::npos) << r.messages;
+    }
+}
+
+// Through the tool: an instrumentation failure with the reason, exit 65.
+TEST(instrumenter_robustness, malformed_programs_end_the_tool_with_exit_65)
+{
+  for(const auto &c : malformed_programs())
+  {
+    SCOPED_TRACE(c.name);
+    driver_test::temp_dirt work;
+    const std::string input = work / "malformed.gb";
+    {
+      program_buildert b;
+      c.build(b);
+      std::ofstream out(input, std::ios::binary);
+      ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
+    }
+    const driver_test::tool_resultt result =
+      driver_test::run_tool("quorvel", {input}, driver_test::search_path(""), work.path);
+    EXPECT_EQ(result.exit_code, 65) << result.out << result.err;
+    EXPECT_NE((result.out + result.err).find(c.message), std::string::npos)
+      << result.out << result.err;
+  }
+}
+
+// ----------------------------------------------------- printing the program
+
+// The interval of the last summary the tool printed contains `value`.
+bool bounds_contain(const std::string &out, const rationalt &value)
+{
+  const std::string key = "bounds              : [";
+  const std::size_t at = out.rfind(key);
+  if(at == std::string::npos)
+    return false;
+  const std::size_t comma = out.find(", ", at);
+  const std::size_t close = out.find("]", at);
+  if(comma == std::string::npos || close == std::string::npos)
+    return false;
+  exprt lower("constant", typet("rational"));
+  lower.set("value", out.substr(at + key.size(), comma - at - key.size()));
+  exprt upper("constant", typet("rational"));
+  upper.set("value", out.substr(comma + 2, close - comma - 2));
+  rationalt l, u;
+  return !to_rational(lower, l) && !to_rational(upper, u) && l <= value && value <= u;
+}
+
+// "pr" prints the program it makes; symbols of mode "C", whose language
+// the tool does not have, print as trees instead of failing the run.
+TEST(instrumenter_printing, pr_on_symbols_of_a_language_the_tool_lacks)
+{
+  driver_test::temp_dirt work;
+  const std::string input = work / "c-modes.gb";
+  {
+    program_buildert b;
+    b.begin_function("main");
+    auto c = b.local("main", "c", B::bool_type());
+    b.decl(c);
+    b.coin(c, rationalt(1, 3));
+    b.user_assert(B::negation(c));
+    b.end_function();
+    Forall_symbols(it, b.context.symbols)
+      it->second.mode = "C";
+    std::ofstream out(input, std::ios::binary);
+    ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
+  }
+  const driver_test::tool_resultt result = driver_test::run_tool(
+    "quorvel", {"--instrumenter", "pr", input}, driver_test::search_path(""), work.path);
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  EXPECT_EQ((result.out + result.err).find("unknown mode"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << result.out;
+  EXPECT_TRUE(bounds_contain(result.out, rationalt(1, 3))) << result.out;
+}
+}
