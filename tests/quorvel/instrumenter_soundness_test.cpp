@@ -78,6 +78,25 @@ std::string text_of(const rationalt &r)
   return out.str();
 }
 
+// The interval of the last summary the tool printed contains `value`.
+bool bounds_contain(const std::string &out, const rationalt &value)
+{
+  const std::string key = "bounds              : [";
+  const std::size_t at = out.rfind(key);
+  if(at == std::string::npos)
+    return false;
+  const std::size_t comma = out.find(", ", at);
+  const std::size_t close = out.find("]", at);
+  if(comma == std::string::npos || close == std::string::npos)
+    return false;
+  exprt lower("constant", typet("rational"));
+  lower.set("value", out.substr(at + key.size(), comma - at - key.size()));
+  exprt upper("constant", typet("rational"));
+  upper.set("value", out.substr(comma + 2, close - comma - 2));
+  rationalt l, u;
+  return !to_rational(lower, l) && !to_rational(upper, u) && l <= value && value <= u;
+}
+
 // Instruments the program for the bound as the tool does, writes it as a
 // goto binary and lets the exact checker read it back.
 resultt check_under(const variantt &v, buildt build, const rationalt &bound)
@@ -279,6 +298,25 @@ void write_after_a_false_assumption(B &b)
 TEST(instrumenter_soundness, only_user_assertions_are_targets)
 {
   expect_maxima(generated_check_before_user_assertion, rationalt(1, 4), rationalt(1, 8));
+}
+
+// Through the tool: the first call of a search under --templates runs the
+// array instrumenter, whose answer must not come from the generated check.
+TEST(instrumenter_soundness, templates_search_contains_the_maximum)
+{
+  driver_test::temp_dirt work;
+  const std::string input = work / "generated-check.gb";
+  {
+    program_buildert b;
+    generated_check_before_user_assertion(b);
+    std::ofstream out(input, std::ios::binary);
+    ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
+  }
+  const driver_test::tool_resultt result = driver_test::run_tool(
+    "quorvel", {"--templates", input}, driver_test::search_path(""), work.path);
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  EXPECT_NE(result.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << result.out;
+  EXPECT_TRUE(bounds_contain(result.out, rationalt(1, 4))) << result.out;
 }
 
 // A run that an assumption stops adds nothing, and the outcomes after it
@@ -486,25 +524,6 @@ TEST(instrumenter_robustness, malformed_programs_end_the_tool_with_exit_65)
 }
 
 // ----------------------------------------------------- printing the program
-
-// The interval of the last summary the tool printed contains `value`.
-bool bounds_contain(const std::string &out, const rationalt &value)
-{
-  const std::string key = "bounds              : [";
-  const std::size_t at = out.rfind(key);
-  if(at == std::string::npos)
-    return false;
-  const std::size_t comma = out.find(", ", at);
-  const std::size_t close = out.find("]", at);
-  if(comma == std::string::npos || close == std::string::npos)
-    return false;
-  exprt lower("constant", typet("rational"));
-  lower.set("value", out.substr(at + key.size(), comma - at - key.size()));
-  exprt upper("constant", typet("rational"));
-  upper.set("value", out.substr(comma + 2, close - comma - 2));
-  rationalt l, u;
-  return !to_rational(lower, l) && !to_rational(upper, u) && l <= value && value <= u;
-}
 
 // "pr" prints the program it makes; symbols of mode "C", whose language
 // the tool does not have, print as trees instead of failing the run.
