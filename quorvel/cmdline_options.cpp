@@ -3,7 +3,10 @@
 #include <quorvel/checker_call.h>
 #include <quorvel/loop_instrumenter.h>
 
+#include <ansi-c/ansi_c_language.h>
 #include <language/mode.h>
+#include <util/cmdline.h>
+#include <util/config.h>
 #include <util/irep_language.h>
 
 #include <iostream>
@@ -110,10 +113,17 @@ int cmdline_optionst::doit()
     }
   }
 
-  // Messages print expressions in the first registered language. Until the
-  // C language is part of the tool, expressions print as trees.
+  // Expressions print as C; the tree form stays behind it for symbols of
+  // other modes.
   if(languages.empty())
+  {
+    register_language(new_ansi_c_language);
     register_language(new_intrep_language);
+  }
+
+  // The default data model, before the program is read: the printer and
+  // the analyses read type widths from it.
+  config.set(cmdlinet());
 
   safety_checker_calls = 0;
 

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include <ansi-c/expr2c.h>
 #include <goto-programs/goto_inline.h>
 #include <goto-programs/remove_function_pointers.h>
 #include <language/language_util.h>
@@ -272,7 +273,7 @@ void quorvel_instrumentert::fix_function_body(goto_programt &program,
 std::string quorvel_instrumentert::expr_text(const exprt &expr) const
 {
   if(languages.empty())
-    return expr.to_string();
+    return expr2c(expr, ns);
   return from_expr(ns, irep_idt(), expr);
 }
 

@@ -103,7 +103,7 @@ public:
                       exprt &expr);
 
   // The text of an expression for messages: in the registered language, or
-  // as a tree when no language is registered.
+  // as C when no language is registered.
   std::string expr_text(const exprt &expr) const;
 
   // Prints the goto functions in the text form. A symbol whose mode names
