@@ -179,6 +179,12 @@ TEST(const_expr_arith, negate)
 
 TEST(const_expr_arith, zero_and_one_by_type)
 {
+  const auto typecast_of_zero = [] {
+    exprt cast = constant(typet("integer"), "0");
+    cast.make_typecast(bv("signedbv", 4));
+    return cast;
+  };
+
   struct
   {
     exprt expr;
@@ -203,6 +209,7 @@ TEST(const_expr_arith, zero_and_one_by_type)
     {constant(typet("pointer"), "NULL"), true, false},
     {constant(typet("bool"), "false"), false, false},
     {exprt("symbol", typet("integer")), false, false},
+    {typecast_of_zero(), false, false}, // only a constant is zero, not a cast of one
   };
   for(const auto &c : cases)
   {
