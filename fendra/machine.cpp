@@ -70,7 +70,7 @@ mp_integer as_integer(const valuet &v)
 
 valuet machinet::normalise(const mp_integer &i, const typet &type) const
 {
-  const typet &t = ns.follow(type);
+  const typet &t = follow_type(ns, type);
   if(is_bv(t))
   {
     std::size_t w = width_of(t);
@@ -90,9 +90,32 @@ valuet machinet::normalise(const mp_integer &i, const typet &type) const
   return valuet(i);
 }
 
+namespace
+{
+// Values of nested types are built recursively; a type that contains itself
+// through a type name would never end.
+class nestingt
+{
+public:
+  explicit nestingt(std::size_t &depth) : depth(depth)
+  {
+    if(depth >= 256)
+      throw undecidedt("a type nested too deeply, or containing itself");
+    depth++;
+  }
+  ~nestingt() { depth--; }
+  nestingt(const nestingt &) = delete;
+  nestingt &operator=(const nestingt &) = delete;
+
+private:
+  std::size_t &depth;
+};
+}
+
 valuet machinet::zero(const typet &type)
 {
-  const typet &t = ns.follow(type);
+  nestingt nesting(type_nesting);
+  const typet &t = follow_type(ns, type);
   const irep_idt &id = t.id();
   if(id == QUORVEL_ID("bool"))
     return valuet(false);
@@ -120,7 +143,8 @@ valuet machinet::zero(const typet &type)
 
 valuet machinet::nondet(const typet &type, statet &s)
 {
-  const typet &t = ns.follow(type);
+  nestingt nesting(type_nesting);
+  const typet &t = follow_type(ns, type);
   const irep_idt &id = t.id();
   choicet c;
   if(id == QUORVEL_ID("bool"))
@@ -223,7 +247,7 @@ const valuet &machinet::force(const valuet &v) const
 
 valuet machinet::constant(const exprt &e)
 {
-  const typet &t = ns.follow(e.type());
+  const typet &t = follow_type(ns, e.type());
   const irep_idt &id = t.id();
   const irep_idt &value = e.get(QUORVEL_ID("value"));
   if(id == QUORVEL_ID("bool"))
@@ -273,10 +297,14 @@ std::optional<std::size_t> component_number(const typet &struct_type,
   return std::nullopt;
 }
 
+// A value and the type that describes it can disagree in a malformed
+// program: the member number is checked against the type.
 const typet &component_type(const typet &struct_type, std::size_t n)
 {
-  return static_cast<const typet &>(
-    struct_type.find(QUORVEL_ID("components")).get_sub()[n].find(QUORVEL_ID("type")));
+  const auto &components = struct_type.find(QUORVEL_ID("components")).get_sub();
+  if(n >= components.size())
+    throw undecidedt("a member of something that is not a struct");
+  return static_cast<const typet &>(components[n].find(QUORVEL_ID("type")));
 }
 }
 
@@ -355,7 +383,7 @@ valuet machinet::read(const objreft &r, statet &s)
   const valuet *v = &root_value(r, s);
   for(std::size_t i = 0; i < r.path.size(); i++)
   {
-    const typet &t = ns.follow(type);
+    const typet &t = follow_type(ns, type);
     const path_elemt &p = r.path[i];
     if(v->is_lazy())
       throw need_choicet{v->get_lazy()};
@@ -459,10 +487,10 @@ void machinet::write(const objreft &r, statet &s, const valuet &v)
       typet t = symbol->type;
       for(const auto &p : parent.path)
       {
-        const typet &f = ns.follow(t);
+        const typet &f = follow_type(ns, t);
         t = p.is_index ? f.subtype() : component_type(f, p.member);
       }
-      auto size = array_size(ns.follow(t), ns);
+      auto size = array_size(follow_type(ns, t), ns);
       if(last.index < 0 || (size && last.index >= *size))
         throw undecidedt("an array index is out of bounds");
     }
@@ -506,7 +534,7 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
   {
     objreft r = eval_lvalue(e.op0(), s);
     const irep_idt &name = e.get(QUORVEL_ID("component_name"));
-    auto n = component_number(ns.follow(e.op0().type()), name);
+    auto n = component_number(follow_type(ns, e.op0().type()), name);
     if(!n)
       throw undecidedt("unknown struct member `" + name.as_string() + "'");
     path_elemt p;
@@ -645,7 +673,7 @@ valuet machinet::eval_access(const exprt &e, statet &s)
   if(id == QUORVEL_ID("member") && n == 1 && !is_variable_access(e.op0().id()))
   {
     valuet st = eval(e.op0(), s);
-    auto m = component_number(ns.follow(e.op0().type()),
+    auto m = component_number(follow_type(ns, e.op0().type()),
                               e.get(QUORVEL_ID("component_name")));
     if(!m || !st.is_struct() || *m >= st.get_struct().members.size())
       throw undecidedt("a member of something that is not a struct");
@@ -730,7 +758,7 @@ valuet machinet::eval_aggregate(const exprt &e, statet &s)
       a->elements.emplace(i, eval_keep(op, s));
       ++i;
     }
-    a->fill = zero(ns.follow(e.type()).subtype());
+    a->fill = zero(follow_type(ns, e.type()).subtype());
     return valuet(std::shared_ptr<const arrayt>(std::move(a)));
   }
   if(id == QUORVEL_ID("array_of") && n == 1)
@@ -751,7 +779,7 @@ valuet machinet::eval_aggregate(const exprt &e, statet &s)
     }
     if(old.is_struct())
     {
-      auto m = component_number(ns.follow(e.op0().type()),
+      auto m = component_number(follow_type(ns, e.op0().type()),
                                 e.op1().get(QUORVEL_ID("component_name")));
       if(m && *m < old.get_struct().members.size())
       {
@@ -768,7 +796,7 @@ valuet machinet::eval_aggregate(const exprt &e, statet &s)
 valuet machinet::eval_arithmetic(const exprt &e, statet &s)
 {
   const irep_idt &id = e.id();
-  const typet &t = ns.follow(e.type());
+  const typet &t = follow_type(ns, e.type());
   const auto &ops = e.operands();
   if(ops.empty())
     throw undecidedt("an arithmetic expression without operands");
@@ -778,7 +806,7 @@ valuet machinet::eval_arithmetic(const exprt &e, statet &s)
     // Pointer plus or minus an integer moves along an array.
     if((id != QUORVEL_ID("+") && id != QUORVEL_ID("-")) || ops.size() != 2)
       throw undecidedt("unsupported pointer arithmetic");
-    bool first_is_pointer = ns.follow(ops[0].type()).id() == QUORVEL_ID("pointer");
+    bool first_is_pointer = follow_type(ns, ops[0].type()).id() == QUORVEL_ID("pointer");
     valuet p = eval(first_is_pointer ? ops[0] : ops[1], s);
     mp_integer offset = eval_integer(first_is_pointer ? ops[1] : ops[0], s);
     if(id == QUORVEL_ID("-"))
@@ -905,8 +933,8 @@ valuet machinet::eval_relation(const exprt &e, statet &s)
 
 valuet machinet::eval_typecast(const exprt &e, statet &s)
 {
-  const typet &to = ns.follow(e.type());
-  const typet &from = ns.follow(e.op0().type());
+  const typet &to = follow_type(ns, e.type());
+  const typet &from = follow_type(ns, e.op0().type());
   if(to == from)
     return eval_keep(e.op0(), s);
   valuet v = eval(e.op0(), s);
@@ -948,7 +976,9 @@ valuet machinet::eval_typecast(const exprt &e, statet &s)
 valuet machinet::eval_bitwise(const exprt &e, statet &s)
 {
   const irep_idt &id = e.id();
-  const typet &t = ns.follow(e.type());
+  const typet &t = follow_type(ns, e.type());
+  if(e.operands().empty())
+    throw undecidedt("a bit operator without operands");
   if(t.id() == QUORVEL_ID("bool"))
   {
     // Bitwise operators on truth values are the logical ones.

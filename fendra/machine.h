@@ -29,12 +29,6 @@ struct need_choicet
   lazyt choice;
 };
 
-class undecidedt : public std::runtime_error
-{
-public:
-  explicit undecidedt(const std::string &why) : std::runtime_error(why) {}
-};
-
 // What one executed instruction did that the exploration accounts for.
 struct eventst
 {
@@ -80,6 +74,7 @@ private:
   const programt &program;
   const namespacet &ns;
   const contextt &context;
+  std::size_t type_nesting = 0; // see zero and nondet
 
   // Evaluation, one function per family of expressions.
   // Evaluates without deciding choices: the result may be lazy.

@@ -73,6 +73,22 @@ programt::programt(const goto_functionst &goto_functions,
   analyse_liveness();
 }
 
+const typet &follow_type(const namespacet &ns, const typet &type)
+{
+  const typet *t = &type;
+  for(std::size_t steps = 0; t->id() == QUORVEL_ID("symbol"); steps++)
+  {
+    const irep_idt &name = t->get(QUORVEL_ID("identifier"));
+    const symbolt *symbol;
+    if(ns.lookup(name, symbol) || !symbol->is_type)
+      throw undecidedt("unknown type `" + name.as_string() + "'");
+    if(steps > 1000)
+      throw undecidedt("type `" + name.as_string() + "' names itself");
+    t = &symbol->type;
+  }
+  return *t;
+}
+
 bool functiont::is_dead(std::size_t pc, const irep_idt &name) const
 {
   unsigned n = name.get_no();
@@ -247,7 +263,7 @@ void programt::find_bound_assertion(const namespacet &ns)
       const exprt &g = *ins.guard;
       if((g.id() != QUORVEL_ID("<=") && g.id() != QUORVEL_ID("<")) || g.operands().size() != 2)
         continue;
-      if(ns.follow(g.op0().type()).id() != QUORVEL_ID("rational") ||
+      if(follow_type(ns, g.op0().type()).id() != QUORVEL_ID("rational") ||
          g.op1().id() != QUORVEL_ID("constant"))
         continue;
       rationalt b;

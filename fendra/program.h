@@ -18,6 +18,7 @@
 #include <util/rational.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,18 @@ struct functiont
 
   bool is_dead(std::size_t pc, const irep_idt &name) const;
 };
+
+// What the checker cannot execute, with the reason.
+class undecidedt : public std::runtime_error
+{
+public:
+  explicit undecidedt(const std::string &why) : std::runtime_error(why) {}
+};
+
+// The type behind a type name, for a program read from a file: a name that
+// is not a type, is unknown, or names itself in a cycle makes the program
+// undecided (an undecidedt from machine.h) instead of stopping the checker.
+const typet &follow_type(const namespacet &ns, const typet &type);
 
 class programt
 {

@@ -447,6 +447,83 @@ TEST(checker, malformed_widths_are_refused_with_the_reason)
     }
 }
 
+// Programs that a file can hold but no front end would write: each ends
+// without a verdict and with the reason, never with an abort.
+TEST(checker, malformed_programs_end_undecided_with_a_reason)
+{
+  struct caset
+  {
+    const char *name;
+    void (*build)(B &);
+    const char *reason;
+  };
+  const caset cases[] = {
+    {"a type name that names a variable",
+     [](B &b) {
+       b.global("v", B::int_type(8));
+       typet named("symbol");
+       named.set("identifier", "v");
+       b.begin_function("main");
+       b.decl(b.local("main", "x", named));
+       b.end_function();
+     },
+     "fendra: cannot decide: unknown type `v'"},
+    {"a type that contains itself",
+     [](B &b) {
+       typet named("symbol");
+       named.set("identifier", "tag-s");
+       typet st("struct");
+       irept c;
+       c.set("name", "next");
+       c.add("type") = named;
+       st.add("components").get_sub().push_back(c);
+       symbolt tag;
+       tag.name = "tag-s";
+       tag.base_name = "s";
+       tag.type = st;
+       tag.is_type = true;
+       b.context.add(tag);
+       b.begin_function("main");
+       b.decl(b.local("main", "x", named));
+       b.end_function();
+     },
+     "fendra: cannot decide: a type nested too deeply, or containing itself"},
+    {"a bit operator without operands",
+     [](B &b) {
+       const auto x = b.global("x", B::int_type(8));
+       b.begin_function("main");
+       b.assign(x, exprt("bitnot", B::int_type(8)));
+       b.end_function();
+     },
+     "fendra: cannot decide: a bit operator without operands"},
+    {"a member that the variable's type does not have",
+     [](B &b) {
+       typet one("struct");
+       irept c;
+       c.set("name", "a");
+       c.add("type") = B::int_type(8);
+       one.add("components").get_sub().push_back(c);
+       typet two = one;
+       c.set("name", "b");
+       two.add("components").get_sub().push_back(c);
+       const auto x = b.global("x", one);
+       exprt member("member", B::int_type(8));
+       member.set("component_name", "b");
+       member.copy_to_operands(symbol_exprt(x.get_identifier(), two));
+       b.begin_function("main");
+       b.assign(member, b.integer(1, B::int_type(8)));
+       b.end_function();
+     },
+     "fendra: cannot decide: a member of something that is not a struct"},
+  };
+  for(const auto &c : cases)
+  {
+    B b;
+    c.build(b);
+    check_undecided(b, fendra::limitst(), c.name, c.reason);
+  }
+}
+
 // The widest width the checker takes still works: 0 - 1 wraps to 2^1024 - 1,
 // and adding 1 wraps back to 0.
 TEST(checker, the_widest_bit_vector_wraps)
