@@ -10,7 +10,9 @@
 #include <util/namespace.h>
 #include <util/rational_tools.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -42,7 +44,7 @@ const std::set<std::string> valued_options{
 }
 
 int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
-                std::ostream &err)
+                 std::ostream &err, bool err_is_terminal)
 {
   if(arguments.empty())
   {
@@ -91,7 +93,11 @@ int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
     return 2;
   }
   std::ostringstream report;
-  int status = check_program(context, functions, limits, report);
+  std::optional<progresst> progress;
+  if(err_is_terminal)
+    progress.emplace(err, std::chrono::seconds(3));
+  int status =
+    check_program(context, functions, limits, report, progress ? &*progress : nullptr);
   out << report.str();
   if(!log_file.empty())
   {
@@ -103,7 +109,7 @@ int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
 }
 
 int check_program(const contextt &context, const goto_functionst &functions,
-                  const limitst &limits, std::ostream &out)
+                  const limitst &limits, std::ostream &out, progresst *progress)
 {
   namespacet ns(context);
   outcomet outcome;
@@ -112,7 +118,7 @@ int check_program(const contextt &context, const goto_functionst &functions,
     programt program(functions, ns);
     machinet machine(program, ns, context);
     machine.max_width = mp_integer(static_cast<unsigned long long>(limits.max_choice_values));
-    explorert explorer(machine, program, limits);
+    explorert explorer(machine, program, limits, progress);
     outcome = explorer.run(machine.initial_state());
 
     // The mass tracked apart starts at its initial value.
@@ -151,6 +157,17 @@ int check_program(const contextt &context, const goto_functionst &functions,
   catch(const undecidedt &e)
   {
     out << "fendra: cannot decide: " << e.what() << '\n';
+    return 2;
+  }
+  catch(const std::string &e)
+  {
+    // The framework's own refusals of malformed trees.
+    out << "fendra: cannot decide: " << e << '\n';
+    return 2;
+  }
+  catch(const char *e)
+  {
+    out << "fendra: cannot decide: " << e << '\n';
     return 2;
   }
 }

@@ -30,14 +30,16 @@ namespace fendra
 {
 // Explores a program held in memory and writes the report. Returns 0 with a
 // verdict and 2 without one.
+// `progress`, when given, hears of the states explored as the search goes.
 int check_program(const contextt &context, const goto_functionst &functions,
-                  const limitst &limits, std::ostream &out);
+                  const limitst &limits, std::ostream &out, progresst *progress = nullptr);
 
 // `arguments` without the program name; the last one is the goto binary.
 // Returns the exit status: 0 with a verdict, 2 without one, 64 for a
-// command line without a file.
+// command line without a file. When `err` is a terminal, a progress line
+// goes to it every few seconds.
 int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
-                std::ostream &err);
+                 std::ostream &err, bool err_is_terminal = false);
 }
 
 #endif

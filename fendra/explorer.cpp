@@ -114,10 +114,12 @@ namespace
 class searcht
 {
 public:
-  searcht(machinet &machine, const programt &program, const limitst &limits)
+  searcht(machinet &machine, const programt &program, const limitst &limits,
+          progresst *progress)
     : machine(machine),
       program(program),
       limits(limits),
+      progress(progress),
       tracked(!program.mass_symbol.empty()),
       intern([this](const std::string &bytes) {
         return frame_keys
@@ -136,6 +138,7 @@ private:
   machinet &machine;
   const programt &program;
   const limitst &limits;
+  progresst *progress;
   const bool tracked; // the mass is tracked apart from the state
 
   outcomet outcome;
@@ -395,6 +398,8 @@ outcomet searcht::run(statet initial)
   push(std::move(initial), segmentt(), 0, rationalt(), 0);
   while(!stack.empty())
   {
+    if(progress)
+      progress->tick(memo.size());
     if(!stack.back().started)
     {
       if(!enter())
@@ -410,6 +415,6 @@ outcomet searcht::run(statet initial)
 
 outcomet explorert::run(statet initial)
 {
-  return searcht(machine, program, limits).run(std::move(initial));
+  return searcht(machine, program, limits, progress).run(std::move(initial));
 }
 }

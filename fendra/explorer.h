@@ -31,6 +31,7 @@
 #define QUORVEL_FENDRA_EXPLORER_H
 
 #include <fendra/machine.h>
+#include <fendra/progress.h>
 
 #include <optional>
 #include <string>
@@ -65,8 +66,10 @@ struct outcomet
 class explorert
 {
 public:
-  explorert(machinet &machine, const programt &program, limitst limits)
-    : machine(machine), program(program), limits(limits)
+  // `progress`, when given, hears of the states explored as the search goes.
+  explorert(machinet &machine, const programt &program, limitst limits,
+            progresst *progress = nullptr)
+    : machine(machine), program(program), limits(limits), progress(progress)
   {
   }
 
@@ -77,6 +80,7 @@ private:
   machinet &machine;
   const programt &program;
   limitst limits;
+  progresst *progress;
 };
 }
 

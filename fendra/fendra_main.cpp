@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  return fendra::checker_main(arguments, std::cout, std::cerr);
+  return fendra::checker_main(arguments, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }
