@@ -180,6 +180,9 @@ public:
   void modifies(const exprt &lhs);
 
 protected:
+  // Whether the value of a "bitand" is known to be at most each operand.
+  bool bitand_below_operands(const exprt &bit_and) const;
+
   // Member-wise modifies of an aggregate that is no object itself.
   void modifies_components(const exprt &lhs);
 };

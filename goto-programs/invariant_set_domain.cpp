@@ -35,10 +35,13 @@ void invariant_set_domaint::transform(const namespacet &ns, positiont from, posi
     break;
   }
 
-  case ASSUME:
   case ASSERT:
+    // A run on which the assertion fails goes on (a failed assertion that
+    // is no target ends nothing), so its condition may be false afterwards.
+    break;
+
+  case ASSUME:
   {
-    // after an assertion its condition holds
     exprt condition = from->guard;
     simplify(condition, ns);
     invariant_set.strengthen(condition);

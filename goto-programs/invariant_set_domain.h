@@ -1,8 +1,9 @@
 // invariant_set_domaint: the abstract state of invariant propagation at one
 // instruction, an invariant set, with its transfer function per instruction
-// kind: jumps, assumptions and assertions learn their condition on the edge
-// taken, assignments and declarations forget and learn, a call edge into a
-// callee keeps only bounds, a thread start forgets everything.
+// kind: jumps and assumptions learn their condition on the edge taken,
+// assertions teach nothing (a run goes on past a failed one), assignments
+// and declarations forget and learn, a call edge into a callee keeps only
+// bounds, a thread start forgets everything.
 //
 // A FUNCTION_CALL reaches transform only on the edge into a callee; the
 // effect of a call on the caller is the propagation's business.

@@ -123,6 +123,32 @@ void invariant_sett::nnf(exprt &expr, bool negate)
     expr.make_not();
 }
 
+bool invariant_sett::bitand_below_operands(const exprt &bit_and) const
+{
+  // The bits of b & c are among those of b, so the value is at most b's
+  // when no sign bit can turn it around: over unsigned values always, over
+  // signed ones when every operand is known to be non-negative (-4 & 7 is
+  // 4, above -4).
+  const irep_idt &type_id = bit_and.type().id();
+  if(type_id == "unsignedbv" || type_id == "bool")
+    return true;
+  if(type_id != "signedbv")
+    return false;
+
+  forall_operands(it, bit_and)
+  {
+    unsigned n;
+    if(get_object(*it, n))
+      return false;
+    boundst bounds;
+    get_bounds(n, bounds);
+    if(!bounds.lower_set || bounds.lower < 0)
+      return false;
+  }
+
+  return true;
+}
+
 void invariant_sett::strengthen(const exprt &expr)
 {
   exprt tmp(expr);
@@ -161,9 +187,12 @@ void invariant_sett::strengthen_rec(const exprt &expr)
   {
     invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
 
-    // a <= b & c gives a <= b and a <= c
+    // a <= b & c gives a <= b and a <= c where b & c is at most each
+    // operand
     if(expr.op1().id() == "bitand")
     {
+      if(!bitand_below_operands(expr.op1()))
+        return;
       forall_operands(it, expr.op1())
       {
         exprt tmp(expr);
@@ -232,9 +261,12 @@ void invariant_sett::strengthen_rec(const exprt &expr)
       return;
     }
 
-    // a = b & c gives a <= b and a <= c
+    // a = b & c gives a <= b and a <= c where b & c is at most each
+    // operand
     if(expr.op1().id() == "bitand")
     {
+      if(!bitand_below_operands(expr.op1()))
+        return;
       forall_operands(it, expr.op1())
       {
         exprt tmp(expr);

@@ -75,15 +75,17 @@ TEST_F(invariant_set_domain_test, jumps_learn_the_condition_of_the_edge)
   EXPECT_EQ(after(jump, target), "FALSE\n");
 }
 
-TEST_F(invariant_set_domain_test, assumptions_and_assertions_hold_afterwards)
+// An assumption holds afterwards; an assertion may have failed on a run
+// that goes on, so it teaches nothing.
+TEST_F(invariant_set_domain_test, assumptions_hold_afterwards_assertions_teach_nothing)
 {
-  for(auto kind : {ASSUME, ASSERT})
-  {
-    auto i = add(kind);
-    auto next = add(SKIP);
-    i->guard = rel(">=", y, constant(0));
-    EXPECT_EQ(after(i, next), "c::x = 1\nc::x in [1,1]\nc::y in [0,5]\n") << kind;
-  }
+  auto assume = add(ASSUME);
+  auto assertion = add(ASSERT);
+  auto next = add(SKIP);
+  assume->guard = rel(">=", y, constant(0));
+  assertion->guard = rel(">=", y, constant(0));
+  EXPECT_EQ(after(assume, assertion), "c::x = 1\nc::x in [1,1]\nc::y in [0,5]\n");
+  EXPECT_EQ(after(assertion, next), unchanged);
 }
 
 TEST_F(invariant_set_domain_test, assignments_and_declarations)

@@ -159,14 +159,38 @@ TEST_F(invariant_set_reasoning_test, learning_conditions)
     {rel("<", binary("+", x, constant(1), int_type()), y), ""},
     {false_exprt(), "FALSE\n"},
     {true_exprt(), ""},
-    // a <= b & c and a = b & c give a <= b and a <= c
-    {rel("<=", x, binary("bitand", y, constant(7), int_type())), "c::x in )-INF,7]\nc::x <= c::y\n"},
-    {rel("=", x, binary("bitand", y, z, int_type())), "c::x <= c::y\nc::x <= c::z\n"},
-    {rel("=", binary("bitand", y, z, int_type()), x), "c::x <= c::y\nc::x <= c::z\n"},
+    // over signed values of unknown sign b & c may exceed b (-4 & 7 is 4)
+    {rel("<=", x, binary("bitand", y, constant(7), int_type())), ""},
+    {rel("=", x, binary("bitand", y, z, int_type())), ""},
+    {rel("=", binary("bitand", y, z, int_type()), x), ""},
   };
 
   for(const auto &c : cases)
     EXPECT_EQ(learnt(c.condition), c.expected) << show(c.condition);
+}
+
+// a <= b & c and a = b & c give a <= b and a <= c only where b & c is at
+// most each operand: unsigned values, or signed ones known non-negative.
+TEST_F(invariant_set_reasoning_test, bitand_rule_only_below_its_operands)
+{
+  const symbol_exprt u = var("c::u", uint_type()), v = var("c::v", uint_type());
+  const exprt y_and_7 = binary("bitand", y, constant(7), int_type());
+
+  EXPECT_EQ(learnt(rel("=", x, binary("bitand", u, v, uint_type()))),
+            "c::x <= c::u\nc::x <= c::v\n");
+  EXPECT_EQ(learnt(rel("<", x, binary("bitand", u, constant(7, uint_type()), uint_type()))),
+            "c::x in )-INF,6]\nc::x <= c::u\nc::x != c::u\n");
+
+  invariant_sett t = fresh();
+  t.strengthen(rel("<=", constant(0), y));
+  t.strengthen(rel("=", x, y_and_7));
+  EXPECT_EQ(text(t), "c::x in )-INF,7]\nc::y in [0,+INF(\nc::x <= c::y\n");
+
+  // one operand of unknown sign is enough to learn nothing
+  invariant_sett one = fresh();
+  one.strengthen(rel("<=", constant(0), y));
+  one.strengthen(rel("=", x, binary("bitand", y, z, int_type())));
+  EXPECT_EQ(text(one), "c::y in [0,+INF(\n");
 }
 
 TEST_F(invariant_set_reasoning_test, cast_rule_bounds_by_the_operand_type)

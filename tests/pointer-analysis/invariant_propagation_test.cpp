@@ -96,21 +96,21 @@ TEST_F(invariant_propagation_test, assertions_that_follow_from_assumptions)
   EXPECT_EQ(open->guard, open_guard);
 }
 
-TEST_F(invariant_propagation_test, an_assertion_holds_after_it)
+// A run goes on past a failed assertion, so a later, weaker one can fail
+// too (x = 12 fails both).
+TEST_F(invariant_propagation_test, an_assertion_teaches_nothing)
 {
   b.begin_function("main");
   auto x = b.local("main", "x", int_type);
   b.decl(x);
   b.nondet(x);
-  auto first = b.user_assert(rel("<", x, num(5)));
+  auto first = b.plain_assert(rel("<", x, num(5)));
   auto second = b.user_assert(rel("<", x, num(10)));
-  auto third = b.user_assert(rel("<", x, num(4)));
   b.end_function();
 
   run();
   EXPECT_FALSE(discharged(first));
-  EXPECT_TRUE(discharged(second));
-  EXPECT_FALSE(discharged(third));
+  EXPECT_FALSE(discharged(second));
 }
 
 TEST_F(invariant_propagation_test, unreachable_assertions_are_discharged)
