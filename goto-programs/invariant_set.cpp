@@ -34,41 +34,147 @@ bool cast_keeps_value(const typet &to, const typet &from)
 }
 }
 
-std::string inv_object_storet::build_string(const exprt &expr) const
+// The object an expression denotes once the casts that keep every value
+// are taken off.
+const exprt &inv_object_storet::strip_value_casts(const exprt &expr)
 {
-  if(expr.id() == "typecast")
+  if(expr.id() != "typecast")
+    return expr;
+
+  invariant_set_shape(expr.operands().size() == 1, "expr.operands().size()==1");
+
+  const typet &op_type = expr.op0().type();
+  if(is_bv(expr.type()) && (is_bv(op_type) || op_type.id() == "bool") &&
+     cast_keeps_value(expr.type(), op_type))
+    return strip_value_casts(expr.op0());
+
+  return expr;
+}
+
+namespace
+{
+// Tokens of an identity: a tag, then a payload that delimits itself (a
+// length-prefixed name, or a number ended by ';'), so that no two different
+// sequences of tokens concatenate to one string.
+void name_token(char tag, const std::string &name, std::string &dest)
+{
+  dest += tag;
+  dest += std::to_string(name.size());
+  dest += ':';
+  dest += name;
+}
+
+void number_token(char tag, const mp_integer &value, std::string &dest)
+{
+  dest += tag;
+  dest += integer2string(value, 10);
+  dest += ';';
+}
+
+// The place that a constant address denotes: symbols by identifier,
+// members by component name, elements by the value of their index. Types
+// and comments play no part: two copies of one address are one place.
+bool place_identity(const exprt &expr, std::string &dest)
+{
+  if(expr.id() == "symbol")
   {
-    invariant_set_shape(expr.operands().size() == 1, "expr.operands().size()==1");
-
-    const typet &op_type = expr.op0().type();
-    if(is_bv(expr.type()) && (is_bv(op_type) || op_type.id() == "bool") &&
-       cast_keeps_value(expr.type(), op_type))
-      return build_string(expr.op0());
+    name_token('s', expr.get("identifier").as_string(), dest);
+    return true;
   }
-
-  if(expr.is_constant())
-  {
-    if(expr.type().id() == "pointer" && expr.get("value") == "NULL")
-      return "0";
-
-    mp_integer value;
-    if(!to_integer(expr, value))
-      return integer2string(value, 10);
-  }
-
-  if(is_constant_address(expr))
-    return from_expr(ns, irep_idt(), expr);
 
   if(expr.id() == "member")
   {
     invariant_set_shape(expr.operands().size() == 1, "expr.operands().size()==1");
-    return build_string(expr.op0()) + "." + expr.get("component_name").as_string();
+    name_token('m', expr.get("component_name").as_string(), dest);
+    return place_identity(expr.op0(), dest);
   }
 
-  if(expr.id() == "symbol")
-    return expr.get("identifier").as_string();
+  if(expr.id() == "index")
+  {
+    invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
+    mp_integer index;
+    if(to_integer(expr.op1(), index))
+      return false;
+    number_token('i', index, dest);
+    return place_identity(expr.op0(), dest);
+  }
 
-  return "";
+  return false;
+}
+
+bool object_identity(const exprt &expr, std::string &dest)
+{
+  const exprt &e = inv_object_storet::strip_value_casts(expr);
+
+  if(e.is_constant())
+  {
+    // by value, whatever the type: the null pointer is the number 0
+    if(e.type().id() == "pointer" && e.get("value") == "NULL")
+    {
+      number_token('n', mp_integer(0), dest);
+      return true;
+    }
+
+    mp_integer value;
+    if(!to_integer(e, value))
+    {
+      number_token('n', value, dest);
+      return true;
+    }
+  }
+
+  if(inv_object_storet::is_constant_address(e))
+  {
+    dest += 'a';
+    return place_identity(e.op0(), dest);
+  }
+
+  if(e.id() == "member")
+  {
+    invariant_set_shape(e.operands().size() == 1, "expr.operands().size()==1");
+    name_token('m', e.get("component_name").as_string(), dest);
+    return object_identity(e.op0(), dest);
+  }
+
+  if(e.id() == "symbol")
+  {
+    name_token('s', e.get("identifier").as_string(), dest);
+    return true;
+  }
+
+  return false;
+}
+}
+
+std::string inv_object_storet::build_string(const exprt &expr) const
+{
+  std::string identity;
+  if(!object_identity(expr, identity))
+    return "";
+  return identity;
+}
+
+std::string inv_object_storet::build_text(const exprt &expr) const
+{
+  const exprt &e = strip_value_casts(expr);
+
+  if(e.is_constant())
+  {
+    if(e.type().id() == "pointer" && e.get("value") == "NULL")
+      return "0";
+
+    mp_integer value;
+    if(!to_integer(e, value))
+      return integer2string(value, 10);
+  }
+
+  if(is_constant_address(e))
+    return from_expr(ns, irep_idt(), e);
+
+  if(e.id() == "member")
+    return build_text(e.op0()) + "." + e.get("component_name").as_string();
+
+  return e.get("identifier").as_string();
 }
 
 bool inv_object_storet::is_constant_address(const exprt &expr)
@@ -111,6 +217,41 @@ bool inv_object_storet::is_constant(unsigned n) const
   return entries[n].is_constant;
 }
 
+namespace
+{
+// The variable whose storage a constant address points into.
+const exprt &address_root(const exprt &address)
+{
+  const exprt *e = &address.op0();
+  while(e->id() == "member" || e->id() == "index")
+    e = &e->op0();
+  return *e;
+}
+}
+
+bool inv_object_storet::distinct_values(unsigned a, unsigned b) const
+{
+  const bool a_address = is_constant_address(get_expr(a));
+  const bool b_address = is_constant_address(get_expr(b));
+
+  // numbers of different identities differ in value
+  if(!a_address && !b_address)
+    return true;
+
+  // an address is never the null pointer
+  if(a_address != b_address)
+  {
+    mp_integer value;
+    const exprt &number = get_expr(a_address ? b : a);
+    return (number.type().id() == "pointer" && number.get("value") == "NULL") ||
+           (!to_integer(number, value) && value == 0);
+  }
+
+  // Places in different variables differ; places in one variable may
+  // share an address (a struct and its first member, members of a union).
+  return address_root(get_expr(a)).get("identifier") != address_root(get_expr(b)).get("identifier");
+}
+
 const exprt &inv_object_storet::get_expr(unsigned n) const
 {
   QUORVEL_ASSERT_MSG(n < entries.size(), "n<entries.size()");
@@ -129,6 +270,7 @@ unsigned inv_object_storet::add(const exprt &expr)
     entries.resize(n + 1);
     entries[n].expr = expr;
     entries[n].is_constant = is_constant(expr);
+    entries[n].text = build_text(expr);
   }
 
   return n;
@@ -152,8 +294,8 @@ bool inv_object_storet::get(const exprt &expr, unsigned &n)
 
 std::string inv_object_storet::to_string(unsigned n, const irep_idt &) const
 {
-  QUORVEL_ASSERT_MSG(n < map.size(), "n<entries.size()");
-  return map[n].as_string();
+  QUORVEL_ASSERT_MSG(n < entries.size(), "n<entries.size()");
+  return entries[n].text;
 }
 
 void inv_object_storet::output(std::ostream &out) const
@@ -198,22 +340,23 @@ void invariant_sett::add_eq(const ineqt &p)
   QUORVEL_ASSERT_MSG(object_store != nullptr, "object_store!=__null");
   eq_set.make_union(p.first, p.second);
 
-  // Equal constants are one object, so two constants in one class are a
-  // contradiction.
+  // Equal constants are one object, so two constants in one class that
+  // certainly differ are a contradiction.
   const unsigned r = eq_set.find(p.first);
-  bool constant_seen = false;
+  std::vector<unsigned> constants;
 
   for(unsigned i = 0; i < eq_set.size(); i++)
   {
     if(eq_set.find(i) != r || !object_store->is_constant(i))
       continue;
 
-    if(constant_seen)
-    {
-      make_false();
-      return;
-    }
-    constant_seen = true;
+    for(unsigned c : constants)
+      if(object_store->distinct_values(c, i))
+      {
+        make_false();
+        return;
+      }
+    constants.push_back(i);
   }
 
   // Inserted pairs that sort after the current one are visited too.

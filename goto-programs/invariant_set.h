@@ -2,8 +2,9 @@
 //
 // An object is a scalar part of a variable (a symbol, or a chain of members
 // of a symbol), a constant, or the address of a constant location. The
-// object store gives every object a dense number through a canonical
-// string; one store serves all the sets of one propagation and only grows.
+// object store gives every object a dense number through its identity, a
+// string built from the expression's structure; one store serves all the
+// sets of one propagation and only grows.
 //
 // An invariant set is a conjunction of facts over object numbers: classes
 // of equal objects (a union-find), pairs with a <= b and pairs with a != b
@@ -70,13 +71,22 @@ public:
 
   static bool is_constant_address(const exprt &expr);
 
+  // Whether the constant objects a and b certainly have different values.
+  bool distinct_values(unsigned a, unsigned b) const;
+
   const exprt &get_expr(unsigned n) const;
 
-  // The canonical string of object n; the identifier is not used.
+  // The text of object n for messages; the identifier is not used.
   std::string to_string(unsigned n, const irep_idt &identifier) const;
 
-  // "" when the expression is no object.
+  // The identity of the expression's object, "" when it is no object. It is
+  // built from the expression's structure (identifiers, component names,
+  // values), never from comments, locations or the printer: two
+  // expressions share it exactly when they denote one object.
   std::string build_string(const exprt &expr) const;
+
+  // The expression without the casts that keep every value.
+  static const exprt &strip_value_casts(const exprt &expr);
 
   // "STORE n: string" per object.
   void output(std::ostream &out) const;
@@ -84,7 +94,8 @@ public:
   struct entryt
   {
     bool is_constant;
-    exprt expr; // the first expression numbered under the string
+    exprt expr;       // the first expression numbered under the identity
+    std::string text; // expr as messages show it
   };
 
 protected:
@@ -93,6 +104,10 @@ protected:
   std::vector<entryt> entries;
 
   static bool is_constant_address_rec(const exprt &expr);
+
+  // The readable text of an object: identifiers, members joined by ".",
+  // values in decimal, constant addresses as printed.
+  std::string build_text(const exprt &expr) const;
 };
 
 class invariant_sett

@@ -1,4 +1,4 @@
-// The object store (canonical strings, numbering, constants) and the facts
+// The object store (identities, numbering, constants) and the facts
 // of an invariant set: equalities, relations, bounds, constants,
 // forgetting, the join and the text.
 
@@ -36,7 +36,8 @@ TEST(interval_test, text_of_present_and_missing_bounds)
   EXPECT_EQ(interval_text(boundst(mp_integer(-4))), "[-4,-4]");
 }
 
-TEST_F(invariant_set_test, canonical_strings)
+// The objects of expressions and their text in messages.
+TEST_F(invariant_set_test, objects_and_their_text)
 {
   const symbol_exprt x("c::x", int_type()), c("c::c", uchar_type()), sc("c::sc", schar_type()),
     u("c::u", uint_type()), b("c::b", bool_type());
@@ -44,7 +45,7 @@ TEST_F(invariant_set_test, canonical_strings)
   const struct
   {
     exprt expr;
-    std::string expected;
+    std::string text; // "" when the expression is no object
   } cases[] = {
     {x, "c::x"},
     {member(symbol_exprt("c::s", typet("struct")), "f", int_type()), "c::s.f"},
@@ -67,7 +68,6 @@ TEST_F(invariant_set_test, canonical_strings)
     {cast(x, typet("floatbv")), ""},
     // constants by value, whatever their type
     {constant(5), "5"},
-    {constant(5, uchar_type()), "5"},
     {constant(-3), "-3"},
     {null_pointer(pointer_type(int_type())), "0"},
     {true_exprt(), ""},
@@ -76,7 +76,59 @@ TEST_F(invariant_set_test, canonical_strings)
   };
 
   for(const auto &c : cases)
-    EXPECT_EQ(store.build_string(c.expr), c.expected) << show(c.expr);
+  {
+    if(c.text.empty())
+      EXPECT_EQ(store.build_string(c.expr), "") << show(c.expr);
+    else
+      EXPECT_EQ(store.to_string(store.add(c.expr), irep_idt()), c.text) << show(c.expr);
+  }
+}
+
+// An object's identity is what it is: not its type annotations, comments
+// or locations, and never shared by two different objects.
+TEST_F(invariant_set_test, identities_of_objects)
+{
+  const typet ptr = pointer_type(int_type());
+  const symbol_exprt x("c::x", int_type()), s("c::s", typet("struct")), a("c::a", typet("array"));
+
+  exprt located_x = unary("address_of", x, ptr);
+  located_x.location().set_file("example.c");
+  located_x.location().set_line(4);
+  exprt commented_x = unary("address_of", x, ptr);
+  commented_x.set("#comment", "a copy");
+  exprt long_index = binary("index", a, constant(1, bv("signedbv", 64)), int_type());
+
+  const struct
+  {
+    exprt first, second;
+    bool same;
+  } cases[] = {
+    {unary("address_of", x, ptr), located_x, true},
+    {unary("address_of", x, ptr), commented_x, true},
+    {unary("address_of", x, ptr), unary("address_of", x, pointer_type(uchar_type())), true},
+    {unary("address_of", binary("index", a, constant(1), int_type()), ptr),
+     unary("address_of", long_index, ptr), true},
+    {constant(5), constant(5, uchar_type()), true},
+    {null_pointer(ptr), constant(0, uchar_type()), true},
+    {x, cast(x, bv("signedbv", 64)), true},
+    // member f of c::s and a variable named "c::s.f"
+    {member(s, "f", int_type()), symbol_exprt("c::s.f", int_type()), false},
+    // member f of member g, and member "g.f"
+    {member(member(s, "g", typet("struct")), "f", int_type()), member(s, "g.f", int_type()), false},
+    {symbol_exprt("5", int_type()), constant(5), false},
+    {x, unary("address_of", x, ptr), false},
+    {unary("address_of", member(s, "f", int_type()), ptr), unary("address_of", s, ptr), false},
+    {unary("address_of", binary("index", a, constant(1), int_type()), ptr),
+     unary("address_of", binary("index", a, constant(2), int_type()), ptr), false},
+  };
+
+  for(const auto &c : cases)
+  {
+    const std::string first = store.build_string(c.first), second = store.build_string(c.second);
+    ASSERT_NE(first, "") << show(c.first);
+    ASSERT_NE(second, "") << show(c.second);
+    EXPECT_EQ(first == second, c.same) << show(c.first) << " and " << show(c.second);
+  }
 }
 
 TEST_F(invariant_set_test, malformed_cast_and_member_fail_without_stopping)
@@ -116,11 +168,11 @@ TEST_F(invariant_set_test, constant_addresses)
   EXPECT_FALSE(inv_object_storet::is_constant_address(address_deref));
   EXPECT_FALSE(inv_object_storet::is_constant_address(symbol_exprt("c::x", int_type())));
 
-  // printed in the default language, and a constant object on first use
-  EXPECT_EQ(store.build_string(address_x), from_expr(ns, irep_idt(), address_x));
+  // a constant object on first use, printed in the default language
   unsigned n;
   ASSERT_FALSE(store.get(address_x, n));
   EXPECT_TRUE(store.is_constant(n));
+  EXPECT_EQ(store.to_string(n, irep_idt()), from_expr(ns, irep_idt(), address_x));
   EXPECT_TRUE(store.get(address_variable, n));
 }
 
@@ -166,6 +218,40 @@ TEST_F(invariant_set_test, equality_of_two_constants_is_a_contradiction)
   s.add_eq({number(x), number(y)});
   EXPECT_TRUE(s.is_false);
   EXPECT_EQ(text(), "FALSE\n");
+}
+
+// Addresses in different variables differ, and no address is null; two
+// places in one variable may share an address (members of a union, a
+// struct and its first member), so equating them is no contradiction.
+TEST_F(invariant_set_test, equal_addresses_contradict_only_when_they_differ)
+{
+  const typet ptr = pointer_type(int_type());
+  const symbol_exprt u("c::u", typet("union")), v("c::v", int_type()), w("c::w", int_type());
+  const exprt u_a = unary("address_of", member(u, "a", int_type()), ptr),
+              u_b = unary("address_of", member(u, "b", int_type()), ptr),
+              address_v = unary("address_of", v, ptr), address_w = unary("address_of", w, ptr);
+
+  const struct
+  {
+    exprt first, second;
+    bool contradiction;
+  } cases[] = {
+    {u_a, u_b, false},
+    {u_a, unary("address_of", u, ptr), false},
+    {address_v, address_w, true},
+    {address_v, u_a, true},
+    {address_v, null_pointer(ptr), true},
+    {address_v, constant(0), true},
+  };
+
+  for(const auto &c : cases)
+  {
+    invariant_sett t = fresh();
+    const symbol_exprt p = var("c::p", ptr);
+    t.add_eq({number(p), number(c.first)});
+    t.add_eq({number(p), number(c.second)});
+    EXPECT_EQ(t.is_false, c.contradiction) << show(c.first) << " and " << show(c.second);
+  }
 }
 
 TEST_F(invariant_set_test, equality_carries_relations_over)

@@ -15,11 +15,9 @@
 #include <vector>
 
 #include <examples/program_builder.h>
-#include <language/mode.h>
 #include <pointer-analysis/invariant_propagation.h>
 #include <pointer-analysis/value_sets.h>
 #include <util/arith_tools.h>
-#include <util/irep_language.h>
 #include <util/namespace.h>
 
 namespace
@@ -471,9 +469,6 @@ std::string failing_run(const std::vector<instructiont> &program, const std::vec
 
 TEST(invariant_propagation_differential, discharged_assertions_hold_on_every_run)
 {
-  if(languages.empty())
-    register_language(new_intrep_language);
-
   generatort generator(20261214);
   unsigned discharged_reachable = 0;
 
@@ -501,9 +496,6 @@ TEST(invariant_propagation_differential, discharged_assertions_hold_on_every_run
 // program; the table holds the assertion's fate as well.
 TEST(invariant_propagation_differential, rules_under_signed_values)
 {
-  if(languages.empty())
-    register_language(new_intrep_language);
-
   generatort g(1);
   auto var = [&g](int v) { return g.var(v); };
   auto num = [&g](int64_t v, const typeinfot &t) {
