@@ -30,8 +30,8 @@ public:
 
 struct typeinfot
 {
-  unsigned width; // 0: bool
-  bool is_signed;
+  unsigned width = 0; // 0: bool
+  bool is_signed = false;
 };
 
 const typeinfot s8{8, true}, u8{8, false}, s32{32, true}, boolean{0, false};
