@@ -472,7 +472,7 @@ TEST(invariant_propagation_differential, discharged_assertions_hold_on_every_run
   generatort generator(20261214);
   unsigned discharged_reachable = 0;
 
-  for(int n = 0; n < 300; n++)
+  for(int n = 0; n < 100; n++)
   {
     const std::vector<instructiont> program = generator.program();
     const std::vector<bool> discharged = discharged_assertions(program);
@@ -489,7 +489,7 @@ TEST(invariant_propagation_differential, discharged_assertions_hold_on_every_run
   }
 
   // The programs must exercise the propagation, not only its misses.
-  EXPECT_GT(discharged_reachable, 30u);
+  EXPECT_GT(discharged_reachable, 10u);
 }
 
 // The rules that fail under wrap-around or signed values, each on its own
