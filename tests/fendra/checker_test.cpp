@@ -2,6 +2,7 @@
 // produce: a rational mass that runs add to, and a bound assertion on it.
 #include <examples/program_builder.h>
 #include <fendra/checker.h>
+#include "check_report_util.h"
 
 #include <goto-programs/write_goto_binary.h>
 #include <util/arith_tools.h>
@@ -16,23 +17,6 @@
 namespace
 {
 using B = program_buildert;
-
-struct reportt
-{
-  int status;
-  std::string text;
-  bool has(const std::string &line) const
-  {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-  }
-};
-
-reportt check(const B &b, fendra::limitst limits = {})
-{
-  std::ostringstream out;
-  int status = fendra::check_program(b.context, b.functions, limits, out);
-  return {status, out.str()};
-}
 
 // The tool's mass and its bound assertion.
 struct masst

@@ -4,6 +4,7 @@
 // program gives it, so none of these needs an enumeration of pointers.
 #include <examples/program_builder.h>
 #include <fendra/checker.h>
+#include "check_report_util.h"
 
 #include <goto-programs/goto_inline_drivers.h>
 #include <goto-programs/remove_function_pointers.h>
@@ -21,23 +22,6 @@
 namespace
 {
 using B = program_buildert;
-
-struct reportt
-{
-  int status;
-  std::string text;
-  bool has(const std::string &line) const
-  {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-  }
-};
-
-reportt check(const B &b)
-{
-  std::ostringstream out;
-  int status = fendra::check_program(b.context, b.functions, fendra::limitst(), out);
-  return {status, out.str()};
-}
 
 typet pointer_to(const typet &t)
 {
