@@ -1,0 +1,176 @@
+// goto_convertt: the converter from type-checked C statement trees to goto
+// programs. `convert` dispatches on the statement kind; every converter
+// builds the pieces of a statement in fresh programs and moves them to the
+// end of its destination, so instruction positions, and the jump targets
+// that point at them, stay valid. Jumps to labels are collected while a
+// tree is converted and resolved by `finish_gotos` at the end.
+//
+// Errors leave in one of three forms: a C string thrown after the saved
+// location was set, a text written into `message_text` followed by the
+// thrown integer 0, or a thrown std::string; the entry points in
+// goto_convert.h report them. A malformed tree that only a broken type
+// checker makes stops as a broken invariant.
+//
+// Cost: linear in the size of the tree, plus a logarithm per label, case
+// and pending goto for the maps and sets.
+#ifndef QUORVEL_GOTO_PROGRAMS_GOTO_CONVERT_CLASS_H
+#define QUORVEL_GOTO_PROGRAMS_GOTO_CONVERT_CLASS_H
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <goto-programs/goto_program.h>
+#include <util/context.h>
+#include <util/guard.h>
+#include <util/message_stream.h>
+#include <util/namespace.h>
+#include <util/options.h>
+#include <util/std_code.h>
+
+class goto_convertt : public message_streamt
+{
+public:
+  typedef goto_programt::targett targett;
+
+  goto_convertt(contextt &_context, const optionst &_options, message_handlert &_handler)
+    : message_streamt(_handler),
+      context(_context),
+      options(_options),
+      ns(_context),
+      temporary_count(0),
+      temporary_prefix("goto_convertt::")
+  {
+  }
+
+  ~goto_convertt() override = default;
+
+  // Converts the statement and resolves its gotos.
+  void goto_convert(const codet &code, goto_programt &dest);
+  void goto_convert_rec(const codet &code, goto_programt &dest);
+
+  // The state is open: the whole-program converter and the tests set the
+  // jump targets, the prefix and the counter per function.
+  contextt &context;
+  const optionst &options;
+  namespacet ns;
+  unsigned temporary_count;
+  std::string temporary_prefix;
+  std::list<irep_idt> new_temporaries;
+
+  // The jump targets in force at the current position. An unset target is
+  // the default (singular) position; its flag says whether it is set.
+  struct targetst
+  {
+    targett break_target{};
+    bool break_set = false;
+    targett continue_target{};
+    bool continue_set = false;
+    targett default_target{};
+    bool default_set = false;
+    std::map<targett, std::vector<exprt>> cases;
+    bool return_set = false;
+    bool has_return_value = false;
+    std::map<irep_idt, targett> labels;
+    std::set<targett> gotos;
+  };
+
+  targetst targets;
+
+  // Calls; the side-effect-free forms reach these.
+  virtual void do_cpp_new(exprt &lhs, exprt &rhs, goto_programt &dest);
+  virtual void do_function_call(const exprt &lhs, const exprt &function,
+                                const std::vector<exprt> &arguments, goto_programt &dest);
+  virtual void do_function_call_if(const exprt &lhs, const exprt &function,
+                                   const std::vector<exprt> &arguments, goto_programt &dest);
+  virtual void do_function_call_symbol(const exprt &lhs, const exprt &function,
+                                       const std::vector<exprt> &arguments, goto_programt &dest);
+  // Called for every call of a function that is not built in.
+  virtual void do_function_call_symbol(const symbolt &) {}
+  virtual void do_function_call_dereference(const exprt &lhs, const exprt &function,
+                                            const std::vector<exprt> &arguments,
+                                            goto_programt &dest);
+
+  // The statement dispatch; empties dest first, and leaves one SKIP with
+  // nil code when the statement produced nothing.
+  void convert(const codet &code, goto_programt &dest);
+
+  // One instruction of the kind carrying the statement and its location.
+  void copy(const codet &code, goto_program_instruction_typet kind, goto_programt &dest);
+
+  // A fresh temporary "<prefix>tmp$<n>", declared in dest.
+  symbolt &new_tmp_symbol(const typet &type, goto_programt &dest, const locationt &location);
+
+  // Makes the name unique in the table and adds the symbol.
+  void new_name(symbolt &symbol);
+
+  // Throws "failed to find symbol <id>" when absent.
+  const symbolt &lookup(const irep_idt &identifier) const;
+
+  // The text of a string literal argument (through casts and &"..."[0]).
+  const std::string &get_string_constant(const exprt &expr);
+
+  // The leaves of a nested chain of the operator id, left to right.
+  static void collect_operands(const exprt &expr, const irep_idt &id, std::list<exprt> &dest);
+
+  // Side effects: the instructions that perform them go to dest, expr is
+  // left free of them.
+  void remove_sideeffects(exprt &expr, goto_programt &dest, bool result_is_used);
+  void remove_sideeffects(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
+  static bool has_sideeffect(const exprt &expr);
+
+  // Conditions.
+  void generate_conditional_branch(const exprt &guard, targett target_true,
+                                   const locationt &location, goto_programt &dest);
+  void generate_conditional_branch(const exprt &guard, targett target_true, targett target_false,
+                                   const locationt &location, goto_programt &dest);
+  void guard_program(const guardt &guard, goto_programt &dest);
+  static void case_guard(const exprt &value, const std::vector<exprt> &case_values, exprt &dest);
+
+  // Statement converters.
+  void convert_block(const codet &code, goto_programt &dest);
+  void convert_label(const code_labelt &code, goto_programt &dest);
+  void convert_goto(const codet &code, goto_programt &dest);
+  void convert_non_deterministic_goto(const codet &code, goto_programt &dest);
+  void convert_skip(const codet &code, goto_programt &dest);
+  void finish_gotos();
+
+  void convert_decl(const code_declt &code, goto_programt &dest);
+  void convert_assign(const code_assignt &code, goto_programt &dest);
+  void convert_init(const codet &code, goto_programt &dest);
+  void convert_assert(const codet &code, goto_programt &dest);
+  void convert_assume(const codet &code, goto_programt &dest);
+  void convert_return(const code_returnt &code, goto_programt &dest);
+  void convert_atomic_begin(const codet &code, goto_programt &dest);
+  void convert_atomic_end(const codet &code, goto_programt &dest);
+  void convert_sync(const codet &code, goto_programt &dest);
+  void convert_start_thread(const codet &code, goto_programt &dest);
+  void convert_end_thread(const codet &code, goto_programt &dest);
+  void convert_cpp_delete(const codet &code, goto_programt &dest);
+  void convert_specc_par(const codet &code, goto_programt &dest);
+  void convert_specc_wait(const codet &code, goto_programt &dest);
+  void convert_specc_notify(const codet &code, goto_programt &dest);
+  // Collects the event names of an "and"/"or" tree of SpecC events.
+  void convert_specc_event(const exprt &expr, std::set<irep_idt> &events);
+
+  void convert_expression(const code_expressiont &code, goto_programt &dest);
+  void convert_function_call(const code_function_callt &code, goto_programt &dest);
+
+  void convert_ifthenelse(const codet &code, goto_programt &dest);
+  void convert_while(const codet &code, goto_programt &dest);
+  void convert_dowhile(const codet &code, goto_programt &dest);
+  void convert_for(const codet &code, goto_programt &dest);
+  void convert_switch(const codet &code, goto_programt &dest);
+  void convert_break(const code_breakt &code, goto_programt &dest);
+  void convert_continue(const code_continuet &code, goto_programt &dest);
+  void convert_bp_enforce(const codet &code, goto_programt &dest);
+  void convert_bp_abortif(const codet &code, goto_programt &dest);
+
+private:
+  // Reports "goto label <name> not found" at the location.
+  [[noreturn]] void label_not_found(const irep_idt &name, const locationt &location);
+};
+
+#endif
