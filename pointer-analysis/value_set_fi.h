@@ -1,0 +1,52 @@
+// value_set_fit: the program-wide value set whose entries may share other
+// entries' objects through reference objects, for the flow-insensitive
+// analysis. One such set holds, for every tracked pointer part of the whole
+// program, the objects it may point to, each with a known or unknown offset.
+//
+// Insertion merges offsets (equal known offsets stay, anything else becomes
+// unknown), so the result of a sequence of insertions does not depend on
+// their order. Reference objects are resolved by flatten, which follows
+// chains to their end, adds offsets along the way and cuts cycles where
+// they close (the objects reached then lose their offsets).
+//
+// Cost: an insertion takes write access to its map, so a map shared with
+// another holder is copied on the first insertion; flattening visits every
+// entry reachable through references once per path.
+#ifndef QUORVEL_POINTER_ANALYSIS_VALUE_SET_FI_H
+#define QUORVEL_POINTER_ANALYSIS_VALUE_SET_FI_H
+
+#include <iosfwd>
+#include <set>
+
+#include <pointer-analysis/value_set_fi_base.h>
+#include <util/namespace.h>
+
+class value_set_fit
+  : public value_set_fi_baset<value_set_fit, value_set_fi_object_map_dt<value_set_fit>>
+{
+public:
+  value_set_fit() : changed(false) {}
+
+  // Set when a step changed the set; cleared by the domain before a step.
+  bool changed;
+
+  // ---- data (value_set_fi.cpp)
+
+  // Merges one object into the map; true when the map changed.
+  bool insert(object_mapt &dest, unsigned n, const objectt &object) const;
+  // The expression, numbered, with an unknown offset.
+  bool insert(object_mapt &dest, const exprt &expr) const;
+
+  // Every object of src into dest; true when dest changed.
+  bool make_union(object_mapt &dest, const object_mapt &src) const;
+
+  // Adds to dest what e stands for, every reference object resolved.
+  void flatten(const entryt &e, object_mapt &dest) const;
+  void flatten_rec(const entryt &e, object_mapt &dest, std::set<irep_idt> &seen) const;
+
+  // ---- text (value_set_fi.cpp)
+
+  void output(const namespacet &ns, std::ostream &out) const;
+};
+
+#endif

@@ -1,0 +1,132 @@
+// The data of value_set_fivrt beyond what it shares with value_set_fivrnst:
+// the search through reference objects, flattening under validity, and its
+// text.
+
+#include <pointer-analysis/value_set_fivr.h>
+
+#include <vector>
+
+bool value_set_fivrt::recursive_find(const irep_idt &identifier, const object_mapt &map,
+                                     id_sett &seen) const
+{
+  for(const auto &o : map.read())
+  {
+    const exprt &object = object_numbering[o.first];
+
+    if(object.id() == "symbol" && object.get(QUORVEL_ID("identifier")) == identifier)
+      return true;
+
+    if(!is_value_set_reference(object))
+      continue;
+
+    const irep_idt &target = object.get(QUORVEL_ID("identifier"));
+
+    if(seen.count(target) != 0)
+      return false;
+
+    if(target == identifier)
+      return true;
+
+    valuest::const_iterator v_it = values.find(target);
+    if(v_it == values.end())
+      continue;
+
+    seen.insert(target);
+    if(recursive_find(identifier, v_it->second.object_map, seen))
+      return true;
+    seen.erase(target);
+  }
+
+  return false;
+}
+
+void value_set_fivrt::flatten(const entryt &e, object_mapt &dest) const
+{
+  id_sett seen;
+  flatten_rec(e, dest, seen, from_function);
+}
+
+void value_set_fivrt::flatten_rec(const entryt &e, object_mapt &dest, id_sett &seen,
+                                  unsigned f) const
+{
+  const irep_idt key = entry_key(e);
+  QUORVEL_ASSERT_MSG(seen.find(key) == seen.end(), "seen.find(identifier + e.suffix)==seen.end()");
+  seen.insert(key);
+
+  bool generalise = false;
+  // the validity lists of the references that close a cycle
+  std::vector<object_map_dt::rangest> cut_ranges;
+
+  const object_map_dt &objects = e.object_map.read();
+
+  for(const auto &o : objects)
+  {
+    if(!objects.is_valid_at(o.first, from_function, from_location))
+      continue;
+
+    const exprt &object = object_numbering[o.first];
+
+    if(!is_value_set_reference(object))
+    {
+      insert_from(dest, o.first, o.second);
+      continue;
+    }
+
+    const irep_idt &target = object.get(QUORVEL_ID("identifier"));
+    const object_map_dt::rangest &ranges = objects.validity_ranges.find(o.first)->second;
+
+    if(seen.count(target) != 0)
+    {
+      generalise = true;
+      cut_ranges.push_back(ranges);
+      continue;
+    }
+
+    valuest::const_iterator v_it = values.find(target);
+
+    if(v_it == values.end())
+    {
+      insert_from(dest, object_numbering.number(value_set_reference_target(object)), objectt(0));
+      continue;
+    }
+
+    for(const validity_ranget &r : ranges)
+    {
+      if(r.function_number != f)
+        continue;
+
+      object_mapt t;
+      flatten_rec(v_it->second, t, seen, f);
+
+      for(auto &t_o : t.write())
+        t_o.second.add_offset(o.second);
+
+      for(const auto &t_o : t.read())
+        insert_from(dest, t_o.first, t_o.second);
+    }
+  }
+
+  if(generalise)
+  {
+    object_map_dt &d = dest.write();
+    for(auto &d_o : d)
+    {
+      d_o.second.offset_known = false;
+      for(const auto &list : cut_ranges)
+        for(const validity_ranget &r : list)
+          d.set_valid_at(d_o.first, r);
+    }
+  }
+
+  seen.erase(key);
+}
+
+void value_set_fivrt::output(const namespacet &ns, std::ostream &out) const
+{
+  for(const auto &v : values)
+  {
+    object_mapt flat;
+    flatten(v.second, flat);
+    output_objects(v.second, flat.read(), v.second.identifier, false, true, ns, out);
+  }
+}

@@ -1,0 +1,44 @@
+// value_set_fivrt: the program-wide value set that records, for every
+// object of every entry, the program points at which the entry may point to
+// it, and whose entries may share other entries' objects through reference
+// objects. Queries read the objects valid at the step's from point: a
+// flow-sensitive reading of a flow-insensitive state.
+//
+// flatten resolves reference objects under validity: only objects valid at
+// the from point are followed, a reference is followed once per range of
+// the from function in which it is valid, and a cycle is cut where it
+// closes (the objects reached lose their offsets and take the validity of
+// the closing references).
+//
+// Cost: as value_set_fivr_baset; flattening visits every entry reachable
+// through valid references once per path and range.
+#ifndef QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_H
+#define QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_H
+
+#include <iosfwd>
+#include <unordered_set>
+
+#include <pointer-analysis/value_set_fivr_base.h>
+
+class value_set_fivrt : public value_set_fivr_baset<value_set_fivrt>
+{
+public:
+  typedef std::unordered_set<irep_idt, dstring_hash> id_sett;
+
+  // ---- data (value_set_fivr.cpp)
+
+  // Whether the objects of map, following reference objects through values,
+  // include the symbol `identifier`.
+  bool recursive_find(const irep_idt &identifier, const object_mapt &map, id_sett &seen) const;
+
+  // Adds to dest what e stands for at the from point, reference objects
+  // resolved, valid in dest at the from point.
+  void flatten(const entryt &e, object_mapt &dest) const;
+  void flatten_rec(const entryt &e, object_mapt &dest, id_sett &seen, unsigned f) const;
+
+  // ---- text (value_set_fivr.cpp)
+
+  void output(const namespacet &ns, std::ostream &out) const;
+};
+
+#endif

@@ -1,0 +1,194 @@
+// What the two range-keeping program-wide value sets (value_set_fivrt and
+// value_set_fivrnst) share: object maps with validity ranges, insertion at
+// the step's from point or to point, unions and copies under validity, the
+// hand-over of validity from the from point to the to point that ends every
+// step, and the common frame of their texts.
+//
+// During a step, the objects that replace what an entry holds from the to
+// point on wait in temporary_values; handover merges them into values,
+// carries every other entry's objects valid at the from point over to the
+// to point, and empties temporary_values. Between steps it is empty.
+//
+// Cost: handover takes write access to the map of every entry that the step
+// did not assign, so a map shared with another holder is copied at every
+// step.
+#ifndef QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_BASE_H
+#define QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_BASE_H
+
+#include <ostream>
+#include <string>
+
+#include <language/language_util.h>
+#include <pointer-analysis/value_set_validity.h>
+#include <util/namespace.h>
+
+template <class ownerT>
+class value_set_fivr_baset : public value_set_fi_baset<ownerT, value_set_validity_map_dt<ownerT>>
+{
+public:
+  typedef value_set_fi_baset<ownerT, value_set_validity_map_dt<ownerT>> baset;
+  typedef typename baset::objectt objectt;
+  typedef typename baset::object_map_dt object_map_dt;
+  typedef typename baset::object_mapt object_mapt;
+  typedef typename baset::entryt entryt;
+  typedef typename baset::valuest valuest;
+  typedef value_set_validity_mapt::validity_ranget validity_ranget;
+
+  // The pending entries of the current step.
+  valuest temporary_values;
+
+  // Inserts with offset merging and makes n valid at the from (to) point;
+  // true when dest changed.
+  bool insert_from(object_mapt &dest, unsigned n, const objectt &object) const
+  {
+    return insert_at(dest, n, object, this->from_function, this->from_location);
+  }
+
+  bool insert_to(object_mapt &dest, unsigned n, const objectt &object) const
+  {
+    return insert_at(dest, n, object, this->to_function, this->to_location);
+  }
+
+  // insert_to of every object of src.
+  bool make_union(object_mapt &dest, const object_mapt &src) const
+  {
+    return union_at_to(dest, src, false);
+  }
+
+  // insert_to of every object of src that is valid there at the from point.
+  bool make_valid_union(object_mapt &dest, const object_mapt &src) const
+  {
+    return union_at_to(dest, src, true);
+  }
+
+  // Copies every object of src valid at the from point into dest,
+  // overwriting its offset information, and appends the one-point range of
+  // the from point to its list as it is.
+  void copy_objects(object_mapt &dest, const object_mapt &src) const
+  {
+    const object_mapt source(src);
+    const object_map_dt &s = source.read();
+    for(const auto &o : s)
+    {
+      if(!s.is_valid_at(o.first, this->from_function, this->from_location))
+        continue;
+      object_map_dt &d = dest.write();
+      d[o.first] = o.second;
+      d.append_range(o.first, this->from_function, this->from_location);
+    }
+  }
+
+  // Ends a step: validity moves from the from point to the to point and the
+  // pending entries join their entries; true when anything changed.
+  bool handover()
+  {
+    bool result = false;
+
+    for(auto &v : this->values)
+    {
+      entryt &e = v.second;
+      auto t_it = temporary_values.find(baset::entry_key(e));
+
+      if(t_it != temporary_values.end())
+      {
+        const object_mapt pending(t_it->second.object_map);
+        for(const auto &o : pending.read())
+          if(insert_to(e.object_map, o.first, o.second))
+            result = true;
+        continue;
+      }
+
+      object_map_dt &map = e.object_map.write();
+      for(const auto &o : map)
+        if(map.is_valid_at(o.first, this->from_function, this->from_location) &&
+           map.set_valid_at(o.first, this->to_function, this->to_location))
+          result = true;
+    }
+
+    temporary_values.clear();
+    return result;
+  }
+
+protected:
+  bool insert_at(object_mapt &dest, unsigned n, const objectt &object, unsigned f,
+                 unsigned l) const
+  {
+    object_map_dt &map = dest.write();
+    auto result = map.insert(std::make_pair(n, object));
+    const bool valid = map.set_valid_at(n, f, l);
+    if(result.second)
+      return true;
+    const bool merged = result.first->second.merge(object);
+    return valid || merged;
+  }
+
+  bool union_at_to(object_mapt &dest, const object_mapt &src, bool only_valid) const
+  {
+    // Shares src's node while the loop runs: dest may be src itself.
+    const object_mapt source(src);
+    const object_map_dt &s = source.read();
+    bool result = false;
+    for(const auto &o : s)
+    {
+      if(only_valid && !s.is_valid_at(o.first, this->from_function, this->from_location))
+        continue;
+      if(insert_to(dest, o.first, o.second))
+        result = true;
+    }
+    return result;
+  }
+
+  // One entry's block of text: the key, " = { ", the objects of `objects`
+  // one per line (those not valid at the from point skipped when
+  // only_valid is set), " } ". Objects print in the context of `context`;
+  // with references set, a "#REF#" type prints as such.
+  void output_objects(const entryt &e, const object_map_dt &objects, const irep_idt &context,
+                      bool only_valid, bool references, const namespacet &ns,
+                      std::ostream &out) const
+  {
+    out << e.identifier << e.suffix << " = { ";
+
+    if(objects.size() != 0)
+      out << std::endl << "      ";
+
+    for(auto it = objects.begin(); it != objects.end();)
+    {
+      auto current = it++;
+
+      if(only_valid && !objects.is_valid_at(current->first, this->from_function,
+                                            this->from_location))
+        continue;
+
+      const exprt &object = baset::object_numbering[current->first];
+      const irep_idt &type_id = object.type().id();
+
+      std::string text;
+
+      if(object.id() == "invalid" || object.id() == "unknown")
+      {
+        const std::string type_text = type_id == "unknown"   ? std::string("*")
+                                      : type_id == "invalid" ? std::string("#")
+                                                             : from_type(ns, context, object.type());
+        text = std::string("<") + (object.id() == "invalid" ? "#" : "*") + ", *, " + type_text + ">";
+      }
+      else
+      {
+        const std::string type_text = type_id == "unknown"                ? std::string("*")
+                                      : references && type_id == "#REF#" ? std::string("#REF#")
+                                                                         : from_type(ns, context, object.type());
+        const std::string offset_text =
+          current->second.offset_known ? integer2string(current->second.offset, 10) : "*";
+        text = "<" + from_expr(ns, context, object) + ", " + offset_text + ", " + type_text + ">";
+      }
+
+      out << text << std::endl;
+
+      if(it != objects.end())
+        out << "\n      ";
+    }
+
+    out << " } " << std::endl;
+  }
+};
+
+#endif

@@ -1,0 +1,24 @@
+// value_set_fivrnst: the program-wide value set with validity ranges and no
+// sharing: it holds no reference objects, so every entry's map lists its
+// objects directly and queries need no flattening.
+//
+// Cost: as value_set_fivr_baset.
+#ifndef QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVRNS_H
+#define QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVRNS_H
+
+#include <iosfwd>
+
+#include <pointer-analysis/value_set_fivr_base.h>
+
+class value_set_fivrnst : public value_set_fivr_baset<value_set_fivrnst>
+{
+public:
+  // ---- text (value_set_fivrns.cpp)
+
+  // Every entry through output_entry, in key order.
+  void output(const namespacet &ns, std::ostream &out) const;
+  // One entry: its objects valid at the from point.
+  void output_entry(const entryt &e, const namespacet &ns, std::ostream &out) const;
+};
+
+#endif
