@@ -35,6 +35,20 @@ inline typet array_of(const typet &subtype, long size)
   return array_of(subtype, from_integer(size, int_type()));
 }
 
+// The type with the qualifier attribute set.
+inline typet qualified(typet type, const char *attribute)
+{
+  type.set(attribute, "1");
+  return type;
+}
+
+// The expression at a line.
+inline exprt located(exprt expr, const char *line)
+{
+  expr.location().set("line", line);
+  return expr;
+}
+
 class c_conversion_testt : public printer_testt
 {
 protected:

@@ -18,12 +18,6 @@ typet float_bits(unsigned width, unsigned fraction)
   return t;
 }
 
-typet qualified(typet type, const char *attribute)
-{
-  type.set(attribute, "1");
-  return type;
-}
-
 typet code_returning(const typet &return_type)
 {
   typet t("code");

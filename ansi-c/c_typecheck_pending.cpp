@@ -1,0 +1,342 @@
+// The checker's operations that are not built yet. Each one throws its name
+// with "not implemented yet", which the entry functions report as an error;
+// an operation that gets built moves out of this file into its own.
+#include <ansi-c/c_typecheck_base.h>
+
+namespace
+{
+[[noreturn]] void not_implemented(const char *operation)
+{
+  throw std::string(operation) + ": not implemented yet";
+}
+}
+
+void c_typecheck_baset::typecheck_expr(exprt &)
+{
+  not_implemented("typecheck_expr");
+}
+
+bool c_typecheck_baset::zero_initializer(exprt &, const typet &) const
+{
+  not_implemented("zero_initializer");
+}
+
+void c_typecheck_baset::do_initializer(exprt &, const typet &, bool)
+{
+  not_implemented("do_initializer");
+}
+
+exprt c_typecheck_baset::do_initializer_rec(init_statet &, const typet &, bool, bool)
+{
+  not_implemented("do_initializer_rec");
+}
+
+exprt c_typecheck_baset::do_initializer_rec(const exprt &, const typet &, bool)
+{
+  not_implemented("do_initializer_rec");
+}
+
+exprt c_typecheck_baset::do_initializer_union(init_statet &, const union_typet &, bool)
+{
+  not_implemented("do_initializer_union");
+}
+
+exprt c_typecheck_baset::do_initializer_struct(init_statet &, const struct_typet &, bool)
+{
+  not_implemented("do_initializer_struct");
+}
+
+exprt c_typecheck_baset::do_initializer_array(init_statet &, const array_typet &, bool)
+{
+  not_implemented("do_initializer_array");
+}
+
+exprt c_typecheck_baset::do_initializer_incomplete_array(init_statet &, const typet &, bool)
+{
+  not_implemented("do_initializer_incomplete_array");
+}
+
+exprt c_typecheck_baset::do_designated_initializer(const exprt &, const struct_typet &, bool)
+{
+  not_implemented("do_designated_initializer");
+}
+
+void c_typecheck_baset::start_typecheck_code()
+{
+  not_implemented("start_typecheck_code");
+}
+
+void c_typecheck_baset::typecheck_code(codet &)
+{
+  not_implemented("typecheck_code");
+}
+
+void c_typecheck_baset::typecheck_assign(codet &)
+{
+  not_implemented("typecheck_assign");
+}
+
+void c_typecheck_baset::typecheck_asm(codet &)
+{
+  not_implemented("typecheck_asm");
+}
+
+void c_typecheck_baset::typecheck_block(codet &)
+{
+  not_implemented("typecheck_block");
+}
+
+void c_typecheck_baset::typecheck_break(codet &)
+{
+  not_implemented("typecheck_break");
+}
+
+void c_typecheck_baset::typecheck_continue(codet &)
+{
+  not_implemented("typecheck_continue");
+}
+
+void c_typecheck_baset::typecheck_decl(codet &)
+{
+  not_implemented("typecheck_decl");
+}
+
+void c_typecheck_baset::typecheck_decl_block(codet &)
+{
+  not_implemented("typecheck_decl_block");
+}
+
+void c_typecheck_baset::typecheck_expression(codet &)
+{
+  not_implemented("typecheck_expression");
+}
+
+void c_typecheck_baset::typecheck_for(codet &)
+{
+  not_implemented("typecheck_for");
+}
+
+void c_typecheck_baset::typecheck_goto(codet &)
+{
+  not_implemented("typecheck_goto");
+}
+
+void c_typecheck_baset::typecheck_ifthenelse(codet &)
+{
+  not_implemented("typecheck_ifthenelse");
+}
+
+void c_typecheck_baset::typecheck_label(code_labelt &)
+{
+  not_implemented("typecheck_label");
+}
+
+void c_typecheck_baset::typecheck_return(codet &)
+{
+  not_implemented("typecheck_return");
+}
+
+void c_typecheck_baset::typecheck_switch(codet &)
+{
+  not_implemented("typecheck_switch");
+}
+
+void c_typecheck_baset::typecheck_while(codet &)
+{
+  not_implemented("typecheck_while");
+}
+
+void c_typecheck_baset::typecheck_start_thread(codet &)
+{
+  not_implemented("typecheck_start_thread");
+}
+
+void c_typecheck_baset::typecheck_expr_builtin_va_arg(exprt &)
+{
+  not_implemented("typecheck_expr_builtin_va_arg");
+}
+
+void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &)
+{
+  not_implemented("typecheck_expr_builtin_offsetof");
+}
+
+void c_typecheck_baset::typecheck_expr_main(exprt &)
+{
+  not_implemented("typecheck_expr_main");
+}
+
+void c_typecheck_baset::typecheck_expr_operands(exprt &)
+{
+  not_implemented("typecheck_expr_operands");
+}
+
+void c_typecheck_baset::typecheck_expr_comma(exprt &)
+{
+  not_implemented("typecheck_expr_comma");
+}
+
+void c_typecheck_baset::typecheck_expr_constant(exprt &)
+{
+  not_implemented("typecheck_expr_constant");
+}
+
+void c_typecheck_baset::typecheck_expr_side_effect(side_effect_exprt &)
+{
+  not_implemented("typecheck_expr_side_effect");
+}
+
+void c_typecheck_baset::typecheck_expr_unary_arithmetic(exprt &)
+{
+  not_implemented("typecheck_expr_unary_arithmetic");
+}
+
+void c_typecheck_baset::typecheck_expr_unary_boolean(exprt &)
+{
+  not_implemented("typecheck_expr_unary_boolean");
+}
+
+void c_typecheck_baset::typecheck_expr_binary_arithmetic(exprt &)
+{
+  not_implemented("typecheck_expr_binary_arithmetic");
+}
+
+void c_typecheck_baset::typecheck_expr_pointer_arithmetic(exprt &)
+{
+  not_implemented("typecheck_expr_pointer_arithmetic");
+}
+
+void c_typecheck_baset::typecheck_arithmetic_pointer(const exprt &)
+{
+  not_implemented("typecheck_arithmetic_pointer");
+}
+
+void c_typecheck_baset::typecheck_expr_binary_boolean(exprt &)
+{
+  not_implemented("typecheck_expr_binary_boolean");
+}
+
+void c_typecheck_baset::typecheck_expr_trinary(exprt &)
+{
+  not_implemented("typecheck_expr_trinary");
+}
+
+void c_typecheck_baset::typecheck_expr_address_of(exprt &)
+{
+  not_implemented("typecheck_expr_address_of");
+}
+
+void c_typecheck_baset::typecheck_expr_dereference(exprt &)
+{
+  not_implemented("typecheck_expr_dereference");
+}
+
+void c_typecheck_baset::typecheck_expr_member(exprt &)
+{
+  not_implemented("typecheck_expr_member");
+}
+
+void c_typecheck_baset::typecheck_expr_ptrmember(exprt &)
+{
+  not_implemented("typecheck_expr_ptrmember");
+}
+
+void c_typecheck_baset::typecheck_expr_rel(exprt &)
+{
+  not_implemented("typecheck_expr_rel");
+}
+
+void c_typecheck_baset::adjust_float_rel(exprt &)
+{
+  not_implemented("adjust_float_rel");
+}
+
+void c_typecheck_baset::typecheck_expr_index(exprt &)
+{
+  not_implemented("typecheck_expr_index");
+}
+
+void c_typecheck_baset::typecheck_expr_typecast(exprt &)
+{
+  not_implemented("typecheck_expr_typecast");
+}
+
+void c_typecheck_baset::typecheck_expr_symbol(exprt &)
+{
+  not_implemented("typecheck_expr_symbol");
+}
+
+void c_typecheck_baset::typecheck_expr_sizeof(exprt &)
+{
+  not_implemented("typecheck_expr_sizeof");
+}
+
+void c_typecheck_baset::typecheck_expr_function_identifier(exprt &)
+{
+  not_implemented("typecheck_expr_function_identifier");
+}
+
+void c_typecheck_baset::typecheck_side_effect_gcc_conditional_expression(side_effect_exprt &)
+{
+  not_implemented("typecheck_side_effect_gcc_conditional_expression");
+}
+
+void c_typecheck_baset::typecheck_side_effect_function_call(side_effect_expr_function_callt &)
+{
+  not_implemented("typecheck_side_effect_function_call");
+}
+
+void c_typecheck_baset::typecheck_side_effect_assignment(exprt &)
+{
+  not_implemented("typecheck_side_effect_assignment");
+}
+
+void c_typecheck_baset::typecheck_side_effect_statement_expression(side_effect_exprt &)
+{
+  not_implemented("typecheck_side_effect_statement_expression");
+}
+
+void c_typecheck_baset::typecheck_function_call_arguments(side_effect_expr_function_callt &)
+{
+  not_implemented("typecheck_function_call_arguments");
+}
+
+void c_typecheck_baset::make_constant(exprt &)
+{
+  not_implemented("make_constant");
+}
+
+void c_typecheck_baset::make_constant_index(exprt &)
+{
+  not_implemented("make_constant_index");
+}
+
+void c_typecheck_baset::make_constant_rec(exprt &)
+{
+  not_implemented("make_constant_rec");
+}
+
+void c_typecheck_baset::do_initializer(symbolt &)
+{
+  not_implemented("do_initializer");
+}
+
+void c_typecheck_baset::typecheck_symbol(symbolt &)
+{
+  not_implemented("typecheck_symbol");
+}
+
+void c_typecheck_baset::typecheck_new_symbol(symbolt &)
+{
+  not_implemented("typecheck_new_symbol");
+}
+
+void c_typecheck_baset::typecheck_symbol_redefinition(symbolt &, symbolt &)
+{
+  not_implemented("typecheck_symbol_redefinition");
+}
+
+void c_typecheck_baset::typecheck_function_body(symbolt &)
+{
+  not_implemented("typecheck_function_body");
+}

@@ -1,0 +1,253 @@
+// The type half of the C type checker: settles parameter lists, checks and
+// converts array sizes, names and flattens unnamed members, turns bit-fields
+// into integer types of their width, replaces typeof and typedef names.
+#include <ansi-c/c_typecheck_base.h>
+
+#include <util/arith_tools.h>
+#include <util/c_types.h>
+#include <util/config.h>
+#include <util/expr_util.h>
+#include <util/simplify_expr.h>
+
+namespace
+{
+typet &type_of(irept &tree)
+{
+  return static_cast<typet &>(tree.add("type"));
+}
+
+exprt &size_of(typet &type)
+{
+  return static_cast<exprt &>(type.add("size"));
+}
+}
+
+void c_typecheck_baset::adjust_function_argument(typet &type) const
+{
+  if(type.id() == "array" || type.id() == "incomplete_array")
+  {
+    type.id("pointer");
+    type.remove("size");
+    type.remove("#constant");
+  }
+}
+
+void c_typecheck_baset::typecheck_type(typet &type)
+{
+  const irep_idt id = type.id();
+
+  if(id == "code")
+  {
+    irept &arguments = type.add("arguments");
+    irept::subt &list = arguments.get_sub();
+
+    if(list.empty())
+    {
+      // No parameter list: any arguments are accepted.
+      arguments.set("ellipsis", "1");
+    }
+    else if(list.size() == 1 && list.front().find("type").id() == "empty")
+      list.clear();
+    else
+    {
+      for(irept &argument : list)
+      {
+        typet &argument_type = type_of(argument);
+        if(argument_type.id() != "KnR")
+        {
+          typecheck_type(argument_type);
+          adjust_function_argument(argument_type);
+          continue;
+        }
+
+        // An old-style parameter takes the type of its declaration.
+        err_location(static_cast<const exprt &>(argument));
+        if(argument.get("#identifier").empty())
+          throw "failed to find identifier for K&R function argument";
+        const auto renamed = id_rename_map.find(argument.get("#identifier"));
+        if(renamed != id_rename_map.end())
+          argument.set("#identifier", renamed->second);
+
+        const auto it = context.symbols.find(argument.get("#identifier"));
+        if(it == context.symbols.end())
+          throw "failed to find K&R function argument symbol";
+        symbolt &symbol = it->second;
+        if(symbol.type.id() == "KnR")
+          throw "failed to get a type for K&R function argument";
+        saved_location.make_nil();
+
+        adjust_function_argument(symbol.type);
+        argument_type = symbol.type;
+      }
+    }
+
+    typecheck_type(static_cast<typet &>(type.add("return_type")));
+  }
+  else if(id == "array")
+  {
+    typecheck_expr(size_of(type));
+    typecheck_type(type.subtype());
+
+    // The size becomes an int of the configured width, keeping unsignedness.
+    exprt &size = size_of(type);
+    typet size_type(size.type().id() == "unsignedbv" ? "unsignedbv" : "signedbv");
+    size_type.set("width", std::to_string(config.ansi_c.int_width));
+    implicit_typecast(size, size_type);
+    simplify(size, *this);
+
+    if(size.is_constant())
+    {
+      mp_integer value;
+      if(to_integer(size, value))
+      {
+        err_location(size);
+        message_text << "failed to convert constant: " << size.pretty();
+        throw 0;
+      }
+      if(value < 0)
+      {
+        err_location(size);
+        message_text << "array size must not be negative, but got " << value;
+        throw 0;
+      }
+    }
+  }
+  else if(id == "incomplete_array" || id == "pointer")
+    typecheck_type(type.subtype());
+  else if(id == "struct" || id == "union")
+    typecheck_compound_type(type);
+  else if(id == "c_bitfield")
+    typecheck_bitfield_type(type);
+  else if(id == "type_of")
+  {
+    if(type.get_bool("#is_expression"))
+    {
+      exprt expr = static_cast<const exprt &>(type.find("subtype"));
+      typecheck_expr(expr);
+      const typet result = expr.type();
+      type = result;
+    }
+    else
+    {
+      typet result = type.subtype();
+      typecheck_type(result);
+      type = result;
+    }
+  }
+  else if(id == "symbol")
+    typecheck_symbol_type(type);
+}
+
+void c_typecheck_baset::typecheck_compound_type(typet &type)
+{
+  irept::subt &components = type.add("components").get_sub();
+
+  for(irept &component : components)
+  {
+    typet &component_type = type_of(component);
+    typecheck_type(component_type);
+
+    // A flexible array member takes no room.
+    if(component_type.id() == "incomplete_array")
+    {
+      component_type.id("array");
+      size_of(component_type) = gen_zero(int_type());
+    }
+  }
+
+  // Unnamed members: anonymous structs and unions are flattened into this
+  // one, anything else gets a name of its own.
+  unsigned anonymous = 0;
+  for(std::size_t i = 0; i < components.size();)
+  {
+    if(!components[i].get("name").empty())
+    {
+      i++;
+      continue;
+    }
+
+    const typet &followed = follow(static_cast<const typet &>(components[i].find("type")));
+    if(followed.id() != "struct" && followed.id() != "union")
+    {
+      components[i].set("name", "$anon_member" + std::to_string(anonymous++));
+      i++;
+      continue;
+    }
+
+    const irept::subt inner = followed.find("components").get_sub();
+    components.erase(components.begin() + i);
+    components.insert(components.begin() + i, inner.begin(), inner.end());
+  }
+}
+
+void c_typecheck_baset::typecheck_bitfield_type(typet &type)
+{
+  typecheck_type(type.subtype());
+
+  exprt &size = size_of(type);
+  typecheck_expr(size);
+  make_constant_index(size);
+
+  mp_integer bits;
+  if(to_integer(size, bits))
+  {
+    err_location(size);
+    throw "failed to convert bit field width";
+  }
+
+  const typet subtype = follow(type.subtype());
+  if(subtype.id() != "signedbv" && subtype.id() != "unsignedbv" && subtype.id() != "c_enum")
+  {
+    saved_location = static_cast<const locationt &>(type.find("#location"));
+    message_text << "Bit-field with non-integer type: " << to_string(subtype);
+    throw 0;
+  }
+
+  const mp_integer width = string2integer(subtype.get("width").as_string());
+  if(bits > width)
+  {
+    err_location(size);
+    throw "bit field size too large";
+  }
+  if(bits < 1)
+  {
+    err_location(size);
+    throw "bit field size too small";
+  }
+
+  typet result = subtype;
+  result.set("width", integer2string(bits));
+  type = result;
+}
+
+void c_typecheck_baset::typecheck_symbol_type(typet &type)
+{
+  replace_symbol(type);
+
+  const irep_idt identifier = type.get("identifier");
+  const symbolt *symbol;
+  if(lookup(identifier, symbol))
+  {
+    saved_location = static_cast<const locationt &>(type.find("#location"));
+    message_text << "type symbol `" << identifier << "' not found";
+    throw 0;
+  }
+
+  if(!symbol->is_type)
+  {
+    saved_location = static_cast<const locationt &>(type.find("#location"));
+    throw "expected type symbol";
+  }
+
+  // A typedef name or array type symbol stands for its type.
+  if(symbol->is_macro)
+  {
+    const typet expansion = symbol->type;
+    type = expansion;
+  }
+
+  if(symbol->base_name == "__ZANTHEK_rational")
+    type = typet("rational");
+  else if(symbol->base_name == "__ZANTHEK_integer")
+    type = typet("integer");
+}
