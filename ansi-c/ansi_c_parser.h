@@ -101,6 +101,13 @@ public:
   // name, the line text, the message handler, `grammar` and `dialect` stay.
   void clear() override;
 
+  // Runs the grammar over the scanner's tokens; true (failure) after a
+  // syntax error, when the grammar's stack is exhausted ("memory
+  // exhausted"), when a tree would be nested more than 10000 levels deep, or
+  // when anything is thrown while parsing (reported as one error). The
+  // parse tree keeps what was appended before the failure.
+  bool parse() override;
+
   // The innermost scope; there must be one.
   scopet &current_scope();
   const scopet &current_scope() const;
