@@ -82,9 +82,10 @@ public:
   // Limits that keep hostile programs from exhausting memory or time: the
   // cells of memory, the bits of one value, and the cells that one step may
   // read (beyond it the step throws "object too large to interpret").
-  static constexpr unsigned max_cells = 1u << 20;
+  // A step may copy the largest object and compare two of them.
+  static constexpr unsigned max_cells = 1u << 18;
   static constexpr unsigned max_value_bits = 1u << 16;
-  static constexpr std::uint64_t max_step_reads = std::uint64_t(1) << 22;
+  static constexpr std::uint64_t max_step_reads = 2 * std::uint64_t(max_cells);
 
   struct memory_cellt
   {

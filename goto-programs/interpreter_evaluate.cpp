@@ -443,13 +443,13 @@ void interpretert::evaluate(const exprt &expr, std::vector<mp_integer> &dest) co
     step_reads += size;
     if(step_reads > max_step_reads)
       throw "object too large to interpret";
-    std::vector<mp_integer> values(size);
-    if(read(address, values))
+    // every caller hands in an empty list, so the cells are read in place
+    dest.assign(size, mp_integer());
+    if(read(address, dest))
     {
+      dest.clear();
       evaluate_failure(expr);
-      return;
     }
-    dest.insert(dest.end(), values.begin(), values.end());
     return;
   }
 

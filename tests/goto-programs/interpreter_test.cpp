@@ -413,7 +413,7 @@ TEST(interpreter_failures, texts_that_end_the_run)
 TEST(interpreter_failures, objects_beyond_the_cell_limit)
 {
   programt global;
-  global.global("big", array_type(int_type(), 2000000));
+  global.global("big", array_type(int_type(), interpretert::max_cells + 1));
   global.function("main");
   global.end();
   resultt r = global.run("\n");
@@ -446,6 +446,28 @@ TEST(interpreter_failures, objects_beyond_the_cell_limit)
   loop.function("main");
   loop.end();
   r = loop.run("\n");
+  EXPECT_EQ(r.thrown, "object too large to interpret");
+}
+
+// A structure value evaluates every member, also when a member has the
+// wrong size: three reads of the largest array are more than a step may
+// read, however small the program's text.
+TEST(interpreter_failures, reads_beyond_the_step_limit)
+{
+  programt p;
+  auto a = p.global("a", array_type(int_type(), interpretert::max_cells - 10));
+  std::vector<std::pair<const char *, typet>> members;
+  for(const char *name : {"m0", "m1", "m2"})
+    members.push_back({name, int_type()});
+  const typet seven = compound_type("struct", members);
+  auto x = p.global("x", seven);
+  exprt value("struct", seven);
+  for(std::size_t i = 0; i < members.size(); i++)
+    value.copy_to_operands(a);
+  p.function("main");
+  p.assign(x, value);
+  p.end();
+  const resultt r = p.run("\n");
   EXPECT_EQ(r.thrown, "object too large to interpret");
 }
 
