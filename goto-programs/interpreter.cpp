@@ -15,6 +15,7 @@
 namespace
 {
 const char *const too_large = "object too large to interpret";
+const std::size_t max_type_nesting = 1000;
 
 // An identifier from the program as it may stand in a terminal line.
 std::string printable(const irep_idt &identifier)
@@ -194,7 +195,10 @@ std::uint64_t interpretert::size_of(const typet &type) const
     const auto cached = size_cache.find(name);
     if(cached != size_cache.end())
       return cached->second;
-    if(std::find(sizing.begin(), sizing.end(), name) != sizing.end())
+    // a name met again contains itself; a chain of thousands of names is
+    // no type of a real program and would only exhaust the stack
+    if(sizing.size() >= max_type_nesting ||
+       std::find(sizing.begin(), sizing.end(), name) != sizing.end())
       throw too_large;
     sizing.push_back(name);
     std::uint64_t size;
@@ -221,9 +225,8 @@ void interpretert::assign(const mp_integer &address, const std::vector<mp_intege
     return;
   if(address.is_zero())
     throw "NULL pointer dereference";
-  if(address.is_negative() ||
-     address.compare(static_cast<unsigned long long>(memory.size() - values.size())) > 0 ||
-     values.size() > memory.size())
+  if(address.is_negative() || values.size() > memory.size() ||
+     address.compare(static_cast<unsigned long long>(memory.size() - values.size())) > 0)
     throw "invalid address";
 
   const std::size_t first = address.to_ulong();

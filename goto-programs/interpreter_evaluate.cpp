@@ -122,7 +122,7 @@ bool interpretert::evaluate_constant(const exprt &expr, std::vector<mp_integer> 
   }
 
   mp_integer value;
-  if(to_integer(expr, value))
+  if(to_integer(expr, value) || too_big(value))
     return true;
   dest.push_back(value);
   return false;
