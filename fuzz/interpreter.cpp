@@ -12,11 +12,11 @@
 #include <streambuf>
 #include <string>
 
-#include <ansi-c/ansi_c_language.h>
 #include <goto-programs/interpreter.h>
 #include <goto-programs/read_goto_binary.h>
 #include <language/mode.h>
 #include <util/config.h>
+#include <util/irep_language.h>
 #include <util/message.h>
 
 namespace
@@ -45,9 +45,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
   static null_bufft null_buffer;
   std::cerr.rdbuf(&null_buffer);
   config.ansi_c.set_32();
-  // Instructions and failure lines print as C, as in the tool.
+  // Instructions and failure lines print as trees: this target tests the
+  // interpreter, not a printer (the seeds' symbols have no mode, so they
+  // print in this first language; other modes end the run with a text).
   if(languages.empty())
-    register_language(new_ansi_c_language);
+    register_language(new_intrep_language);
   return 0;
 }
 

@@ -200,11 +200,14 @@ std::uint64_t interpretert::size_of(const typet &type) const
     if(sizing.size() >= max_type_nesting ||
        std::find(sizing.begin(), sizing.end(), name) != sizing.end())
       throw too_large;
+    const symbolt *symbol;
+    if(ns.lookup(name, symbol) || !symbol->is_type)
+      throw "identifier " + name.as_string() + " not found";
     sizing.push_back(name);
     std::uint64_t size;
     try
     {
-      size = size_of(ns.lookup(name).type);
+      size = size_of(symbol->type);
     }
     catch(...)
     {
@@ -217,6 +220,24 @@ std::uint64_t interpretert::size_of(const typet &type) const
   }
 
   return 1;
+}
+
+const typet *interpretert::follow_type(const typet &type) const
+{
+  const typet *result = &type;
+  std::vector<irep_idt> seen;
+  while(result->id() == "symbol")
+  {
+    const irep_idt &name = result->get("identifier");
+    if(std::find(seen.begin(), seen.end(), name) != seen.end())
+      return nullptr;
+    seen.push_back(name);
+    const symbolt *symbol;
+    if(ns.lookup(name, symbol) || !symbol->is_type)
+      return nullptr;
+    result = &symbol->type;
+  }
+  return result;
 }
 
 void interpretert::assign(const mp_integer &address, const std::vector<mp_integer> &values)

@@ -159,6 +159,10 @@ protected:
   // object's cell count, else prints "!! failed to obtain rhs (n vs. m)".
   void assign_checked(const mp_integer &address, unsigned size, const std::vector<mp_integer> &values);
 
+  // The type a "symbol" type stands for; null when a name is missing,
+  // names no type, or the chain comes back to a name it passed.
+  const typet *follow_type(const typet &type) const;
+
   // evaluate_address, with failure as a result: false when the address
   // could not be found (the failure line is printed).
   bool address_of(const exprt &expr, mp_integer &address) const;

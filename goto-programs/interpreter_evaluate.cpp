@@ -546,9 +546,11 @@ bool interpretert::address_of(const exprt &expr, mp_integer &address) const
   {
     if(operands.size() != 1)
       throw "member expects one operand";
-    const typet &type = ns.follow(operands[0].type());
-    if(type.id() == "struct" || type.id() == "union" || type.id() == "class")
+    const typet *followed = follow_type(operands[0].type());
+    if(followed != nullptr &&
+       (followed->id() == "struct" || followed->id() == "union" || followed->id() == "class"))
     {
+      const typet &type = *followed;
       mp_integer base;
       if(!address_of(operands[0], base))
         return false;
