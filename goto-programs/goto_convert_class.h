@@ -120,6 +120,29 @@ public:
   void remove_sideeffects(exprt &expr, goto_programt &dest, bool result_is_used);
   void remove_sideeffects(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
   static bool has_sideeffect(const exprt &expr);
+  static bool has_function_call(const exprt &expr);
+
+  // One kind of side effect each; expr becomes what the side effect
+  // denotes (the assigned object, a temporary holding the value).
+  void remove_assignment(exprt &expr, guardt &guard, goto_programt &dest);
+  void remove_pre(exprt &expr, guardt &guard, goto_programt &dest);
+  void remove_post(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
+  void remove_function_call(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
+  void remove_cpp_new(exprt &expr, guardt &guard, goto_programt &dest, bool result_is_used);
+  void remove_temporary_object(exprt &expr, guardt &guard, goto_programt &dest,
+                               bool result_is_used);
+  void remove_statement_expression(exprt &expr, guardt &guard, goto_programt &dest,
+                                   bool result_is_used);
+  void remove_gcc_conditional_expression(exprt &expr, guardt &guard, goto_programt &dest);
+
+  // A non-constant expression becomes a "tmp$" temporary holding its value.
+  void read(exprt &expr, goto_programt &dest);
+
+  // Every "new_object" node of dest becomes the object.
+  static void replace_new_object(const exprt &object, exprt &dest);
+
+  // A side effect that forms a whole statement.
+  void convert_sideeffect(exprt &expr, goto_programt &dest);
 
   // Conditions.
   void generate_conditional_branch(const exprt &guard, targett target_true,
@@ -168,7 +191,53 @@ public:
   void convert_bp_enforce(const codet &code, goto_programt &dest);
   void convert_bp_abortif(const codet &code, goto_programt &dest);
 
+  // Built-in functions and modelled C library functions.
+  void do_printf(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                 goto_programt &dest);
+  void do_input(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                goto_programt &dest);
+  void do_event(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                goto_programt &dest);
+  void do_atomic_begin(const exprt &lhs, const exprt &function,
+                       const std::vector<exprt> &arguments, goto_programt &dest);
+  void do_atomic_end(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                     goto_programt &dest);
+  void do_abort(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                goto_programt &dest);
+  void do_exit(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+               goto_programt &dest);
+  void do_pthread_create(const exprt &lhs, const exprt &function,
+                         const std::vector<exprt> &arguments, goto_programt &dest);
+  void do_pthread_exit(const exprt &lhs, const exprt &function,
+                       const std::vector<exprt> &arguments, goto_programt &dest);
+  void do_array_set(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                    goto_programt &dest);
+  void do_array_copy(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                     goto_programt &dest);
+  void do_array_equal(const exprt &lhs, const exprt &function,
+                      const std::vector<exprt> &arguments, goto_programt &dest);
+  // Reached by no identifier; for derived converters.
+  void do_abs(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+              goto_programt &dest);
+  // Probabilistic choices and memory: refused as not supported yet.
+  void do_prob_coin(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                    goto_programt &dest);
+  void do_prob_uniform(const exprt &lhs, const exprt &function,
+                       const std::vector<exprt> &arguments, goto_programt &dest);
+  void do_malloc(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                 goto_programt &dest);
+  void do_free(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+               goto_programt &dest);
+
+  // The array that a pointer argument of the array built-ins points into.
+  exprt get_array_argument(const exprt &src);
+
 private:
+  // Converts the statement, makes it run only under the guard, appends it.
+  void append_converted(const codet &code, const guardt &guard, goto_programt &dest);
+
+  [[noreturn]] void not_supported_yet(const exprt &function);
+
   // Reports "goto label <name> not found" at the location.
   [[noreturn]] void label_not_found(const irep_idt &name, const locationt &location);
 };

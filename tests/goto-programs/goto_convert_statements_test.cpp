@@ -178,6 +178,7 @@ TEST_F(goto_convert_statementst, delete_and_calls)
   EXPECT_EQ(program.instructions.front().code, deletion);
 
   exprt x = local("x");
+  local("g", typet("code"));
   code_function_callt call;
   call.lhs() = x;
   call.function() = at(6, var("g", typet("code")));

@@ -161,7 +161,8 @@ inline exprt nil()
 }
 
 // A struct type "s" with a destructor component "c::s::~s" (a code type
-// returning "destructor" and taking a pointer to "s"), behind a symbol type.
+// returning "destructor" and taking a pointer to "s"), behind a symbol type;
+// the destructor is a function symbol of its own.
 inline typet struct_with_destructor(contextt &context, const std::string &name)
 {
   typet symbol_type("symbol");
@@ -182,6 +183,13 @@ inline typet struct_with_destructor(contextt &context, const std::string &name)
   component.type() = destructor;
   s.components().push_back(value);
   s.components().push_back(component);
+
+  symbolt method;
+  method.name = "c::" + name + "::~" + name;
+  method.base_name = "~" + name;
+  method.mode = "C";
+  method.type = destructor;
+  context.add(method);
 
   symbolt tag;
   tag.name = "c::tag-" + name;
@@ -205,9 +213,14 @@ protected:
   void SetUp() override
   {
     config.ansi_c.set_32();
+    // Expressions print as C; the registry is left as it was found, so
+    // that tests of other languages in the same process are not affected.
     std::unique_ptr<languaget> c_language(get_language_from_mode("C"));
     if(c_language == nullptr)
+    {
       register_language(new_ansi_c_language);
+      registered_c = true;
+    }
 
     symbolt f;
     f.name = "c::f";
@@ -216,6 +229,14 @@ protected:
     f.type = typet("code");
     context.add(f);
   }
+
+  void TearDown() override
+  {
+    if(registered_c)
+      languages.pop_back();
+  }
+
+  bool registered_c = false;
 
   // Adds the local "c::f::name" of mode C.
   exprt local(const std::string &name, const typet &type = int_type(), bool is_static = false)

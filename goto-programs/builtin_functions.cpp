@@ -1,0 +1,586 @@
+// Calls of named functions: the built-ins of the framework and a few C
+// library functions become dedicated instructions, every other function a
+// FUNCTION_CALL. Identifiers are the front end's full names ("c::...").
+#include <goto-programs/goto_convert_class.h>
+
+#include <util/expr_util.h>
+#include <util/std_types.h>
+
+#include <string>
+
+namespace
+{
+bool has_prefix(const irep_idt &id, const char *prefix)
+{
+  return id.as_string().compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The function's location, with what a user-written claim carries.
+locationt user_claim_location(const exprt &function, const char *property)
+{
+  locationt location = function.location();
+  if(location.is_nil())
+    location = locationt();
+  location.set("user-provided", 1l);
+  if(property != nullptr)
+    location.set_property(property);
+  return location;
+}
+
+exprt false_expr()
+{
+  exprt e;
+  e.make_false();
+  return e;
+}
+}
+
+void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &function,
+                                            const std::vector<exprt> &arguments,
+                                            goto_programt &dest)
+{
+  if(function.get_bool("#invalid_object"))
+    return;
+
+  const irep_idt &id = function.get("identifier");
+
+  const symbolt *symbol;
+  if(ns.lookup(id, symbol))
+  {
+    err_location(function);
+    throw "error: function `" + id.as_string() + "' not found";
+  }
+
+  if(symbol->type.id() != "code")
+  {
+    err_location(function);
+    throw "error: function `" + id.as_string() + "' type mismatch: expected code";
+  }
+
+  const bool is_assume = id == "c::__ZANTHEK_assume" || id == "specc::__ZANTHEK_assume";
+  const bool is_assert = id == "c::assert" || id == "specc::assert";
+
+  if(is_assume || is_assert)
+  {
+    if(arguments.size() != 1)
+    {
+      err_location(function);
+      throw "`" + id.as_string() + "' expected to have one argument";
+    }
+
+    // Assumptions restrict the paths whatever the option says: dropping one
+    // would admit runs the program excludes.
+    if(is_assert && !options.get_bool_option("assertions"))
+      return;
+
+    targett t = dest.add_instruction();
+    if(is_assume)
+      t->make_assumption(arguments.front());
+    else
+      t->make_assertion(arguments.front());
+    t->location = user_claim_location(function, is_assert ? "assertion" : nullptr);
+
+    if(lhs.is_not_nil())
+    {
+      err_location(function);
+      throw id.as_string() + " expected not to have LHS";
+    }
+  }
+  else if(id == "c::__ZANTHEK_assert")
+  {
+    if(arguments.size() != 2)
+    {
+      err_location(function);
+      throw "`" + id.as_string() + "' expected to have two arguments";
+    }
+
+    const std::string description = get_string_constant(arguments[1]);
+
+    if(!options.get_bool_option("assertions"))
+      return;
+
+    targett t = dest.add_instruction();
+    t->make_assertion(arguments[0]);
+    t->location = user_claim_location(function, "assertion");
+    t->location.set_comment(description);
+
+    if(lhs.is_not_nil())
+    {
+      err_location(function);
+      throw id.as_string() + " expected not to have LHS";
+    }
+  }
+  else if(id == "c::__ZANTHEK_event")
+    do_event(lhs, function, arguments, dest);
+  else if(id == "c::__ZANTHEK_printf")
+    do_printf(lhs, function, arguments, dest);
+  else if(id == "c::__ZANTHEK_input")
+    do_input(lhs, function, arguments, dest);
+  else if(id == "c::__ZANTHEK_atomic_begin")
+    do_atomic_begin(lhs, function, arguments, dest);
+  else if(id == "c::__ZANTHEK_atomic_end")
+    do_atomic_end(lhs, function, arguments, dest);
+  else if(id == "c::__ZANTHEK_prob_biased_coin")
+    do_prob_coin(lhs, function, arguments, dest);
+  else if(has_prefix(id, "c::__ZANTHEK_prob_uniform_"))
+    do_prob_uniform(lhs, function, arguments, dest);
+  else if(has_prefix(id, "c::nondet_") || has_prefix(id, "cpp::nondet_"))
+  {
+    if(lhs.is_nil())
+      return;
+
+    exprt nondet = side_effect_expr_nondett(lhs.type());
+    nondet.location() = function.location();
+    code_assignt assignment(lhs, nondet);
+    assignment.location() = function.location();
+    copy(assignment, ASSIGN, dest);
+  }
+  else if(has_prefix(id, "c::__ZANTHEK_array_set"))
+    do_array_set(lhs, function, arguments, dest);
+  else if(id == "c::__ZANTHEK_array_equal")
+    do_array_equal(lhs, function, arguments, dest);
+  else if(id == "c::__ZANTHEK_array_copy")
+    do_array_copy(lhs, function, arguments, dest);
+  else if(id == "c::exit")
+    do_exit(lhs, function, arguments, dest);
+  else if(id == "c::abort")
+    do_abort(lhs, function, arguments, dest);
+  else if(id == "c::pthread_create")
+    do_pthread_create(lhs, function, arguments, dest);
+  else if(id == "c::pthread_exit")
+    do_pthread_exit(lhs, function, arguments, dest);
+  else if(id == "c::malloc")
+    do_malloc(lhs, function, arguments, dest);
+  else if(id == "c::free")
+    do_free(lhs, function, arguments, dest);
+  else if(id == "c::printf")
+    do_printf(lhs, function, arguments, dest);
+  else if(id == "c::__assert_fail" || id == "c::__assert_rtn" || id == "c::_wassert")
+  {
+    const bool three = id == "c::_wassert";
+    if(arguments.size() != (three ? 3u : 4u))
+    {
+      err_location(function);
+      throw "`" + id.as_string() + "' expected to have " + (three ? "three" : "four") +
+        " arguments";
+    }
+
+    const std::string description =
+      "assertion " + get_string_constant(id == "c::__assert_rtn" ? arguments[3] : arguments[0]);
+
+    if(!options.get_bool_option("assertions"))
+      return;
+
+    targett t = dest.add_instruction();
+    t->make_assertion(false_expr());
+    t->location = user_claim_location(function, "assertion");
+    t->location.set_comment(description);
+  }
+  else
+  {
+    // Every other function, "c::fprintf", "c::sprintf" and "c::snprintf"
+    // among them: their results and buffer writes must not get lost.
+    do_function_call_symbol(*symbol);
+
+    code_function_callt call;
+    call.lhs() = lhs;
+    call.function() = function;
+    call.arguments() = arguments;
+    call.location() = function.location();
+    copy(call, FUNCTION_CALL, dest);
+  }
+}
+
+void goto_convertt::not_supported_yet(const exprt &function)
+{
+  err_location(function);
+  throw "built-in function `" + function.get("identifier").as_string() +
+    "' is not supported yet";
+}
+
+void goto_convertt::do_prob_coin(const exprt &, const exprt &function, const std::vector<exprt> &,
+                                 goto_programt &)
+{
+  not_supported_yet(function);
+}
+
+void goto_convertt::do_prob_uniform(const exprt &, const exprt &function,
+                                    const std::vector<exprt> &, goto_programt &)
+{
+  not_supported_yet(function);
+}
+
+void goto_convertt::do_malloc(const exprt &, const exprt &function, const std::vector<exprt> &,
+                              goto_programt &)
+{
+  not_supported_yet(function);
+}
+
+void goto_convertt::do_free(const exprt &, const exprt &function, const std::vector<exprt> &,
+                            goto_programt &)
+{
+  not_supported_yet(function);
+}
+
+void goto_convertt::do_cpp_new(exprt &, exprt &rhs, goto_programt &)
+{
+  err_location(rhs);
+  throw "new expressions are not supported yet";
+}
+
+void goto_convertt::do_printf(const exprt &lhs, const exprt &function,
+                              const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  const irep_idt &id = function.get("identifier");
+  if(id != "c::__ZANTHEK_printf" && id != "c::printf")
+    return;
+
+  exprt printf_expr("sideeffect", static_cast<const typet &>(function.type().find("return_type")));
+  printf_expr.set("statement", "printf");
+  printf_expr.operands() = arguments;
+  printf_expr.location() = function.location();
+
+  if(lhs.is_not_nil())
+  {
+    code_assignt assignment(lhs, printf_expr);
+    assignment.location() = function.location();
+    copy(assignment, ASSIGN, dest);
+  }
+  else
+  {
+    printf_expr.id("code");
+    printf_expr.type() = typet("code");
+    copy(to_code(printf_expr), OTHER, dest);
+  }
+}
+
+void goto_convertt::do_input(const exprt &, const exprt &function,
+                             const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  codet input("input");
+  input.operands() = arguments;
+  input.location() = function.location();
+
+  if(arguments.size() != 2)
+  {
+    err_location(function);
+    throw "input takes two arguments";
+  }
+
+  copy(input, OTHER, dest);
+}
+
+void goto_convertt::do_event(const exprt &lhs, const exprt &function,
+                             const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 1)
+  {
+    err_location(function);
+    throw "event expected to have one argument";
+  }
+
+  targett t = dest.add_instruction(SYNC);
+  t->location = function.location();
+  t->event = get_string_constant(arguments.front());
+
+  if(lhs.is_not_nil())
+  {
+    err_location(function);
+    throw "event expected not to have LHS";
+  }
+}
+
+void goto_convertt::do_atomic_begin(const exprt &lhs, const exprt &function,
+                                    const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(lhs.is_not_nil())
+  {
+    err_location(lhs);
+    throw "atomic_begin does not expect an LHS";
+  }
+
+  if(!arguments.empty())
+  {
+    err_location(function);
+    throw "atomic_begin takes no arguments";
+  }
+
+  dest.add_instruction(ATOMIC_BEGIN)->location = function.location();
+}
+
+void goto_convertt::do_atomic_end(const exprt &lhs, const exprt &function,
+                                  const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(lhs.is_not_nil())
+  {
+    err_location(lhs);
+    throw "atomic_end does not expect an LHS";
+  }
+
+  if(!arguments.empty())
+  {
+    err_location(function);
+    throw "atomic_end takes no arguments";
+  }
+
+  dest.add_instruction(ATOMIC_END)->location = function.location();
+}
+
+void goto_convertt::do_abort(const exprt &, const exprt &function,
+                             const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(!arguments.empty())
+  {
+    err_location(function);
+    throw "abort expected to have no arguments";
+  }
+
+  targett t = dest.add_instruction(ASSUME);
+  t->guard = false_expr();
+  t->location = function.location();
+}
+
+void goto_convertt::do_exit(const exprt &, const exprt &function,
+                            const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 1)
+  {
+    err_location(function);
+    throw "exit expected to have one argument";
+  }
+
+  targett t = dest.add_instruction(ASSUME);
+  t->guard = false_expr();
+  t->location = function.location();
+}
+
+void goto_convertt::do_pthread_exit(const exprt &lhs, const exprt &function,
+                                    const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 1)
+  {
+    err_location(lhs);
+    throw "phread_exit takes one argument";
+  }
+
+  dest.add_instruction(END_THREAD)->location = function.location();
+}
+
+void goto_convertt::do_pthread_create(const exprt &lhs, const exprt &function,
+                                      const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 4)
+  {
+    err_location(lhs);
+    throw "phread_create takes four arguments";
+  }
+
+  const exprt &thread_id = arguments[0];
+  if(thread_id.type().id() != "pointer")
+  {
+    err_location(thread_id);
+    throw "first argument of pthread_create is expected to be of a pointer type";
+  }
+
+  // The new thread's identifier is some value.
+  const typet &id_type = thread_id.type().subtype();
+  if(id_type.id() != "empty")
+  {
+    exprt object("dereference", id_type);
+    object.copy_to_operands(thread_id);
+    object.location() = thread_id.location();
+    exprt value = side_effect_expr_nondett(id_type);
+    value.location() = function.location();
+    code_assignt assignment(object, value);
+    assignment.location() = function.location();
+    goto_programt tmp;
+    convert(assignment, tmp);
+    dest.destructive_append(tmp);
+  }
+
+  code_function_callt call;
+  call.function() = arguments[2];
+  call.arguments().push_back(arguments[3]);
+  call.location() = function.location();
+
+  exprt &routine = call.function();
+  if(routine.type().id() != "pointer")
+  {
+    err_location(function);
+    throw "create_thread expects function pointer as third argument";
+  }
+
+  if(routine.type().subtype().id() != "code")
+  {
+    code_typet start_routine;
+    static_cast<irept &>(start_routine) = irept("code");
+    start_routine.return_type() = typet("empty");
+    start_routine.arguments().push_back(code_typet::argumentt(gen_pointer_type(typet("empty"))));
+    routine.make_typecast(gen_pointer_type(start_routine));
+  }
+
+  if(routine.id() == "address_of" || routine.id() == "implicit_address_of")
+  {
+    exprt target = routine.op0();
+    routine.swap(target);
+  }
+  else
+  {
+    exprt target("dereference", routine.type().subtype());
+    target.copy_to_operands(routine);
+    target.location() = function.location();
+    routine.swap(target);
+  }
+
+  codet start_thread("start_thread");
+  start_thread.move_to_operands(call);
+  start_thread.location() = function.location();
+  {
+    goto_programt tmp;
+    convert(start_thread, tmp);
+    dest.destructive_append(tmp);
+  }
+
+  // pthread_create reports success.
+  if(lhs.is_not_nil())
+  {
+    exprt zero = gen_zero(lhs.type());
+    if(zero.is_not_nil())
+    {
+      code_assignt assignment(lhs, zero);
+      assignment.location() = function.location();
+      goto_programt tmp;
+      convert(assignment, tmp);
+      dest.destructive_append(tmp);
+    }
+  }
+}
+
+exprt goto_convertt::get_array_argument(const exprt &src)
+{
+  if(src.id() == "typecast")
+  {
+    QUORVEL_ASSERT_MSG(src.operands().size() == 1, "typecast takes one operand");
+    return get_array_argument(src.op0());
+  }
+
+  if(src.id() != "address_of")
+  {
+    err_location(src);
+    throw "expected array-pointer as argument";
+  }
+
+  QUORVEL_ASSERT_MSG(src.operands().size() == 1, "address_of takes one operand");
+
+  if(src.op0().id() != "index")
+  {
+    err_location(src);
+    throw "expected array-element as argument";
+  }
+
+  QUORVEL_ASSERT_MSG(src.op0().operands().size() == 2, "index takes two operands");
+
+  const exprt &array = src.op0().op0();
+  if(ns.follow(array.type()).id() != "array")
+  {
+    err_location(src);
+    throw "expected array as argument";
+  }
+
+  return array;
+}
+
+void goto_convertt::do_array_set(const exprt &, const exprt &function,
+                                 const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 2)
+  {
+    err_location(function);
+    throw "array_set expects two arguments";
+  }
+
+  const exprt array = get_array_argument(arguments[0]);
+  exprt value("array_of", array.type());
+  value.copy_to_operands(arguments[1]);
+
+  goto_programt tmp;
+  convert(code_assignt(array, value), tmp);
+  dest.destructive_append(tmp);
+}
+
+void goto_convertt::do_array_copy(const exprt &, const exprt &function,
+                                  const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 2)
+  {
+    err_location(function);
+    throw "array_copy expects two arguments";
+  }
+
+  const exprt target = get_array_argument(arguments[0]);
+  const exprt source = get_array_argument(arguments[1]);
+
+  if(ns.follow(target.type()) != ns.follow(source.type()))
+  {
+    err_location(function);
+    throw "array types do not match";
+  }
+
+  goto_programt tmp;
+  convert(code_assignt(target, source), tmp);
+  dest.destructive_append(tmp);
+}
+
+void goto_convertt::do_array_equal(const exprt &lhs, const exprt &function,
+                                   const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 2)
+  {
+    err_location(function);
+    throw "array_equal expects two arguments";
+  }
+
+  const exprt a = get_array_argument(arguments[0]);
+  const exprt b = get_array_argument(arguments[1]);
+
+  if(ns.follow(a.type()) != ns.follow(b.type()))
+  {
+    err_location(function);
+    throw "array types do not match";
+  }
+
+  if(lhs.is_nil())
+    return;
+
+  exprt equal("=", typet("bool"));
+  equal.copy_to_operands(a, b);
+
+  goto_programt tmp;
+  convert(code_assignt(lhs, equal), tmp);
+  dest.destructive_append(tmp);
+}
+
+void goto_convertt::do_abs(const exprt &lhs, const exprt &function,
+                           const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(lhs.is_nil())
+    return;
+
+  if(arguments.size() != 1)
+  {
+    err_location(function);
+    throw "abs expected to have one argument";
+  }
+
+  const exprt &x = arguments.front();
+  exprt not_negative(">=", typet("bool"));
+  not_negative.copy_to_operands(x, gen_zero(x.type()));
+  exprt negated("unary-", x.type());
+  negated.copy_to_operands(x);
+  exprt value("if", x.type());
+  value.copy_to_operands(not_negative, x, negated);
+
+  code_assignt assignment(lhs, value);
+  assignment.location() = function.location();
+  copy(assignment, ASSIGN, dest);
+}
