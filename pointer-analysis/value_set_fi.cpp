@@ -6,6 +6,29 @@
 #include <ostream>
 
 #include <language/language_util.h>
+#include <pointer-analysis/value_set_fi_evaluation.h>
+
+template class value_set_fi_baset<value_set_fit, value_set_fi_object_map_dt<value_set_fit>>;
+
+void value_set_fit::get_value_set_rec(const exprt &expr, object_mapt &dest,
+                                      const std::string &suffix, const typet &requested_type,
+                                      const namespacet &ns, reference_guardt &reference_guard) const
+{
+  value_set_fi_evaluatort<value_set_fit>(*this, ns)
+    .value_set_rec(expr, dest, suffix, requested_type, reference_guard);
+}
+
+void value_set_fit::get_reference_set_sharing_rec(const exprt &expr, object_mapt &dest,
+                                                  const namespacet &ns) const
+{
+  value_set_fi_evaluatort<value_set_fit>(*this, ns).reference_set_rec(expr, dest);
+}
+
+void value_set_fit::get_reference_set_sharing(const exprt &expr, expr_sett &dest,
+                                              const namespacet &ns) const
+{
+  value_set_fi_evaluatort<value_set_fit>(*this, ns).reference_set(expr, dest, false);
+}
 
 bool value_set_fit::insert(object_mapt &dest, unsigned n, const objectt &object) const
 {

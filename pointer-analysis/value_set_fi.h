@@ -17,6 +17,8 @@
 
 #include <iosfwd>
 #include <set>
+#include <string>
+#include <unordered_set>
 
 #include <pointer-analysis/value_set_fi_base.h>
 #include <util/namespace.h>
@@ -26,6 +28,10 @@ class value_set_fit
 {
 public:
   value_set_fit() : changed(false) {}
+
+  static constexpr bool keeps_validity = false;
+  static constexpr bool has_references = true;
+  typedef std::unordered_set<irep_idt, dstring_hash> reference_guardt;
 
   // Set when a step changed the set; cleared by the domain before a step.
   bool changed;
@@ -43,6 +49,17 @@ public:
   // Adds to dest what e stands for, every reference object resolved.
   void flatten(const entryt &e, object_mapt &dest) const;
   void flatten_rec(const entryt &e, object_mapt &dest, std::set<irep_idt> &seen) const;
+
+  // ---- evaluation (value_set_fi.cpp)
+
+  // reference_guard holds the entries being followed on the current path.
+  void get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
+                         const typet &requested_type, const namespacet &ns,
+                         reference_guardt &reference_guard) const;
+  void get_reference_set_sharing_rec(const exprt &expr, object_mapt &dest,
+                                     const namespacet &ns) const;
+  // The reference set with reference objects as they are.
+  void get_reference_set_sharing(const exprt &expr, expr_sett &dest, const namespacet &ns) const;
 
   // ---- text (value_set_fi.cpp)
 

@@ -18,11 +18,13 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_set>
 
 #include <util/arith_tools.h>
 #include <util/c_types.h>
 #include <util/expr.h>
 #include <util/mp_arith.h>
+#include <util/namespace.h>
 #include <util/numbering.h>
 #include <util/reference_counting.h>
 
@@ -97,6 +99,7 @@ public:
   typedef reference_counting<object_map_dt> object_mapt;
   typedef hash_numbering<exprt, irep_hash> object_numberingt;
   typedef hash_numbering<irep_idt, dstring_hash> function_numberingt;
+  typedef std::unordered_set<exprt, irep_hash> expr_sett;
 
   // One tracked variable, or the part of one that the suffix names.
   class entryt
@@ -168,6 +171,19 @@ public:
     descriptor.type() = object.type();
     return descriptor;
   }
+
+  // ---- evaluation (value_set_fi_evaluation.h, instantiated per class)
+
+  // Adds the objects that the value of expr may point to; expr is
+  // simplified first.
+  void get_value_set(const exprt &expr, object_mapt &dest, const namespacet &ns) const;
+  // The same as expressions, reference objects resolved, appended to dest.
+  void get_value_set(const exprt &expr, std::list<exprt> &dest, const namespacet &ns) const;
+  // Adds the objects that the lvalue expr may designate, reference objects
+  // resolved.
+  void get_reference_set(const exprt &expr, expr_sett &dest, const namespacet &ns) const;
+  // src without its outer typecasts.
+  void dereference_rec(const exprt &src, exprt &dest) const;
 };
 
 template <class ownerT, class object_map_dT>

@@ -6,6 +6,31 @@
 
 #include <vector>
 
+#include <pointer-analysis/value_set_fi_evaluation.h>
+
+template class value_set_fi_baset<value_set_fivrt, value_set_validity_map_dt<value_set_fivrt>>;
+
+void value_set_fivrt::get_value_set_rec(const exprt &expr, object_mapt &dest,
+                                        const std::string &suffix, const typet &requested_type,
+                                        const namespacet &ns,
+                                        reference_guardt &reference_guard) const
+{
+  value_set_fi_evaluatort<value_set_fivrt>(*this, ns)
+    .value_set_rec(expr, dest, suffix, requested_type, reference_guard);
+}
+
+void value_set_fivrt::get_reference_set_sharing_rec(const exprt &expr, object_mapt &dest,
+                                                    const namespacet &ns) const
+{
+  value_set_fi_evaluatort<value_set_fivrt>(*this, ns).reference_set_rec(expr, dest);
+}
+
+void value_set_fivrt::get_reference_set_sharing(const exprt &expr, expr_sett &dest,
+                                                const namespacet &ns) const
+{
+  value_set_fi_evaluatort<value_set_fivrt>(*this, ns).reference_set(expr, dest, false);
+}
+
 bool value_set_fivrt::recursive_find(const irep_idt &identifier, const object_mapt &map,
                                      id_sett &seen) const
 {

@@ -16,6 +16,7 @@
 #define QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_H
 
 #include <iosfwd>
+#include <string>
 #include <unordered_set>
 
 #include <pointer-analysis/value_set_fivr_base.h>
@@ -24,6 +25,21 @@ class value_set_fivrt : public value_set_fivr_baset<value_set_fivrt>
 {
 public:
   typedef std::unordered_set<irep_idt, dstring_hash> id_sett;
+  typedef id_sett reference_guardt;
+
+  static constexpr bool keeps_validity = true;
+  static constexpr bool has_references = true;
+
+  // ---- evaluation (value_set_fivr.cpp)
+
+  // reference_guard holds the entries being followed on the current path.
+  void get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
+                         const typet &requested_type, const namespacet &ns,
+                         reference_guardt &reference_guard) const;
+  void get_reference_set_sharing_rec(const exprt &expr, object_mapt &dest,
+                                     const namespacet &ns) const;
+  // The reference set with reference objects as they are.
+  void get_reference_set_sharing(const exprt &expr, expr_sett &dest, const namespacet &ns) const;
 
   // ---- data (value_set_fivr.cpp)
 

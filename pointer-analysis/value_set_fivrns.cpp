@@ -1,6 +1,25 @@
-// The text of value_set_fivrnst.
+// Evaluation and the text of value_set_fivrnst.
 
 #include <pointer-analysis/value_set_fivrns.h>
+
+#include <pointer-analysis/value_set_fi_evaluation.h>
+
+template class value_set_fi_baset<value_set_fivrnst, value_set_validity_map_dt<value_set_fivrnst>>;
+
+void value_set_fivrnst::get_value_set_rec(const exprt &expr, object_mapt &dest,
+                                          const std::string &suffix, const typet &requested_type,
+                                          const namespacet &ns) const
+{
+  value_set_fi_evaluatort<value_set_fivrnst>::guardt unused;
+  value_set_fi_evaluatort<value_set_fivrnst>(*this, ns)
+    .value_set_rec(expr, dest, suffix, requested_type, unused);
+}
+
+void value_set_fivrnst::get_reference_set_rec(const exprt &expr, object_mapt &dest,
+                                              const namespacet &ns) const
+{
+  value_set_fi_evaluatort<value_set_fivrnst>(*this, ns).reference_set_rec(expr, dest);
+}
 
 void value_set_fivrnst::output(const namespacet &ns, std::ostream &out) const
 {

@@ -7,12 +7,22 @@
 #define QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVRNS_H
 
 #include <iosfwd>
+#include <string>
 
 #include <pointer-analysis/value_set_fivr_base.h>
 
 class value_set_fivrnst : public value_set_fivr_baset<value_set_fivrnst>
 {
 public:
+  static constexpr bool keeps_validity = true;
+  static constexpr bool has_references = false;
+
+  // ---- evaluation (value_set_fivrns.cpp)
+
+  void get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
+                         const typet &requested_type, const namespacet &ns) const;
+  void get_reference_set_rec(const exprt &expr, object_mapt &dest, const namespacet &ns) const;
+
   // ---- text (value_set_fivrns.cpp)
 
   // Every entry through output_entry, in key order.
