@@ -176,6 +176,22 @@ public:
   void warning();
 
 protected:
+  // Throws the operator's operand-count error unless `expr` has `count`
+  // operands (one or two).
+  void expect_operands(const exprt &expr, std::size_t count);
+
+  // Throws "operator `id' not defined for types `T0' and `T1'".
+  [[noreturn]] void operator_types_error(const exprt &expr, const typet &type0,
+                                         const typet &type1);
+
+  // Brings an integer operand to the index type: unsigned ones to unsigned
+  // int, all others to int; refuses any other type.
+  void make_index_type(exprt &expr);
+
+  // A union compound literal: one designated member, looked up, its value
+  // converted to the member's type.
+  void typecheck_union_literal(exprt &expr, const typet &union_type);
+
   // Parts of typecheck_type.
   void typecheck_compound_type(typet &type);
   void typecheck_bitfield_type(typet &type);

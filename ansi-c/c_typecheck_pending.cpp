@@ -11,11 +11,6 @@ namespace
 }
 }
 
-void c_typecheck_baset::typecheck_expr(exprt &)
-{
-  not_implemented("typecheck_expr");
-}
-
 bool c_typecheck_baset::zero_initializer(exprt &, const typet &) const
 {
   not_implemented("zero_initializer");
@@ -161,119 +156,14 @@ void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &)
   not_implemented("typecheck_expr_builtin_offsetof");
 }
 
-void c_typecheck_baset::typecheck_expr_main(exprt &)
-{
-  not_implemented("typecheck_expr_main");
-}
-
-void c_typecheck_baset::typecheck_expr_operands(exprt &)
-{
-  not_implemented("typecheck_expr_operands");
-}
-
-void c_typecheck_baset::typecheck_expr_comma(exprt &)
-{
-  not_implemented("typecheck_expr_comma");
-}
-
-void c_typecheck_baset::typecheck_expr_constant(exprt &)
-{
-  not_implemented("typecheck_expr_constant");
-}
-
 void c_typecheck_baset::typecheck_expr_side_effect(side_effect_exprt &)
 {
   not_implemented("typecheck_expr_side_effect");
 }
 
-void c_typecheck_baset::typecheck_expr_unary_arithmetic(exprt &)
-{
-  not_implemented("typecheck_expr_unary_arithmetic");
-}
-
-void c_typecheck_baset::typecheck_expr_unary_boolean(exprt &)
-{
-  not_implemented("typecheck_expr_unary_boolean");
-}
-
-void c_typecheck_baset::typecheck_expr_binary_arithmetic(exprt &)
-{
-  not_implemented("typecheck_expr_binary_arithmetic");
-}
-
-void c_typecheck_baset::typecheck_expr_pointer_arithmetic(exprt &)
-{
-  not_implemented("typecheck_expr_pointer_arithmetic");
-}
-
-void c_typecheck_baset::typecheck_arithmetic_pointer(const exprt &)
-{
-  not_implemented("typecheck_arithmetic_pointer");
-}
-
-void c_typecheck_baset::typecheck_expr_binary_boolean(exprt &)
-{
-  not_implemented("typecheck_expr_binary_boolean");
-}
-
-void c_typecheck_baset::typecheck_expr_trinary(exprt &)
-{
-  not_implemented("typecheck_expr_trinary");
-}
-
-void c_typecheck_baset::typecheck_expr_address_of(exprt &)
-{
-  not_implemented("typecheck_expr_address_of");
-}
-
-void c_typecheck_baset::typecheck_expr_dereference(exprt &)
-{
-  not_implemented("typecheck_expr_dereference");
-}
-
-void c_typecheck_baset::typecheck_expr_member(exprt &)
-{
-  not_implemented("typecheck_expr_member");
-}
-
-void c_typecheck_baset::typecheck_expr_ptrmember(exprt &)
-{
-  not_implemented("typecheck_expr_ptrmember");
-}
-
-void c_typecheck_baset::typecheck_expr_rel(exprt &)
-{
-  not_implemented("typecheck_expr_rel");
-}
-
-void c_typecheck_baset::adjust_float_rel(exprt &)
-{
-  not_implemented("adjust_float_rel");
-}
-
-void c_typecheck_baset::typecheck_expr_index(exprt &)
-{
-  not_implemented("typecheck_expr_index");
-}
-
-void c_typecheck_baset::typecheck_expr_typecast(exprt &)
-{
-  not_implemented("typecheck_expr_typecast");
-}
-
-void c_typecheck_baset::typecheck_expr_symbol(exprt &)
-{
-  not_implemented("typecheck_expr_symbol");
-}
-
 void c_typecheck_baset::typecheck_expr_sizeof(exprt &)
 {
   not_implemented("typecheck_expr_sizeof");
-}
-
-void c_typecheck_baset::typecheck_expr_function_identifier(exprt &)
-{
-  not_implemented("typecheck_expr_function_identifier");
 }
 
 void c_typecheck_baset::typecheck_side_effect_gcc_conditional_expression(side_effect_exprt &)
@@ -299,21 +189,6 @@ void c_typecheck_baset::typecheck_side_effect_statement_expression(side_effect_e
 void c_typecheck_baset::typecheck_function_call_arguments(side_effect_expr_function_callt &)
 {
   not_implemented("typecheck_function_call_arguments");
-}
-
-void c_typecheck_baset::make_constant(exprt &)
-{
-  not_implemented("make_constant");
-}
-
-void c_typecheck_baset::make_constant_index(exprt &)
-{
-  not_implemented("make_constant_index");
-}
-
-void c_typecheck_baset::make_constant_rec(exprt &)
-{
-  not_implemented("make_constant_rec");
 }
 
 void c_typecheck_baset::do_initializer(symbolt &)

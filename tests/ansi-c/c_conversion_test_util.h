@@ -35,6 +35,14 @@ inline typet array_of(const typet &subtype, long size)
   return array_of(subtype, from_integer(size, int_type()));
 }
 
+// An IEEE floating type of the width with `fraction` fraction bits.
+inline typet float_bits(unsigned width, unsigned fraction)
+{
+  typet t = bv_type("floatbv", width);
+  t.set("f", static_cast<long>(fraction));
+  return t;
+}
+
 // The type with the qualifier attribute set.
 inline typet qualified(typet type, const char *attribute)
 {

@@ -11,13 +11,6 @@
 
 namespace
 {
-typet float_bits(unsigned width, unsigned fraction)
-{
-  typet t = bv_type("floatbv", width);
-  t.set("f", static_cast<long>(fraction));
-  return t;
-}
-
 typet code_returning(const typet &return_type)
 {
   typet t("code");

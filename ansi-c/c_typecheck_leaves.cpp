@@ -1,0 +1,167 @@
+// The leaves of C expressions in the type checker: integer literals get
+// the C type of the data model that first holds their value, names become
+// references to their symbols (or the values of enumeration constants, an
+// infinity, the enclosing function's name, a function's implicit address),
+// and constant expressions are folded or refused.
+#include <ansi-c/c_typecheck_base.h>
+
+#include <ansi-c/string_constant.h>
+#include <util/arith_tools.h>
+#include <util/config.h>
+#include <util/expr_util.h>
+#include <util/simplify_expr.h>
+
+void c_typecheck_baset::typecheck_expr_constant(exprt &expr)
+{
+  if(expr.type().id() != "integer")
+    return;
+
+  const irept location = expr.find("#location");
+  const mp_integer value = string2integer(expr.get("value").as_string(), 10);
+  const std::string width_text = expr.type().get("#width").as_string();
+  const bool is_unsigned = expr.type().get_bool("#unsigned");
+  const bool hex_or_oct = expr.get_bool("#hex_or_oct");
+  const irep_idt cformat = expr.get("#cformat");
+
+  if(value < 0)
+    throw "unexpected value";
+
+  const configt::ansi_ct &c = config.ansi_c;
+  unsigned minimum;
+  if(width_text.empty())
+    minimum = c.int_width;
+  else if(width_text == "long")
+    minimum = c.long_int_width;
+  else if(width_text == "longlong")
+    minimum = c.long_long_int_width;
+  else if(width_text == "8" || width_text == "16" || width_text == "32" || width_text == "64" ||
+          width_text == "128")
+    minimum = std::stoul(width_text);
+  else
+  {
+    err_location(expr);
+    message_text << "unknown width: " << width_text;
+    throw 0;
+  }
+
+  const unsigned widths[] = {c.int_width, c.long_int_width, c.long_long_int_width};
+  for(const unsigned width : widths)
+  {
+    if(width < minimum)
+      continue;
+
+    // The signed candidate first, then the unsigned one of the same width.
+    for(const bool candidate_unsigned : {false, true})
+    {
+      if(candidate_unsigned ? !(is_unsigned || hex_or_oct) : is_unsigned)
+        continue;
+      const mp_integer limit = power(2, candidate_unsigned ? width : width - 1);
+      if(value >= limit)
+        continue;
+
+      typet type(candidate_unsigned ? "unsignedbv" : "signedbv");
+      type.set("width", std::to_string(width));
+      exprt result = from_integer(value, type);
+      if(location.is_not_nil())
+        result.add("#location") = location;
+      if(!cformat.empty())
+        result.set("#cformat", cformat);
+      expr.swap(result);
+      return;
+    }
+  }
+
+  err_location(expr);
+  message_text << "constant " << value << " does not fit any scalar type";
+  throw 0;
+}
+
+void c_typecheck_baset::make_constant(exprt &expr)
+{
+  make_constant_rec(expr);
+  simplify(expr, *this);
+
+  if(expr.is_constant() || expr.id() == "infinity")
+    return;
+
+  err_location(expr);
+  message_text << "expected constant expression, but got `" << to_string(expr) << "'";
+  throw 0;
+}
+
+void c_typecheck_baset::make_constant_rec(exprt &)
+{
+  // Nothing of this checker's own to fold.
+}
+
+void c_typecheck_baset::typecheck_expr_symbol(exprt &expr)
+{
+  replace_symbol(expr);
+
+  const irep_idt identifier = expr.get("identifier");
+  const symbolt *symbol;
+  if(lookup(identifier, symbol))
+    throw "identifier " + identifier.as_string() + " not found";
+
+  if(symbol->is_type)
+  {
+    err_location(expr);
+    message_text << "did not expect a type symbol here, but got `"
+                 << (symbol->pretty_name.empty() ? symbol->name : symbol->pretty_name) << "'";
+    throw 0;
+  }
+
+  const locationt location = static_cast<const locationt &>(expr.find("#location"));
+  auto put_location = [&location](exprt &e) {
+    if(location.is_not_nil())
+      e.add("#location") = location;
+  };
+
+  if(symbol->is_macro)
+  {
+    // An enumeration constant: its value, at the place of use.
+    exprt value = symbol->value;
+    put_location(value);
+    expr.swap(value);
+    return;
+  }
+
+  if(identifier.as_string().rfind("c::__ZANTHEK_constant_infinity", 0) == 0)
+  {
+    exprt infinity("infinity", symbol->type);
+    put_location(infinity);
+    expr.swap(infinity);
+    return;
+  }
+
+  if(identifier == "c::__func__")
+  {
+    string_constantt name;
+    name.set_value(location.get("function"));
+    put_location(name);
+    expr.swap(name);
+    return;
+  }
+
+  exprt result = symbol_expr(*symbol);
+  put_location(result);
+  if(symbol->lvalue)
+    result.set("#lvalue", 1L);
+  expr.swap(result);
+
+  typecheck_expr_function_identifier(expr);
+}
+
+void c_typecheck_baset::typecheck_expr_function_identifier(exprt &expr)
+{
+  if(expr.type().id() != "code")
+    return;
+
+  const irept location = expr.find("#location");
+  exprt address("address_of", gen_pointer_type(expr.type()));
+  address.set("#implicit", 1L);
+  if(location.is_not_nil())
+    address.add("#location") = location;
+  address.move_to_operands(expr);
+  expr.swap(address);
+}
