@@ -180,6 +180,9 @@ protected:
   // operands (one or two).
   void expect_operands(const exprt &expr, std::size_t count);
 
+  // ++ and -- in both forms.
+  void typecheck_increment(exprt &expr);
+
   // Throws "operator `id' not defined for types `T0' and `T1'".
   [[noreturn]] void operator_types_error(const exprt &expr, const typet &type0,
                                          const typet &type1);

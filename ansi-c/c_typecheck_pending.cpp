@@ -146,44 +146,9 @@ void c_typecheck_baset::typecheck_start_thread(codet &)
   not_implemented("typecheck_start_thread");
 }
 
-void c_typecheck_baset::typecheck_expr_builtin_va_arg(exprt &)
-{
-  not_implemented("typecheck_expr_builtin_va_arg");
-}
-
-void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &)
-{
-  not_implemented("typecheck_expr_builtin_offsetof");
-}
-
-void c_typecheck_baset::typecheck_expr_side_effect(side_effect_exprt &)
-{
-  not_implemented("typecheck_expr_side_effect");
-}
-
-void c_typecheck_baset::typecheck_expr_sizeof(exprt &)
-{
-  not_implemented("typecheck_expr_sizeof");
-}
-
-void c_typecheck_baset::typecheck_side_effect_gcc_conditional_expression(side_effect_exprt &)
-{
-  not_implemented("typecheck_side_effect_gcc_conditional_expression");
-}
-
 void c_typecheck_baset::typecheck_side_effect_function_call(side_effect_expr_function_callt &)
 {
   not_implemented("typecheck_side_effect_function_call");
-}
-
-void c_typecheck_baset::typecheck_side_effect_assignment(exprt &)
-{
-  not_implemented("typecheck_side_effect_assignment");
-}
-
-void c_typecheck_baset::typecheck_side_effect_statement_expression(side_effect_exprt &)
-{
-  not_implemented("typecheck_side_effect_statement_expression");
 }
 
 void c_typecheck_baset::typecheck_function_call_arguments(side_effect_expr_function_callt &)

@@ -52,6 +52,7 @@ protected:
     variable("ip", pointer_to(incomplete));
     variable("iv", incomplete);
     variable("v", typet("empty"));
+    variable("ci", qualified(int_type(), "#constant"));
     typet code("code");
     static_cast<typet &>(code.add("return_type")) = int_type();
     variable("fp", pointer_to(code));
@@ -97,6 +98,13 @@ protected:
   {
     exprt e = op("typecast", {operand});
     e.type() = type;
+    return e;
+  }
+
+  static exprt side_effect(const char *statement, const std::vector<exprt> &operands)
+  {
+    exprt e = op("sideeffect", operands);
+    e.set("statement", statement);
     return e;
   }
 
@@ -335,4 +343,197 @@ TEST_F(pointers_testt, casts)
   EXPECT_EQ(literal.get("component_name"), "d");
   EXPECT_EQ(describe(literal.op0().type()), "floatbv 64");
   EXPECT_EQ(literal.location().get("line"), "9");
+}
+
+TEST_F(pointers_testt, increments_and_assignments)
+{
+  exprt cast_of_lvalue = cast(int_type(), var("i"));
+  exprt cast_of_value = cast(int_type(), wrap(int_constant(1)));
+
+  struct caset
+  {
+    exprt expr;
+    std::string result;
+  } cases[] = {
+    {side_effect("postincrement", {var("i")}), "sideeffect: signedbv 32 [symbol]"},
+    {side_effect("predecrement", {var("p")}), "sideeffect: pointer -> signedbv 32 [symbol]"},
+    {side_effect("preincrement", {var("ip")}), "pointer arithmetic with unknown object size @"},
+    {side_effect("postincrement", {var("ci")}), "error: `ci' is constant @"},
+    {side_effect("postdecrement", {wrap(located(int_constant(1), "4"))}),
+     "prefix operator error: `1' not an lvalue @4"},
+    {side_effect("postincrement", {var("s")}),
+     "operator `postincrement' not defined for type `struct S' @9"},
+    {side_effect("preincrement", {}), "preincrementoperator expects one operand @9"},
+    {side_effect("assign", {var("d"), var("i")}), "sideeffect: floatbv 64 [symbol typecast]"},
+    {side_effect("assign", {var("s"), var("i")}),
+     "conversion from `int' to `struct S': implicit conversion not permitted @"},
+    {side_effect("assign", {var("ci"), var("i")}), "error: `ci' is constant @9"},
+    {side_effect("assign", {wrap(int_constant(1)), var("i")}),
+     "assignment error: `1' not an lvalue @9"},
+    {side_effect("assign", {cast_of_lvalue, var("i")}), "sideeffect: signedbv 32 [typecast symbol]"},
+    {side_effect("assign", {cast_of_value, var("i")}),
+     "assignment error: `(int)1' not an lvalue @9"},
+    {side_effect("assign_shr", {var("u"), var("i")}), "sideeffect: unsignedbv 32 [symbol symbol]"},
+    {side_effect("assign_shr", {var("i"), var("u")}), "sideeffect: signedbv 32 [symbol symbol]"},
+    {side_effect("assign_shl", {var("u"), wrap(sym("c", bv_type("signedbv", 8)))}),
+     "sideeffect: unsignedbv 32 [symbol typecast]"},
+    {side_effect("assign_shr", {var("d"), var("i")}),
+     "assignment `assign_shr' not defined for types `double' and `int' @9"},
+    {side_effect("assign+", {var("p"), var("i")}), "sideeffect: pointer -> signedbv 32 [symbol symbol]"},
+    {side_effect("assign*", {var("p"), var("i")}),
+     "assignment `assign*' not defined for types `int *' and `int' @9"},
+    {side_effect("assign+", {var("d"), var("i")}), "sideeffect: floatbv 64 [symbol typecast]"},
+    {side_effect("assign", {var("i")}), "operator `assign' expects two operands @9"},
+    {side_effect("frobnicate", {}), "unknown side effect: frobnicate @9"},
+  };
+  for(caset &c : cases)
+  {
+    exprt e = c.expr;
+    EXPECT_EQ(check(e), c.result);
+  }
+
+  // The right shifts are renamed by the target's signedness.
+  exprt logical = side_effect("assign_shr", {var("u"), var("i")});
+  check(logical);
+  EXPECT_EQ(logical.get("statement"), "assign_lshr");
+  exprt arithmetic = side_effect("assign_shr", {var("i"), var("u")});
+  check(arithmetic);
+  EXPECT_EQ(arithmetic.get("statement"), "assign_ashr");
+  exprt left = side_effect("assign_shl", {var("i"), var("u")});
+  check(left);
+  EXPECT_EQ(left.get("statement"), "assign_shl");
+}
+
+TEST_F(pointers_testt, statement_expressions_and_gcc_conditionals)
+{
+  typet function_type("code");
+  static_cast<typet &>(function_type.add("return_type")) = int_type();
+
+  auto block_ending_in = [](const codet &last) {
+    codet block("block");
+    block.copy_to_operands(codet("skip"), last);
+    exprt e("sideeffect");
+    e.set("statement", "statement_expression");
+    e.copy_to_operands(block);
+    return e;
+  };
+  auto run = [&](exprt &e) {
+    handler.messages.clear();
+    struct runnert : public ansi_c_typecheckt
+    {
+      using ansi_c_typecheckt::ansi_c_typecheckt;
+      exprt *subject = nullptr;
+      void typecheck() override
+      {
+        typecheck_side_effect_statement_expression(static_cast<side_effect_exprt &>(*subject));
+      }
+    } runner(parse_tree, context, "m", handler);
+    runner.subject = &e;
+    return runner.typecheck_main();
+  };
+
+  codet expression("expression");
+  expression.copy_to_operands(sym("c::d", float_bits(64, 52)));
+  exprt by_expression = block_ending_in(expression);
+  EXPECT_FALSE(run(by_expression));
+  EXPECT_EQ(describe(by_expression.type()), "floatbv 64");
+
+  code_function_callt call;
+  call.function() = sym("c::f", function_type);
+  call.arguments().push_back(int_constant(1));
+  call.location().set("line", "3");
+  exprt by_call = block_ending_in(call);
+  EXPECT_FALSE(run(by_call));
+  EXPECT_EQ(describe(by_call.type()), "signedbv 32");
+  const exprt &last = by_call.op0().operands().back();
+  EXPECT_EQ(last.get("statement"), "expression");
+  EXPECT_EQ(last.location().get("line"), "3");
+  ASSERT_EQ(last.operands().size(), 1u);
+  EXPECT_EQ(last.op0().get("statement"), "function_call");
+  EXPECT_EQ(last.op0().op1().operands().size(), 1u);
+  EXPECT_EQ(describe(last.op0().type()), "signedbv 32");
+
+  code_function_callt assigning = call;
+  assigning.lhs() = sym("c::i");
+  exprt by_assigning_call = block_ending_in(assigning);
+  EXPECT_FALSE(run(by_assigning_call));
+  const exprt &kept = by_assigning_call.op0().operands().back();
+  ASSERT_EQ(kept.operands().size(), 1u);
+  EXPECT_EQ(kept.op0().get("statement"), "assign");
+  EXPECT_EQ(kept.op0().op0().get("identifier"), "c::i");
+  EXPECT_EQ(kept.op0().op1().get("statement"), "function_call");
+
+  exprt by_skip = block_ending_in(codet("skip"));
+  EXPECT_FALSE(run(by_skip));
+  EXPECT_EQ(by_skip.type().id(), "empty");
+
+  // x ?: y keeps two operands in the common type.
+  exprt conditional = side_effect("gcc_conditional_expression",
+                                  {var("i"), wrap(sym("l", long_long_int_type()))});
+  EXPECT_EQ(check(conditional), "sideeffect: signedbv 64 [typecast symbol]");
+  exprt short_one = side_effect("gcc_conditional_expression", {var("i")});
+  EXPECT_EQ(check(short_one), "gcc conditional_expr expects two operands @9");
+}
+
+TEST_F(pointers_testt, sizes_offsets_and_va_arg)
+{
+  exprt of_int = op("sizeof", {});
+  of_int.add("sizeof-type") = int_type();
+  EXPECT_EQ(check(of_int), "constant: unsignedbv 32 []");
+  EXPECT_EQ(of_int, from_integer(4, uint_type()));
+  EXPECT_EQ(of_int.find("#c_sizeof_type"), int_type());
+  EXPECT_TRUE(of_int.find("#location").is_nil());
+
+  exprt of_void = op("sizeof", {});
+  of_void.add("sizeof-type") = typet("empty");
+  EXPECT_EQ(check(of_void), "type has no size: void @9");
+
+  // An expression is measured, not kept.
+  exprt of_expression = op("sizeof", {var("a")});
+  EXPECT_EQ(check(of_expression), "constant: unsignedbv 32 []");
+  EXPECT_EQ(of_expression, from_integer(40, uint_type()));
+
+  // A size beyond unsigned int is refused, never wrapped.
+  exprt huge = op("sizeof", {});
+  huge.add("sizeof-type") = array_of(int_type(), 1L << 30);
+  EXPECT_EQ(check(huge), "type has no size: int [1073741824] @9");
+
+  exprt two = op("sizeof", {var("i"), var("i")});
+  EXPECT_EQ(check(two), "sizeof operator expects zero or one operand, but got 2 @9");
+
+  // offsetof: plain sums of the sizes before the member.
+  typet abc("struct");
+  irept &list = abc.add("components");
+  for(const auto &[name, type] : {std::pair<const char *, typet>{"a", bv_type("signedbv", 8)},
+                                  {"b", int_type()},
+                                  {"c", bv_type("signedbv", 8)}})
+  {
+    irept c("component");
+    c.set("name", name);
+    static_cast<typet &>(c.add("type")) = type;
+    list.get_sub().push_back(c);
+  }
+  const typet tag = type_symbol("c::tag-ABC", abc);
+  auto offsetof_ = [&](const typet &type, const char *member) {
+    exprt e = op("builtin_offsetof", {});
+    e.add("offsetof_type") = type;
+    e.add("member").set("identifier", member);
+    return e;
+  };
+  exprt third = offsetof_(tag, "c");
+  EXPECT_EQ(check(third), "constant: unsignedbv 32 []");
+  EXPECT_EQ(third, from_integer(5, uint_type()));
+  exprt first = offsetof_(tag, "a");
+  check(first);
+  EXPECT_EQ(first, from_integer(0, uint_type()));
+  exprt missing = offsetof_(tag, "z");
+  EXPECT_EQ(check(missing), "builtin_offsetof references invalid member @9");
+  exprt not_struct = offsetof_(int_type(), "a");
+  EXPECT_EQ(check(not_struct), "builtin_offsetof expects struct type @9");
+
+  exprt va_arg = op("builtin_va_arg", {var("p")});
+  va_arg.type() = s_type;
+  EXPECT_EQ(check(va_arg), "builtin_va_arg: symbol [symbol]");
+  exprt no_list = op("builtin_va_arg", {});
+  EXPECT_EQ(check(no_list), "builtin_va_arg expects one operand @9");
 }
