@@ -184,6 +184,11 @@ public:
   void get_reference_set(const exprt &expr, expr_sett &dest, const namespacet &ns) const;
   // src without its outer typecasts.
   void dereference_rec(const exprt &src, exprt &dest) const;
+
+  // free(op): every dynamic object that op may point to (and that is not
+  // freed already) becomes possibly freed wherever an entry holds it. The
+  // range-keeping sets put the rewritten entries into temporary_values.
+  void do_free(const exprt &op, const namespacet &ns);
 };
 
 template <class ownerT, class object_map_dT>

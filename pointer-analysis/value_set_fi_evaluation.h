@@ -1,7 +1,8 @@
-// Evaluation and reference sets of the three program-wide value sets, one
-// implementation for all three: which objects the value of an expression
-// may point to (value sets), and which objects an lvalue may designate
-// (reference sets). The two recursions are mutual: "address_of" and
+// Evaluation, reference sets and free of the three program-wide value
+// sets, one implementation for all three: which objects the value of an
+// expression may point to (value sets), which objects an lvalue may
+// designate (reference sets), and the dynamic objects that free makes
+// possibly freed. The two recursions are mutual: "address_of" and
 // dereferences evaluate through reference sets, and a dereference's
 // reference set evaluates its pointer.
 //
@@ -595,6 +596,76 @@ public:
 };
 
 // The members that the three classes share.
+
+template <class ownerT, class object_map_dT>
+void value_set_fi_baset<ownerT, object_map_dT>::do_free(const exprt &op, const namespacet &ns)
+{
+  ownerT &v = static_cast<ownerT &>(*this);
+
+  if(op.type().id() != "pointer")
+    throw "free expected to have pointer-type operand";
+
+  object_mapt value;
+  get_value_set(op, value, ns);
+
+  if constexpr(ownerT::has_references)
+  {
+    // the pointer's objects plus what its reference objects lead to
+    entryt temporary(QUORVEL_ID("VP:TEMP"), "");
+    temporary.object_map = value;
+    v.flatten(temporary, value);
+  }
+
+  std::unordered_set<exprt, irep_hash> freed;
+  for(const auto &o : value.read())
+  {
+    const exprt &object = object_numbering[o.first];
+    if(object.id() == "dynamic_object" && object.operands().size() == 2 && object.op1().is_true())
+      freed.insert(object.op0());
+  }
+
+  if(freed.empty())
+    return;
+
+  for(auto &entry : values)
+  {
+    const object_map_dt &objects = entry.second.object_map.read();
+    object_mapt rewritten;
+    bool changed = false;
+
+    for(const auto &o : objects)
+    {
+      if constexpr(ownerT::keeps_validity && !ownerT::has_references)
+        if(!objects.is_valid_at(o.first, from_function, from_location))
+          continue;
+
+      const exprt &object = object_numbering[o.first];
+      if(object.id() == "dynamic_object" && object.operands().size() == 2 &&
+         freed.count(object.op0()) != 0)
+      {
+        exprt possibly_freed = object;
+        possibly_freed.op1() = exprt(QUORVEL_ID("unknown"));
+        const unsigned n = object_numbering.number(possibly_freed);
+        if constexpr(ownerT::keeps_validity)
+          v.insert_to(rewritten, n, o.second);
+        else
+          v.insert(rewritten, n, o.second);
+        changed = true;
+      }
+      else
+        rewritten.write()[o.first] = o.second;
+    }
+
+    if(!changed)
+      continue;
+
+    // the range-keeping sets take the change at the hand-over
+    if constexpr(ownerT::keeps_validity)
+      v.temporary_values[entry.first].object_map = rewritten;
+    else
+      entry.second.object_map = rewritten;
+  }
+}
 
 template <class ownerT, class object_map_dT>
 void value_set_fi_baset<ownerT, object_map_dT>::get_value_set(const exprt &expr, object_mapt &dest,

@@ -214,6 +214,53 @@ TYPED_TEST(value_set_fi_evaluation_test, reference_sets)
   }
 }
 
+// free(p) where p points to the object of instance 1: every entry holding
+// that object holds the possibly freed copy instead; the range-keeping sets
+// put the rewritten entries into temporary_values and leave values alone.
+TYPED_TEST(value_set_fi_evaluation_test, free_marks_every_holder_of_the_instance)
+{
+  auto &v = this->v;
+  const typet ptr = this->ptr;
+  auto allocated = [](unsigned instance, bool valid) {
+    exprt d = dynamic_object_exprt(int32());
+    d.op0() = from_integer(instance, typet("natural"));
+    if(valid)
+      d.op1() = true_exprt();
+    return d;
+  };
+  this->put("fr_p", allocated(1, true), 0);
+  this->put("fr_q", allocated(1, true), 4);
+  this->put("fr_q", allocated(2, true), 0);
+  // not valid at the from point
+  this->put("fr_q", symbol_exprt("fr_x", int32()), 0, 5);
+  this->put("fr_r", allocated(2, true), 0);
+  this->put("fr_s", allocated(2, false), 0);
+
+  const typename TypeParam::object_mapt r_before = v.values.at("fr_r").object_map;
+  v.do_free(symbol_exprt("fr_p", ptr), this->ns);
+
+  auto objects = [&](const char *key) {
+    if constexpr(TypeParam::keeps_validity)
+    {
+      EXPECT_EQ(describe_map(v, v.values.at(key).object_map).find('?'), std::string::npos);
+      auto it = v.temporary_values.find(key);
+      return it == v.temporary_values.end() ? std::string("-") : describe_map(v, it->second.object_map);
+    }
+    else
+      return describe_map(v, v.values.at(key).object_map);
+  };
+  const bool all_scanned = !TypeParam::keeps_validity || TypeParam::has_references;
+  EXPECT_EQ(objects("fr_p"), "dyn1?@0");
+  EXPECT_EQ(objects("fr_q"), all_scanned ? "dyn1?@4, dyn2@0, fr_x@0" : "dyn1?@4, dyn2@0");
+  EXPECT_EQ(objects("fr_r"), TypeParam::keeps_validity ? "-" : "dyn2@0");
+  EXPECT_TRUE(v.values.at("fr_r").object_map.same_node(r_before));
+
+  // an object freed already frees nothing; a non-pointer is refused
+  v.do_free(symbol_exprt("fr_s", ptr), this->ns);
+  EXPECT_EQ(objects("fr_r"), TypeParam::keeps_validity ? "-" : "dyn2@0");
+  EXPECT_THROW(v.do_free(symbol_exprt("fr_p", int32()), this->ns), const char *);
+}
+
 template <class value_sett>
 class value_set_fi_sharing_test : public value_set_fi_evaluation_test<value_sett>
 {
