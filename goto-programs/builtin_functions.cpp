@@ -3,7 +3,11 @@
 // FUNCTION_CALL. Identifiers are the front end's full names ("c::...").
 #include <goto-programs/goto_convert_class.h>
 
+#include <util/arith_tools.h>
 #include <util/expr_util.h>
+#include <util/rational.h>
+#include <util/rational_tools.h>
+#include <util/simplify_expr.h>
 #include <util/std_types.h>
 
 #include <string>
@@ -198,16 +202,155 @@ void goto_convertt::not_supported_yet(const exprt &function)
     "' is not supported yet";
 }
 
-void goto_convertt::do_prob_coin(const exprt &, const exprt &function, const std::vector<exprt> &,
-                                 goto_programt &)
+namespace
 {
-  not_supported_yet(function);
+// The choice node of a probabilistic built-in, without operands yet.
+exprt choice_node(const exprt &lhs, const exprt &function, const char *statement)
+{
+  exprt choice("sideeffect", lhs.type());
+  choice.set("statement", statement);
+  choice.location() = function.location();
+  return choice;
+}
 }
 
-void goto_convertt::do_prob_uniform(const exprt &, const exprt &function,
-                                    const std::vector<exprt> &, goto_programt &)
+void goto_convertt::check_choice_call(const exprt &lhs, const exprt &function,
+                                      const std::vector<exprt> &arguments)
 {
-  not_supported_yet(function);
+  const std::string quoted = "`" + function.get("identifier").as_string();
+
+  if(arguments.size() != 2)
+  {
+    err_location(function);
+    throw quoted + "' expected to have two arguments";
+  }
+
+  if(lhs.is_nil())
+  {
+    err_location(function);
+    throw quoted + "' expected to have LHS";
+  }
+}
+
+void goto_convertt::do_prob_coin(const exprt &lhs, const exprt &function,
+                                 const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  const std::string quoted = "`" + function.get("identifier").as_string();
+  check_choice_call(lhs, function, arguments);
+
+  exprt choice = choice_node(lhs, function, "prob_coin");
+
+  if(lhs.type() != typet("bool"))
+  {
+    err_location(function);
+    throw quoted + "' expected bool";
+  }
+
+  if(arguments[0].id() != "constant" || arguments[0].type().id() != "unsignedbv")
+  {
+    err_location(function);
+    throw quoted + "' expected first operand to be a constant literal of type unsigned long";
+  }
+
+  mp_integer numerator, denominator;
+  if(to_integer(arguments[0], numerator) || to_integer(arguments[1], denominator))
+  {
+    err_location(function);
+    throw "error converting operands";
+  }
+
+  // Probability 1 is accepted: the false outcome then has weight zero,
+  // which the consumers of the choice pass over.
+  if(numerator - denominator > 0)
+  {
+    err_location(function);
+    throw "probability has to be smaller than 1";
+  }
+
+  if(denominator == 0)
+  {
+    err_location(function);
+    throw "denominator may not be zero";
+  }
+
+  rationalt probability(numerator);
+  probability /= rationalt(denominator);
+  choice.copy_to_operands(from_rational(probability));
+
+  code_assignt assignment(lhs, choice);
+  assignment.location() = function.location();
+  copy(assignment, ASSIGN, dest);
+}
+
+void goto_convertt::do_prob_uniform(const exprt &lhs, const exprt &function,
+                                    const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  const std::string quoted = "`" + function.get("identifier").as_string();
+  check_choice_call(lhs, function, arguments);
+
+  exprt choice = choice_node(lhs, function, "prob_uniform");
+
+  const typet &type = lhs.type();
+  if(type.id() != "unsignedbv" && type.id() != "signedbv")
+  {
+    err_location(function);
+    throw quoted + "' expected other type";
+  }
+
+  for(const exprt &bound : arguments)
+    if(bound.type().id() != type.id())
+    {
+      err_location(function);
+      throw quoted + "' expected operands to be of same type as LHS";
+    }
+
+  // A bound written as an expression of constants ("-3") is a constant.
+  std::vector<exprt> bounds = arguments;
+  for(exprt &bound : bounds)
+  {
+    simplify(bound, ns);
+    if(bound.id() != "constant")
+    {
+      err_location(function);
+      throw quoted + "' expected operands to be constant literals";
+    }
+  }
+
+  mp_integer values[2];
+  for(unsigned i = 0; i < 2; i++)
+    if(to_integer(bounds[i], values[i]))
+    {
+      err_location(function);
+      throw "error converting operands";
+    }
+
+  // The consumers of the choice take both bounds in the left side's type;
+  // a bound of another width is converted when its value survives that.
+  for(unsigned i = 0; i < 2; i++)
+  {
+    if(bounds[i].type() == type)
+      continue;
+    exprt converted = from_integer(values[i], type);
+    mp_integer back;
+    if(converted.is_nil() || to_integer(converted, back) || back != values[i])
+    {
+      err_location(function);
+      throw quoted + "' expected operands to fit the type of LHS";
+    }
+    bounds[i] = converted;
+  }
+
+  if(values[0] > values[1])
+  {
+    err_location(function);
+    throw "expected lower bound to be smaller or equal to the upper bound";
+  }
+
+  choice.copy_to_operands(bounds[0], bounds[1]);
+
+  code_assignt assignment(lhs, choice);
+  assignment.location() = function.location();
+  copy(assignment, ASSIGN, dest);
 }
 
 void goto_convertt::do_malloc(const exprt &, const exprt &function, const std::vector<exprt> &,

@@ -219,11 +219,13 @@ public:
   // Reached by no identifier; for derived converters.
   void do_abs(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
               goto_programt &dest);
-  // Probabilistic choices and memory: refused as not supported yet.
+  // Probabilistic choices: one ASSIGN of a "prob_coin" or "prob_uniform"
+  // side effect; every refusal comes before anything is appended.
   void do_prob_coin(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
                     goto_programt &dest);
   void do_prob_uniform(const exprt &lhs, const exprt &function,
                        const std::vector<exprt> &arguments, goto_programt &dest);
+  // Memory: refused as not supported yet.
   void do_malloc(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
                  goto_programt &dest);
   void do_free(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
@@ -235,6 +237,10 @@ public:
 private:
   // Converts the statement, makes it run only under the guard, appends it.
   void append_converted(const codet &code, const guardt &guard, goto_programt &dest);
+
+  // The argument count and left side that both choices need.
+  void check_choice_call(const exprt &lhs, const exprt &function,
+                         const std::vector<exprt> &arguments);
 
   [[noreturn]] void not_supported_yet(const exprt &function);
 

@@ -1,60 +1,9 @@
-#include "goto_convert_test_util.h"
+#include "goto_calls_test_util.h"
 
 using namespace convert_test;
 
 namespace
 {
-class goto_callst : public convertert
-{
-protected:
-  void SetUp() override
-  {
-    convertert::SetUp();
-    x = local("x");
-    c = local("c", bool_type());
-  }
-
-  // A function symbol of mode C with the return type and parameter count;
-  // the expression calling it carries the location of line 9.
-  exprt function(const std::string &identifier, const typet &return_type = int_type())
-  {
-    code_typet type;
-    static_cast<irept &>(type) = irept("code");
-    type.return_type() = return_type;
-    symbolt s;
-    s.name = identifier;
-    s.base_name = identifier.substr(identifier.rfind(':') + 1);
-    s.mode = "C";
-    s.type = type;
-    context.add(s);
-    exprt e("symbol", type);
-    e.set("identifier", identifier);
-    return at(9, e);
-  }
-
-  static codet call(const exprt &lhs, const exprt &function, std::vector<exprt> arguments = {})
-  {
-    code_function_callt code;
-    code.lhs() = lhs;
-    code.function() = function;
-    code.arguments() = std::move(arguments);
-    return code;
-  }
-
-  static exprt string_argument(const std::string &text)
-  {
-    exprt constant("string-constant");
-    constant.set("value", text);
-    exprt index("index");
-    index.copy_to_operands(constant, num(0));
-    exprt address("address_of");
-    address.copy_to_operands(index);
-    return address;
-  }
-
-  exprt x, c;
-};
-
 TEST_F(goto_callst, a_conditional_function_calls_one_side_and_numbers_the_false_side_first)
 {
   exprt f = function("c::f");
@@ -319,10 +268,6 @@ TEST_F(goto_callst, refused_calls)
      "array types do not match @ 9"},
     {call(x, function("c::__ZANTHEK_array_equal"), {element_address(a5), element_address(x)}),
      "expected array as argument"},
-    {call(nil(), function("c::__ZANTHEK_prob_biased_coin")),
-     "built-in function `c::__ZANTHEK_prob_biased_coin' is not supported yet @ 9"},
-    {call(nil(), function("c::__ZANTHEK_prob_uniform_int")),
-     "built-in function `c::__ZANTHEK_prob_uniform_int' is not supported yet @ 9"},
     {call(x, function("c::malloc")), "built-in function `c::malloc' is not supported yet @ 9"},
     {call(nil(), function("c::free")), "built-in function `c::free' is not supported yet @ 9"},
     {call(nil(), at(3, member)), "unexpected function argument: member @ 3"},
