@@ -3,7 +3,10 @@
 // FUNCTION_CALL. Identifiers are the front end's full names ("c::...").
 #include <goto-programs/goto_convert_class.h>
 
+#include <goto-programs/dynamic_memory.h>
+
 #include <util/arith_tools.h>
+#include <util/c_types.h>
 #include <util/expr_util.h>
 #include <util/rational.h>
 #include <util/rational_tools.h>
@@ -195,13 +198,6 @@ void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &funct
   }
 }
 
-void goto_convertt::not_supported_yet(const exprt &function)
-{
-  err_location(function);
-  throw "built-in function `" + function.get("identifier").as_string() +
-    "' is not supported yet";
-}
-
 namespace
 {
 // The choice node of a probabilistic built-in, without operands yet.
@@ -353,22 +349,213 @@ void goto_convertt::do_prob_uniform(const exprt &lhs, const exprt &function,
   copy(assignment, ASSIGN, dest);
 }
 
-void goto_convertt::do_malloc(const exprt &, const exprt &function, const std::vector<exprt> &,
-                              goto_programt &)
+void get_alloc_type_rec(const exprt &src, typet &type, exprt &size)
 {
-  not_supported_yet(function);
+  const irept &sizeof_type = src.find("#c_sizeof_type");
+  if(sizeof_type.is_not_nil())
+  {
+    type = static_cast<const typet &>(sizeof_type);
+    return;
+  }
+
+  if(src.id() != "*")
+  {
+    size.copy_to_operands(src);
+    return;
+  }
+
+  for(const exprt &op : src.operands())
+    get_alloc_type_rec(op, type, size);
 }
 
-void goto_convertt::do_free(const exprt &, const exprt &function, const std::vector<exprt> &,
-                            goto_programt &)
+namespace
 {
-  not_supported_yet(function);
+exprt true_expr()
+{
+  exprt e;
+  e.make_true();
+  return e;
+}
 }
 
-void goto_convertt::do_cpp_new(exprt &, exprt &rhs, goto_programt &)
+void goto_convertt::assign_dynamic_size(const exprt &size, const exprt &count,
+                                        const locationt &location, goto_programt &dest)
 {
-  err_location(rhs);
-  throw "new expressions are not supported yet";
+  // The size array is declared with elements that need not be as wide as
+  // the count (a 64-bit data model, a table read from a file): the stored
+  // value takes the element's type.
+  exprt value = count;
+  if(value.type() != size.type())
+  {
+    value.make_typecast(size.type());
+    simplify(value, ns);
+  }
+  code_assignt assignment(size, value);
+  assignment.location() = location;
+  copy(assignment, ASSIGN, dest);
+}
+
+void goto_convertt::do_malloc(const exprt &lhs, const exprt &function,
+                              const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 1)
+  {
+    err_location(function);
+    throw "malloc expected to have one argument";
+  }
+
+  // An allocation nobody keeps changes nothing the program can observe.
+  if(lhs.is_nil())
+    return;
+
+  typet type;
+  type.make_nil();
+  exprt factors;
+  factors.make_nil();
+  get_alloc_type_rec(arguments.front(), type, factors);
+
+  if(type.is_nil())
+    type = char_type();
+
+  exprt count;
+  if(factors.operands().size() == 1)
+    count = factors.op0();
+  else if(factors.operands().size() > 1)
+  {
+    count = exprt("*", factors.op0().type());
+    count.operands() = factors.operands();
+  }
+  else
+    count = from_integer(1, uint_type());
+
+  if(count.type() != uint_type())
+  {
+    count.make_typecast(uint_type());
+    simplify(count, ns);
+  }
+
+  const locationt &location = function.location();
+
+  exprt pointer = lhs;
+  if(pointer.type().id() != "pointer")
+    pointer.make_typecast(gen_pointer_type(typet("empty")));
+
+  // Built before anything is appended: a table without the allocation
+  // arrays fails here, leaving dest as it was.
+  exprt not_valid("not", typet("bool"));
+  not_valid.copy_to_operands(valid_object(ns, pointer));
+  const exprt size = dynamic_size(ns, pointer);
+
+  exprt allocation("sideeffect", lhs.type());
+  allocation.set("statement", "malloc");
+  allocation.copy_to_operands(arguments.front());
+  allocation.set("#size", count);
+  allocation.set("#type", type);
+  allocation.location() = location;
+
+  code_assignt assignment(lhs, allocation);
+  assignment.location() = location;
+  copy(assignment, ASSIGN, dest);
+
+  exprt offset("pointer_offset", int_type());
+  offset.location() = location;
+  offset.copy_to_operands(pointer);
+  exprt at_start("=", typet("bool"));
+  at_start.copy_to_operands(offset, gen_zero(int_type()));
+  exprt fresh("and", typet("bool"));
+  fresh.copy_to_operands(not_valid, is_dynamic_object(pointer), at_start);
+  dest.add_instruction(ASSUME)->guard = fresh;
+
+  assign_dynamic_size(size, count, location, dest);
+
+  code_assignt valid(valid_object(ns, pointer), true_expr());
+  valid.location() = location;
+  copy(valid, ASSIGN, dest);
+}
+
+void goto_convertt::do_free(const exprt &lhs, const exprt &function,
+                            const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  if(arguments.size() != 1)
+  {
+    err_location(function);
+    throw "free expected to have one argument";
+  }
+
+  if(lhs.is_not_nil())
+  {
+    err_location(function);
+    throw "free is expected not to have LHS";
+  }
+
+  code_assignt invalid(valid_object(ns, arguments.front()), false_expr());
+  invalid.location() = function.location();
+
+  codet free_code("free");
+  free_code.location() = function.location();
+  free_code.copy_to_operands(arguments.front());
+  copy(free_code, OTHER, dest);
+
+  copy(invalid, ASSIGN, dest);
+}
+
+void goto_convertt::cpp_new_initializer(const exprt &lhs, exprt &rhs, goto_programt &dest)
+{
+  if(rhs.find("initializer").is_nil())
+    return;
+
+  exprt initializer = static_cast<const exprt &>(rhs.find("initializer"));
+  rhs.add("initializer").make_nil();
+
+  // Arrays are not constructed element by element.
+  if(rhs.get("statement") == "cpp_new[]")
+    return;
+
+  exprt object("dereference", rhs.type().subtype());
+  object.copy_to_operands(lhs);
+  replace_new_object(object, initializer);
+
+  QUORVEL_ASSERT_MSG(initializer.id() == "code", "new initializer is not a statement");
+  convert(to_code(initializer), dest);
+}
+
+void goto_convertt::do_cpp_new(exprt &lhs, exprt &rhs, goto_programt &dest)
+{
+  QUORVEL_ASSERT_MSG(lhs.is_not_nil(), "new expression without a left side");
+
+  goto_programt initializer;
+  cpp_new_initializer(lhs, rhs, initializer);
+
+  exprt count;
+  if(rhs.get("statement") == "cpp_new[]")
+  {
+    count = static_cast<const exprt &>(rhs.find("size"));
+    if(count.type() != uint_type())
+      count.make_typecast(uint_type());
+  }
+  else
+    count = from_integer(1, uint_type());
+
+  const locationt location = rhs.find_location();
+
+  exprt not_valid("not", typet("bool"));
+  not_valid.copy_to_operands(valid_object(ns, lhs));
+  const exprt size = dynamic_size(ns, lhs);
+
+  code_assignt assignment(lhs, rhs);
+  assignment.location() = location;
+  copy(assignment, ASSIGN, dest);
+
+  dest.add_instruction(ASSUME)->guard = not_valid;
+
+  assign_dynamic_size(size, count, location, dest);
+
+  code_assignt valid(valid_object(ns, lhs), true_expr());
+  valid.location() = location;
+  copy(valid, ASSIGN, dest);
+
+  // The constructor runs on an object that is already valid.
+  dest.destructive_append(initializer);
 }
 
 void goto_convertt::do_printf(const exprt &lhs, const exprt &function,

@@ -225,11 +225,16 @@ public:
                     goto_programt &dest);
   void do_prob_uniform(const exprt &lhs, const exprt &function,
                        const std::vector<exprt> &arguments, goto_programt &dest);
-  // Memory: refused as not supported yet.
+  // Memory: the allocation side effect or "free" statement, with the
+  // allocation flag and size of the object kept up to date.
   void do_malloc(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
                  goto_programt &dest);
   void do_free(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
                goto_programt &dest);
+
+  // The initializer of a new expression, taken out of rhs, converted for
+  // the object lhs points to (dropped for arrays).
+  void cpp_new_initializer(const exprt &lhs, exprt &rhs, goto_programt &dest);
 
   // The array that a pointer argument of the array built-ins points into.
   exprt get_array_argument(const exprt &src);
@@ -242,10 +247,17 @@ private:
   void check_choice_call(const exprt &lhs, const exprt &function,
                          const std::vector<exprt> &arguments);
 
-  [[noreturn]] void not_supported_yet(const exprt &function);
+  // The size element := count, converted to the element's type.
+  void assign_dynamic_size(const exprt &size, const exprt &count, const locationt &location,
+                           goto_programt &dest);
 
   // Reports "goto label <name> not found" at the location.
   [[noreturn]] void label_not_found(const irep_idt &name, const locationt &location);
 };
+
+// Splits a malloc size into the element type (the last sizeof met in a
+// product; unchanged when none) and the other factors, appended in order
+// to size's operands.
+void get_alloc_type_rec(const exprt &src, typet &type, exprt &size);
 
 #endif

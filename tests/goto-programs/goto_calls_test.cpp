@@ -268,8 +268,6 @@ TEST_F(goto_callst, refused_calls)
      "array types do not match @ 9"},
     {call(x, function("c::__ZANTHEK_array_equal"), {element_address(a5), element_address(x)}),
      "expected array as argument"},
-    {call(x, function("c::malloc")), "built-in function `c::malloc' is not supported yet @ 9"},
-    {call(nil(), function("c::free")), "built-in function `c::free' is not supported yet @ 9"},
     {call(nil(), at(3, member)), "unexpected function argument: member @ 3"},
     {call(nil(), at(3, two_way)), "if expects three operands @ 3"},
   };
