@@ -1,5 +1,6 @@
 #include <fendra/explorer.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -150,6 +151,7 @@ private:
   const statet::deadt dead;
 
   void incomplete(const std::string &why);
+  void drop_stale(statet &s) const;
   stopt advance(statet &s, segmentt &seg, std::size_t &steps, lazyt &choice);
   void push(statet s, const segmentt &entered, std::size_t steps,
             const rationalt &path_delta, std::size_t resets);
@@ -161,6 +163,26 @@ private:
   bool next_child();
   void finish();
 };
+
+// Drops the elements above the index of every indexed array, and the one at
+// the index where this function writes it before reading it.
+void searcht::drop_stale(statet &s) const
+{
+  const framet &top = s.top();
+  const functiont &fn = program.functions[top.function];
+  const std::vector<unsigned> *dead_here =
+    top.pc < fn.body.size() ? &fn.body[top.pc].dead_elements : nullptr;
+  for(unsigned k = 0; k < program.indexed_arrays.size(); k++)
+  {
+    const indexed_arrayt &a = program.indexed_arrays[k];
+    auto i = s.globals().find(a.index);
+    if(i == s.globals().end() || !i->second.is_integer())
+      continue;
+    bool current_dead = dead_here && std::find(dead_here->begin(), dead_here->end(), k) !=
+                                       dead_here->end();
+    s.drop_elements(a.array, i->second.get_integer() + (current_dead ? 0 : 1));
+  }
+}
 
 void searcht::incomplete(const std::string &why)
 {
@@ -272,7 +294,11 @@ bool searcht::enter()
   node.memoised =
     index == 0 || (top.pc < fn.body.size() && fn.body[top.pc].merge_point);
   if(node.memoised)
+  {
+    if(limits.drop_stale_elements)
+      drop_stale(node.state);
     node.key = node.state.key(program.mass_symbol, dead, intern);
+  }
   auto m = node.memoised ? memo.find(node.key) : memo.end();
   if(m != memo.end())
   {
@@ -329,6 +355,10 @@ void searcht::execute(nodet &node)
       node.successor_stop = stop;
       node.steps = steps;
     }
+  }
+  catch(const dropped_readt &)
+  {
+    throw;
   }
   catch(const undecidedt &e)
   {
@@ -415,6 +445,15 @@ outcomet searcht::run(statet initial)
 
 outcomet explorert::run(statet initial)
 {
-  return searcht(machine, program, limits, progress).run(std::move(initial));
+  try
+  {
+    return searcht(machine, program, limits, progress).run(initial);
+  }
+  catch(const dropped_readt &)
+  {
+    limitst keep_all = limits;
+    keep_all.drop_stale_elements = false;
+    return searcht(machine, program, keep_all, progress).run(std::move(initial));
+  }
 }
 }

@@ -12,6 +12,13 @@
 // runs. Cost: one state copy per executed instruction at most, and one key
 // per merge point; memory grows with the number of distinct states.
 //
+// Indexed arrays (the per-depth arrays of an enumeration written into the
+// program) keep what deeper levels left behind; at merge points those stale
+// elements are dropped from the state, so that executions that differ only
+// in them merge. Should the program read a dropped element after all, the
+// exploration is redone without dropping: the answer is always that of the
+// program as written.
+//
 // The search keeps the path from the initial state to the current node on a
 // stack. A node whose state is already on that stack closes a cycle: going
 // round it again reaches nothing new (unless the mass grows along it, which
@@ -53,6 +60,9 @@ struct limitst
   std::size_t max_steps = 10000000; // instructions along one execution
   std::size_t max_states = 4000000; // merged states kept
   std::size_t max_choice_values = 1 << 16; // values one choice is enumerated over
+  // Drop the stale elements of indexed arrays at merge points (see
+  // programt::indexed_arrays); off, states differing there stay apart.
+  bool drop_stale_elements = true;
 };
 
 struct outcomet

@@ -399,6 +399,8 @@ valuet machinet::read(const objreft &r, statet &s)
       type = t.subtype();
       if(it != a.elements.end())
         v = &it->second;
+      else if(a.dropped_from && p.index >= *a.dropped_from)
+        throw dropped_readt();
       else if(a.fill_nondet)
       {
         objreft prefix = r;
@@ -442,6 +444,8 @@ void write_path(valuet &slot, const std::vector<path_elemt> &path,
     auto it = a->elements.find(p.index);
     if(it == a->elements.end())
     {
+      if(a->dropped_from && p.index >= *a->dropped_from && i + 1 < path.size())
+        throw dropped_readt();
       // Parts of a nondeterministic element are only ever written after the
       // element was read, which drew it; see machinet::write.
       it = a->elements.emplace(p.index, a->fill).first;
@@ -666,6 +670,8 @@ valuet machinet::eval_access(const exprt &e, statet &s)
     auto it = a.get_array().elements.find(i);
     if(it != a.get_array().elements.end())
       return it->second;
+    if(a.get_array().dropped_from && i >= *a.get_array().dropped_from)
+      throw dropped_readt();
     if(a.get_array().fill_nondet)
       return nondet(e.type(), s);
     return a.get_array().fill;

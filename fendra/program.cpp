@@ -71,6 +71,7 @@ programt::programt(const goto_functionst &goto_functions,
   if(has_bound)
     analyse_mass(ns);
   analyse_liveness();
+  analyse_indexed_arrays(ns);
 }
 
 const typet &follow_type(const namespacet &ns, const typet &type)
@@ -121,6 +122,33 @@ void collect_symbols(const irept &tree, std::set<unsigned> &found,
   for(const auto &s : tree.get_named_sub())
     if(s.first != QUORVEL_ID("type"))
       collect_symbols(s.second, found, taken, address);
+}
+// The instructions that can follow instruction i (the body's size stands
+// for leaving the function).
+std::vector<std::size_t> successors(const functiont &fn, std::size_t i)
+{
+  std::vector<std::size_t> next;
+  const instructiont &ins = fn.body[i];
+  switch(ins.type)
+  {
+  case GOTO:
+    next = ins.targets;
+    if(!ins.guard->is_true())
+      next.push_back(i + 1);
+    break;
+  case RETURN:
+    next.push_back(fn.body.size() - 1);
+    break;
+  case END_FUNCTION:
+    break;
+  case ASSUME:
+    if(!ins.guard->is_false())
+      next.push_back(i + 1);
+    break;
+  default:
+    next.push_back(i + 1);
+  }
+  return next;
 }
 }
 
@@ -199,30 +227,6 @@ void programt::analyse_liveness()
     }
 
     // Backward fixpoint over the successors.
-    auto successors = [&](std::size_t i) {
-      std::vector<std::size_t> next;
-      const instructiont &ins = fn.body[i];
-      switch(ins.type)
-      {
-      case GOTO:
-        next = ins.targets;
-        if(!ins.guard->is_true())
-          next.push_back(i + 1);
-        break;
-      case RETURN:
-        next.push_back(size - 1);
-        break;
-      case END_FUNCTION:
-        break;
-      case ASSUME:
-        if(!ins.guard->is_false())
-          next.push_back(i + 1);
-        break;
-      default:
-        next.push_back(i + 1);
-      }
-      return next;
-    };
     std::vector<std::set<unsigned>> live(size);
     bool changed = true;
     while(changed)
@@ -231,7 +235,7 @@ void programt::analyse_liveness()
       for(std::size_t i = size; i-- > 0;)
       {
         std::set<unsigned> out;
-        for(std::size_t s : successors(i))
+        for(std::size_t s : successors(fn, i))
           if(s < size)
             out.insert(live[s].begin(), live[s].end());
         for(unsigned d : defs[i])
@@ -369,5 +373,147 @@ void programt::analyse_mass(const namespacet &ns)
     p.ins->mass_reset = p.reset;
   }
   mass_symbol = name;
+}
+
+namespace
+{
+bool is_symbol(const exprt &e, const irep_idt &name)
+{
+  return e.id() == QUORVEL_ID("symbol") && e.get(QUORVEL_ID("identifier")) == name;
+}
+
+// Finds the arrays that are only ever reached as `a[i]` for one symbol `i`:
+// `uses` gets the index of every such access, `other` every array (or any
+// symbol) that appears in any other way.
+void scan_accesses(const irept &tree, std::map<irep_idt, std::set<irep_idt>> &uses,
+                   std::set<irep_idt> &other, bool under_address = false)
+{
+  const irep_idt identifier = QUORVEL_ID("identifier");
+  const exprt &e = static_cast<const exprt &>(tree);
+  if(e.id() == QUORVEL_ID("index") && e.operands().size() == 2 &&
+     e.op0().id() == QUORVEL_ID("symbol"))
+  {
+    const exprt &array = e.op0();
+    const exprt &index = e.op1();
+    if(index.id() == QUORVEL_ID("symbol") && !under_address)
+      uses[array.get(identifier)].insert(index.get(identifier));
+    else
+      other.insert(array.get(identifier));
+    scan_accesses(index, uses, other, under_address);
+    return;
+  }
+  if(tree.id() == QUORVEL_ID("symbol"))
+    other.insert(tree.get(identifier));
+  bool address = under_address || tree.id() == QUORVEL_ID("address_of");
+  for(const auto &s : tree.get_sub())
+    scan_accesses(s, uses, other, address);
+  for(const auto &s : tree.get_named_sub())
+    if(s.first != QUORVEL_ID("type"))
+      scan_accesses(s.second, uses, other, address);
+}
+}
+
+void programt::analyse_indexed_arrays(const namespacet &ns)
+{
+  std::map<irep_idt, std::set<irep_idt>> uses;
+  std::set<irep_idt> other;
+  for(const auto &fn : functions)
+    for(const auto &ins : fn.body)
+    {
+      scan_accesses(*ins.code, uses, other);
+      scan_accesses(*ins.guard, uses, other);
+    }
+  // Parameters are locals; declared variables appear in their DECL and are
+  // in `other` already.
+  for(const auto &fn : functions)
+    for(const auto &p : fn.parameters)
+      other.insert(p);
+  auto global = [&](const irep_idt &name, bool array) {
+    const symbolt *symbol;
+    return !ns.lookup(name, symbol) && !symbol->is_type &&
+           (symbol->type.id() == QUORVEL_ID("array")) == array;
+  };
+  for(const auto &u : uses)
+    if(u.second.size() == 1 && !other.count(u.first) && global(u.first, true) &&
+       global(*u.second.begin(), false) &&
+       std::none_of(functions.begin(), functions.end(), [&](const functiont &fn) {
+         return std::find(fn.parameters.begin(), fn.parameters.end(),
+                          *u.second.begin()) != fn.parameters.end();
+       }))
+      indexed_arrays.push_back({u.first, *u.second.begin()});
+
+  // Per function and array, where the element at the index is live: read
+  // before it is written. Lowering the index moves the element above it;
+  // anything else done to the index, a call and leaving the function keep it
+  // live, so that only what this function does decides.
+  for(auto &fn : functions)
+  {
+    const std::size_t size = fn.body.size();
+    for(unsigned k = 0; k < indexed_arrays.size(); k++)
+    {
+      const indexed_arrayt &a = indexed_arrays[k];
+      std::vector<char> gen(size, 0), kill(size, 0);
+      bool mentioned = false;
+      for(std::size_t i = 0; i < size; i++)
+      {
+        const instructiont &ins = fn.body[i];
+        const exprt &code = *ins.code;
+        const bool assign = ins.type == ASSIGN && code.operands().size() == 2;
+        auto is_element = [&](const exprt &e) {
+          return e.id() == QUORVEL_ID("index") && e.operands().size() == 2 &&
+                 is_symbol(e.op0(), a.array) && is_symbol(e.op1(), a.index);
+        };
+        std::map<irep_idt, std::set<irep_idt>> here;
+        std::set<irep_idt> ignored;
+        scan_accesses(*ins.guard, here, ignored);
+        if(assign && is_element(code.op0()))
+        {
+          scan_accesses(code.op1(), here, ignored);
+          kill[i] = 1;
+        }
+        else
+          scan_accesses(code, here, ignored);
+        auto h = here.find(a.array);
+        if(h != here.end())
+        {
+          gen[i] = 1;
+          kill[i] = 0;
+        }
+        mentioned = mentioned || gen[i] || kill[i];
+        if(assign && is_symbol(code.op0(), a.index))
+        {
+          const exprt &rhs = code.op1();
+          bool lowers = rhs.id() == QUORVEL_ID("-") && rhs.operands().size() == 2 &&
+                        is_symbol(rhs.op0(), a.index);
+          (lowers ? kill[i] : gen[i]) = 1;
+          mentioned = true;
+        }
+        if(ins.type == FUNCTION_CALL || ins.type == RETURN || ins.type == END_FUNCTION)
+          gen[i] = 1;
+      }
+      if(!mentioned)
+        continue;
+      std::vector<char> live(size, 0);
+      for(bool changed = true; changed;)
+      {
+        changed = false;
+        for(std::size_t i = size; i-- > 0;)
+        {
+          bool l = gen[i];
+          if(!l && !kill[i])
+            for(std::size_t s : successors(fn, i))
+              l = l || (s < size && live[s]);
+          if(l && !live[i])
+          {
+            live[i] = 1;
+            changed = true;
+          }
+        }
+      }
+      for(std::size_t i = 0; i < size; i++)
+        if(fn.body[i].merge_point && !live[i])
+          fn.body[i].dead_elements.push_back(k);
+    }
+  }
 }
 }

@@ -42,6 +42,10 @@ struct instructiont
   const exprt *mass_increment = nullptr;
   std::optional<rationalt> mass_reset;
   std::vector<unsigned> live;
+  // At merge points: the indexed arrays (positions in
+  // programt::indexed_arrays) whose element at the index is written before
+  // it is read from here on, in every execution of this function.
+  std::vector<unsigned> dead_elements;
 };
 
 struct functiont
@@ -64,6 +68,23 @@ class undecidedt : public std::runtime_error
 {
 public:
   explicit undecidedt(const std::string &why) : std::runtime_error(why) {}
+};
+
+// A read of an array element that the exploration dropped: the dropping
+// was wrong for this program, and the exploration is redone without it.
+class dropped_readt : public undecidedt
+{
+public:
+  dropped_readt() : undecidedt("an array element is read after it was dropped") {}
+};
+
+// A global array that the program reaches only as `a[i]`, with the same
+// global `i` everywhere: an array of per-depth values of an enumeration.
+// Elements above `i` are taken to be written before they are read again,
+// which makes them no part of the state's future.
+struct indexed_arrayt
+{
+  irep_idt array, index;
 };
 
 // The type behind a type name, for a program read from a file: a name that
@@ -90,6 +111,8 @@ public:
   // The global holding the mass when it is tracked apart (empty otherwise).
   irep_idt mass_symbol;
 
+  std::vector<indexed_arrayt> indexed_arrays;
+
   std::optional<std::size_t> find_function(const irep_idt &id) const
   {
     auto it = function_index.find(id.get_no());
@@ -102,6 +125,7 @@ private:
   void find_bound_assertion(const namespacet &ns);
   void analyse_liveness();
   void analyse_mass(const namespacet &ns);
+  void analyse_indexed_arrays(const namespacet &ns);
 };
 }
 

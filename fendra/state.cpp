@@ -30,6 +30,40 @@ void statet::decide(std::uint32_t id, const valuet &v)
       substitute_lazy(g.second, id, v);
 }
 
+void statet::drop_elements(const irep_idt &array, const mp_integer &from)
+{
+  // A variable that nothing wrote yet is an undetermined array; it is made
+  // one here, so that it reads the same as one whose elements were dropped.
+  static const arrayt undetermined = [] {
+    arrayt a;
+    a.fill_nondet = true;
+    return a;
+  }();
+  auto it = globals_->find(array);
+  if(it != globals_->end() && !it->second.is_array())
+    return;
+  const arrayt &a = it == globals_->end() ? undetermined : it->second.get_array();
+  // What was dropped before and is still missing keeps no value; the rest is
+  // written in one form: dropped from the lowest index that is missing since
+  // the earlier drop, or from `from` when none is.
+  mp_integer start = from;
+  if(a.dropped_from && *a.dropped_from < from)
+  {
+    start = *a.dropped_from;
+    for(auto e = a.elements.lower_bound(start); e != a.elements.end() && e->first == start &&
+                                                start < from;
+        ++e)
+      ++start;
+  }
+  const bool keeps_elements = a.elements.lower_bound(from) == a.elements.end();
+  if(keeps_elements && a.dropped_from && *a.dropped_from == start && it != globals_->end())
+    return;
+  auto dropped = std::make_shared<arrayt>(a);
+  dropped->elements.erase(dropped->elements.lower_bound(from), dropped->elements.end());
+  dropped->dropped_from = start;
+  globals_w()[array] = valuet(std::shared_ptr<const arrayt>(std::move(dropped)));
+}
+
 namespace
 {
 // Appends a canonical byte form of values; choice numbers are replaced by
@@ -116,6 +150,11 @@ public:
       const arrayt &a = v.get_array();
       out.push_back(a.fill_nondet ? 'n' : 'f');
       value(a.fill);
+      if(a.dropped_from)
+      {
+        out.push_back('d');
+        integer(*a.dropped_from);
+      }
       number(a.elements.size());
       for(const auto &e : a.elements)
       {

@@ -83,6 +83,12 @@ public:
     decide(id, valuet(lazyt{id, std::make_shared<const choicet>(c)}));
   }
 
+  // Drops the elements of the global array `array` from index `from` on: the
+  // program writes each of them before it reads it again, so whatever they
+  // hold is no part of the future. Two states that differ only there get the
+  // same key. A read of a dropped element throws dropped_readt.
+  void drop_elements(const irep_idt &array, const mp_integer &from);
+
   // A key of everything that decides the future of the execution, leaving
   // out the global `skip` (the accumulated mass when it is tracked apart).
   // Undecided choices are written by number with their range; executions

@@ -119,6 +119,10 @@ struct arrayt
   std::map<mp_integer, valuet> elements;
   valuet fill;
   bool fill_nondet = false;
+  // From this index on, an element missing from `elements` has no value:
+  // the exploration dropped it as one the program writes before it reads it
+  // again (see statet::drop_elements). Reading it shows that this was wrong.
+  std::optional<mp_integer> dropped_from;
 };
 
 struct structt
