@@ -1,7 +1,13 @@
-// The tool with its checker on k independent fair coins whose assertion
-// fails only when all are heads (maximum 2^-k), k = 4, 8, 12, 16. The
-// checker merges executions that differ only in the accumulated mass, so
-// the cost should grow with the 2^k runs: k to k+4 at most 20 times.
+// The tool with its checker on two models, under every instrumenter form
+// whose programs the checker merges:
+// - k independent fair coins whose assertion fails only when all are heads
+//   (maximum 2^-k), k = 4, 8, 12, 16: the checker merges executions that
+//   differ only in the accumulated mass, so the cost should grow with the
+//   2^k runs, k to k+4 at most 20 times;
+// - four uniform choices over ten values whose sum the assertion compares
+//   with 18: each form within 10 times the default one.
+// Forms: 0 the default ("dfs-functions"), 1 "dfs-functions" with
+// --use-arrays, 2 "dfs-arrays", 3 "loop".
 #include <examples/program_builder.h>
 #include <goto-programs/write_goto_binary.h>
 
@@ -14,59 +20,107 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
 namespace
 {
-std::string write_coins(unsigned k)
+const std::vector<std::vector<std::string>> forms{
+  {"--instrumenter", "dfs-functions"},
+  {"--instrumenter", "dfs-functions", "--use-arrays"},
+  {"--instrumenter", "dfs-arrays"},
+  {"--instrumenter", "loop"},
+};
+
+// x0 .. x3 = uniform(0, 9); assert(x0 + x1 + x2 + x3 != 18).
+void build_four_dice(program_buildert &b)
 {
-  program_buildert b;
-  build_independent_coins(b, k);
-  std::string file = "/tmp/quorvel-bench-coins-" + std::to_string(getpid()) +
-                     "-" + std::to_string(k) + ".gb";
+  b.begin_function("main");
+  typet i = b.int_type();
+  exprt sum;
+  for(unsigned j = 0; j < 4; j++)
+  {
+    auto x = b.local("main", "x" + std::to_string(j), i);
+    b.decl(x);
+    b.uniform(x, 0, 9);
+    sum = j == 0 ? exprt(x) : program_buildert::binary("+", sum, x, i);
+  }
+  b.user_assert(program_buildert::relation("notequal", sum, b.integer(18, i)));
+  b.end_function();
+}
+
+std::string write_program(const program_buildert &b, const std::string &name)
+{
+  std::string file = "/tmp/quorvel-bench-" + std::to_string(getpid()) + "-" + name + ".gb";
   std::ofstream out(file, std::ios::binary);
   write_goto_binary(out, b.context, b.functions, 2);
   return file;
 }
 
-int run_tool(const std::string &file)
+int run_tool(const std::string &file, const std::vector<std::string> &options)
 {
   std::string path = std::string(QUORVEL_BIN_DIR) + ":" +
                      (std::getenv("PATH") ? std::getenv("PATH") : "");
   setenv("PATH", path.c_str(), 1);
   std::string tool = std::string(QUORVEL_BIN_DIR) + "/quorvel";
-  char *argv[] = {const_cast<char *>("quorvel"), const_cast<char *>(file.c_str()),
-                  nullptr};
+  std::vector<char *> argv{const_cast<char *>("quorvel")};
+  for(const auto &o : options)
+    argv.push_back(const_cast<char *>(o.c_str()));
+  argv.push_back(const_cast<char *>(file.c_str()));
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid;
-  if(posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ) != 0)
-    return -1;
+  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if(spawned != 0)
+    return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void coins(benchmark::State &state)
+void run(benchmark::State &state, const std::string &file)
 {
-  const unsigned k = static_cast<unsigned>(state.range(0));
-  const std::string file = write_coins(k);
+  const auto &options = forms.at(static_cast<std::size_t>(state.range(0)));
   for(auto _ : state)
   {
-    if(run_tool(file) != 0)
+    if(run_tool(file, options) != 0)
     {
       state.SkipWithError("quorvel did not finish with exit code 0");
       break;
     }
   }
-  std::remove(file.c_str());
-  std::remove((file + ".i").c_str());
-  std::remove((file + ".i.fendraout").c_str());
+  for(const char *suffix : {"", ".i", ".i.fendraout"})
+    std::remove((file + suffix).c_str());
+}
+
+void coins(benchmark::State &state)
+{
+  const unsigned k = static_cast<unsigned>(state.range(1));
+  program_buildert b;
+  build_independent_coins(b, k);
+  run(state, write_program(b, "coins-" + std::to_string(k)));
+}
+
+void four_dice(benchmark::State &state)
+{
+  program_buildert b;
+  build_four_dice(b);
+  run(state, write_program(b, "dice"));
 }
 }
 
-BENCHMARK(coins)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(coins)
+  ->ArgsProduct({{0, 1, 2, 3}, {4, 8, 12, 16}})
+  ->ArgNames({"form", "k"})
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
+BENCHMARK(four_dice)
+  ->DenseRange(0, 3)
+  ->ArgNames({"form"})
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
 BENCHMARK_MAIN();

@@ -40,7 +40,8 @@ private:
 const std::set<std::string> valued_options{
   "--interpolator", "--checker",       "--worklist",
   "--heuristics",   "--log",           "--path-length-threshold",
-  "--force-cover",  "--no-path-slicing", "--bound"};
+  "--force-cover",  "--no-path-slicing", "--bound",
+  "--memory-budget"};
 }
 
 int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
@@ -64,20 +65,26 @@ int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
       return 64;
     }
     const std::string &v = arguments[++i];
-    if(a == "--bound")
+    if(a == "--bound" || a == "--memory-budget")
     {
+      // --memory-budget is in megabytes.
       std::size_t n = 0;
-      bool ok = !v.empty() && v.size() < 19;
+      bool ok = !v.empty() && v.size() < (a == "--bound" ? 19 : 12);
       for(char c : v)
         ok = ok && c >= '0' && c <= '9';
       if(ok)
         n = std::stoull(v);
       if(!ok || n == 0)
       {
-        err << "fendra: --bound takes a positive number of steps\n";
+        err << "fendra: " << a
+            << (a == "--bound" ? " takes a positive number of steps\n"
+                               : " takes a positive number of megabytes\n");
         return 64;
       }
-      limits.max_steps = n;
+      if(a == "--bound")
+        limits.max_steps = n;
+      else
+        limits.memory_budget = n << 20;
     }
     else if(a == "--log")
       log_file = v;

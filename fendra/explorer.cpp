@@ -1,6 +1,9 @@
 #include <fendra/explorer.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +79,89 @@ void merge(resultt &into, const resultt &r)
   into.violation = into.violation || r.violation;
 }
 
+// The memory a key takes in a table of strings: its bytes beyond the
+// string itself, the node and the bucket.
+std::size_t entry_bytes(const std::string &key)
+{
+  const std::size_t heap = key.size() > 15 ? key.size() + 1 : 0;
+  return heap + sizeof(std::pair<const std::string, std::uint32_t>) + 3 * sizeof(void *);
+}
+
+bool operator<(const extendedt &x, const extendedt &y)
+{
+  if(!x || !y)
+    return !x && y;
+  return *x < *y;
+}
+
+// The results of explored states by their keys, kept compactly: the key
+// bytes are packed into large blocks, and equal results (most are) are
+// stored once. Per state: its key's bytes and about 50 bytes of table.
+class state_tablet
+{
+public:
+  const resultt *find(const std::string &key) const
+  {
+    auto it = index.find(std::string_view(key));
+    return it == index.end() ? nullptr : &results[it->second];
+  }
+
+  void insert(const std::string &key, const resultt &r)
+  {
+    auto id = result_ids.emplace(r, static_cast<std::uint32_t>(results.size()));
+    if(id.second)
+      results.push_back(r);
+    index.emplace(store(key), id.first->second);
+  }
+
+  std::size_t size() const { return index.size(); }
+
+  std::size_t bytes() const
+  {
+    const std::size_t node = sizeof(std::string_view) + 4 * sizeof(void *);
+    return block_bytes + index.size() * node + index.bucket_count() * sizeof(void *) +
+           results.size() * (2 * sizeof(resultt) + 4 * sizeof(void *));
+  }
+
+private:
+  static constexpr std::size_t block_size = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::size_t free_in_block = 0;
+  std::size_t last_size = 0; // of the last block
+  std::size_t block_bytes = 0;
+  std::unordered_map<std::string_view, std::uint32_t> index;
+  std::vector<resultt> results;
+
+  struct result_less
+  {
+    bool operator()(const resultt &x, const resultt &y) const
+    {
+      if(x.violation != y.violation)
+        return x.violation < y.violation;
+      if(x.relative < y.relative || y.relative < x.relative)
+        return x.relative < y.relative;
+      return x.absolute < y.absolute;
+    }
+  };
+  std::map<resultt, std::uint32_t, result_less> result_ids;
+
+  std::string_view store(const std::string &key)
+  {
+    if(key.size() > free_in_block)
+    {
+      const std::size_t size = std::max(block_size, key.size());
+      blocks.push_back(std::make_unique<char[]>(size));
+      block_bytes += size;
+      free_in_block = size;
+      last_size = size;
+    }
+    char *at = blocks.back().get() + (last_size - free_in_block);
+    std::copy(key.begin(), key.end(), at);
+    free_in_block -= key.size();
+    return std::string_view(at, key.size());
+  }
+};
+
 enum class stopt
 {
   merge_point,
@@ -123,9 +209,11 @@ public:
       progress(progress),
       tracked(!program.mass_symbol.empty()),
       intern([this](const std::string &bytes) {
-        return frame_keys
-          .emplace(bytes, static_cast<std::uint32_t>(frame_keys.size() + 1))
-          .first->second;
+        auto added =
+          frame_keys.emplace(bytes, static_cast<std::uint32_t>(frame_keys.size() + 1));
+        if(added.second)
+          frame_bytes += entry_bytes(bytes);
+        return added.first->second;
       }),
       dead([this](const framet &f, const irep_idt &name) {
         return this->program.functions[f.function].is_dead(f.pc, name);
@@ -143,7 +231,8 @@ private:
   const bool tracked; // the mass is tracked apart from the state
 
   outcomet outcome;
-  std::unordered_map<std::string, resultt> memo;
+  state_tablet memo;
+  std::size_t frame_bytes = 0; // what frame_keys take, estimated
   std::unordered_map<std::string, std::size_t> on_path;
   std::vector<nodet> stack;
   std::unordered_map<std::string, std::uint32_t> frame_keys;
@@ -299,10 +388,10 @@ bool searcht::enter()
       drop_stale(node.state);
     node.key = node.state.key(program.mass_symbol, dead, intern);
   }
-  auto m = node.memoised ? memo.find(node.key) : memo.end();
-  if(m != memo.end())
+  const resultt *m = node.memoised ? memo.find(node.key) : nullptr;
+  if(m)
   {
-    pop_with(resultt(m->second), index);
+    pop_with(resultt(*m), index);
     return true;
   }
   auto p = node.memoised ? on_path.find(node.key) : on_path.end();
@@ -317,9 +406,12 @@ bool searcht::enter()
     pop_with(resultt(), p->second);
     return true;
   }
-  if(memo.size() >= limits.max_states)
+  if(memo.size() >= limits.max_states || memo.bytes() + frame_bytes > limits.memory_budget)
   {
-    incomplete("too many states");
+    incomplete(memo.size() >= limits.max_states
+                 ? "too many states"
+                 : "the memory budget of " + std::to_string(limits.memory_budget >> 20) +
+                     " MB for the explored states is exhausted");
     unwind();
     return false;
   }
@@ -418,7 +510,7 @@ void searcht::finish()
   {
     on_path.erase(node.key);
     if(low >= index)
-      memo.emplace(std::move(node.key), r);
+      memo.insert(node.key, r);
   }
   pop_with(r, low < index ? low : index);
 }

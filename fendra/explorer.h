@@ -10,7 +10,8 @@
 // runs that only add to the mass, B for those that set it). This is what
 // makes the enumeration of an instrumented program linear in its number of
 // runs. Cost: one state copy per executed instruction at most, and one key
-// per merge point; memory grows with the number of distinct states.
+// per merge point; memory grows with the number of distinct states, up to
+// a budget.
 //
 // Indexed arrays (the per-depth arrays of an enumeration written into the
 // program) keep what deeper levels left behind; at merge points those stale
@@ -40,6 +41,7 @@
 #include <fendra/machine.h>
 #include <fendra/progress.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -58,7 +60,10 @@ struct resultt
 struct limitst
 {
   std::size_t max_steps = 10000000; // instructions along one execution
-  std::size_t max_states = 4000000; // merged states kept
+  std::size_t max_states = SIZE_MAX; // merged states kept
+  // Bytes the remembered states may take (their keys and results, with the
+  // table's own share); the search ends without a verdict beyond it.
+  std::size_t memory_budget = std::size_t(2) << 30;
   std::size_t max_choice_values = 1 << 16; // values one choice is enumerated over
   // Drop the stale elements of indexed arrays at merge points (see
   // programt::indexed_arrays); off, states differing there stay apart.

@@ -1,5 +1,6 @@
 #include <fendra/state.h>
 
+#include <algorithm>
 #include <sstream>
 #include <set>
 #include <unordered_map>
@@ -171,10 +172,18 @@ public:
   }
 
 
-  // A choice is written with its number and the range it may still take.
+  // The choices met so far, in the order they were met.
+  std::vector<std::uint32_t> met;
+
+  // A choice is written with its number in `met` and the range it may still
+  // take: states that differ only in how their choices are numbered (runs
+  // that drew other choices on the way) read the same.
   void choice(const lazyt &l)
   {
-    number(l.id);
+    auto at = std::find(met.begin(), met.end(), l.id);
+    number(static_cast<std::uint64_t>(at - met.begin()));
+    if(at == met.end())
+      met.push_back(l.id);
     const choicet &ch = *l.choice;
     out.push_back(static_cast<char>('0' + static_cast<int>(ch.kind)));
     out.push_back(ch.lower ? 'l' : '-');
@@ -196,7 +205,20 @@ public:
 std::string statet::key(const irep_idt &skip, const deadt &dead,
                         const internt &intern) const
 {
+  // A frame is written with its choices numbered in its own order, and
+  // followed by the numbers those choices have in the whole state.
   key_writert w;
+  std::vector<std::uint32_t> met;
+  auto frame_choices = [&](const framet &f) {
+    w.number(f.key_choices.size());
+    for(std::uint32_t id : f.key_choices)
+    {
+      auto at = std::find(met.begin(), met.end(), id);
+      w.number(static_cast<std::uint64_t>(at - met.begin()));
+      if(at == met.end())
+        met.push_back(id);
+    }
+  };
   w.number(frames.size());
   for(const auto &fp : frames)
   {
@@ -206,8 +228,10 @@ std::string statet::key(const irep_idt &skip, const deadt &dead,
       // Unchanged since its key was last made: its number stands for it.
       w.out.push_back('F');
       w.number(f.key_id);
+      frame_choices(f);
       continue;
     }
+    w.met.clear();
     std::size_t start = w.out.size();
     w.number(f.function);
     w.number(f.pc);
@@ -233,9 +257,12 @@ std::string statet::key(const irep_idt &skip, const deadt &dead,
     std::string bytes = w.out.substr(start);
     w.out.resize(start);
     f.key_id = intern(bytes);
+    f.key_choices = w.met;
     w.out.push_back('F');
     w.number(f.key_id);
+    frame_choices(f);
   }
+  w.met = std::move(met);
   for(const auto &g : *globals_)
   {
     if(g.first == skip)

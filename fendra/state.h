@@ -31,6 +31,8 @@ struct framet
   // The number of this frame's key while it is unchanged (0: none yet).
   // Every change goes through statet::frame_w, which clears it.
   mutable std::uint32_t key_id = 0;
+  // The choices in this frame, in the order its key numbers them.
+  mutable std::vector<std::uint32_t> key_choices;
 };
 
 class statet
@@ -91,9 +93,9 @@ public:
 
   // A key of everything that decides the future of the execution, leaving
   // out the global `skip` (the accumulated mass when it is tracked apart).
-  // Undecided choices are written by number with their range; executions
-  // that meet again carry the choices drawn before they parted under the
-  // same numbers.
+  // Undecided choices are written with their range and numbered in the
+  // order the key meets them, so that states alike but for the numbers of
+  // their choices merge.
   // `dead(frame, name)` tells which local variables no longer matter.
   // `intern` numbers the key of a frame (from 1), so unchanged frames are
   // written as their number.
