@@ -63,6 +63,12 @@ protected:
   // no C type can, prints in the fallback form instead of without end.
   std::vector<irep_idt> following;
 
+  // The type a symbol type stands for. Programs read from files may name a
+  // symbol that is not a type where a type belongs: such a type is returned
+  // unfollowed, so it prints in the fallback form instead of stopping the
+  // program. Missing symbols and cycles are reported by the namespace.
+  const typet &follow(const typet &type) const;
+
   void get_symbols(const exprt &expr);
   std::string id_shorthand(const exprt &expr) const;
 

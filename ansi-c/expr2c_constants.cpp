@@ -59,7 +59,7 @@ bool expr2ct::is_zero_constant(const exprt &expr)
 
 std::string expr2ct::convert_constant(const exprt &src, unsigned &precedence)
 {
-  const typet &type = ns.follow(src.type());
+  const typet &type = follow(src.type());
 
   const irep_idt &cformat = src.get(QUORVEL_ID("#cformat"));
   if(!cformat.empty())
@@ -168,7 +168,7 @@ void expr2ct::append_element(std::string &text, std::string element, bool last)
 
 std::string expr2ct::convert_struct(const exprt &src, unsigned &precedence)
 {
-  const typet &type = ns.follow(src.type());
+  const typet &type = follow(src.type());
   if(type.id() != "struct")
     return convert_norep(src, precedence);
 

@@ -81,9 +81,9 @@ std::string expr2ct::convert_typecast(const exprt &src, unsigned &precedence)
   if(src.operands().size() != 1)
     return convert_norep(src, precedence);
 
-  const typet &type = ns.follow(src.type());
+  const typet &type = follow(src.type());
   const exprt &op = src.op0();
-  if(type.id() == "pointer" && ns.follow(type.subtype()).id() == "empty" &&
+  if(type.id() == "pointer" && follow(type.subtype()).id() == "empty" &&
      is_zero_constant(op))
     return "NULL";
 
@@ -113,7 +113,7 @@ std::string expr2ct::convert_member(const exprt &src, unsigned precedence)
   else
     text = operand_text(op, precedence, false) + ".";
 
-  const typet &type = ns.follow(op.type());
+  const typet &type = follow(op.type());
   if(type.id() != "struct" && type.id() != "union")
     return convert_norep(src);
   const struct_union_typet &struct_type = to_struct_union_type(type);
@@ -157,7 +157,7 @@ std::string expr2ct::convert_with(const exprt &src, unsigned precedence)
       text += ", ";
     if(ops[i].id() == "member_name")
     {
-      const typet &type = ns.follow(ops[0].type());
+      const typet &type = follow(ops[0].type());
       if(type.id() != "struct" && type.id() != "union" && type.id() != "class")
         return convert_norep(src);
       const irept &component =

@@ -56,6 +56,24 @@ std::string expr2ct::convert_rec(const typet &src, const c_qualifierst &qualifie
   return convert_norep(src);
 }
 
+const typet &expr2ct::follow(const typet &type) const
+{
+  std::vector<irep_idt> seen;
+  for(const typet *current = &type; current->id() == "symbol";)
+  {
+    const irep_idt &identifier = current->get(QUORVEL_ID("identifier"));
+    const symbolt *symbol;
+    if(ns.lookup(identifier, symbol) ||
+       std::find(seen.begin(), seen.end(), identifier) != seen.end())
+      break;
+    if(!symbol->is_type)
+      return type;
+    seen.push_back(identifier);
+    current = &symbol->type;
+  }
+  return ns.follow(type);
+}
+
 std::string expr2ct::convert_symbol_type(const typet &src, const c_qualifierst &qualifiers)
 {
   const irep_idt &identifier = src.get(QUORVEL_ID("identifier"));
@@ -63,7 +81,7 @@ std::string expr2ct::convert_symbol_type(const typet &src, const c_qualifierst &
     return convert_norep(src);
 
   following.push_back(identifier);
-  const std::string text = convert_rec(ns.follow(src), qualifiers);
+  const std::string text = convert_rec(follow(src), qualifiers);
   following.pop_back();
   return text;
 }

@@ -143,3 +143,23 @@ TEST_F(printer_testt, a_type_that_names_itself_prints_in_the_fallback_form)
   add_symbol("c::loop", "loop", pointer_to(self), true);
   EXPECT_EQ(c(self), "irep(\"(\\\"symbol\\\" \\\"identifier\\\" (\\\"c::loop\\\"))\") *");
 }
+
+// Goto binaries read from files can name a variable where a type belongs;
+// printing them must not stop the program.
+TEST_F(printer_testt, a_type_naming_a_variable_prints_in_the_fallback_form)
+{
+  add_symbol("c::v", "v");
+  typet not_a_type("symbol");
+  not_a_type.set("identifier", "c::v");
+  const std::string fallback = "irep(\"(\\\"symbol\\\" \\\"identifier\\\" (\\\"c::v\\\"))\")";
+  EXPECT_EQ(c(not_a_type), fallback);
+
+  typet through("symbol");
+  through.set("identifier", "c::t");
+  add_symbol("c::t", "t", not_a_type, true);
+  EXPECT_EQ(c(pointer_to(through)), "irep(\"(\\\"symbol\\\" \\\"identifier\\\" (\\\"c::t\\\"))\") *");
+
+  exprt cast("typecast", pointer_to(not_a_type));
+  cast.copy_to_operands(int_constant(0));
+  EXPECT_EQ(c(cast), "(" + fallback + " *)0");
+}
