@@ -178,8 +178,11 @@ c_typecastt::c_typet c_typecastt::get_c_type(const typet &type)
     const c_typet ranks[] = {RANK_CHAR, RANK_INT, RANK_LONG, RANK_LONG_LONG};
     for(int i = 0; i < 4; i++)
     {
+      // An unsigned type wider than char but narrower than int has all its
+      // values in int, so it ranks (and promotes) with int, as in C.
       if(width <= limits[i])
-        return static_cast<c_typet>(ranks[i] + is_unsigned);
+        return static_cast<c_typet>(ranks[i] + (ranks[i] == RANK_INT && width < c.int_width
+                                                  ? 0 : is_unsigned));
     }
     return RANK_OTHER;
   }

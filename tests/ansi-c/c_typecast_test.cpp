@@ -320,16 +320,10 @@ void expect_converted(const exprt &before, const exprt &after, const typet &expe
     EXPECT_EQ(after.id(), "typecast") << what;
 }
 
-// An unsigned type narrower than int but wider than char ranks with
-// unsigned int here (it promotes to unsigned int, where C makes it int); the
-// host's rules are asked with that type in its place.
-template <typename T>
-using ranked_as = std::conditional_t<std::is_same_v<T, unsigned short>, unsigned, T>;
-
 template <typename A, typename B>
 void check_pair(const namespacet &ns)
 {
-  typedef decltype(ranked_as<A>() + ranked_as<B>()) resultt;
+  typedef decltype(A() + B()) resultt;
   exprt a = sym("a", host_type<A>()), b = sym("b", host_type<B>());
   exprt a0 = a, b0 = b;
   EXPECT_FALSE(c_implicit_typecast_arithmetic(a, b, ns));
@@ -348,7 +342,7 @@ void check_row(const namespacet &ns, type_listt<Bs...>)
   exprt a = sym("a", host_type<A>());
   const exprt a0 = a;
   typecast.implicit_typecast_arithmetic(a);
-  expect_converted(a0, a, host_type<decltype(+ranked_as<A>())>(),
+  expect_converted(a0, a, host_type<decltype(+A())>(),
                    "promotion of " + describe(a0.type()));
 }
 
@@ -439,7 +433,8 @@ TEST_F(c_typecast_testt, listed_conversions_in_the_32_bit_model)
     {bv_type("signedbv", 32), bv_type("unsignedbv", 32), uint_type()},
     {bv_type("signedbv", 64), float_bits(32, 23), float_type()},
     {typet("bool"), typet("bool"), int_type()},
-    {bv_type("unsignedbv", 16), bv_type("unsignedbv", 16), uint_type()},
+    // unsigned short promotes to int, as in C.
+    {bv_type("unsignedbv", 16), bv_type("unsignedbv", 16), int_type()},
     {bv_type("signedbv", 64), bv_type("unsignedbv", 32), long_long_int_type()},
     {typet("c_enum"), bv_type("unsignedbv", 64), long_long_uint_type()},
   };
