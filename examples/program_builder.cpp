@@ -230,10 +230,5 @@ void program_buildert::end_function()
   }
   pending.clear();
   labels.clear();
-  body().compute_incoming_edges();
-  body().compute_target_numbers();
-  unsigned n = 0;
-  for(auto &f : functions.function_map)
-    for(auto &i : f.second.body.instructions)
-      i.location_number = n++;
+  functions.renumber();
 }

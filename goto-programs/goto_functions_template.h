@@ -47,6 +47,15 @@ public:
 
   function_mapt function_map;
 
+  // Renumbers every body in map order with one running location counter
+  // from 0 (see goto_program_templatet::renumber).
+  void renumber()
+  {
+    unsigned location_number = 0;
+    for(auto &entry : function_map)
+      location_number = entry.second.body.renumber(location_number);
+  }
+
   // Prints every function that has a body, in map order: a rule of 44 '^',
   // an empty line, the symbol's pretty name (or name) and ':', then the
   // body. A function without a symbol in ns throws "identifier ... not found"

@@ -392,12 +392,7 @@ void goto_inlinet::goto_inline_rec(goto_programt &dest, bool full)
     return;
 
   remove_skip(dest);
-  dest.compute_incoming_edges();
-  dest.compute_target_numbers();
-
-  unsigned number = 0;
-  for(auto &instruction : dest.instructions)
-    instruction.location_number = number++;
+  dest.renumber();
 }
 
 void goto_inlinet::goto_inline(goto_programt &dest)

@@ -21,9 +21,9 @@ unsigned leading_number(const std::string &text)
   return value;
 }
 
-// end is the end position of the instruction's program, when known: a
-// target there is no instruction and is stored as end_number, a location
-// number that no instruction of the program carries.
+// end is the end position of the instruction's program: a target there is
+// no instruction (it has no number to read) and is stored as end_number, a
+// location number that no instruction of the program carries.
 void convert_instruction(const goto_programt::instructiont &instruction, irept &irep,
                          const goto_programt::const_targett *end, unsigned end_number)
 {
@@ -63,9 +63,11 @@ void convert_instruction(const goto_programt::instructiont &instruction, irept &
 }
 } // namespace
 
-void convert(const goto_programt::instructiont &instruction, irept &irep)
+void convert(const goto_programt &program, goto_programt::const_targett instruction, irept &irep)
 {
-  convert_instruction(instruction, irep, nullptr, 0);
+  const goto_programt::const_targett end = program.instructions.end();
+  convert_instruction(*instruction, irep, &end,
+                      static_cast<unsigned>(program.instructions.size()));
 }
 
 void convert(const irept &irep, goto_programt::instructiont &instruction)
@@ -117,6 +119,9 @@ void convert(const irept &irep, goto_programt &program)
     }
   }
 
+  // Targets name location numbers 0, 1, 2 ..., so the instruction a number
+  // names is the one at that index. The numbers are set before the targets
+  // are resolved, so a program left by a failed link carries them too.
   unsigned cnt = 0;
   for(auto it = program.instructions.begin(); it != program.instructions.end(); ++it)
   {
@@ -124,8 +129,6 @@ void convert(const irept &irep, goto_programt &program)
     by_number.push_back(it);
   }
 
-  // Location numbers run 0, 1, 2 ..., so the first instruction carrying a
-  // number is the one at that index.
   for(auto &p : pending)
   {
     for(unsigned n : p.second)
@@ -140,10 +143,5 @@ void convert(const irept &irep, goto_programt &program)
     }
   }
 
-  program.compute_incoming_edges();
-  program.compute_target_numbers();
-
-  cnt = 0;
-  for(auto &instruction : program.instructions)
-    instruction.location_number = cnt++;
+  program.renumber();
 }

@@ -11,8 +11,11 @@
 
 #include <goto-programs/goto_program.h>
 
-// Writes the instruction's keys into irep, which starts empty.
-void convert(const goto_programt::instructiont &instruction, irept &irep);
+// Writes the keys of the instruction at `instruction` of `program` into
+// irep, which starts empty. The program is needed for a target that is its
+// end position: that target is stored as the number of instructions, as
+// the whole-program form stores it.
+void convert(const goto_programt &program, goto_programt::const_targett instruction, irept &irep);
 
 // Reads every key except "targets"; targets and numbers stay as they were.
 void convert(const irept &irep, goto_programt::instructiont &instruction);

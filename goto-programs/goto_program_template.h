@@ -6,8 +6,9 @@
 // sets and maps keyed by positions iterate in allocation order.
 // Incoming edges and target numbers are derived data: editing never
 // updates them, compute_incoming_edges / compute_target_numbers rebuild
-// them. All operations are linear in instructions and targets (times a
-// logarithm for the sets and maps).
+// them, and renumber, which every edit ends with, rebuilds them and the
+// location numbers. All operations are linear in instructions and targets
+// (times a logarithm for the sets and maps).
 #ifndef QUORVEL_GOTO_PROGRAMS_GOTO_PROGRAM_TEMPLATE_H
 #define QUORVEL_GOTO_PROGRAMS_GOTO_PROGRAM_TEMPLATE_H
 
@@ -238,6 +239,12 @@ public:
   void compute_target_numbers();
   void compute_incoming_edges();
 
+  // What every edit ends with: incoming edges and target numbers rebuilt,
+  // location numbers set to first_location, first_location + 1, ... in
+  // program order. Returns the number after the last instruction's, so
+  // that several programs can be numbered with one counter.
+  unsigned renumber(unsigned first_location = 0);
+
   void get_successors(targett target, std::list<targett> &successors);
   void get_successors(const_targett target, std::list<const_targett> &successors) const;
 
@@ -361,6 +368,16 @@ void goto_program_templatet<codeT, guardT>::compute_target_numbers()
     for(const auto &t : i.targets)
       if(t != instructions.end())
         QUORVEL_ASSERT_MSG(t->target_number != 0, "t->target_number!=0");
+}
+
+template <class codeT, class guardT>
+unsigned goto_program_templatet<codeT, guardT>::renumber(unsigned first_location)
+{
+  compute_incoming_edges();
+  compute_target_numbers();
+  for(auto &i : instructions)
+    i.location_number = first_location++;
+  return first_location;
 }
 
 template <class codeT, class guardT>

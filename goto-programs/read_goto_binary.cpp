@@ -314,12 +314,7 @@ void read_function(std::istream &in, goto_functionst &functions,
   for(std::size_t k = 0; k < pending.size(); k++)
     pending[k].first->targets.splice(pending[k].first->targets.end(), resolved[k]);
 
-  body.compute_incoming_edges();
-  body.compute_target_numbers();
-
-  unsigned location_number = 0;
-  for(auto &instruction : body.instructions)
-    instruction.location_number = location_number++;
+  body.renumber();
 
   function.body_available = !body.instructions.empty();
 }

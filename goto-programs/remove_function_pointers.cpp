@@ -90,12 +90,7 @@ bool remove_function_pointers(goto_functionst &functions, goto_programt &program
     return false;
 
   remove_skip(program);
-  program.compute_incoming_edges();
-  program.compute_target_numbers();
-
-  unsigned number = 0;
-  for(auto &instruction : program.instructions)
-    instruction.location_number = number++;
+  program.renumber();
 
   return true;
 }
@@ -108,13 +103,8 @@ void remove_function_pointers(goto_functionst &functions)
     if(remove_function_pointers(functions, entry.second.body))
       did_something = true;
 
-  if(!did_something)
-    return;
-
-  unsigned number = 0;
-  for(auto &entry : functions.function_map)
-    for(auto &instruction : entry.second.body.instructions)
-      instruction.location_number = number++;
+  if(did_something)
+    functions.renumber();
 }
 
 void compute_address_taken(const goto_programt &program, std::set<irep_idt> &taken)

@@ -75,11 +75,7 @@ std::string loop_instrumentert::ndet_model_error(const std::string &value)
 
 void loop_instrumentert::compute_successors(goto_programt &program)
 {
-  program.compute_incoming_edges();
-  program.compute_target_numbers();
-  unsigned number = 0;
-  for(auto &instruction : program.instructions)
-    instruction.location_number = number++;
+  program.renumber();
 
   // An instruction lies on a cycle when it can reach itself in one step or
   // more: a self-loop, or a strongly connected component of more than one

@@ -52,7 +52,7 @@ TEST(goto_program_irep, minimal_instruction_keys)
   goto_programt p;
   goto_programt::targett it = add(p, SKIP);
   irept tree;
-  convert(*it, tree);
+  convert(p, it, tree);
 
   EXPECT_EQ(tree.id(), "");
   EXPECT_EQ(keys(tree), (std::vector<std::string>{"code", "guard", "type"}));
@@ -79,7 +79,7 @@ TEST(goto_program_irep, targets_by_location_number)
   pos[0]->make_goto(pos[5], true_guard());
 
   irept tree;
-  convert(*pos[0], tree);
+  convert(p, pos[0], tree);
   ASSERT_EQ(tree.find("targets").get_sub().size(), 1u);
   EXPECT_EQ(tree.find("targets").get_sub()[0].id(), "5");
   EXPECT_EQ(tree.get("type"), "1");
@@ -176,6 +176,10 @@ TEST(goto_program_irep, end_target_is_not_resolved)
   irept tree;
   convert(p, tree);
   EXPECT_EQ(tree.get_sub()[0].find("targets").get_sub()[0].id(), "1");
+  // One instruction on its own stores the same, without reading the end.
+  irept single;
+  convert(p, g, single);
+  EXPECT_EQ(single, tree.get_sub()[0]);
 
   goto_programt q;
   testing::internal::CaptureStdout();

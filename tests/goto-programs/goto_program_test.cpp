@@ -155,6 +155,46 @@ TEST(goto_program, target_numbers)
   EXPECT_EQ(pos[5]->target_number, 0xFFFFFFFFu);
 }
 
+// After an edit, renumber brings every derived number up to date: a jump
+// inserted in front of the program and a stale edge and number are all
+// corrected, and a function map is numbered with one running counter.
+TEST(goto_program, renumber_after_an_edit)
+{
+  goto_programt p;
+  add(p, ASSIGN);
+  add(p, SKIP);
+  add(p, END_FUNCTION);
+  auto pos = positions(p);
+  pos[1]->target_number = 9;             // stale
+  pos[1]->incoming_edges.insert(pos[2]); // stale
+  goto_programt::targett jump = p.insert_before(pos[0]);
+  jump->make_goto(pos[2], condition("c"));
+
+  EXPECT_EQ(p.renumber(5), 9u);
+
+  std::vector<unsigned> numbers;
+  for(const auto &i : p.instructions)
+    numbers.push_back(i.location_number);
+  EXPECT_EQ(numbers, (std::vector<unsigned>{5, 6, 7, 8}));
+  EXPECT_EQ(pos[2]->target_number, 1u);
+  EXPECT_EQ(pos[1]->target_number, 0xFFFFFFFFu);
+  EXPECT_EQ(incoming(p, pos[0]), (idx{0}));
+  EXPECT_EQ(incoming(p, pos[1]), (idx{1}));
+
+  goto_functionst functions;
+  goto_programt &f = functions.function_map["f"].body;
+  goto_programt &g = functions.function_map["g"].body;
+  add(f, SKIP);
+  add(f, END_FUNCTION);
+  add(g, END_FUNCTION);
+  functions.renumber();
+  std::vector<unsigned> all;
+  for(const auto &entry : functions.function_map)
+    for(const auto &i : entry.second.body.instructions)
+      all.push_back(i.location_number);
+  EXPECT_EQ(all, (std::vector<unsigned>{0, 1, 2}));
+}
+
 TEST(goto_program, insert_before_and_after)
 {
   goto_programt p;
