@@ -1,10 +1,10 @@
 // Builds small goto programs through the goto-program interface, the way a
 // C front end would produce them (but with symbols of no language mode, so
-// that messages print them in whatever language the tool has registered): a symbol table with the variables and
-// functions, and one goto program per function with probabilistic choices
-// ("prob_coin", "prob_uniform"), nondeterministic choices and user
-// assertions. Serves the shipped examples and the tests of the tool and the
-// checker.
+// that messages print them in whatever language the tool has registered):
+// a symbol table with the variables and functions, and one goto program per
+// function with probabilistic choices ("prob_coin", "prob_uniform"),
+// nondeterministic choices and user assertions. Serves the shipped examples
+// and the tests of the tool and the checker.
 #ifndef QUORVEL_EXAMPLES_PROGRAM_BUILDER_H
 #define QUORVEL_EXAMPLES_PROGRAM_BUILDER_H
 

@@ -5,8 +5,10 @@
 # dependencies use. Includes are written from the source root, so the folder
 # of an include names its library. Two folders hold more than one library:
 # goto-programs/ (the files listed in conversion_sources of its CMakeLists.txt
-# form goto-conversion) and util/ (its groups, declared below). A header
-# belongs to the library of the .cpp file with the same name.
+# form goto-conversion) and util/, whose files fall in four groups declared
+# below; the simplifier group is a library of its own, the other three form
+# the library util. A header belongs where the .cpp file of the same name
+# does.
 # Tests, benchmarks and fuzz targets may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,15 +16,41 @@ cd "$(dirname "$0")/.."
 # library: libraries it may use directly
 layers='
 bigint:
-util:            bigint
+util-core:       bigint
+util-frame:      util-core
+util-numbers:    util-frame
+util:            util-numbers
+util-simplify:   util
 language:        util
-ansi-c:          language
-goto-programs:   language
+ansi-c:          language util-simplify
+goto-programs:   language util-simplify
 goto-conversion: goto-programs ansi-c
 pointer-analysis: goto-programs
 quorvel:         pointer-analysis ansi-c
 fendra:          goto-programs
 examples:        goto-programs
+'
+
+# The groups of util/, by file name without extension. The simplifier is
+# every file whose name starts with simplify_expr.
+util_core='
+  invariant string_hash string_container dstring irep irep_serialization
+  i2string string_utils mp_arith reference_counting numbering union_find
+  type location expr std_types std_expr std_code symbol context
+  chained_hash_map namespace type_symbol_lookup base_type type_eq array_name
+  find_symbols find_macros replace_expr replace_symbol get_actual_map rename
+  expand_map guard cnf_simplify ref_expr_set identifier pretty_names threeval
+  c_escape lispexpr lispirep xml xml_irep
+'
+util_frame='
+  cmdline options parseoptions config signal_catcher message message_stream
+  ui_message time_stopping tempfile str_getline language language_file parser
+  typecheck decision_procedure get_module irep_language
+'
+util_numbers='
+  format_options rational rational_tools fixedbv ieee_float bv_arithmetic
+  arith_tools const_expr_arith format_constant expr_util c_types
+  pointer_offset_size string2array
 '
 
 # File names (without extension) of the goto-programs/ files that belong to
@@ -42,11 +70,21 @@ for dir in bigint util language ansi-c goto-programs pointer-analysis quorvel fe
   while IFS= read -r f; do files+=("$f"); done < <(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 done
 
-awk -v layers="$layers" -v conversion="$conversion" '
+awk -v script="$0" -v layers="$layers" -v conversion="$conversion" \
+    -v core="$util_core" -v frame="$util_frame" -v numbers="$util_numbers" '
   function unit_of(dir, name,   stem) {
     stem = name; sub(/\.[a-z]+$/, "", stem)
     if (dir == "goto-programs" && (stem in conv)) return "goto-conversion"
+    if (dir == "util") {
+      if (stem ~ /^simplify_expr/) return "util-simplify"
+      if (stem in group) return group[stem]
+      return "none"
+    }
     return dir
+  }
+  function add_group(names, unit,   n, i, w) {
+    n = split(names, w, /[[:space:]]+/)
+    for (i = 1; i <= n; i++) if (w[i] != "") group[w[i]] = unit
   }
   # Whether library a may use library b, directly or through its dependencies.
   function may_use(a, b,   n, i, d) {
@@ -66,12 +104,17 @@ awk -v layers="$layers" -v conversion="$conversion" '
     }
     n = split(conversion, c, " ")
     for (i = 1; i <= n; i++) conv[c[i]] = 1
+    add_group(core, "util-core"); add_group(frame, "util-frame"); add_group(numbers, "util-numbers")
     bad = 0
   }
   FNR == 1 {
     dir = FILENAME; sub(/\/[^\/]*$/, "", dir)
     base = FILENAME; sub(/.*\//, "", base)
     from = unit_of(dir, base)
+    if (from == "none") {
+      printf "%s: in no group of util/ (add it to one in %s)\n", FILENAME, script
+      bad = 1
+    }
   }
   /^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]/ {
     target = $0
