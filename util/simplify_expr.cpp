@@ -30,7 +30,7 @@ bool simplify_exprt::simplify(exprt &expr)
 bool simplify_exprt::simplify_rec(exprt &expr, modet mode)
 {
   const modet op_mode = expr.id() == "address_of" ? MODE_ADDRESS_OF : mode;
-  bool result = true;
+  bool result = flatten_chain(expr);
 
   if(expr.has_operands())
   {
@@ -154,6 +154,107 @@ bool simplify_exprt::simplify_node(exprt &expr, modet mode)
   return result && joined;
 }
 
+// Whether sort_and_join flattens this node: its operator and type, and the
+// type of every operand, form pairs of the join table. Floating-point sums
+// and products are evaluated in order: regrouping them changes the rounding
+// ((x + 1e16) + -1e16 is not x), so they are never flattened or reordered.
+static bool is_joinable(const exprt &expr)
+{
+  const irep_idt &id = expr.id();
+  const irep_idt &type = std::as_const(expr).type().id();
+  if(!expr.has_operands() || !sort_and_join(id, type))
+    return false;
+  if(type == "floatbv" && (id == "+" || id == "*"))
+    return false;
+  for(const auto &op : std::as_const(expr).operands())
+    if(!sort_and_join(id, op.type().id()))
+      return false;
+  return true;
+}
+
+// Whether the subtraction rule would turn this node into a sum that joins:
+// a binary "-" over number types whose sums are joined.
+static bool is_joinable_difference(const exprt &expr)
+{
+  if(expr.id() != "-")
+    return false;
+  const typet &type = std::as_const(expr).type();
+  const exprt::operandst &ops = std::as_const(expr).operands();
+  if(ops.size() != 2 || !is_number(type) || type.id() == "floatbv" || !sort_and_join("+", type.id()))
+    return false;
+  for(const auto &op : ops)
+    if(!is_number(op.type()) || !sort_and_join("+", op.type().id()))
+      return false;
+  return true;
+}
+
+bool simplify_exprt::flatten_chain(exprt &expr)
+{
+  const exprt &cexpr = expr;
+  irep_idt id;
+  if(is_joinable(cexpr))
+    id = cexpr.id();
+  else if(is_joinable_difference(cexpr))
+    id = QUORVEL_ID("+");
+  else
+    return true;
+
+  auto expands = [&id](const exprt &e) {
+    return (e.id() == id && is_joinable(e)) || (id == "+" && is_joinable_difference(e));
+  };
+
+  // Only a chain: a node whose operands do not expand is left to the rules.
+  bool nested = false;
+  for(const auto &op : cexpr.operands())
+    if(expands(op))
+      nested = true;
+  if(!nested)
+    return true;
+
+  // Operands in left-to-right order; a subtrahend enters negated, with the
+  // type of its difference, as the subtraction rule would write it.
+  struct entryt
+  {
+    const exprt *expr;
+    const typet *negated_as;
+  };
+  exprt::operandst flat;
+  std::vector<entryt> stack{{&cexpr, nullptr}};
+  while(!stack.empty())
+  {
+    const entryt entry = stack.back();
+    stack.pop_back();
+    const exprt &e = *entry.expr;
+
+    if(entry.negated_as == nullptr && (&e == &cexpr || expands(e)))
+    {
+      const exprt::operandst &ops = e.operands();
+      if(e.id() == "-")
+      {
+        stack.push_back({&ops[1], &e.type()});
+        stack.push_back({&ops[0], nullptr});
+      }
+      else
+        for(auto it = ops.rbegin(); it != ops.rend(); ++it)
+          stack.push_back({&*it, nullptr});
+      continue;
+    }
+
+    if(entry.negated_as != nullptr)
+    {
+      exprt negation("unary-", *entry.negated_as);
+      negation.copy_to_operands(e);
+      flat.push_back(std::move(negation));
+    }
+    else
+      flat.push_back(e);
+  }
+
+  expr.id(id);
+  expr.operands().swap(flat);
+  return false;
+}
+
 // The join table: (operator, operand type) pairs whose operands are
 // flattened and sorted, ended by a pair of null pointers.
 static const char *const join_table[][2] = {
@@ -203,17 +304,13 @@ bool simplify_exprt::sort_and_join(exprt &expr)
     return true;
 
   const exprt &cexpr = expr;
-  if(!::sort_and_join(cexpr.id(), cexpr.type().id()))
+  if(!is_joinable(cexpr))
     return true;
 
   bool splice = false;
   for(const auto &op : cexpr.operands())
-  {
-    if(!::sort_and_join(cexpr.id(), op.type().id()))
-      return true;
     if(op.id() == cexpr.id())
       splice = true;
-  }
 
   bool result = true;
 

@@ -38,6 +38,9 @@ bool simplify_exprt::simplify_addition(exprt &expr, modet)
   // Constants are folded into the first one. A folded operand is dropped
   // outright rather than left as a zero: a floating-point +0.0 is not
   // neutral (-0.0 + +0.0 is +0.0), so it could not be removed below.
+  // A floating-point sum is evaluated from the left and rounds at every
+  // step, so only the constants that lead it are folded.
+  const bool in_order = type.id() == "floatbv";
   std::size_t count = 0;
   for(const auto &op : ops)
     if(foldable(op))
@@ -49,7 +52,11 @@ bool simplify_exprt::simplify_addition(exprt &expr, modet)
     for(std::size_t i = 0; i < ops.size(); i++)
     {
       if(!foldable(ops[i]))
+      {
+        if(in_order)
+          break;
         continue;
+      }
       if(acc == ops.size())
       {
         acc = i;
@@ -156,10 +163,16 @@ bool simplify_exprt::simplify_multiplication(exprt &expr)
   kept.reserve(ops.size());
   std::size_t acc = ops.size();
   bool merged = false;
+  // A floating-point product is evaluated from the left and rounds at every
+  // step ((x * 1e200) * 1e200 overflows where x * 1e400 would not be
+  // formed), so only the constants that lead it are folded.
+  const bool in_order = type.id() == "floatbv";
+  bool leading = true;
 
   for(std::size_t i = 0; i < ops.size(); i++)
   {
     const exprt &op = ops[i];
+    const bool folding = !in_order || leading;
 
     if(!is_number(op.type()))
     {
@@ -183,7 +196,7 @@ bool simplify_exprt::simplify_multiplication(exprt &expr)
       return false;
     }
 
-    if(op.type() == type && is_sane_constant(op))
+    if(folding && op.type() == type && is_sane_constant(op))
     {
       if(acc == ops.size())
       {
@@ -200,6 +213,7 @@ bool simplify_exprt::simplify_multiplication(exprt &expr)
       }
     }
 
+    leading = false;
     kept.push_back(op);
   }
 

@@ -19,11 +19,16 @@ bool simplify_exprt::simplify_index(index_exprt &expr, modet mode)
 
   bool result = true;
 
-  // a[(x * d) / d] is a[x].
+  // a[(x * d) / d] is a[x], but only where the product cannot wrap around:
+  // over 8 unsigned bits (100 * 4) / 4 is 36.
   {
     const exprt &index = static_cast<const exprt &>(expr).op1();
-    if(index.id() == "/" && index.operands().size() == 2 && index.op0().id() == "*" &&
-       index.op0().operands().size() == 2)
+    const irep_idt &index_type = index.type().id();
+    const bool unbounded = index_type == "integer" || index_type == "natural" ||
+                           index_type == "rational" || index_type == "real";
+    if(unbounded && index.id() == "/" && index.operands().size() == 2 &&
+       index.op0().id() == "*" && index.op0().operands().size() == 2 &&
+       index.op0().type() == index.type())
     {
       const exprt &divisor = index.op1();
       const exprt &product = index.op0();
@@ -32,7 +37,7 @@ bool simplify_exprt::simplify_index(index_exprt &expr, modet mode)
         factor = &product.op0();
       else if(product.op0() == divisor)
         factor = &product.op1();
-      if(factor != nullptr)
+      if(factor != nullptr && factor->type() == index.type())
       {
         exprt tmp = *factor;
         expr.op1().swap(tmp);

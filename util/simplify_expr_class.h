@@ -44,6 +44,10 @@ public:
   virtual bool simplify(exprt &expr);
 
   bool sort_and_join(exprt &expr);
+  // Flattens a left-nested chain of one joined operator, or of subtractions
+  // over types whose sums are joined, into one node before its operands are
+  // walked, so that a chain of depth n costs n log n, not n^2.
+  bool flatten_chain(exprt &expr);
 
   // Nodes without a rule.
   bool simplify_lambda(exprt &) { return true; }

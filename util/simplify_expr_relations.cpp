@@ -4,9 +4,12 @@
 // to the right-hand side, common addends cancel, and comparisons of
 // conditionals whose values are all known are decided.
 //
-// Over floating point only the rewrites that hold for NaN and signed zeros
-// are made: a < b is not not(a >= b), a = a is not true, and addends do not
-// cancel (x + inf = y + inf does not give x = y).
+// "=" and "notequal" compare values as the program's trees hold them: over
+// floating point a NaN equals a NaN and +0.0 equals -0.0; only
+// "ieee_float_equal" and "ieee_float_notequal" follow IEEE comparison.
+// Otherwise only the floating-point rewrites that hold for NaN and signed
+// zeros are made: a < b is not not(a >= b), a >= a is not true, and addends
+// do not cancel (x + inf = y + inf does not give x = y).
 
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
@@ -136,12 +139,10 @@ bool simplify_exprt::simplify_inequality(exprt &expr, modet mode)
     a.from_expr(ops[0]);
     ieee_floatt b;
     b.from_expr(ops[1]);
-    // Equality is IEEE equality, as for the comparison of non-constants:
-    // NaN equals nothing, +0.0 equals -0.0.
     if(id == "=")
-      outcome = ieee_equal(a, b);
+      outcome = a == b;
     else if(id == "notequal")
-      outcome = ieee_not_equal(a, b);
+      outcome = a != b;
     else if(id == ">=")
       outcome = a >= b;
     else if(id == "<=")
@@ -326,8 +327,8 @@ bool simplify_exprt::simplify_inequality_not_constant(exprt &expr, modet mode)
 
   const exprt::operandst &ops = static_cast<const exprt &>(expr).operands();
 
-  // a = a and a >= a do not hold for a NaN.
-  if(ops[0] == ops[1] && !is_float)
+  // a >= a does not hold for a NaN.
+  if(ops[0] == ops[1] && (id == "=" || !is_float))
   {
     expr.make_true();
     return false;

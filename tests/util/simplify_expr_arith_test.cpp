@@ -79,8 +79,60 @@ TEST(simplify_expr_arith, floating_point_zeros_in_sums)
     {"-0.0 + -0.0", n("+", float32(), {f32(-0.0f), f32(-0.0f)}), f32(-0.0f)},
     {"+0.0 + -0.0", n("+", float32(), {f32(-0.0f), f32(0.0f)}), f32(0.0f)},
     {"1.5 + 2.25", n("+", float32(), {f32(1.5f), f32(2.25f)}), f32(3.75f)},
-    {"x - 1.0", n("-", float32(), {x, f32(1.0f)}), n("+", float32(), {f32(-1.0f), x})},
+    {"x - 1.0", n("-", float32(), {x, f32(1.0f)}), n("+", float32(), {x, f32(-1.0f)})},
   });
+}
+
+// Floating-point sums and products round at every step from the left:
+// they are never regrouped or reordered, and only constants that lead the
+// operands are folded.
+TEST(simplify_expr_arith, floating_point_is_evaluated_in_order)
+{
+  const exprt x = sym("x", float64());
+  auto sum = [](std::vector<exprt> ops) { return n("+", float64(), ops); };
+  auto product = [](std::vector<exprt> ops) { return n("*", float64(), ops); };
+  const exprt big = f64(1e16), minus_big = f64(-1e16), huge = f64(1e200);
+  check_table({
+    {"(x + 1e16) + -1e16 stays", sum({sum({x, big}), minus_big}), sum({sum({x, big}), minus_big})},
+    {"x + 1e16 + -1e16 stays", sum({x, big, minus_big}), sum({x, big, minus_big})},
+    {"1e16 + -1e16 + x", sum({big, minus_big, x}), sum({f64(0.0), x})},
+    {"(x * 1e200) * 1e200 stays", product({product({x, huge}), huge}), product({product({x, huge}), huge})},
+    {"x * 1e200 * 1e200 stays", product({x, huge, huge}), product({x, huge, huge})},
+    {"2 * 3 * x", product({f64(2), f64(3), x}), product({f64(6), x})},
+    {"(x - 1) - 2 stays nested", n("-", float64(), {n("-", float64(), {x, f64(1)}), f64(2)}),
+     sum({sum({x, f64(-1)}), f64(-2)})},
+  });
+}
+
+// Long left-nested chains, as a C front end writes a sum of many terms,
+// give the flat form: the same operands, sorted, constants folded.
+TEST(simplify_expr_arith, left_nested_chains_flatten)
+{
+  const exprt a = sym("a", integer()), b = sym("b", integer()), d = sym("d", integer());
+  const exprt p = sym("p", boolean()), q = sym("q", boolean());
+  auto add = [](const exprt &l, const exprt &r) { return n("+", integer(), {l, r}); };
+  auto sub = [](const exprt &l, const exprt &r) { return n("-", integer(), {l, r}); };
+  auto neg = [](const exprt &e) { return n("unary-", integer(), {e}); };
+  auto conj = [](const exprt &l, const exprt &r) { return n("and", boolean(), {l, r}); };
+  check_table({
+    {"((d + 1) + b) + a", add(add(add(d, c(1, integer())), b), a),
+     n("+", integer(), {c(1, integer()), a, b, d})},
+    {"((d - b) - 2) - a", sub(sub(sub(d, b), c(2, integer())), a),
+     n("+", integer(), {c(-2, integer()), d, neg(a), neg(b)})},
+    {"((a - b) + d) - a", sub(add(sub(a, b), d), a),
+     n("+", integer(), {a, d, neg(a), neg(b)})},
+    {"((p and q) and true) and p", conj(conj(conj(p, q), tt()), p), n("and", boolean(), {p, q})},
+  });
+
+  // A deep chain is flattened without recursing once per level.
+  contextt context;
+  namespacet ns(context);
+  exprt chain = sym("x0", integer());
+  for(int i = 1; i < 10000; i++)
+    chain = sub(chain, sym("x" + std::to_string(i), integer()));
+  EXPECT_FALSE(simplify(chain, ns));
+  EXPECT_EQ(chain.id(), "+");
+  EXPECT_EQ(chain.operands().size(), 10000u);
 }
 
 TEST(simplify_expr_arith, multiplication)

@@ -205,6 +205,9 @@ TEST_F(simplify_objects_test, element_reads)
     {"a[(4 * i) / 4]", read(a, div(mul(c(4, integer()), i), c(4, integer()))), read(a, i)},
     {"a[(i * 4) / 2] stays", read(a, div(mul(c(4, integer()), i), c(2, integer()))),
      read(a, div(mul(c(4, integer()), i), c(2, integer())))},
+    // Over 8 bits i * 4 wraps: (100 * 4) / 4 is 36, not 100.
+    {"a[(i * 4) / 4] over u8 stays", read(a, n("/", u8(), {n("*", u8(), {sym("i", u8()), c(4, u8())}), c(4, u8())})),
+     read(a, n("/", u8(), {n("*", u8(), {c(4, u8()), sym("i", u8())}), c(4, u8())}))},
     {"{10, 20, 30}[1]", read(array, c(1, integer())), c(20, s8())},
     {"{10, 20, 30}[3] stays", read(array, c(3, integer())), read(array, c(3, integer()))},
     {"{10, 20, 30}[-1] stays", read(array, c(-1, integer())), read(array, c(-1, integer()))},

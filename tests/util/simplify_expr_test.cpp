@@ -321,8 +321,11 @@ TEST(simplify_expr_relations, constants)
     {"true > false stays", n(">", boolean(), {tt(), ff()}), n(">", boolean(), {tt(), ff()})},
     {"NULL = NULL", n("=", boolean(), {null, null}), tt()},
     {"float 1 < 2", n("<", boolean(), {fconst(1), fconst(2)}), tt()},
-    {"float NaN = NaN is false", n("=", boolean(), {nan32(), nan32()}), ff()},
-    {"float NaN != NaN", n("notequal", boolean(), {nan32(), nan32()}), tt()},
+    // "=" compares values: a NaN equals a NaN; only the IEEE relations
+    // below say otherwise.
+    {"float NaN = NaN", n("=", boolean(), {nan32(), nan32()}), tt()},
+    {"float NaN != NaN is false", n("notequal", boolean(), {nan32(), nan32()}), ff()},
+    {"float NaN = 1 is false", n("=", boolean(), {nan32(), fconst(1)}), ff()},
     {"float +0 = -0", n("=", boolean(), {fconst(0.0f), fconst(-0.0f)}), tt()},
     {"float NaN >= 1 is false", n(">=", boolean(), {nan32(), fconst(1)}), ff()},
   });
@@ -404,12 +407,12 @@ TEST(simplify_expr_relations, floating_point_is_not_canonicalised_unsoundly)
     {"a < b stays", n("<", boolean(), {a, b}), n("<", boolean(), {a, b})},
     {"a > b stays", n(">", boolean(), {a, b}), n(">", boolean(), {a, b})},
     {"a <= b mirrors", n("<=", boolean(), {a, b}), n(">=", boolean(), {b, a})},
-    {"a = a stays", n("=", boolean(), {a, a}), n("=", boolean(), {a, a})},
+    {"a = a holds, NaN too", n("=", boolean(), {a, a}), tt()},
     {"a >= a stays", n(">=", boolean(), {a, a}), n(">=", boolean(), {a, a})},
     {"a != b negates", n("notequal", boolean(), {a, b}),
      n("not", boolean(), {n("=", boolean(), {a, b})})},
     {"x + a = x + b stays", n("=", boolean(), {n("+", float32(), {x, a}), n("+", float32(), {x, b})}),
-     n("=", boolean(), {n("+", float32(), {a, x}), n("+", float32(), {b, x})})},
+     n("=", boolean(), {n("+", float32(), {x, a}), n("+", float32(), {x, b})})},
     {"a + -b = 0 stays", n("=", boolean(), {n("+", float32(), {a, negative_b}), fconst(0)}),
      n("=", boolean(), {n("+", float32(), {a, negative_b}), fconst(0)})},
   });
