@@ -7,7 +7,6 @@
 
 #include <iostream>
 
-#include <goto-programs/goto_inline.h>
 #include <pointer-analysis/invariant_propagation.h>
 #include <pointer-analysis/value_set_analysis.h>
 #include <util/expr_util.h>
@@ -174,7 +173,8 @@ bool array_dfs_instrumentert::instrument(rationalt &bound)
     compute_all_numbers();
 
     print(1, "inlining");
-    goto_inline(goto_functions, ns, *get_message_handler());
+    if(inline_into_main())
+      return true;
 
     print_program(std::cout);
 

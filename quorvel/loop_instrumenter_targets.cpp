@@ -3,7 +3,6 @@
 // nondeterministic choice reads or writes its record by the model.
 #include <quorvel/loop_instrumenter.h>
 
-#include <goto-programs/goto_inline.h>
 #include <goto-programs/remove_function_pointers.h>
 #include <util/arith_tools.h>
 #include <util/expr_util.h>
@@ -29,9 +28,8 @@ bool loop_instrumentert::instrument(rationalt &bound)
     return true;
 
   remove_function_pointers(goto_functions);
-  if(refuse_recursion())
+  if(refuse_recursion() || inline_into_main())
     return true;
-  goto_inline(goto_functions, ns, *get_message_handler());
 
   goto_programt *main_body = find_main_body();
   if(main_body == nullptr)
@@ -47,11 +45,7 @@ bool loop_instrumentert::instrument(rationalt &bound)
     return true;
   }
 
-  body.compute_incoming_edges();
-  body.compute_target_numbers();
-  unsigned number = 0;
-  for(auto &instruction : body.instructions)
-    instruction.location_number = number++;
+  body.renumber();
 
   if(ndet_model == NDET_UIF)
     print(2, "warning: using model \"uif\" for non-deterministic choice limits the possible "
@@ -132,11 +126,7 @@ bool loop_instrumentert::instrument(goto_programt &program, rationalt &bound)
     it = next;
   }
 
-  program.compute_incoming_edges();
-  program.compute_target_numbers();
-  unsigned number = 0;
-  for(auto &instruction : program.instructions)
-    instruction.location_number = number++;
+  program.renumber();
 
   return failed;
 }

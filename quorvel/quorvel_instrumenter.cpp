@@ -313,7 +313,19 @@ bool quorvel_instrumentert::remove_function_pointers_and_inline()
     return true;
 
   print(1, "inlining");
-  goto_inline(goto_functions, ns, *get_message_handler());
+  return inline_into_main();
+}
+
+bool quorvel_instrumentert::inline_into_main()
+{
+  try
+  {
+    goto_inline(goto_functions, ns, *get_message_handler());
+  }
+  catch(int)
+  {
+    return true;
+  }
   return false;
 }
 
@@ -511,12 +523,5 @@ goto_programt *quorvel_instrumentert::find_main_body()
 
 void quorvel_instrumentert::compute_all_numbers()
 {
-  for(auto &entry : goto_functions.function_map)
-    entry.second.body.compute_incoming_edges();
-  for(auto &entry : goto_functions.function_map)
-    entry.second.body.compute_target_numbers();
-  unsigned location_number = 0;
-  for(auto &entry : goto_functions.function_map)
-    for(auto &instruction : entry.second.body.instructions)
-      instruction.location_number = location_number++;
+  goto_functions.renumber();
 }

@@ -120,6 +120,12 @@ protected:
   // a recursive call (see refuse_recursion).
   bool remove_function_pointers_and_inline();
 
+  // Inlines every call reachable from "main" into it. True when the inliner
+  // failed on a call it cannot expand (too few arguments, a malformed or
+  // mismatched argument type, as a goto binary can hold); the inliner has
+  // printed the reason then.
+  bool inline_into_main();
+
   // Inlining replaces a recursive call by a SKIP, which changes what the
   // program does; the bound would then be that of another program. True,
   // with a message naming a function on the cycle, when "main" reaches a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <util/type_symbol_lookup.h>
@@ -63,7 +64,10 @@ void base_type_expandert::expand(typet &type)
   {
     typet &mapping = child_type(type.add(QUORVEL_ID("predicate")), "type");
     expand(mapping);
-    QUORVEL_ASSERT(mapping.id() == "mapping");
+    // Types can come from a file: a malformed one is refused, not trusted.
+    if(mapping.id() != "mapping")
+      throw std::string("malformed predicate type: its type is `") + mapping.id_string() +
+        "', not a mapping";
     typet first = mapping.subtypes().front();
     type.swap(first);
     expand(type);
@@ -71,7 +75,9 @@ void base_type_expandert::expand(typet &type)
   else if(id == "mapping")
   {
     typet::subtypest &subtypes = type.subtypes();
-    QUORVEL_ASSERT(subtypes.size() == 2);
+    if(subtypes.size() != 2)
+      throw std::string("malformed mapping type: ") + std::to_string(subtypes.size()) +
+        " subtypes instead of two";
     expand(subtypes[0]);
     expand(subtypes[1]);
   }

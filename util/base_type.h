@@ -5,8 +5,10 @@
 // expanded only while it is not already being expanded below an enclosing
 // pointer, so a structure that reaches itself through a pointer is expanded
 // one more time at most; a type that would contain itself other than
-// through a pointer (not valid C) keeps the repeated symbol type. It never
-// throws: missing and non-type symbols stay as they are.
+// through a pointer (not valid C) keeps the repeated symbol type. Missing
+// and non-type symbols stay as they are; a "predicate" type whose type is
+// not a "mapping", and a "mapping" without exactly two subtypes, throw a
+// standard string naming the fault (types can come from a file).
 //
 // base_type_eqt compares two types (or expressions) as if every symbol type
 // stood for its definition. Recursive types end the comparison because

@@ -1,5 +1,7 @@
 #include <util/cnf_simplify.h>
 
+#include <utility>
+
 #include <util/invariant.h>
 
 namespace
@@ -86,7 +88,9 @@ void cnf_join_binary_collect(exprt &expr, std::vector<exprt> &dest)
 {
   Forall_operands(it, expr)
   {
-    if(it->id() == expr.id() && it->type() == expr.type())
+    // Read-only: the writable accessor would add an empty type to an
+    // operand that has none.
+    if(it->id() == expr.id() && std::as_const(*it).type() == std::as_const(expr).type())
       cnf_join_binary_collect(*it, dest);
     else
     {

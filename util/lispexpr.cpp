@@ -89,6 +89,11 @@ bool lispexprt::parse(const std::string &s)
 
 bool lispexprt::parse(const std::string &s, unsigned &pos)
 {
+  return parse(s, pos, 0);
+}
+
+bool lispexprt::parse(const std::string &s, unsigned &pos, unsigned depth)
+{
   clear();
   value.clear();
 
@@ -107,6 +112,10 @@ bool lispexprt::parse(const std::string &s, unsigned &pos)
 
   if(first == '(')
   {
+    // Reading recurses once per open list: deeper text is refused before
+    // it can exhaust the stack.
+    if(depth >= max_nesting)
+      return true;
     type = LISP_LIST;
     pos++;
 
@@ -122,7 +131,7 @@ bool lispexprt::parse(const std::string &s, unsigned &pos)
         pos++;
 
       lispexprt element;
-      if(element.parse(s, pos))
+      if(element.parse(s, pos, depth + 1))
         return true;
       push_back(std::move(element));
 

@@ -5,7 +5,8 @@
 //
 // Guarantees: the printed text of a tree (see lispirep.h) reads back into a
 // node that prints as the same text. The reader accepts unclosed lists and
-// strings; it fails only when asked to read past the end of the text.
+// strings; it fails when asked to read past the end of the text, and on
+// lists nested deeper than `max_nesting`.
 // Cost: printing and reading are linear in the text; both recurse once per
 // level of list nesting.
 #ifndef QUORVEL_UTIL_LISPEXPR_H
@@ -32,11 +33,18 @@ public:
 
   std::string expr2string() const;
 
+  // As deep as the tree reader lets trees grow.
+  static constexpr unsigned max_nesting = 10000;
+
   // Reads one node from `s` at `pos` and moves `pos` past it and the blanks
   // after it. True means failure.
   bool parse(const std::string &s, unsigned &pos);
   // The same from position 0; text after the first node is ignored.
   bool parse(const std::string &s);
+
+private:
+  // `depth` lists enclose the node.
+  bool parse(const std::string &s, unsigned &pos, unsigned depth);
 };
 
 // `s` with a backslash before every backslash and every double quote.

@@ -30,10 +30,11 @@ struct string_ptrt
   }
 };
 
-// Hashes the C-string form (up to the first NUL); equality decides the rest.
+// Hashes every byte of the text: texts that differ only after a NUL byte
+// must not all fall into one bucket.
 struct string_ptr_hash
 {
-  std::size_t operator()(const string_ptrt &s) const { return hash_string(s.text); }
+  std::size_t operator()(const string_ptrt &s) const { return hash_string(s.text, s.length); }
 };
 
 class string_containert

@@ -19,8 +19,13 @@ std::size_t hash_string(const char *s)
 
 std::size_t hash_string(const std::string &s)
 {
+  return hash_string(s.data(), s.size());
+}
+
+std::size_t hash_string(const char *s, std::size_t length)
+{
   std::size_t h = 0;
-  for(char c : s)
-    h = step(h, c);
+  for(std::size_t i = 0; i < length; i++)
+    h = step(h, s[i]);
   return h;
 }

@@ -90,67 +90,156 @@ void xmlt::output(std::ostream &out, unsigned indent) const
   out << "</" << name << '>' << std::endl;
 }
 
-std::string xmlt::escape(const std::string &s)
+namespace
+{
+// The length of the well-formed UTF-8 sequence that starts at s[i] and
+// encodes a character XML allows (no surrogates, no U+FFFE or U+FFFF), or 0.
+std::size_t xml_utf8_length(const std::string &s, std::size_t i)
+{
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t length;
+  unsigned long code;
+  unsigned long least;
+  if(c >= 0xC2 && c <= 0xDF)
+  {
+    length = 2;
+    code = c & 0x1Fu;
+    least = 0x80;
+  }
+  else if(c >= 0xE0 && c <= 0xEF)
+  {
+    length = 3;
+    code = c & 0x0Fu;
+    least = 0x800;
+  }
+  else if(c >= 0xF0 && c <= 0xF4)
+  {
+    length = 4;
+    code = c & 0x07u;
+    least = 0x10000;
+  }
+  else
+    return 0;
+
+  if(s.size() - i < length)
+    return 0;
+  for(std::size_t k = 1; k < length; k++)
+  {
+    const unsigned char d = static_cast<unsigned char>(s[i + k]);
+    if((d & 0xC0u) != 0x80u)
+      return 0;
+    code = (code << 6) | (d & 0x3Fu);
+  }
+
+  if(code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+     code == 0xFFFE || code == 0xFFFF)
+    return 0;
+  return length;
+}
+
+// A byte that XML cannot carry (a control character other than tab, line
+// feed and carriage return, or a byte outside well-formed UTF-8) is written
+// as the visible text \xHH.
+void append_byte_escape(std::string &result, unsigned char c)
+{
+  static const char hex[] = "0123456789ABCDEF";
+  result += "\\x";
+  result += hex[c >> 4];
+  result += hex[c & 0x0Fu];
+}
+
+// Copies the text byte by byte through `entity`, which appends what it
+// writes for a byte below 128 and returns false for a byte it leaves to
+// the common rules: well-formed UTF-8 passes unchanged, every other byte
+// at or above 128 and every control byte XML forbids gets the visible escape.
+template <class entityt>
+std::string escape_text(const std::string &s, entityt entity)
 {
   std::string result;
   result.reserve(s.size());
 
-  for(char ch : s)
+  for(std::size_t i = 0; i < s.size();)
   {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    switch(c)
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if(c >= 128)
     {
-    case '<':
-      result += "&lt;";
-      break;
-    case '>':
-      result += "&gt;";
-      break;
-    case '&':
-      result += "&amp;";
-      break;
-    default:
-      if(c < 32 || c >= 128)
+      const std::size_t length = xml_utf8_length(s, i);
+      if(length == 0)
       {
-        result += "&#";
-        result += std::to_string(c);
-        result += ';';
+        append_byte_escape(result, c);
+        i++;
       }
       else
-        result += ch;
+      {
+        result.append(s, i, length);
+        i += length;
+      }
+      continue;
     }
+
+    if(!entity(result, c))
+    {
+      if(c < 32 && c != '\t' && c != '\n' && c != '\r')
+        append_byte_escape(result, c);
+      else
+        result += static_cast<char>(c);
+    }
+    i++;
   }
 
   return result;
 }
+} // namespace
+
+std::string xmlt::escape(const std::string &s)
+{
+  return escape_text(s, [](std::string &result, unsigned char c) {
+    switch(c)
+    {
+    case '<':
+      result += "&lt;";
+      return true;
+    case '>':
+      result += "&gt;";
+      return true;
+    case '&':
+      result += "&amp;";
+      return true;
+    case '\t':
+    case '\n':
+    case '\r':
+      // Legal in XML; written as references, so they survive as written.
+      result += "&#";
+      result += std::to_string(c);
+      result += ';';
+      return true;
+    default:
+      return false;
+    }
+  });
+}
 
 std::string xmlt::escape_attribute(const std::string &s)
 {
-  std::string result;
-  result.reserve(s.size());
-
-  for(char ch : s)
-  {
-    switch(ch)
+  return escape_text(s, [](std::string &result, unsigned char c) {
+    switch(c)
     {
     case '"':
       result += "&quot;";
-      break;
+      return true;
     case '&':
       result += "&amp;";
-      break;
+      return true;
     case '<':
       result += "&lt;";
-      break;
+      return true;
     case '>':
       result += "&gt;";
-      break;
+      return true;
     default:
-      result += ch;
+      return false;
     }
-  }
-
-  return result;
+  });
 }
 
 std::string xmlt::unescape(const std::string &s)

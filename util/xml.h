@@ -47,11 +47,16 @@ public:
 
   static void do_indent(std::ostream &out, unsigned n);
 
-  // Character data: <, > and & as entities, bytes below 32 and from 128 up
-  // as decimal character references.
+  // Both escapes give text that well-formed XML can hold: well-formed UTF-8
+  // passes unchanged, and a byte XML cannot carry (a control character other
+  // than tab, line feed and carriage return, or a byte that is not part of
+  // well-formed UTF-8) is written as the visible text \xHH (two upper-case
+  // hexadecimal digits).
+  // Character data: <, > and & as entities, tab, line feed and carriage
+  // return as decimal character references.
   static std::string escape(const std::string &s);
-  // Attribute values: ", &, < and > as entities; other bytes (UTF-8
-  // included) pass unchanged.
+  // Attribute values: ", &, < and > as entities; tab, line feed and carriage
+  // return pass unchanged.
   static std::string escape_attribute(const std::string &s);
   // Decodes gt, lt, amp and decimal references; throws the C string
   // "XML escape code not implemented" for any other entity.

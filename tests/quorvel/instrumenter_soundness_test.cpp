@@ -464,11 +464,47 @@ void index_of_one_operand_assigned(B &b)
   b.end_function();
 }
 
+// main: f(a) where f's parameter and the argument a have two different
+// "predicate" types, neither of whose types is a "mapping".
+void predicate_argument_without_mapping(B &b)
+{
+  auto predicate_of = [](const typet &type) {
+    typet p("predicate");
+    p.add("predicate").add("type") = type;
+    return p;
+  };
+  const typet formal_type = predicate_of(B::int_type());
+  auto a = b.global("a", predicate_of(B::bool_type()));
+  auto c = b.global("c", B::bool_type());
+  b.local("f", "p", formal_type);
+
+  b.begin_function("f");
+  code_typet type;
+  type.id("code");
+  type.return_type() = typet("empty");
+  code_typet::argumentt parameter(formal_type);
+  parameter.set_identifier("c::f::1::p");
+  type.arguments().push_back(parameter);
+  b.functions.function_map["f"].type = type;
+  b.context.symbols.find("f")->second.type = type;
+  b.coin(c, rationalt(1, 2));
+  b.end_function();
+
+  b.begin_function("main");
+  auto call = b.call("f");
+  call->code.op2().copy_to_operands(a);
+  b.user_assert(B::negation(c));
+  b.end_function();
+}
+
 struct malformedt
 {
   const char *name;
   buildt build;
   std::string message;
+  // Only instrumenters that inline calls look at parameter types; "pr"
+  // keeps the calls and leaves them to the checker.
+  bool when_inlining = false;
 };
 
 const std::vector<malformedt> &malformed_programs()
@@ -484,6 +520,8 @@ const std::vector<malformedt> &malformed_programs()
     {"an index of one operand assigned", index_of_one_operand_assigned,
      "malformed program: an assigned \"index\" with 1 operands instead of 2 in function "
      "'main' ("},
+    {"a predicate argument whose type is no mapping", predicate_argument_without_mapping,
+     "malformed predicate type: its type is `signedbv', not a mapping", true},
   };
   return cases;
 }
@@ -493,6 +531,8 @@ TEST(instrumenter_robustness, malformed_programs_are_refused_by_every_instrument
   for(const auto &c : malformed_programs())
     for(const auto &v : every_variant())
     {
+      if(c.when_inlining && v.instrumenter == "pr")
+        continue;
       SCOPED_TRACE(name_of(v) + ": " + c.name);
       const resultt r = check_under(v, c.build, rationalt(1, 2));
       EXPECT_FALSE(r.instrumented);

@@ -398,3 +398,37 @@ TEST_F(base_type_fixture, override_sees_every_depth)
   EXPECT_TRUE(eq.base_type_eq(symbol_typet("S"), symbol_typet("T")));
   EXPECT_EQ(eq.pointer_pairs, 2u);
 }
+
+// Types can come from a goto binary: a malformed predicate or mapping type
+// is refused with a text that names the fault, never an abort.
+TEST_F(base_type_fixture, malformed_predicate_and_mapping_types_are_refused)
+{
+  auto predicate_of = [](const typet &type) {
+    typet p("predicate");
+    p.add("predicate").add("type") = type;
+    return p;
+  };
+  typet one_subtype("mapping");
+  one_subtype.subtypes().push_back(int_type());
+  typet good("mapping");
+  good.subtypes().push_back(int_type());
+  good.subtypes().push_back(typet("bool"));
+
+  typet t = predicate_of(int_type());
+  EXPECT_EQ(text_of_throw([&] { base_type(t, ns); }),
+            "malformed predicate type: its type is `signedbv', not a mapping");
+  t = one_subtype;
+  EXPECT_EQ(text_of_throw([&] { base_type(t, ns); }),
+            "malformed mapping type: 1 subtypes instead of two");
+  t = predicate_of(typet("mapping"));
+  EXPECT_EQ(text_of_throw([&] { base_type(t, ns); }),
+            "malformed mapping type: 0 subtypes instead of two");
+
+  // Comparing two different predicate types expands them: the same failure.
+  EXPECT_EQ(text_of_throw([&] { base_type_eq(predicate_of(int_type()), predicate_of(typet("bool")), ns); }),
+            "malformed predicate type: its type is `signedbv', not a mapping");
+
+  t = predicate_of(good);
+  base_type(t, ns);
+  EXPECT_EQ(t, int_type());
+}

@@ -134,3 +134,27 @@ TEST(cnf_simplify, join_binary_flattens_same_id_and_type)
   EXPECT_EQ(empty_and.id(), "and");
   EXPECT_TRUE(empty_and.operands().empty());
 }
+
+// Comparing operand types must not change the operands: a tree without a
+// "type" child (as a file may hold) keeps having none.
+TEST(cnf_simplify, join_binary_adds_no_types)
+{
+  auto untyped = [](const char *id, std::vector<exprt> ops) {
+    exprt e(id);
+    for(auto &o : ops)
+      e.move_to_operands(o);
+    return e;
+  };
+  exprt x("symbol"), y("symbol"), z("symbol");
+  x.set("identifier", "x");
+  y.set("identifier", "y");
+  z.set("identifier", "z");
+
+  exprt e = untyped("and", {x, untyped("and", {y, z})});
+  cnf_join_binary(e);
+
+  ASSERT_EQ(e.operands().size(), 3u);
+  EXPECT_TRUE(e.find("type").is_nil());
+  for(const auto &o : std::as_const(e).operands())
+    EXPECT_TRUE(o.find("type").is_nil()) << o.pretty();
+}

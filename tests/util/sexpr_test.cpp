@@ -138,6 +138,27 @@ TEST(sexpr, parse_failures)
   EXPECT_TRUE(e.parse("abc", pos));
 }
 
+// Reading recurses once per open list: nesting beyond the bound is a parse
+// failure, not a stack overflow; nesting up to it still reads.
+TEST(sexpr, nesting_is_bounded)
+{
+  const unsigned limit = lispexprt::max_nesting;
+  lispexprt e;
+  EXPECT_TRUE(e.parse(std::string(2 * limit, '(')));
+  EXPECT_TRUE(e.parse(std::string(limit + 1, '(') + "a" + std::string(limit + 1, ')')));
+
+  EXPECT_FALSE(e.parse(std::string(limit, '(') + "a" + std::string(limit, ')')));
+  const lispexprt *inner = &e;
+  unsigned depth = 0;
+  while(inner->type == LISP_LIST && !inner->empty())
+  {
+    inner = &inner->front();
+    depth++;
+  }
+  EXPECT_EQ(depth, limit);
+  EXPECT_EQ(inner->value, "a");
+}
+
 TEST(sexpr, parse_from_a_position_and_ignore_the_rest)
 {
   lispexprt e;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <util/dstring.h>
 #include <util/i2string.h>
@@ -46,7 +47,7 @@ TEST(string_container, many_texts_keep_numbers_and_texts)
   }
 }
 
-TEST(string_container, embedded_nul_is_a_different_text_in_the_same_bucket)
+TEST(string_container, embedded_nul_is_a_different_text)
 {
   std::string with_nul("a\0b", 3);
   dstring a("a");
@@ -54,8 +55,6 @@ TEST(string_container, embedded_nul_is_a_different_text_in_the_same_bucket)
   EXPECT_NE(a.get_no(), anb.get_no());
   EXPECT_EQ(anb.size(), 3u);
   EXPECT_EQ(anb.as_string(), with_nul);
-  string_ptr_hash h;
-  EXPECT_EQ(h(string_ptrt(with_nul.c_str(), 3)), h(string_ptrt("a")));
   EXPECT_FALSE(string_ptrt(with_nul.c_str(), 3) == string_ptrt("a"));
   EXPECT_TRUE(string_ptrt("", 0) == string_ptrt("x", 0));
 }
@@ -134,4 +133,33 @@ TEST(i2string, printf_forms)
   EXPECT_EQ(i2string(LONG_MIN), "-9223372036854775808");
   EXPECT_EQ(i2string(ULONG_MAX), "18446744073709551615");
   EXPECT_EQ(i2string(42ul), "42");
+}
+
+// Names that start with a NUL byte (the goto-binary reader keeps escaped
+// NULs) must not share one bucket: the whole length is hashed. Numbers are
+// handed out as before, in order of first use.
+TEST(string_container, texts_after_a_nul_byte_hash_apart)
+{
+  string_ptr_hash h;
+  const std::string a("\0a", 2), b("\0b", 2);
+  EXPECT_NE(h(string_ptrt(a.c_str(), 2)), h(string_ptrt(b.c_str(), 2)));
+  EXPECT_EQ(h(string_ptrt(a.c_str(), 2)), hash_string(a));
+  EXPECT_EQ(hash_string("a\0b", 3), (97u * 31) * 31 + 98);
+
+  string_containert table;
+  std::vector<unsigned> numbers;
+  for(int i = 0; i < 1000; i++)
+    numbers.push_back(table.get(std::string(1, '\0') + std::to_string(i)));
+  for(int i = 0; i < 1000; i++)
+  {
+    EXPECT_EQ(numbers[i], unsigned(i + 1));
+    EXPECT_EQ(table.get(std::string(1, '\0') + std::to_string(i)), unsigned(i + 1));
+  }
+  std::set<std::size_t> hashes;
+  for(int i = 0; i < 1000; i++)
+  {
+    const std::string name = std::string(1, '\0') + std::to_string(i);
+    hashes.insert(h(string_ptrt(name.c_str(), static_cast<unsigned>(name.size()))));
+  }
+  EXPECT_EQ(hashes.size(), 1000u);
 }

@@ -110,7 +110,7 @@ TEST(ui_message, xml_transcript)
             "<program>prog &lt;1&gt; &amp; \"x\"</program>\n"
             "\n"
             "<message type=\"STATUS-MESSAGE\">\n"
-            "  <text>plain &lt;a&gt; &amp; b&#9;&#233;</text>\n"
+            "  <text>plain &lt;a&gt; &amp; b&#9;\\xE9</text>\n"
             "</message>\n"
             "\n"
             "<message type=\"ERROR\">\n"

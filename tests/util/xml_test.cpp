@@ -124,21 +124,40 @@ TEST(xml, find_clear_and_swap)
   EXPECT_TRUE(other.elements.empty());
 }
 
+// What XML can hold passes (well-formed UTF-8 unchanged, tab, line feed
+// and carriage return as references); what it cannot hold, control bytes
+// and bytes outside well-formed UTF-8, becomes visible text: a parser must
+// accept the output, and a reader must see which byte was there.
 TEST(xml, escape_character_data)
 {
-  EXPECT_EQ(xmlt::escape("a<b>c&d"), "a&lt;b&gt;c&amp;d");
-  EXPECT_EQ(xmlt::escape("\t\n"), "&#9;&#10;");
-  EXPECT_EQ(xmlt::escape(std::string("\0", 1)), "&#0;");
-  EXPECT_EQ(xmlt::escape("\xe9\x7f\"'"), "&#233;\x7f\"'");
-  EXPECT_EQ(xmlt::escape(""), "");
+  struct
+  {
+    std::string in, out;
+  } cases[] = {
+    {"a<b>c&d", "a&lt;b&gt;c&amp;d"},
+    {"\t\n\r", "&#9;&#10;&#13;"},
+    {std::string("\0", 1), "\\x00"},
+    {"\x01\x1f", "\\x01\\x1F"},
+    {"\x7f\"'", "\x7f\"'"},
+    {"caf\xc3\xa9", "caf\xc3\xa9"},                 // two-byte UTF-8
+    {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"}, // three and four bytes
+    {"\xe9t\xc3", "\\xE9t\\xC3"},                   // a Latin-1 byte, a cut sequence
+    {"\xc0\xaf", "\\xC0\\xAF"},                     // overlong form of '/'
+    {"\xed\xa0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+    {"\xef\xbf\xbe", "\\xEF\\xBF\\xBE"},           // U+FFFE is no XML character
+    {"", ""},
+  };
+  for(const auto &c : cases)
+    EXPECT_EQ(xmlt::escape(c.in), c.out) << c.in;
 }
 
-TEST(xml, escape_attribute_keeps_control_bytes_and_utf8)
+TEST(xml, escape_attribute_keeps_utf8_and_escapes_what_xml_cannot_hold)
 {
   EXPECT_EQ(xmlt::escape_attribute("\"a&b<c>d\""),
             "&quot;a&amp;b&lt;c&gt;d&quot;");
   EXPECT_EQ(xmlt::escape_attribute("\t'"), "\t'");
   EXPECT_EQ(xmlt::escape_attribute("gr\xc3\xbc\xc3\x9f"), "gr\xc3\xbc\xc3\x9f");
+  EXPECT_EQ(xmlt::escape_attribute("a\x01" "b\xff"), "a\\x01" "b\\xFF");
 }
 
 TEST(xml, unescape_decodes_known_entities)
@@ -179,12 +198,13 @@ TEST(xml, unescape_throws_on_unknown_entities)
   }
 }
 
-TEST(xml, escaped_data_reads_back)
+TEST(xml, escaped_text_reads_back)
 {
-  std::string all;
-  for(int c = 1; c < 256; c++)
-    all += static_cast<char>(c);
-  EXPECT_EQ(xmlt::unescape(xmlt::escape(all)), all);
+  std::string text = "\t\n\r";
+  for(int c = 32; c < 128; c++)
+    text += static_cast<char>(c);
+  text += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80";
+  EXPECT_EQ(xmlt::unescape(xmlt::escape(text)), text);
 }
 
 TEST(xml_irep, nil_tree_has_no_children_and_back)
@@ -264,7 +284,7 @@ TEST(xml_irep, comments_and_awkward_names_survive_the_round_trip)
   EXPECT_NE(out.str().find("name=\"a&amp;b&lt;c&gt;&quot;d\""),
             std::string::npos);
   // Ids are character data: bytes from 128 up become references.
-  EXPECT_NE(out.str().find("<id>x&#195;&#169;.c</id>"), std::string::npos);
+  EXPECT_NE(out.str().find("<id>x\xc3\xa9.c</id>"), std::string::npos);
 
   irept back;
   convert(xml, back);
