@@ -4,6 +4,7 @@
 #include <util/invariant.h>
 #include <util/rational_tools.h>
 #include <util/std_code.h>
+#include <util/std_types.h>
 
 typet program_buildert::bool_type()
 {
@@ -75,6 +76,34 @@ exprt program_buildert::true_expr()
 {
   exprt e("constant", bool_type());
   e.set("value", "true");
+  return e;
+}
+
+typet program_buildert::pointer_type(const typet &subtype)
+{
+  typet p("pointer");
+  p.subtype() = subtype;
+  return p;
+}
+
+exprt program_buildert::address_of(const exprt &object)
+{
+  exprt a("address_of", pointer_type(object.type()));
+  a.copy_to_operands(object);
+  return a;
+}
+
+exprt program_buildert::dereference(const exprt &pointer)
+{
+  exprt d("dereference", pointer.type().subtype());
+  d.copy_to_operands(pointer);
+  return d;
+}
+
+exprt program_buildert::conditional(const exprt &c, const exprt &a, const exprt &b)
+{
+  exprt e("if", a.type());
+  e.copy_to_operands(c, a, b);
   return e;
 }
 
@@ -199,6 +228,50 @@ goto_programt::targett program_buildert::call(const std::string &function)
   code_function_callt c;
   c.op1() = symbol_exprt(function, typet("code"));
   it->code = c;
+  return it;
+}
+
+typet program_buildert::signature(const std::string &function,
+                                  const std::vector<symbol_exprt> &parameters,
+                                  const typet &return_type)
+{
+  typet code("code");
+  code.add("return_type") = return_type;
+  irept &arguments = code.add("arguments");
+  for(const auto &p : parameters)
+  {
+    code_typet::argumentt a(p.type());
+    a.set_identifier(p.get_identifier());
+    arguments.get_sub().push_back(a);
+  }
+  static_cast<typet &>(functions.function_map[function].type) = code;
+  auto symbol = context.symbols.find(function);
+  QUORVEL_ASSERT_MSG(symbol != context.symbols.end(), "signature of an unknown function");
+  symbol->second.type = code;
+  return code;
+}
+
+goto_programt::targett program_buildert::call(const exprt &lhs, const std::string &function,
+                                             const std::vector<exprt> &arguments)
+{
+  auto it = add(FUNCTION_CALL);
+  auto symbol = context.symbols.find(function);
+  QUORVEL_ASSERT_MSG(symbol != context.symbols.end(), "call of an unknown function");
+  code_function_callt c;
+  if(!lhs.id().empty())
+    c.lhs() = lhs;
+  c.function() = symbol_exprt(function, symbol->second.type);
+  c.arguments() = arguments;
+  it->code = c;
+  return it;
+}
+
+goto_programt::targett program_buildert::return_value(const exprt &value)
+{
+  auto it = add(RETURN);
+  code_returnt r;
+  r.copy_to_operands(value);
+  it->code = r;
   return it;
 }
 

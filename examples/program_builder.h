@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class program_buildert
 {
@@ -39,6 +40,11 @@ public:
   static exprt relation(const char *id, const exprt &a, const exprt &b);
   static exprt negation(const exprt &a);
   static exprt true_expr();
+  static typet pointer_type(const typet &subtype);
+  static exprt address_of(const exprt &object);
+  static exprt dereference(const exprt &pointer);
+  // c ? a : b, of a's type.
+  static exprt conditional(const exprt &c, const exprt &a, const exprt &b);
 
   exprt integer(long value, const typet &type) const;
   exprt rational(const rationalt &r) const;
@@ -59,6 +65,14 @@ public:
   goto_programt::targett user_assert(const exprt &cond);
   goto_programt::targett plain_assert(const exprt &cond);
   goto_programt::targett call(const std::string &function);
+  // Gives a function its parameters (made with `local`) and its return
+  // type; returns its code type. Call it before calls of the function.
+  typet signature(const std::string &function, const std::vector<symbol_exprt> &parameters,
+                  const typet &return_type);
+  // A call with arguments; the result goes to `lhs` unless lhs is empty.
+  goto_programt::targett call(const exprt &lhs, const std::string &function,
+                              const std::vector<exprt> &arguments);
+  goto_programt::targett return_value(const exprt &value);
   // A jump to a label placed (before or after) with `label`.
   goto_programt::targett jump(const std::string &label, const exprt &cond);
   goto_programt::targett label(const std::string &label);
@@ -90,5 +104,26 @@ const std::vector<example_programt> &example_programs();
 // k independent fair coins; the assertion fails only when all show heads,
 // which has probability 2^-k.
 void build_independent_coins(program_buildert &b, unsigned k);
+
+// Programs with pointers whose every run fails the user assertion:
+//   int g0 = -1, g1 = 0;
+//   int h0(int *a0, int a1) { int t0 = 0; _Bool c0 = 0;
+//     c0 = nondet; *a0 = a1; *a0 = (c0 ? *a0 : a1) - (g1 + t0);
+//     c0 = nondet; return g0 * (int)c0; }
+//   main: int x0 = 1; _Bool b0 = 0; g1 = h0(&g1, x0);
+//     g0 = uniform(2, 4); g0 = uniform(1, 3); user assert(b0 && b0);
+// and
+//   int g0 = 0; _Bool gb0 = 0; int *gp = &g0;
+//   void h0(_Bool a0, _Bool a1) { g0 = nondet; assume(g0 >= 2 && g0 <= 2); }
+//   main: int x0 = 1; _Bool b0 = 0;
+//     if((b0 ? *gp : *gp) > (*gp - *gp)) h0(g0 < 2 && !b0, gb0);
+//     else b0 = nondet;
+//     *gp = uniform(1, 1); gp = &g0;
+//     h0(0 == (b0 ? 3 : x0), (*gp + *gp) != (1 - x0)); user assert(*gp < 1);
+// Without `probabilistic` the uniform choices are nondeterministic draws
+// in the first and the assignment *gp = 1 in the second, for running the
+// checker on them directly.
+void build_pointer_parameter(program_buildert &b, bool probabilistic);
+void build_global_pointer(program_buildert &b, bool probabilistic);
 
 #endif

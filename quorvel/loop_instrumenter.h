@@ -11,10 +11,12 @@
 // sequence.
 //
 // Nondeterministic choices (assignments of "nondet" and declarations) read
-// recorded values; the model given with --ndet-model ("uif", "partial",
-// "record", "full" = default) decides whether a record is one value for all
-// runs, one per visit, drawn while a run differs from the last one, or
-// indexed by the history of the probabilistic outcomes.
+// recorded values, except those of values made of pointers only, which stay
+// as they are (a pointer holds only addresses the program gives it); the
+// model given with --ndet-model ("uif", "partial", "record", "full" =
+// default) decides whether a record is one value for all runs, one per
+// visit, drawn while a run differs from the last one, or indexed by the
+// history of the probabilistic outcomes.
 //
 // Guarantees: generated identifiers depend only on the program (choices are
 // numbered from 0 in every call), so every iteration of the bound search

@@ -35,6 +35,29 @@ symbolt make_symbol(const std::string &base_name, const typet &type)
   symbol.lvalue = true;
   return symbol;
 }
+
+// Whether every part of a value of the type is a pointer. Such a value has
+// nothing to choose: a pointer only ever holds addresses the program gives
+// it, and the checker reads it as having no value until it is written.
+bool holds_only_pointers(const typet &type, const namespacet &ns)
+{
+  const typet &t = type.id() == "symbol" ? ns.follow(type) : type;
+  if(t.id() == "pointer")
+    return true;
+  if(t.id() == "array")
+    return holds_only_pointers(t.subtype(), ns);
+  if(t.id() == "struct" || t.id() == "union")
+  {
+    const auto &components = t.find(QUORVEL_ID("components")).get_sub();
+    if(components.empty())
+      return false;
+    for(const auto &c : components)
+      if(!holds_only_pointers(static_cast<const typet &>(c.find(QUORVEL_ID("type"))), ns))
+        return false;
+    return true;
+  }
+  return false;
+}
 }
 
 loop_instrumentert::loop_instrumentert(const cmdlinet &_cmdline, contextt &_context,
@@ -209,8 +232,11 @@ bool loop_instrumentert::add_symbols(goto_programt &program)
     is_prob_map[it] = false;
     is_target_map[it] = false;
 
+    // A declaration or a nondeterministic assignment of pointers stays as
+    // it is: recording it would make every run read a record that has no
+    // value, where the program itself may write the pointer before reading.
     typet type;
-    if(is_ndet(it, type))
+    if(is_ndet(it, type) && !holds_only_pointers(type, ns))
     {
       is_ndet_map[it] = true;
       const std::string k = std::to_string(ndet_counter++);

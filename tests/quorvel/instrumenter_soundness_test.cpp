@@ -168,6 +168,19 @@ void expect_maxima(buildt build, const rationalt &maximum, const rationalt &sing
     expect_maximum(v, build, v.single_run ? single_run : maximum);
 }
 
+// Runs the tool on the built program with the arguments, the program's
+// file last.
+driver_test::tool_resultt run_tool_on(buildt build, std::vector<std::string> arguments)
+{
+  driver_test::temp_dirt work;
+  const std::string input = work / "program.gb";
+  program_buildert b;
+  build(b);
+  driver_test::write_program(b, input);
+  arguments.push_back(input);
+  return driver_test::run_tool("quorvel", arguments, driver_test::search_path(""), work.path);
+}
+
 // ------------------------------------------------------------- programs
 
 // c = coin(1/2); ASSERT !c (not the user's); d = coin(1/4); user ASSERT !d.
@@ -295,6 +308,43 @@ void write_after_a_false_assumption(B &b)
   b.end_function();
 }
 
+// The programs of build_pointer_parameter and build_global_pointer, with
+// their uniform choices.
+void pointer_parameter(B &b)
+{
+  build_pointer_parameter(b, true);
+}
+
+void global_pointer(B &b)
+{
+  build_global_pointer(b, true);
+}
+
+// Two passes of a loop; each draws c = coin(1/2) and, when c holds, an
+// integer g pinned to 2 or 3 by an assumption right after the draw, added
+// to s; user ASSERT s < 3. The assertion fails unless both coins are false.
+void pinned_draws_in_a_loop(B &b)
+{
+  const typet i = B::int_type();
+  const auto g = b.global("g", i, b.integer(0, i));
+  const auto k = b.global("k", i, b.integer(0, i));
+  const auto c = b.global("c", B::bool_type());
+  const auto s = b.global("s", i, b.integer(0, i));
+  b.begin_function("main");
+  b.label("top");
+  b.coin(c, rationalt(1, 2));
+  b.jump("skip", B::negation(c));
+  b.nondet(g);
+  b.assume(B::binary("and", B::relation(">=", g, b.integer(2, i)),
+                     B::relation("<=", g, b.integer(3, i)), B::bool_type()));
+  b.assign(s, B::binary("+", s, g, i));
+  b.label("skip");
+  b.assign(k, B::binary("+", k, b.integer(1, i), i));
+  b.jump("top", B::relation("<", k, b.integer(2, i)));
+  b.user_assert(B::relation("<", s, b.integer(3, i)));
+  b.end_function();
+}
+
 TEST(instrumenter_soundness, only_user_assertions_are_targets)
 {
   expect_maxima(generated_check_before_user_assertion, rationalt(1, 4), rationalt(1, 8));
@@ -304,16 +354,8 @@ TEST(instrumenter_soundness, only_user_assertions_are_targets)
 // array instrumenter, whose answer must not come from the generated check.
 TEST(instrumenter_soundness, templates_search_contains_the_maximum)
 {
-  driver_test::temp_dirt work;
-  const std::string input = work / "generated-check.gb";
-  {
-    program_buildert b;
-    generated_check_before_user_assertion(b);
-    std::ofstream out(input, std::ios::binary);
-    ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
-  }
-  const driver_test::tool_resultt result = driver_test::run_tool(
-    "quorvel", {"--templates", input}, driver_test::search_path(""), work.path);
+  const driver_test::tool_resultt result =
+    run_tool_on(generated_check_before_user_assertion, {"--templates"});
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_NE(result.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << result.out;
   EXPECT_TRUE(bounds_contain(result.out, rationalt(1, 4))) << result.out;
@@ -347,16 +389,7 @@ TEST(instrumenter_soundness, recursion_that_inlining_would_ignore_is_refused)
 // Through the tool: the refusal is an instrumentation failure.
 TEST(instrumenter_soundness, recursion_ends_the_tool_with_an_instrumentation_failure)
 {
-  driver_test::temp_dirt work;
-  const std::string input = work / "recursive.gb";
-  {
-    program_buildert b;
-    recursive_function(b);
-    std::ofstream out(input, std::ios::binary);
-    ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
-  }
-  const driver_test::tool_resultt result =
-    driver_test::run_tool("quorvel", {input}, driver_test::search_path(""), work.path);
+  const driver_test::tool_resultt result = run_tool_on(recursive_function, {});
   EXPECT_EQ(result.exit_code, 65) << result.out << result.err;
   EXPECT_NE((result.out + result.err).find("function 'f' is recursive"), std::string::npos)
     << result.out << result.err;
@@ -375,6 +408,51 @@ TEST(instrumenter_soundness, every_history_has_its_own_nondeterministic_records)
                  rationalt(1));
   expect_maximum({"loop", {"--ndet-model", "uif"}, false}, nondet_kept_over_passes,
                  rationalt(1, 2));
+}
+
+// Pointers are never chosen: a pointer parameter after inlining and a
+// global pointer read through are answered exactly. The largest single run
+// of the first takes one of three outcomes at each uniform choice.
+TEST(instrumenter_soundness, programs_with_pointers_are_answered)
+{
+  expect_maxima(pointer_parameter, rationalt(1), rationalt(1, 9));
+  expect_maxima(global_pointer, rationalt(1), rationalt(1));
+}
+
+// Through the tool, under every instrumenter and option that changes the
+// program it writes: the search ends at exactly [1, 1].
+TEST(instrumenter_soundness, programs_with_pointers_are_answered_by_the_tool)
+{
+  const std::vector<std::vector<std::string>> variants{
+    {},
+    {"--no-skip"},
+    {"--do-ifs"},
+    {"--use-arrays"},
+    {"--templates"},
+    {"--instrumenter", "dfs-arrays"},
+    {"--instrumenter", "loop"},
+    {"--instrumenter", "loop", "--ndet-model", "record"},
+  };
+  for(buildt build : {pointer_parameter, global_pointer})
+    for(const auto &arguments : variants)
+    {
+      std::string name = build == pointer_parameter ? "pointer parameter" : "global pointer";
+      for(const auto &a : arguments)
+        name += " " + a;
+      SCOPED_TRACE(name);
+      const driver_test::tool_resultt result = run_tool_on(build, arguments);
+      EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+      EXPECT_NE(result.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << result.out;
+      EXPECT_NE(result.out.find("bounds              : [1, 1]\n"), std::string::npos)
+        << result.out;
+    }
+}
+
+// A recorded draw keeps the range its assumption gives: a 32-bit integer
+// is never enumerated.
+TEST(instrumenter_soundness, a_draw_pinned_by_an_assumption_keeps_its_range)
+{
+  expect_maxima(pinned_draws_in_a_loop, rationalt(3, 4), rationalt(1, 4));
 }
 
 TEST(instrumenter_soundness, an_unreachable_write_through_a_pointer_writes_nothing)
@@ -547,16 +625,7 @@ TEST(instrumenter_robustness, malformed_programs_end_the_tool_with_exit_65)
   for(const auto &c : malformed_programs())
   {
     SCOPED_TRACE(c.name);
-    driver_test::temp_dirt work;
-    const std::string input = work / "malformed.gb";
-    {
-      program_buildert b;
-      c.build(b);
-      std::ofstream out(input, std::ios::binary);
-      ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
-    }
-    const driver_test::tool_resultt result =
-      driver_test::run_tool("quorvel", {input}, driver_test::search_path(""), work.path);
+    const driver_test::tool_resultt result = run_tool_on(c.build, {});
     EXPECT_EQ(result.exit_code, 65) << result.out << result.err;
     EXPECT_NE((result.out + result.err).find(c.message), std::string::npos)
       << result.out << result.err;
@@ -569,10 +638,7 @@ TEST(instrumenter_robustness, malformed_programs_end_the_tool_with_exit_65)
 // the tool does not have, print as trees instead of failing the run.
 TEST(instrumenter_printing, pr_on_symbols_of_a_language_the_tool_lacks)
 {
-  driver_test::temp_dirt work;
-  const std::string input = work / "c-modes.gb";
-  {
-    program_buildert b;
+  const buildt c_modes = [](B &b) {
     b.begin_function("main");
     auto c = b.local("main", "c", B::bool_type());
     b.decl(c);
@@ -581,11 +647,8 @@ TEST(instrumenter_printing, pr_on_symbols_of_a_language_the_tool_lacks)
     b.end_function();
     Forall_symbols(it, b.context.symbols)
       it->second.mode = "C";
-    std::ofstream out(input, std::ios::binary);
-    ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
-  }
-  const driver_test::tool_resultt result = driver_test::run_tool(
-    "quorvel", {"--instrumenter", "pr", input}, driver_test::search_path(""), work.path);
+  };
+  const driver_test::tool_resultt result = run_tool_on(c_modes, {"--instrumenter", "pr"});
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_EQ((result.out + result.err).find("unknown mode"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << result.out;

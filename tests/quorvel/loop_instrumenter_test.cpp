@@ -269,6 +269,37 @@ void labelled_nondet(program_buildert &b)
   b.end_function();
 }
 
+// DECL p (a pointer); DECL s (a struct of two pointers); p := nondet;
+// DECL m (a struct of a pointer and a byte); DECL x (a byte).
+void pointer_declarations(program_buildert &b)
+{
+  const typet byte = b.int_type(8);
+  auto component = [](const char *name, const typet &type) {
+    irept c;
+    c.set("name", name);
+    c.add("type") = type;
+    return c;
+  };
+  typet pointers("struct");
+  pointers.add("components").get_sub() = {component("a", B::pointer_type(byte)),
+                                          component("b", B::pointer_type(byte))};
+  typet mixed("struct");
+  mixed.add("components").get_sub() = {component("a", B::pointer_type(byte)),
+                                       component("n", byte)};
+  b.begin_function("main");
+  auto p = b.local("main", "p", B::pointer_type(byte));
+  auto s = b.local("main", "s", pointers);
+  auto m = b.local("main", "m", mixed);
+  auto x = b.local("main", "x", byte);
+  b.decl(p);
+  b.decl(s);
+  b.nondet(p);
+  b.decl(m);
+  b.decl(x);
+  b.user_assert(B::relation("notequal", x, b.integer(0, byte)));
+  b.end_function();
+}
+
 // ------------------------------------------------------------------ shapes
 
 const char *const coin_goldens[][2] = {
@@ -887,6 +918,39 @@ TEST(loop_instrumenter_rewrite, nondet_choices_keep_labels_and_locations)
       EXPECT_EQ(choice->type, GOTO);
     else
       EXPECT_EQ(text(choice->code.op0()), "n");
+  }
+}
+
+// Pointers are not choices: a declaration or a nondeterministic assignment
+// of a value made of pointers only stays as it is under every model (the
+// checker reads such a value as unset until the program writes it), while
+// a value with anything else in it is still recorded.
+TEST(loop_instrumenter_rewrite, values_of_pointers_only_are_not_recorded)
+{
+  for(const auto &m : all_models())
+  {
+    SCOPED_TRACE(m);
+    loop_runt r(pointer_declarations, model(m));
+    auto p = r.main().instructions.begin();
+    auto s = std::next(p);
+    auto p_nondet = std::next(s);
+    const goto_programt::instructiont p_before = *p, s_before = *s, nondet_before = *p_nondet;
+    ASSERT_FALSE(r.run());
+    for(const auto &[after, before] :
+        {std::pair{p, p_before}, {s, s_before}, {p_nondet, nondet_before}})
+    {
+      EXPECT_EQ(after->type, before.type);
+      EXPECT_EQ(after->code, before.code);
+      EXPECT_EQ(after->location, before.location);
+    }
+    // The records of m and x, as elements under "full".
+    auto recorded = [&](const char *name) {
+      const typet &t = r.symbol(name).type;
+      return t.id() == "array" ? t.subtype() : t;
+    };
+    EXPECT_EQ(recorded("quorvel::__ZANTHEK_ndres0"), r.symbol("c::main::1::m").type);
+    EXPECT_EQ(recorded("quorvel::__ZANTHEK_ndres1"), B::int_type(8));
+    EXPECT_FALSE(r.has_symbol("quorvel::__ZANTHEK_ndres2"));
   }
 }
 
