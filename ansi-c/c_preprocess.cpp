@@ -1,8 +1,8 @@
 #include <ansi-c/c_preprocess.h>
 
+#include <util/child_process.h>
 #include <util/config.h>
 #include <util/message_stream.h>
-#include <util/signal_catcher.h>
 #include <util/tempfile.h>
 
 #include <cerrno>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,134 +150,6 @@ private:
   std::vector<std::string> files;
 };
 
-struct fdt
-{
-  int fd = -1;
-  fdt() = default;
-  explicit fdt(int _fd) : fd(_fd) {}
-  fdt(const fdt &) = delete;
-  fdt &operator=(const fdt &) = delete;
-  ~fdt() { reset(); }
-  void reset()
-  {
-    if(fd >= 0)
-      close(fd);
-    fd = -1;
-  }
-};
-
-// The started preprocessor. Destroying it before `wait` (an exception while
-// its output is copied) ends the child's group and reaps it.
-class childt
-{
-public:
-  pid_t pid = -1;
-  bool registered = false;
-
-  childt() = default;
-  childt(const childt &) = delete;
-  childt &operator=(const childt &) = delete;
-
-  ~childt()
-  {
-    if(pid > 0)
-    {
-      kill(-pid, SIGKILL);
-      int status;
-      wait(status);
-    }
-  }
-
-  // The child's status; false when it could not be waited for.
-  bool wait(int &status)
-  {
-    pid_t waited;
-    do
-      waited = waitpid(pid, &status, 0);
-    while(waited < 0 && errno == EINTR);
-
-    if(registered)
-      unregister_child_process_group(pid);
-    registered = false;
-    pid = -1;
-    return waited >= 0;
-  }
-};
-
-// Between fork and exec only async-signal-safe calls. A failure to start is
-// sent to the parent as an errno through the pipe.
-[[noreturn]] void run_child(char *const *argv, int output_fd, int error_fd, int exec_error_fd,
-                            const sigset_t &old_mask)
-{
-  setpgid(0, 0);
-
-  struct sigaction default_action = {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(SIGTERM, &default_action, nullptr);
-  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-
-  if(dup2(output_fd, STDOUT_FILENO) >= 0 && dup2(error_fd, STDERR_FILENO) >= 0)
-    execvp(argv[0], argv);
-
-  int error = errno;
-  ssize_t ignored = write(exec_error_fd, &error, sizeof(error));
-  (void)ignored;
-  _exit(127);
-}
-
-// Starts gcc; false when it could not be started.
-bool start(const std::vector<std::string> &arguments, int output_fd, int error_fd,
-           childt &child)
-{
-  std::vector<char *> argv;
-  for(const std::string &a : arguments)
-    argv.push_back(const_cast<char *>(a.c_str()));
-  argv.push_back(nullptr);
-
-  int exec_error_pipe[2];
-  if(pipe2(exec_error_pipe, O_CLOEXEC) != 0)
-    return false;
-  fdt exec_error_read(exec_error_pipe[0]);
-  fdt exec_error_write(exec_error_pipe[1]);
-
-  // SIGTERM stays blocked until the child's group is registered, so the
-  // catcher cannot miss it.
-  sigset_t term_mask, old_mask;
-  sigemptyset(&term_mask);
-  sigaddset(&term_mask, SIGTERM);
-  sigprocmask(SIG_BLOCK, &term_mask, &old_mask);
-
-  const pid_t pid = fork();
-  if(pid < 0)
-  {
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-    return false;
-  }
-  if(pid == 0)
-    run_child(argv.data(), output_fd, error_fd, exec_error_write.fd, old_mask);
-
-  setpgid(pid, pid);
-  child.pid = pid;
-  child.registered = !register_child_process_group(pid);
-  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-
-  exec_error_write.reset();
-  int exec_error = 0;
-  ssize_t got;
-  do
-    got = read(exec_error_read.fd, &exec_error, sizeof(exec_error));
-  while(got < 0 && errno == EINTR);
-
-  if(got == static_cast<ssize_t>(sizeof(exec_error)))
-  {
-    int status;
-    child.wait(status);
-    return false;
-  }
-  return true;
-}
-
 // The two lines gcc writes because the argument vector redefines
 // __STDC_VERSION__; every other line stays.
 std::string drop_version_redefinition(const std::string &text)
@@ -375,33 +246,28 @@ bool c_preprocess(std::istream &in, const std::string &path, std::ostream &out,
   }
 
   const std::string error_file = scratch.file("stderr.txt");
-  fdt error_fd(open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  file_descriptort error_fd(open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if(error_fd.fd < 0)
     return fail(stream, "Preprocessing failed (cannot write a temporary file)");
 
-  int output_pipe[2];
-  if(pipe2(output_pipe, O_CLOEXEC) != 0)
+  // Destroyed before it is waited for (an exception while its output is
+  // copied), the child is killed and reaped.
+  child_processt child;
+  if(child.start(preprocessor_arguments(file), error_fd.fd) != 0)
     return fail(stream, "Preprocessing failed (popen failed)");
-  fdt output_read(output_pipe[0]);
-  fdt output_write(output_pipe[1]);
-
-  childt child;
-  if(!start(preprocessor_arguments(file), output_write.fd, error_fd.fd, child))
-    return fail(stream, "Preprocessing failed (popen failed)");
-  output_write.reset();
   error_fd.reset();
 
   char buffer[8192];
   for(;;)
   {
-    const ssize_t got = read(output_read.fd, buffer, sizeof(buffer));
+    const ssize_t got = read(child.output(), buffer, sizeof(buffer));
     if(got < 0 && errno == EINTR)
       continue;
     if(got <= 0)
       break;
     out.write(buffer, got);
   }
-  output_read.reset();
+  child.close_output();
 
   int status = 0;
   const bool waited = child.wait(status);

@@ -37,84 +37,14 @@ typet empty_code_type()
   return type;
 }
 
-codet return_code()
+// The end of every generated function: a return and its END_FUNCTION, which
+// carries the return's code.
+void add_return_and_end(goto_programt &body, const goto_programt::instructiont &ret,
+                        goto_programt::instructiont end)
 {
-  codet code("return");
-  code.operands();
-  return code;
-}
-
-// The forms of the instructions that the rewrite generates; each sets every
-// field that the form fixes and leaves labels, incoming edges and numbers.
-void set_assignment(goto_programt::instructiont &i, const exprt &lhs, const exprt &rhs,
-                    const locationt &location)
-{
-  i.make_assignment();
-  i.code = code_assignt(lhs, rhs);
-  i.location = location;
-  i.function = irep_idt();
-}
-
-void set_call(goto_programt::instructiont &i, const symbolt &function,
-              const locationt &location)
-{
-  i.type = FUNCTION_CALL;
-  i.targets.clear();
-  i.guard.make_true();
-  i.event = irep_idt();
-  code_function_callt call;
-  call.function() = symbol_expr(function);
-  i.code = call;
-  i.location = location;
-  i.function = irep_idt();
-}
-
-// The target is filled in later where it does not exist yet.
-void set_jump(goto_programt::instructiont &i, const exprt &guard, const locationt &location)
-{
-  i.type = GOTO;
-  i.targets.clear();
-  i.guard = guard;
-  i.event = irep_idt();
-  static_cast<irept &>(i.code) = get_nil_irep();
-  i.location = location;
-  i.function = irep_idt();
-}
-
-void set_assumption(goto_programt::instructiont &i, const exprt &guard,
-                    const locationt &location)
-{
-  i.make_assumption(guard);
-  i.location = location;
-  i.function = irep_idt();
-}
-
-void set_return(goto_programt::instructiont &i, const locationt &location)
-{
-  i.type = RETURN;
-  i.targets.clear();
-  i.guard.make_true();
-  i.event = irep_idt();
-  i.code = return_code();
-  i.location = location;
-  i.function = irep_idt();
-}
-
-// The end of every generated function: a return and its END_FUNCTION.
-void add_return_and_end(goto_programt &body, const locationt &location)
-{
-  targett ret = body.add_instruction();
-  set_return(*ret, location);
-  targett end = body.add_instruction(END_FUNCTION);
-  end->code = ret->code;
-  end->location = location;
-}
-
-// The probability of the coin at `choice`, when it is a rational constant.
-bool constant_probability(goto_programt::const_targett choice, rationalt &value)
-{
-  const exprt &p = choice->code.op1().op0();
-  return p.is_constant() && p.type().id() == "rational" && !to_rational(p, value);
+  end.code = ret.code;
+  body.instructions.push_back(ret);
+  body.instructions.push_back(end);
 }
 }
 
@@ -211,7 +141,7 @@ symbolt array_dfs_instrumentert::do_copies_function(targett choice, bool restore
   goto_programt &body = add_void_function(base_name, symbol);
 
   auto assign = [&](const exprt &lhs, const exprt &rhs) {
-    set_assignment(*body.add_instruction(), lhs, rhs, instrumenter_location);
+    append(body, make_assign(lhs, rhs));
   };
 
   if(!restore)
@@ -228,7 +158,7 @@ symbolt array_dfs_instrumentert::do_copies_function(targett choice, bool restore
       assign(at_index(entry.second), entry.first);
   }
 
-  add_return_and_end(body, instrumenter_location);
+  add_return_and_end(body, make_return(), make_instruction(END_FUNCTION));
 
   fix_function_body(body, symbol.name);
   return symbol;
@@ -250,7 +180,7 @@ std::pair<symbolt, bool> array_dfs_instrumentert::do_probability_function(target
     make_prob_update_code(choice, at_index(e.prres_symbol), inverse, body, anchor);
   body.instructions.erase(anchor);
 
-  add_return_and_end(body, instrumenter_location);
+  add_return_and_end(body, make_return(), make_instruction(END_FUNCTION));
 
   fix_function_body(body, symbol.name);
   return std::make_pair(symbol, failed);
@@ -290,30 +220,9 @@ bool array_dfs_instrumentert::do_instrumentation(goto_programt &main_program)
     // With a probability that is no constant, the saved variables are
     // restored before dividing, so that the division sees the probability
     // that the multiplication saw.
-    exprt zero_outcome = static_cast<const exprt &>(get_nil_irep());
-    bool restore_first = false;
-    typet type;
-    if(is_prob_coin(site, type))
-    {
-      rationalt p;
-      if(constant_probability(site, p))
-      {
-        if(p.is_zero())
-          zero_outcome = cur;
-        else if(p == rationalt(1))
-          zero_outcome = gen_not(cur);
-      }
-      else
-      {
-        restore_first = true;
-        const exprt rational_one = gen_one(typet("rational"));
-        exprt probability("if", rational_one.type());
-        probability.copy_to_operands(
-          cur, site->code.op1().op0(),
-          binary("-", rational_one.type(), rational_one, site->code.op1().op0()));
-        zero_outcome = bool_binary("=", probability, gen_zero(rational_one.type()));
-      }
-    }
+    bool constant;
+    const exprt zero_outcome = zero_probability_test(site, cur, constant);
+    const bool restore_first = !constant;
 
     // The choice moves one place on; its old position, with every jump to
     // it and its labels, becomes the start of the site.
@@ -326,106 +235,79 @@ bool array_dfs_instrumentert::do_instrumentation(goto_programt &main_program)
     choice->targets.swap(site->targets);
     choice->function = site->function;
 
-    set_assignment(*site, index, binary("+", index.type(), index, one), instrumenter_location);
+    replace_in_place(*site, make_assign(index, binary("+", index.type(), index, one)));
 
-    auto before_choice = [&]() { return main_program.insert_before(choice); };
+    auto before_choice = [&](const goto_programt::instructiont &instruction) {
+      return main_program.instructions.insert(choice, instruction);
+    };
 
-    set_call(*before_choice(), store, instrumenter_location);
-    set_assignment(*before_choice(), cur, first, instrumenter_location);
+    before_choice(make_call(store));
+    before_choice(make_assign(cur, first));
 
     targett zero_test = main_program.instructions.end();
     if(zero_outcome.is_not_nil())
-    {
-      zero_test = before_choice();
-      set_jump(*zero_test, zero_outcome, instrumenter_location);
-    }
+      zero_test = before_choice(make_goto(zero_outcome));
 
-    targett call_mult = before_choice();
-    set_call(*call_mult, mult.first, instrumenter_location);
+    const targett call_mult = before_choice(make_call(mult.first));
 
     const exprt skip = symbol_expr(e.skip_symbol);
-    exprt nondet("sideeffect", typet("bool"));
-    nondet.set(QUORVEL_ID("statement"), "nondet");
-    set_assignment(*before_choice(), skip, nondet, instrumenter_location);
+    before_choice(make_assign(skip, side_effect_expr_nondett(typet("bool"))));
 
-    targett skip_jump = before_choice();
-    set_jump(*skip_jump, skip, instrumenter_location);
+    const targett skip_jump = before_choice(make_goto(skip));
 
-    set_assignment(*before_choice(), at_index(mark_symbol), true_exprt(), instrumenter_location);
+    before_choice(make_assign(at_index(mark_symbol), true_exprt()));
 
     if(!failed)
       failed = replace_prob(choice->code.op1(), cur);
 
     // The backtracking block, after everything already in "main".
-    targett block = main_program.add_instruction();
-    if(restore_first)
-    {
-      set_call(*block, restore, instrumenter_location);
-      set_call(*main_program.add_instruction(), div.first, instrumenter_location);
-    }
-    else
-    {
-      set_call(*block, div.first, instrumenter_location);
-      set_call(*main_program.add_instruction(), restore, instrumenter_location);
-    }
+    const targett block = append(main_program, make_call(restore_first ? restore : div.first));
+    append(main_program, make_call(restore_first ? div.first : restore));
     dispatch_map[e.location_value] = block;
     skip_jump->targets.push_back(block);
 
-    targett at_last = main_program.add_instruction();
-    set_jump(*at_last, bool_binary("=", cur, last), instrumenter_location);
+    targett at_last = append(main_program, make_goto(bool_binary("=", cur, last)));
     exit_list.push_back(at_last);
     if(zero_test != main_program.instructions.end())
       zero_test->targets.push_back(at_last);
 
-    targett step = main_program.add_instruction();
-    step->make_assignment();
-    step->code = next;
-    step->location = instrumenter_location;
+    append(main_program, make_assign(next));
 
-    targett again = main_program.add_instruction();
-    set_jump(*again, true_exprt(), instrumenter_location);
-    again->targets.push_back(zero_test != main_program.instructions.end() ? zero_test
-                                                                           : call_mult);
+    append(main_program,
+           make_goto(zero_test != main_program.instructions.end() ? zero_test : call_mult,
+                     true_exprt()));
   }
 
   // The common tail: leave a finished choice for the depth above and
   // dispatch to its block.
-  auto add = [&]() { return main_program.add_instruction(); };
+  auto add = [&](const goto_programt::instructiont &instruction) {
+    return append(main_program, instruction);
+  };
 
-  targett leave = add();
-  set_assumption(*leave, bool_binary("=", at_index(mark_symbol), true_exprt()),
-                 instrumenter_location);
-  set_assumption(*add(), bool_binary(">", index, one), instrumenter_location);
-  set_assignment(*add(), index, binary("-", index.type(), index, one), instrumenter_location);
+  targett leave = add(make_assume(bool_binary("=", at_index(mark_symbol), true_exprt())));
+  add(make_assume(bool_binary(">", index, one)));
+  add(make_assign(index, binary("-", index.type(), index, one)));
 
-  targett dispatch = add();
-  dispatch->type = LOCATION;
-  dispatch->location = instrumenter_location;
+  const targett dispatch = add(make_instruction(LOCATION));
 
   for(const auto &entry : dispatch_map)
   {
-    targett jump = add();
-    set_jump(*jump, bool_binary("=", at_index(location_symbol), entry.first),
-             instrumenter_location);
+    targett jump = add(make_goto(bool_binary("=", at_index(location_symbol), entry.first)));
     jump->targets.push_back(entry.second);
   }
 
-  set_assumption(*add(), false_exprt(), instrumenter_location);
+  add(make_assume(false_exprt()));
 
   if(!assert_targets.empty())
   {
     const symbolt &target = ns.lookup(target_function_id);
-    targett call_target = add();
-    set_call(*call_target, target, instrumenter_location);
+    targett call_target = add(make_call(target));
 
     // An assertion that fails before any choice has nothing to go back to:
     // no location is stored at depth 0.
-    set_assumption(*add(), bool_binary(">", index, gen_zero(index.type())),
-                   instrumenter_location);
+    add(make_assume(bool_binary(">", index, gen_zero(index.type()))));
 
-    targett back = add();
-    set_jump(*back, true_exprt(), instrumenter_location);
-    back->targets.push_back(dispatch);
+    add(make_goto(dispatch, true_exprt()));
 
     for(const targett assertion : assert_targets)
     {
@@ -435,9 +317,7 @@ bool array_dfs_instrumentert::do_instrumentation(goto_programt &main_program)
     }
   }
 
-  targett end = add();
-  end->type = END_FUNCTION;
-  end->location = instrumenter_location;
+  add(make_instruction(END_FUNCTION));
 
   for(const targett jump : exit_list)
     jump->targets.push_back(leave);
@@ -446,12 +326,12 @@ bool array_dfs_instrumentert::do_instrumentation(goto_programt &main_program)
     end_function->make_assumption(false_exprt());
 
   const targett start = main_program.instructions.begin();
-  set_assignment(*main_program.insert_before(start), symbol_expr(mass_symbol),
-                 from_rational(rationalt(0)), instrumenter_location);
-  set_assignment(*main_program.insert_before(start), symbol_expr(probability_symbol),
-                 from_rational(rationalt(1)), instrumenter_location);
-  set_assignment(*main_program.insert_before(start), index, gen_zero(index.type()),
-                 instrumenter_location);
+  auto before_start = [&](const goto_programt::instructiont &instruction) {
+    main_program.instructions.insert(start, instruction);
+  };
+  before_start(make_assign(symbol_expr(mass_symbol), from_rational(rationalt(0))));
+  before_start(make_assign(symbol_expr(probability_symbol), from_rational(rationalt(1))));
+  before_start(make_assign(index, gen_zero(index.type())));
 
   return failed;
 }

@@ -67,7 +67,7 @@ std::vector<std::string> checker_arguments(const cmdlinet &cmdline, const ration
   if(!cmdline.isset("no-heuristics"))
     arguments.insert(arguments.end(), {"--worklist", "quorvel", "--heuristics", "quorvel"});
 
-  if(bound == rationalt(1) && cmdline.isset("templates"))
+  if(is_templates_check(cmdline, bound))
     arguments.push_back("--templates");
 
   if(cmdline.isset("log"))

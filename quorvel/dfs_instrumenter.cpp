@@ -121,8 +121,7 @@ void dfs_instrumentert::add_target_function(rationalt &bound)
   assertion->location = instrumenter_location;
 
   targett ret = body.add_instruction(RETURN);
-  ret->code = code_returnt();
-  ret->code.operands();
+  ret->code = return_without_value();
   ret->location = instrumenter_location;
 
   targett end = body.add_instruction(END_FUNCTION);

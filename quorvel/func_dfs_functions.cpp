@@ -58,10 +58,7 @@ bool func_dfs_instrumentert::add_quorvel_function(const prob_keyt &choice,
 
   ns.lookup(info.prob_function);
 
-  targett first = to.body.add_instruction();
-  first->make_assignment();
-  first->location = instrumenter_location;
-  first->code = c->code;
+  targett first = append(to.body, make_assign(c->code));
   QUORVEL_ASSERT_MSG(first->code.operands().size() >= 2, "i->code.operands().size() >= 2");
   const bool result = replace_prob(first->code.op1(), outcome_expr(info));
 
@@ -117,90 +114,39 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
   bool failed = make_first_expr(c, first) || make_last_expr(c, last) ||
                 make_next_assignment(c, outcome, next);
 
-  auto add = [&](goto_program_instruction_typet kind) {
-    targett i = body.add_instruction(kind);
-    i->location = instrumenter_location;
-    return i;
-  };
-  auto add_assignment = [&](const exprt &lhs, const exprt &rhs) {
-    targett i = body.add_instruction();
-    i->make_assignment();
-    i->code = code_assignt(lhs, rhs);
-    i->location = instrumenter_location;
-    return i;
-  };
-  auto add_decl = [&](const exprt &symbol) {
-    targett i = add(DECL);
-    codet decl("decl");
-    decl.copy_to_operands(symbol);
-    i->code = decl;
-  };
-  auto add_goto = [&](const exprt &guard) {
-    // The target is filled in once the instruction it jumps to exists.
-    targett i = body.add_instruction();
-    i->make_goto(i, guard);
-    i->targets.clear();
-    i->location = instrumenter_location;
-    return i;
+  auto add = [&](const goto_programt::instructiont &instruction) {
+    return append(body, instruction);
   };
   auto step_index = [&](const char *op) {
     const exprt index = symbol_expr(info.index_symbol);
     exprt sum(op, index.type());
     sum.copy_to_operands(index, gen_one(typet("integer")));
-    return add_assignment(index, sum);
+    return add(make_assign(index, sum));
   };
 
   if(!use_arrays)
-    add_decl(symbol_expr(info.result_symbol));
+    add(make_decl(symbol_expr(info.result_symbol)));
   else
     step_index("+");
 
-  add_assignment(outcome, first);
+  add(make_assign(outcome, first));
 
   std::list<targett> to_test;
   targett head;
   if(!no_skip)
   {
     const exprt skip = symbol_expr(info.skip_symbol);
-    add_decl(skip);
-    exprt nondet("sideeffect", typet("bool"));
-    nondet.set(QUORVEL_ID("statement"), "nondet");
-    head = add_assignment(skip, nondet);
-    to_test.push_back(add_goto(skip));
+    add(make_decl(skip));
+    head = add(make_assign(skip, side_effect_expr_nondett(typet("bool"))));
+    to_test.push_back(add(make_goto(skip)));
   }
   else
-    head = add(LOCATION);
+    head = add(make_instruction(LOCATION));
 
-  // An outcome of probability zero adds nothing to the mass, and its
-  // probability could not be divided back: it is passed over.
-  typet coin_type;
-  if(is_prob_coin(c, coin_type))
-  {
-    const exprt &p = c->code.op1().op0();
-    rationalt value;
-    if(p.is_constant() && p.type().id() == "rational" && !to_rational(p, value))
-    {
-      if(value.is_zero())
-        to_test.push_back(add_goto(outcome));
-      else if(value == rationalt(1))
-      {
-        exprt not_outcome("not", typet("bool"));
-        not_outcome.copy_to_operands(outcome);
-        to_test.push_back(add_goto(not_outcome));
-      }
-    }
-    else
-    {
-      const exprt one = gen_one(typet("rational"));
-      exprt one_minus_p("-", one.type());
-      one_minus_p.copy_to_operands(one, p);
-      exprt probability("if", one.type());
-      probability.copy_to_operands(outcome, p, one_minus_p);
-      exprt is_zero("=", typet("bool"));
-      is_zero.copy_to_operands(probability, gen_zero(one.type()));
-      to_test.push_back(add_goto(is_zero));
-    }
-  }
+  bool constant;
+  const exprt zero_probability = zero_probability_test(c, outcome, constant);
+  if(zero_probability.is_not_nil())
+    to_test.push_back(add(make_goto(zero_probability)));
 
   std::map<exprt, symbolt> copies;
   if(!no_restore)
@@ -238,12 +184,12 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
       {
         exprt element("index", symbol.type);
         element.copy_to_operands(symbol_expr(copy), symbol_expr(info.index_symbol));
-        add_assignment(element, symbol_expr(symbol));
+        add(make_assign(element, symbol_expr(symbol)));
       }
       else
       {
-        add_decl(symbol_expr(copy));
-        add_assignment(symbol_expr(copy), symbol_expr(symbol));
+        add(make_decl(symbol_expr(copy)));
+        add(make_assign(symbol_expr(copy), symbol_expr(symbol)));
       }
     }
   }
@@ -254,11 +200,7 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
     failed = make_prob_update_code(c, outcome, false, body, position);
   }
 
-  const symbolt &prob_function = ns.lookup(info.prob_function);
-  targett call = add(FUNCTION_CALL);
-  code_function_callt call_code;
-  call_code.function() = symbol_expr(prob_function);
-  call->code = call_code;
+  add(make_call(ns.lookup(info.prob_function)));
 
   if(!failed)
   {
@@ -272,35 +214,29 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
     {
       exprt element("index", entry.second.type.subtype());
       element.copy_to_operands(symbol_expr(entry.second), symbol_expr(info.index_symbol));
-      add_assignment(entry.first, element);
+      add(make_assign(entry.first, element));
     }
     else
-      add_assignment(entry.first, symbol_expr(entry.second));
+      add(make_assign(entry.first, symbol_expr(entry.second)));
   }
 
   exprt at_last("=", typet("bool"));
   at_last.copy_to_operands(outcome, last);
-  targett test = add_goto(at_last);
+  targett test = add(make_goto(at_last));
 
-  targett step = body.add_instruction();
-  step->make_assignment();
-  step->code = next;
-  step->location = instrumenter_location;
+  add(make_assign(next));
 
-  targett back = add_goto(true_exprt());
-  back->targets.push_back(head);
+  add(make_goto(head, true_exprt()));
 
   targett exit;
   if(use_arrays)
     exit = step_index("-");
 
-  targett ret = add(RETURN);
-  ret->code = code_returnt();
-  ret->code.operands();
+  targett ret = add(make_return());
   if(!use_arrays)
     exit = ret;
 
-  add(END_FUNCTION);
+  add(make_instruction(END_FUNCTION));
 
   test->targets.push_back(exit);
   for(auto &jump : to_test)

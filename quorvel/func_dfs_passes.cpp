@@ -51,9 +51,7 @@ bool func_dfs_instrumentert::move_decls()
 
       if(operands == 1)
       {
-        exprt nondet("sideeffect", symbol.type());
-        nondet.set(QUORVEL_ID("statement"), "nondet");
-        it->code = code_assignt(symbol, nondet);
+        it->code = code_assignt(symbol, side_effect_expr_nondett(symbol.type()));
       }
       else
       {

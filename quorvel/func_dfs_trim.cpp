@@ -217,8 +217,7 @@ bool func_dfs_instrumentert::instrument_function_end_points(const irep_idt &func
 
   const targett ret = body.insert_before(last);
   ret->type = RETURN;
-  ret->code = code_returnt();
-  ret->code.operands();
+  ret->code = return_without_value();
 
   const std::set<targett> end_functions(end_targets.end_functions.begin(),
                                         end_targets.end_functions.end());

@@ -5,11 +5,16 @@
 #include <quorvel/loop_instrumenter.h>
 #include <quorvel/pr_instrumenter.h>
 
+bool is_templates_check(const cmdlinet &cmdline, const rationalt &bound)
+{
+  return bound == rationalt(1) && cmdline.isset("templates");
+}
+
 std::string instrumenter_name(const cmdlinet &cmdline, const rationalt &bound)
 {
   // The first candidate under --templates is 1, and its check runs the
   // array instrumenter whatever else was asked for.
-  if(bound == rationalt(1) && cmdline.isset("templates"))
+  if(is_templates_check(cmdline, bound))
     return "dfs-arrays";
 
   const char *name = cmdline.getval("instrumenter");

@@ -17,6 +17,10 @@
 
 class quorvel_instrumentert;
 
+// Under --templates the check of the first candidate, the bound 1, is made
+// with the array instrumenter and the checker's --templates option.
+bool is_templates_check(const cmdlinet &cmdline, const rationalt &bound);
+
 // "dfs-arrays" for the bound 1 under --templates; otherwise the value of
 // --instrumenter, or "dfs-functions" when it is not given.
 std::string instrumenter_name(const cmdlinet &cmdline, const rationalt &bound);

@@ -123,15 +123,9 @@ protected:
   // `problem`; false when there is none.
   bool find_malformed_choice(const goto_programt &program, std::string &problem) const;
 
-  // Instructions as this instrumenter generates them: the instrumenter
-  // location, an empty function, guard true unless given.
-  goto_programt::instructiont make_instruction(goto_program_instruction_typet type) const;
+  // This instrumenter's assignments carry the guard true, unlike the
+  // base's (a nil guard); everything else is the base's form.
   goto_programt::instructiont make_assign(const exprt &lhs, const exprt &rhs) const;
-  goto_programt::instructiont make_goto(targett target, const exprt &guard) const;
-
-  // Writes `ins` into the list element at `it`, keeping the element's
-  // labels, incoming edges and numbers.
-  static void replace_in_place(targett it, const goto_programt::instructiont &ins);
 
   // The record of a choice read at this visit: the symbol, or the symbol
   // indexed by `index` when there is an index symbol.

@@ -491,41 +491,12 @@ bool loop_instrumentert::zero_initializer(exprt &value, const typet &type) const
   return true;
 }
 
-goto_programt::instructiont loop_instrumentert::make_instruction(
-  goto_program_instruction_typet type) const
-{
-  goto_programt::instructiont ins(type);
-  ins.location = instrumenter_location;
-  return ins;
-}
-
 goto_programt::instructiont loop_instrumentert::make_assign(const exprt &lhs,
                                                             const exprt &rhs) const
 {
-  goto_programt::instructiont ins = make_instruction(ASSIGN);
-  ins.code = code_assignt(lhs, rhs);
+  goto_programt::instructiont ins = quorvel_instrumentert::make_assign(lhs, rhs);
+  ins.guard = true_exprt();
   return ins;
-}
-
-goto_programt::instructiont loop_instrumentert::make_goto(targett target,
-                                                          const exprt &guard) const
-{
-  goto_programt::instructiont ins = make_instruction(GOTO);
-  static_cast<irept &>(ins.code) = get_nil_irep();
-  ins.targets.push_back(target);
-  ins.guard = guard;
-  return ins;
-}
-
-void loop_instrumentert::replace_in_place(targett it, const goto_programt::instructiont &ins)
-{
-  it->code = ins.code;
-  it->function = ins.function;
-  it->location = ins.location;
-  it->type = ins.type;
-  it->guard = ins.guard;
-  it->event = ins.event;
-  it->targets = ins.targets;
 }
 
 exprt loop_instrumentert::record_expr(const symbolt &record, const symbolt *index,

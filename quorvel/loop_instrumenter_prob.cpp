@@ -63,7 +63,7 @@ bool loop_instrumentert::replace_prob_coin(goto_programt &program, targett &it)
   const exprt flag = symbol_expr(is_same_run);
   const exprt probability = symbol_expr(probability_symbol);
 
-  replace_in_place(it, make_assign(lhs, side_effect_expr_nondett(lhs.type())));
+  replace_in_place(*it, make_assign(lhs, side_effect_expr_nondett(lhs.type())));
 
   const targett next = std::next(it);
   auto insert = [&](const goto_programt::instructiont &ins) {
@@ -148,7 +148,7 @@ bool loop_instrumentert::replace_prob_uniform(goto_programt &program, targett &i
       return true;
   }
 
-  replace_in_place(it, make_assign(lhs, side_effect_expr_nondett(lhs.type())));
+  replace_in_place(*it, make_assign(lhs, side_effect_expr_nondett(lhs.type())));
 
   QUORVEL_ASSERT_MSG(rhs.operands().size() == 2, "rhs.operands().size() == 2");
   const exprt &lb = rhs.op0();

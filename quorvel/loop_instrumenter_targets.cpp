@@ -140,7 +140,7 @@ bool loop_instrumentert::replace_target(goto_programt &program, targett &it)
   simplify(guard, ns);
   goto_programt::instructiont holds = make_goto(next, guard);
   holds.location = location;
-  replace_in_place(it, holds);
+  replace_in_place(*it, holds);
 
   auto insert = [&](goto_programt::instructiont ins) {
     ins.location = location;
@@ -199,7 +199,7 @@ bool loop_instrumentert::replace_ndet(goto_programt &program, targett &it)
     return false;
 
   case NDET_PARTIAL:
-    replace_in_place(it, make_assign(lhs, v));
+    replace_in_place(*it, make_assign(lhs, v));
     if(index != nullptr)
       it = insert(index_step(from_integer(1, typet("integer"))));
     return false;
@@ -211,7 +211,7 @@ bool loop_instrumentert::replace_ndet(goto_programt &program, targett &it)
     // a fresh value and record it.
     exprt repeats("and", typet("bool"));
     repeats.copy_to_operands(symbol_expr(is_same_run), not_expr(symbol_expr(is_first_run)));
-    replace_in_place(it, make_goto(next, repeats));
+    replace_in_place(*it, make_goto(next, repeats));
     insert(make_assign(v, side_effect_expr_nondett(lhs.type())));
     it->targets.front() = insert(make_assign(lhs, v));
     if(index != nullptr)
@@ -226,7 +226,7 @@ bool loop_instrumentert::replace_ndet(goto_programt &program, targett &it)
 
   case NDET_FULL:
     // The visit appends its digit, so the next visit reads another record.
-    replace_in_place(it, make_assign(lhs, v));
+    replace_in_place(*it, make_assign(lhs, v));
     it = insert(make_history_step(*index, from_integer(1, typet("integer"))));
     return false;
   }

@@ -39,19 +39,11 @@ void pr_instrumentert::add_target_function(rationalt &bound)
   function.body_available = true;
   goto_programt &body = function.body;
 
-  targett assertion = body.add_instruction(ASSERT);
-  assertion->guard =
-    bool_binary("<=", symbol_expr(probability_symbol), from_rational(bound));
-  assertion->location = instrumenter_location;
-
-  targett ret = body.add_instruction(RETURN);
-  codet return_code("return");
-  return_code.operands();
-  ret->code = return_code;
-  ret->location = instrumenter_location;
-
-  targett end = body.add_instruction(END_FUNCTION);
-  end->location = instrumenter_location;
+  goto_programt::instructiont assertion = make_instruction(ASSERT);
+  assertion.guard = bool_binary("<=", symbol_expr(probability_symbol), from_rational(bound));
+  append(body, assertion);
+  append(body, make_return());
+  append(body, make_instruction(END_FUNCTION));
 
   fix_function_body(body, target_function_id);
 }
@@ -120,15 +112,7 @@ bool pr_instrumentert::instrument(rationalt &bound)
           const exprt condition = it->guard;
           it->make_goto(next, condition);
 
-          targett call = body.insert_after(it);
-          call->type = FUNCTION_CALL;
-          call->targets.clear();
-          call->guard.make_true();
-          call->event = irep_idt();
-          call->location = instrumenter_location;
-          code_function_callt call_code;
-          call_code.function() = symbol_expr(ns.lookup(target_function_id));
-          call->code = call_code;
+          body.instructions.insert(next, make_call(ns.lookup(target_function_id)));
         }
         else if(is_prob(it, type))
         {
@@ -149,15 +133,12 @@ bool pr_instrumentert::instrument(rationalt &bound)
           if(is_prob_uniform(it, uniform_type))
           {
             const exprt &rhs = it->code.op1();
-            targett range = body.insert_after(it);
-            range->make_assumption(bool_binary("and", bool_binary("<=", rhs.op0(), outcome),
-                                               bool_binary("<=", outcome, rhs.op1())));
-            range->location = instrumenter_location;
+            body.instructions.insert(
+              std::next(it), make_assume(bool_binary("and", bool_binary("<=", rhs.op0(), outcome),
+                                                     bool_binary("<=", outcome, rhs.op1()))));
           }
 
-          exprt nondet("sideeffect", type);
-          nondet.set(QUORVEL_ID("statement"), "nondet");
-          replace_prob(it->code.op1(), nondet);
+          replace_prob(it->code.op1(), side_effect_expr_nondett(type));
         }
 
         it = next;
@@ -171,10 +152,8 @@ bool pr_instrumentert::instrument(rationalt &bound)
       return true;
 
     goto_programt &main_program = *main_body;
-    targett start = main_program.insert_before(main_program.instructions.begin());
-    start->make_assignment();
-    start->code = code_assignt(symbol_expr(probability_symbol), from_rational(rationalt(1)));
-    start->location = instrumenter_location;
+    main_program.instructions.push_front(
+      make_assign(symbol_expr(probability_symbol), from_rational(rationalt(1))));
 
     compute_all_numbers();
 

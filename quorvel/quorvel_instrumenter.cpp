@@ -91,6 +91,132 @@ bool quorvel_instrumentert::is_target(const_targett it) const
          it->location.get_bool(QUORVEL_ID("user-provided"));
 }
 
+goto_programt::instructiont
+quorvel_instrumentert::make_instruction(goto_program_instruction_typet type) const
+{
+  goto_programt::instructiont instruction(type);
+  instruction.location = instrumenter_location;
+  return instruction;
+}
+
+goto_programt::instructiont quorvel_instrumentert::make_assign(const exprt &lhs,
+                                                               const exprt &rhs) const
+{
+  return make_assign(code_assignt(lhs, rhs));
+}
+
+goto_programt::instructiont quorvel_instrumentert::make_assign(const codet &code) const
+{
+  goto_programt::instructiont instruction = make_instruction(ASSIGN);
+  instruction.make_assignment();
+  instruction.code = code;
+  return instruction;
+}
+
+goto_programt::instructiont quorvel_instrumentert::make_goto(const exprt &guard) const
+{
+  goto_programt::instructiont instruction = make_instruction(GOTO);
+  static_cast<irept &>(instruction.code) = get_nil_irep();
+  instruction.guard = guard;
+  return instruction;
+}
+
+goto_programt::instructiont quorvel_instrumentert::make_goto(targett target,
+                                                             const exprt &guard) const
+{
+  goto_programt::instructiont instruction = make_goto(guard);
+  instruction.targets.push_back(target);
+  return instruction;
+}
+
+goto_programt::instructiont quorvel_instrumentert::make_assume(const exprt &guard) const
+{
+  goto_programt::instructiont instruction = make_instruction(ASSUME);
+  instruction.make_assumption(guard);
+  return instruction;
+}
+
+goto_programt::instructiont quorvel_instrumentert::make_call(const symbolt &function) const
+{
+  goto_programt::instructiont instruction = make_instruction(FUNCTION_CALL);
+  code_function_callt call;
+  call.function() = symbol_expr(function);
+  instruction.code = call;
+  return instruction;
+}
+
+goto_programt::instructiont quorvel_instrumentert::make_decl(const exprt &symbol) const
+{
+  goto_programt::instructiont instruction = make_instruction(DECL);
+  codet decl("decl");
+  decl.copy_to_operands(symbol);
+  instruction.code = decl;
+  return instruction;
+}
+
+goto_programt::instructiont quorvel_instrumentert::make_return() const
+{
+  goto_programt::instructiont instruction = make_instruction(RETURN);
+  instruction.code = return_without_value();
+  return instruction;
+}
+
+quorvel_instrumentert::targett
+quorvel_instrumentert::append(goto_programt &program, const goto_programt::instructiont &instruction)
+{
+  program.instructions.push_back(instruction);
+  return std::prev(program.instructions.end());
+}
+
+void quorvel_instrumentert::replace_in_place(goto_programt::instructiont &at,
+                                             const goto_programt::instructiont &form)
+{
+  at.code = form.code;
+  at.function = form.function;
+  at.location = form.location;
+  at.type = form.type;
+  at.guard = form.guard;
+  at.event = form.event;
+  at.targets = form.targets;
+}
+
+codet quorvel_instrumentert::return_without_value()
+{
+  code_returnt code;
+  code.add(QUORVEL_ID("operands"));
+  return code;
+}
+
+exprt quorvel_instrumentert::zero_probability_test(const_targett choice, const exprt &outcome,
+                                                  bool &constant) const
+{
+  constant = true;
+  typet type;
+  if(!is_prob_coin(choice, type))
+    return static_cast<const exprt &>(get_nil_irep());
+
+  const exprt &p = choice->code.op1().op0();
+  rationalt value;
+  if(p.is_constant() && p.type().id() == "rational" && !to_rational(p, value))
+  {
+    if(value.is_zero())
+      return outcome;
+    if(value == rationalt(1))
+      return gen_not(outcome);
+    return static_cast<const exprt &>(get_nil_irep());
+  }
+
+  constant = false;
+  const exprt one = gen_one(typet("rational"));
+  exprt one_minus_p("-", one.type());
+  one_minus_p.copy_to_operands(one, p);
+  exprt probability("if", one.type());
+  probability.copy_to_operands(outcome, p, one_minus_p);
+  exprt is_zero("=", typet("bool"));
+  is_zero.copy_to_operands(probability, gen_zero(one.type()));
+  return is_zero;
+}
+
 bool quorvel_instrumentert::check_prob_choice(const_targett it, std::string &problem) const
 {
   typet type;

@@ -102,6 +102,50 @@ public:
   bool make_prob_expr(const std::pair<irep_idt, const_targett> &choice, const symbolt &symbol,
                       exprt &expr);
 
+  // Instructions as the instrumenters generate them: stamped with the
+  // instrumenter location and without a function (fix_function_body sets
+  // it); labels, incoming edges and numbers are left to the caller.
+  // A fresh instruction of the kind: guard true, no targets, default code.
+  goto_programt::instructiont make_instruction(goto_program_instruction_typet type) const;
+  // ASSIGN lhs := rhs in the form of make_assignment (a nil guard).
+  goto_programt::instructiont make_assign(const exprt &lhs, const exprt &rhs) const;
+  // The same with the assignment's code as given (an "assign" statement).
+  goto_programt::instructiont make_assign(const codet &code) const;
+  // GOTO guarded by `guard`, code nil; without a target the caller adds it
+  // once the instruction it jumps to exists.
+  goto_programt::instructiont make_goto(const exprt &guard) const;
+  goto_programt::instructiont make_goto(targett target, const exprt &guard) const;
+  // ASSUME in the form of make_assumption (code nil).
+  goto_programt::instructiont make_assume(const exprt &guard) const;
+  // A call of the function without arguments and without a left side.
+  goto_programt::instructiont make_call(const symbolt &function) const;
+  // DECL of the symbol, without an initial value.
+  goto_programt::instructiont make_decl(const exprt &symbol) const;
+  // RETURN without a value (return_without_value).
+  goto_programt::instructiont make_return() const;
+
+  // Appends the instruction to the program; its position.
+  static targett append(goto_programt &program, const goto_programt::instructiont &instruction);
+  // Gives the instruction at `at` the form of `form` (kind, code, guard,
+  // targets, event, location, function), keeping its labels, incoming
+  // edges and numbers, so that jumps to it still arrive.
+  static void replace_in_place(goto_programt::instructiont &at,
+                               const goto_programt::instructiont &form);
+
+  // The code of a generated RETURN: a "return" statement without a value
+  // whose operand list exists and is empty. Generated returns have always
+  // been written to goto binaries in that form, and the form is kept.
+  static codet return_without_value();
+
+  // Outcomes of probability zero add nothing to the mass, and the path
+  // probability could not be divided back after one, so the enumerations
+  // pass over them. The condition, on the outcome held in `outcome`, under
+  // which the coin at `choice` has given an outcome of probability zero;
+  // nil for a uniform choice and for a constant probability strictly
+  // between 0 and 1. `constant` is false only for a coin whose probability
+  // is no rational constant.
+  exprt zero_probability_test(const_targett choice, const exprt &outcome, bool &constant) const;
+
   // The text of an expression for messages: in the registered language, or
   // as C when no language is registered.
   std::string expr_text(const exprt &expr) const;
