@@ -25,7 +25,7 @@
 
 #include <ansi-c/ansi_c_declaration.h>
 #include <ansi-c/ansi_c_parse_tree.h>
-#include <ansi-c/c_storage_spec.h>
+#include <ansi-c/c_storage.h>
 
 class ansi_c_convertt : public message_streamt
 {

@@ -21,7 +21,7 @@
 #include <list>
 
 #include <ansi-c/c_qualifiers.h>
-#include <ansi-c/c_storage_spec.h>
+#include <ansi-c/c_storage.h>
 #include <util/location.h>
 #include <util/message_stream.h>
 #include <util/type.h>
