@@ -130,6 +130,13 @@ public:
 
   void get_reference_set_rec(const exprt &expr, object_mapt &dest, const namespacet &ns) const;
 
+  // The array an "index" reads from and the struct or union a "member"
+  // reads from. A goto binary can hold any tree: a wrong operand count, or
+  // an operand that is no array (no struct or union), throws a text naming
+  // it instead of being trusted.
+  static const exprt &indexed_array(const exprt &index, const namespacet &ns);
+  static const exprt &selected_compound(const exprt &member, const namespacet &ns);
+
   // The value of one component of a struct or union value.
   exprt make_member(const exprt &src, const irep_idt &component_name, const namespacet &ns);
 

@@ -52,8 +52,9 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
         assign(lhs_member, exprt(rhs.id(), subtype), ns, accumulate);
       else
       {
-        QUORVEL_ASSERT_MSG(base_type_eq(rhs.type(), type, ns),
-                           "base_type_eq(rhs.type(), type, ns)");
+        if(!base_type_eq(rhs.type(), type, ns))
+          throw "assignment of a value of type `" + rhs.type().id_string() + "' to a " +
+            type.id_string();
         exprt rhs_member = make_member(rhs, name, ns);
         assign(lhs_member, rhs_member, ns, accumulate);
       }
@@ -74,11 +75,13 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
       return;
     }
 
-    QUORVEL_ASSERT_MSG(base_type_eq(rhs.type(), type, ns), "base_type_eq(rhs.type(), type, ns)");
+    if(!base_type_eq(rhs.type(), type, ns))
+      throw "assignment of a value of type `" + rhs.type().id_string() + "' to an array";
 
     if(rhs.id() == "array_of")
     {
-      QUORVEL_ASSERT_MSG(rhs.operands().size() == 1, "rhs.operands().size()==1");
+      if(rhs.operands().size() != 1)
+        throw "array_of expected to have one operand";
       assign(lhs_index, rhs.op0(), ns, accumulate);
     }
     else if(rhs.id() == "array" || rhs.id() == "constant")
@@ -92,7 +95,8 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
     }
     else if(rhs.id() == "with")
     {
-      QUORVEL_ASSERT_MSG(rhs.operands().size() == 3, "rhs.operands().size()==3");
+      if(rhs.operands().size() != 3)
+        throw "with expected to have three operands";
 
       exprt op0_index(QUORVEL_ID("index"), subtype);
       op0_index.copy_to_operands(rhs.op0(), exprt(QUORVEL_ID("unknown"), index_type()));
@@ -166,31 +170,16 @@ void value_sett::assign_rec(const exprt &lhs, const object_mapt &values,
 
   if(id == "index")
   {
-    if(lhs.operands().size() != 2)
-      throw "index expected to have two operands";
-
-    const typet &type = ns.follow(lhs.op0().type());
-    QUORVEL_ASSERT_MSG(type.id() == "array" || type.id() == "incomplete_array",
-                       "type.id()==\"array\" || type.id()==\"incomplete_array\"");
-
     // all elements share one entry
-    assign_rec(lhs.op0(), values, "[]" + suffix, ns, true);
+    assign_rec(indexed_array(lhs, ns), values, "[]" + suffix, ns, true);
     return;
   }
 
   if(id == "member")
   {
-    if(lhs.operands().size() != 1)
-      throw "member expected to have one operand";
-
-    const typet &type = ns.follow(lhs.op0().type());
-    QUORVEL_ASSERT_MSG(type.id() == "struct" || type.id() == "union" ||
-                         type.id() == "incomplete_struct" || type.id() == "incomplete_union",
-                       "type.id()==\"struct\" || type.id()==\"union\" || "
-                       "type.id()==\"incomplete_struct\" || type.id()==\"incomplete_union\"");
-
+    const exprt &compound = selected_compound(lhs, ns);
     const std::string &component_name = lhs.get(QUORVEL_ID("component_name")).as_string();
-    assign_rec(lhs.op0(), values, "." + component_name + suffix, ns, accumulate);
+    assign_rec(compound, values, "." + component_name + suffix, ns, accumulate);
     return;
   }
 
@@ -204,14 +193,16 @@ void value_sett::assign_rec(const exprt &lhs, const object_mapt &values,
 
   if(id == "typecast")
   {
-    const typecast_exprt &typecast = to_typecast_expr(lhs);
-    assign_rec(typecast.op(), values, suffix, ns, accumulate);
+    if(lhs.operands().size() != 1)
+      throw "typecast expected to have one operand";
+    assign_rec(lhs.op0(), values, suffix, ns, accumulate);
     return;
   }
 
   if(id == "byte_extract_little_endian" || id == "byte_extract_big_endian")
   {
-    QUORVEL_ASSERT_MSG(lhs.operands().size() == 2, "lhs.operands().size()==2");
+    if(lhs.operands().size() != 2)
+      throw id.as_string() + " expected to have two operands";
     assign_rec(lhs.op0(), values, suffix, ns, true);
     return;
   }

@@ -70,24 +70,15 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest,
 
   if(id == "index")
   {
-    QUORVEL_ASSERT_MSG(expr.operands().size() == 2, "expr.operands().size()==2");
-    const typet &type = ns.follow(expr.op0().type());
-    QUORVEL_ASSERT_MSG(type.id() == "array" || type.id() == "incomplete_array",
-                       "type.id()==\"array\" || type.id()==\"incomplete_array\"");
-    get_value_set_rec(expr.op0(), dest, "[]" + suffix, fallback_type, ns);
+    get_value_set_rec(indexed_array(expr, ns), dest, "[]" + suffix, fallback_type, ns);
     return;
   }
 
   if(id == "member")
   {
-    QUORVEL_ASSERT_MSG(expr.operands().size() == 1, "expr.operands().size()==1");
-    const typet &type = ns.follow(expr.op0().type());
-    QUORVEL_ASSERT_MSG(type.id() == "struct" || type.id() == "union" ||
-                         type.id() == "incomplete_struct" || type.id() == "incomplete_union",
-                       "type.id()==\"struct\" || type.id()==\"union\" || "
-                       "type.id()==\"incomplete_struct\" || type.id()==\"incomplete_union\"");
     const std::string &component_name = expr.get(QUORVEL_ID("component_name")).as_string();
-    get_value_set_rec(expr.op0(), dest, "." + component_name + suffix, fallback_type, ns);
+    get_value_set_rec(selected_compound(expr, ns), dest, "." + component_name + suffix,
+                      fallback_type, ns);
     return;
   }
 
@@ -229,9 +220,14 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest,
     if(statement == "function_call")
       throw "unexpected function_call sideeffect";
 
+    // An allocation yields a pointer: it has no components or elements a
+    // suffix could name, whatever a goto binary claims.
+    if((statement == "malloc" || statement == "cpp_new" || statement == "cpp_new[]") &&
+       !suffix.empty())
+      throw statement.as_string() + " sideeffect read through a member or an index";
+
     if(statement == "malloc")
     {
-      QUORVEL_ASSERT_MSG(suffix.empty(), "suffix==\"\"");
 
       const typet &dynamic_type = static_cast<const typet &>(expr.find(QUORVEL_ID("#type")));
 
@@ -245,8 +241,8 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest,
 
     if(statement == "cpp_new" || statement == "cpp_new[]")
     {
-      QUORVEL_ASSERT_MSG(suffix.empty(), "suffix==\"\"");
-      QUORVEL_ASSERT_MSG(expr.type().id() == "pointer", "expr.type().id()==\"pointer\"");
+      if(expr.type().id() != "pointer")
+        throw statement.as_string() + " sideeffect expected to have pointer type";
 
       dynamic_object_exprt dynamic_object(expr.type().subtype());
       dynamic_object.instance() = from_integer(location_number, typet(QUORVEL_ID("natural")));
@@ -269,7 +265,8 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest,
 
   if(id == "with")
   {
-    QUORVEL_ASSERT_MSG(expr.operands().size() == 3, "expr.operands().size()==3");
+    if(expr.operands().size() != 3)
+      throw "with expected to have three operands";
 
     // The old value's objects and the new part's objects, joined. For a
     // struct too: the suffix may or may not lead into the replaced
@@ -337,15 +334,9 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
 
   if(id == "index")
   {
-    if(expr.operands().size() != 2)
-      throw "index expected to have two operands";
-
-    const exprt &array = expr.op0();
+    const exprt &array = indexed_array(expr, ns);
     const exprt &index = expr.op1();
     const typet &array_type = ns.follow(array.type());
-
-    QUORVEL_ASSERT_MSG(array_type.id() == "array" || array_type.id() == "incomplete_array",
-                       "array_type.id()==\"array\" || array_type.id()==\"incomplete_array\"");
 
     object_mapt array_references;
     get_reference_set_rec(array, array_references, ns);
@@ -439,18 +430,25 @@ void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
 exprt value_sett::make_member(const exprt &src, const irep_idt &component_name,
                               const namespacet &ns)
 {
-  const struct_typet &struct_type = to_struct_type(ns.follow(src.type()));
+  const typet &type = ns.follow(src.type());
+  if(type.id() != "struct" && type.id() != "union")
+    throw "member of a value of type `" + type.id_string() + "', not of a struct or union";
+  const struct_union_typet &struct_type = to_struct_union_type(type);
+  if(struct_type.get_component(component_name).is_nil())
+    throw "no component `" + component_name.as_string() + "' in a value of its struct type";
 
   if(src.id() == "struct" || src.id() == "constant")
   {
     unsigned no = struct_type.component_number(component_name);
-    QUORVEL_ASSERT_MSG(no < src.operands().size(), "no<src.operands().size()");
+    if(no >= src.operands().size())
+      throw "struct value without its component `" + component_name.as_string() + "'";
     return src.operands()[no];
   }
 
   if(src.id() == "with")
   {
-    QUORVEL_ASSERT_MSG(src.operands().size() == 3, "src.operands().size()==3");
+    if(src.operands().size() != 3)
+      throw "with expected to have three operands";
 
     if(src.op1().get(QUORVEL_ID("component_name")) == component_name)
       return src.op2();
@@ -460,7 +458,8 @@ exprt value_sett::make_member(const exprt &src, const irep_idt &component_name,
 
   if(src.id() == "typecast")
   {
-    QUORVEL_ASSERT_MSG(src.operands().size() == 1, "src.operands().size()==1");
+    if(src.operands().size() != 1)
+      throw "typecast takes one operand";
     return make_member(src.op0(), component_name, ns);
   }
 
@@ -474,7 +473,8 @@ void value_sett::dereference_rec(const exprt &src, exprt &dest) const
 {
   if(src.id() == "typecast")
   {
-    QUORVEL_ASSERT_MSG(src.type().id() == "pointer", "src.type().id()==\"pointer\"");
+    if(src.type().id() != "pointer")
+      throw "typecast of a pointer expected to have pointer type";
 
     if(src.operands().size() != 1)
       throw "typecast expects one operand";
@@ -484,4 +484,25 @@ void value_sett::dereference_rec(const exprt &src, exprt &dest) const
   }
 
   dest = src;
+}
+
+const exprt &value_sett::indexed_array(const exprt &index, const namespacet &ns)
+{
+  if(index.operands().size() != 2)
+    throw "index expected to have two operands";
+  const typet &type = ns.follow(index.op0().type());
+  if(type.id() != "array" && type.id() != "incomplete_array")
+    throw "index of a value of type `" + type.id_string() + "', not of an array";
+  return index.op0();
+}
+
+const exprt &value_sett::selected_compound(const exprt &member, const namespacet &ns)
+{
+  if(member.operands().size() != 1)
+    throw "member expected to have one operand";
+  const typet &type = ns.follow(member.op0().type());
+  const irep_idt &id = type.id();
+  if(id != "struct" && id != "union" && id != "incomplete_struct" && id != "incomplete_union")
+    throw "member of a value of type `" + type.id_string() + "', not of a struct or union";
+  return member.op0();
 }

@@ -353,6 +353,17 @@ TEST_F(value_set_assign_test, malformed_statements_and_targets)
   member2.copy_to_operands(s1, s1);
   exprt if2("if", int_ptr);
   if2.copy_to_operands(p, q);
+  // a goto binary can index a pointer or select from an int: no array, no struct
+  exprt index_of_pointer("index", int32());
+  index_of_pointer.copy_to_operands(p, i);
+  exprt member_of_int("member", int_ptr);
+  member_of_int.copy_to_operands(x);
+  member_of_int.set("component_name", "ptr");
+  exprt cast2("typecast", int_ptr);
+  cast2.copy_to_operands(p, q);
+  exprt array_of0("array_of", arr.type());
+  exprt with2("with", arr.type());
+  with2.copy_to_operands(arr, constant(0));
 
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
     {[&] { v.apply_code(code("assign", {p}), ns); }, "assignment expected to have two operands"},
@@ -364,6 +375,15 @@ TEST_F(value_set_assign_test, malformed_statements_and_targets)
     {[&] { assign(deref2, address_of(y)); }, "dereference expected to have one operand"},
     {[&] { assign(index1, address_of(y)); }, "index expected to have two operands"},
     {[&] { assign(member2, address_of(y)); }, "member expected to have one operand"},
+    {[&] { assign(index_of_pointer, address_of(y)); },
+     "index of a value of type `pointer', not of an array"},
+    {[&] { assign(member_of_int, address_of(y)); },
+     "member of a value of type `signedbv', not of a struct or union"},
+    {[&] { assign(cast2, address_of(y)); }, "typecast expected to have one operand"},
+    {[&] { assign(s1, x); }, "assignment of a value of type `signedbv' to a struct"},
+    {[&] { assign(arr, x); }, "assignment of a value of type `signedbv' to an array"},
+    {[&] { assign(arr, array_of0); }, "array_of expected to have one operand"},
+    {[&] { assign(arr, with2); }, "with expected to have three operands"},
   };
 
   for(const auto &c : cases)

@@ -275,11 +275,11 @@ TEST_F(value_set_evaluation_test, the_unknown_object_takes_the_outermost_type)
 
 TEST_F(value_set_evaluation_test, malformed_expressions)
 {
-  auto value_failure = [&](const exprt &e) -> std::string {
+  auto value_failure = [&](const exprt &e, const std::string &suffix = "") -> std::string {
     value_sett::object_mapt dest;
     try
     {
-      v.get_value_set_rec(e, dest, "", e.type(), ns);
+      v.get_value_set_rec(e, dest, suffix, e.type(), ns);
     }
     catch(const char *s)
     {
@@ -328,6 +328,17 @@ TEST_F(value_set_evaluation_test, malformed_expressions)
   deref2.copy_to_operands(p, p);
   exprt implicit0("implicit_dereference", int32());
   implicit0.operands();
+  exprt index_of_pointer("index", int32());
+  index_of_pointer.copy_to_operands(p, i);
+  exprt member_of_int("member", int32());
+  member_of_int.copy_to_operands(i);
+  member_of_int.set("component_name", "a");
+  exprt malloc("sideeffect", int_ptr);
+  malloc.set("statement", "malloc");
+  exprt new_int("sideeffect", int32());
+  new_int.set("statement", "cpp_new");
+  exprt with2("with", a.type());
+  with2.copy_to_operands(a, constant(0));
 
   const std::vector<std::pair<std::string, std::string>> cases = {
     {value_failure(if2), "if takes three operands"},
@@ -344,6 +355,12 @@ TEST_F(value_set_evaluation_test, malformed_expressions)
     {reference_failure(deref2), "dereference expected to have one operand"},
     {reference_failure(implicit0), "implicit_dereference expected to have one operand"},
     {reference_failure(if2), "if takes three operands"},
+    {value_failure(index_of_pointer), "index of a value of type `pointer', not of an array"},
+    {value_failure(member_of_int), "member of a value of type `signedbv', not of a struct or union"},
+    {value_failure(malloc, ".a"), "malloc sideeffect read through a member or an index"},
+    {value_failure(new_int), "cpp_new sideeffect expected to have pointer type"},
+    {value_failure(with2), "with expected to have three operands"},
+    {reference_failure(index_of_pointer), "index of a value of type `pointer', not of an array"},
   };
 
   for(const auto &c : cases)
@@ -372,6 +389,46 @@ TEST_F(value_set_evaluation_test, members_of_struct_values)
   EXPECT_EQ(v.make_member(st, "ptr", ns), member(st, "ptr", int_ptr));
 }
 
+TEST_F(value_set_evaluation_test, malformed_struct_values_are_refused)
+{
+  auto member_failure = [&](const exprt &src, const char *component) -> std::string {
+    try
+    {
+      v.make_member(src, component, ns);
+    }
+    catch(const std::string &s)
+    {
+      return s;
+    }
+    catch(const char *s)
+    {
+      return s;
+    }
+    return "no failure";
+  };
+
+  exprt short_value("struct", st_type);
+  short_value.copy_to_operands(constant(1));
+  exprt with2("with", st_type);
+  with2.copy_to_operands(st, st);
+  exprt cast2("typecast", st_type);
+  cast2.copy_to_operands(st, st);
+  exprt cast_of_int(x);
+  cast_of_int.make_typecast(st_type);
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+    {member_failure(short_value, "ptr"), "struct value without its component `ptr'"},
+    {member_failure(st, "missing"), "no component `missing' in a value of its struct type"},
+    {member_failure(x, "a"), "member of a value of type `signedbv', not of a struct or union"},
+    {member_failure(with2, "a"), "with expected to have three operands"},
+    {member_failure(cast2, "a"), "typecast takes one operand"},
+    {member_failure(cast_of_int, "a"),
+     "member of a value of type `signedbv', not of a struct or union"},
+  };
+  for(const auto &c : cases)
+    EXPECT_EQ(c.first, c.second);
+}
+
 TEST_F(value_set_evaluation_test, pointer_typecasts_are_stripped)
 {
   exprt cast(p);
@@ -392,6 +449,19 @@ TEST_F(value_set_evaluation_test, pointer_typecasts_are_stripped)
   catch(const char *s)
   {
     EXPECT_STREQ(s, "typecast expects one operand");
+  }
+
+  // a cast to something that is no pointer cannot lead to an object
+  exprt to_int("typecast", int32());
+  to_int.copy_to_operands(p);
+  try
+  {
+    v.dereference_rec(to_int, result);
+    FAIL() << "no exception";
+  }
+  catch(const char *s)
+  {
+    EXPECT_STREQ(s, "typecast of a pointer expected to have pointer type");
   }
 }
 } // namespace
