@@ -164,6 +164,9 @@ public:
   void typecheck_symbol_redefinition(symbolt &old_symbol, symbolt &new_symbol);
   void typecheck_function_body(symbolt &symbol);
 
+  // Adds the symbols that stand for the parameters of main.
+  void add_argc_argv(const symbolt &main_symbol);
+
   // Gives the symbol this checker's mode and module and moves it into the
   // table; true when a symbol of that name existed (then `new_symbol`
   // points to it).
@@ -194,6 +197,10 @@ protected:
   // A union compound literal: one designated member, looked up, its value
   // converted to the member's type.
   void typecheck_union_literal(exprt &expr, const typet &union_type);
+
+  // Whether two prototypes of one function agree: return and parameter
+  // types after following, names ignored.
+  bool same_prototype(const typet &old_type, const typet &new_type) const;
 
   // Parts of typecheck_type.
   void typecheck_compound_type(typet &type);

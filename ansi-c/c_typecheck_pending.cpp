@@ -71,22 +71,7 @@ void c_typecheck_baset::do_initializer(symbolt &)
   not_implemented("do_initializer");
 }
 
-void c_typecheck_baset::typecheck_symbol(symbolt &)
+void c_typecheck_baset::add_argc_argv(const symbolt &)
 {
-  not_implemented("typecheck_symbol");
-}
-
-void c_typecheck_baset::typecheck_new_symbol(symbolt &)
-{
-  not_implemented("typecheck_new_symbol");
-}
-
-void c_typecheck_baset::typecheck_symbol_redefinition(symbolt &, symbolt &)
-{
-  not_implemented("typecheck_symbol_redefinition");
-}
-
-void c_typecheck_baset::typecheck_function_body(symbolt &)
-{
-  not_implemented("typecheck_function_body");
+  not_implemented("add_argc_argv");
 }
