@@ -58,12 +58,16 @@ public:
     }
   }
 
-  void start_typecheck_code() override {}
+  // Bodies are checked for real when set; otherwise only recorded.
+  bool check_bodies = false;
 
-  // "T returns R" per body, with the type the body was given.
+  // "T returns R" per recorded body, with the type the body was given.
   void typecheck_code(codet &code) override
   {
-    bodies.push_back(to_string(code.type()) + " returns " + to_string(return_type));
+    if(check_bodies)
+      ansi_c_typecheckt::typecheck_code(code);
+    else
+      bodies.push_back(to_string(code.type()) + " returns " + to_string(return_type));
   }
 };
 
@@ -84,7 +88,7 @@ protected:
   // Parses and converts the snippet, drops the prelude's declarations and
   // checks the rest into `context` (module "m"); the messages, one
   // "level: text" each, joined by newlines.
-  std::string check(const std::string &text)
+  std::string check(const std::string &text, bool check_bodies = false)
   {
     tree.clear();
     context = contextt();
@@ -95,6 +99,7 @@ protected:
       [](const exprt &d) { return d.find("#location").get("file") == "<built-in>"; });
 
     snippet_checkert checker(tree, context, "m", handler);
+    checker.check_bodies = check_bodies;
     const bool failed = checker.typecheck_main();
     bodies = checker.bodies;
     renamed.clear();
@@ -174,6 +179,27 @@ TEST_F(c_symbols_testt, declarations_get_their_final_identifiers)
     EXPECT_EQ(check(text), "") << text;
     EXPECT_EQ(names(), expected) << text;
   }
+}
+
+TEST_F(c_symbols_testt, uses_in_bodies_get_the_renamed_identifiers)
+{
+  ASSERT_EQ(check("static int g;\n"
+                  "int f(int a) { int x; x = a; return g; }\n",
+                  true),
+            "");
+  EXPECT_EQ(expr2c(symbol("c::f").value, ns),
+            "{\n  int x;\n  x = a;\n  return g;\n}\n");
+  const codet &body = to_code(symbol("c::f").value);
+  std::vector<std::string> identifiers;
+  const std::function<void(const exprt &)> collect = [&](const exprt &e) {
+    if(e.id() == "symbol")
+      identifiers.push_back(e.get("identifier").as_string());
+    for(const exprt &op : e.operands())
+      collect(op);
+  };
+  collect(body);
+  EXPECT_EQ(identifiers,
+            (std::vector<std::string>{"c::m::f::1::x", "c::m::f::1::x", "c::m::f::a", "c::m::g"}));
 }
 
 TEST_F(c_symbols_testt, lifetimes_and_lvalues_follow_the_kind_of_symbol)
