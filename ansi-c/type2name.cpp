@@ -4,22 +4,27 @@
 
 namespace
 {
-// "name'label'" per entry of the list, separated by "|".
-std::string entry_names(const irept &list, const char *label)
+// The names of the entries, separated by "|".
+template <class Range, class Name>
+std::string joined(const Range &entries, Name name)
 {
   std::string result;
   bool first = true;
-  for(const irept &entry : list.get_sub())
+  for(const auto &entry : entries)
   {
-    if(!first)
-      result += '|';
+    result += (first ? "" : "|") + name(entry);
     first = false;
-    result += type2name(static_cast<const typet &>(entry.find("type")));
-    result += '\'';
-    result += entry.get(label).as_string();
-    result += '\'';
   }
   return result;
+}
+
+// "name'label'" per entry of a parameter or component list.
+std::string entry_names(const irept &list, const char *label)
+{
+  return joined(list.get_sub(), [label](const irept &entry) {
+    return type2name(static_cast<const typet &>(entry.find("type"))) + "'" +
+           entry.get(label).as_string() + "'";
+  });
 }
 
 // The part of the name given by the type's own id.
@@ -90,18 +95,7 @@ std::string type2name(const typet &type)
     result += "{" + type2name(type.subtype()) + "}";
 
   if(type.has_subtypes())
-  {
-    result += '$';
-    bool first = true;
-    for(const typet &subtype : type.subtypes())
-    {
-      if(!first)
-        result += '|';
-      first = false;
-      result += type2name(subtype);
-    }
-    result += '$';
-  }
+    result += "$" + joined(type.subtypes(), [](const typet &t) { return type2name(t); }) + "$";
 
   return result;
 }
