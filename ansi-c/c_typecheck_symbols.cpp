@@ -131,6 +131,17 @@ void c_typecheck_baset::typecheck_function_body(symbolt &symbol)
 {
   QUORVEL_ASSERT(symbol.type.id() == "code" && symbol.value.is_not_nil());
 
+  // An object declared through a typedef of a function type may carry an
+  // initial value where a body belongs.
+  if(symbol.value.id() != "code")
+  {
+    saved_location = symbol.location;
+    message_text << "function `"
+                 << (symbol.pretty_name.empty() ? symbol.name : symbol.pretty_name)
+                 << "' cannot be initialized";
+    throw 0;
+  }
+
   for(code_typet::argumentt &argument : to_code_type(symbol.type).arguments())
   {
     const irep_idt &identifier = argument.get_identifier();
@@ -144,7 +155,6 @@ void c_typecheck_baset::typecheck_function_body(symbolt &symbol)
   symbol.value.type() = symbol.type;
   return_type = to_code_type(symbol.type).return_type();
 
-  QUORVEL_ASSERT(symbol.value.id() == "code");
   // Loop and switch contexts never leak from one body into the next.
   start_typecheck_code();
   typecheck_code(to_code(symbol.value));

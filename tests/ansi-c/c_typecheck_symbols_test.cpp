@@ -260,6 +260,18 @@ TEST_F(c_symbols_testt, functions_keep_parameter_names_only_with_a_body)
   EXPECT_EQ(bodies, std::vector<std::string>{"short int (int) returns short int"});
 }
 
+TEST_F(c_symbols_testt, a_function_with_an_initial_value_is_refused)
+{
+  // Only a typedef of a function type lets a function declaration carry
+  // an initializer; it stops the check instead of the program.
+  EXPECT_EQ(check("typedef int t(void);\nt g = 0;\nint y;\n"),
+            "1: function `g' cannot be initialized");
+  EXPECT_EQ(handler.messages.at(0).location.get("line"), "2");
+  EXPECT_EQ(check("typedef int t(void);\nint g(void);\nt g = 0;\nint y;\n"),
+            "1: function `g' cannot be initialized");
+  EXPECT_TRUE(symbol("c::g").value.is_nil());
+}
+
 TEST_F(c_symbols_testt, array_objects_refer_to_a_type_symbol)
 {
   ASSERT_EQ(check("int a[10];"), "");
