@@ -11,45 +11,36 @@
 
 namespace
 {
-// Enters the declarations of the translation unit (not the prelude's) as
-// symbols with checked types, then checks the body of one function; or
-// checks one statement built by hand.
+// Checks a translation unit (the prelude's declarations dropped), or one
+// statement built by hand as the body of a void function. Initial values of
+// symbols are stood in for by a conversion to the declared type.
 class body_checkert : public ansi_c_typecheckt
 {
 public:
-  body_checkert(ansi_c_parse_treet &_parse_tree, contextt &_context, message_handlert &handler)
-    : ansi_c_typecheckt(_parse_tree, _context, "m", handler)
-  {
-  }
+  using ansi_c_typecheckt::ansi_c_typecheckt;
 
-  std::string function;
-  // Checked instead of a function when not nil.
+  // Checked instead of the unit when set.
   codet *statement = nullptr;
 
   void typecheck() override
   {
-    if(statement != nullptr)
+    if(statement == nullptr)
     {
-      return_type = typet("empty");
-      typecheck_code(*statement);
+      ansi_c_typecheckt::typecheck();
       return;
     }
+    start_typecheck_code();
+    return_type = typet("empty");
+    typecheck_code(*statement);
+  }
 
-    for(const exprt &declaration : parse_tree.declarations)
+  void do_initializer(symbolt &symbol) override
+  {
+    if(symbol.value.is_not_nil() && !symbol.is_type)
     {
-      if(declaration.find_location().get("file") == "<built-in>")
-        continue;
-      symbolt symbol;
-      to_ansi_c_declaration(declaration).to_symbol(symbol);
-      typecheck_type(symbol.type);
-      symbol.lvalue = !symbol.is_type && !symbol.is_macro;
-      symbolt *entered;
-      move_symbol(symbol, entered);
+      typecheck_expr(symbol.value);
+      implicit_typecast(symbol.value, symbol.type);
     }
-
-    symbolt &symbol = context.symbols.find(function)->second;
-    return_type = static_cast<const typet &>(symbol.type.find("return_type"));
-    typecheck_code(to_code(symbol.value));
   }
 };
 
@@ -130,10 +121,9 @@ protected:
   ansi_c_parse_treet parse_tree;
   recording_handlert handler;
 
-  // Parses, converts and enters the unit into a fresh table, checks the
-  // body of `function`: the body as text, or the messages ("level: text
-  // @line") when the check failed. Warnings come first when the check
-  // succeeds too.
+  // Parses, converts and checks the unit into a fresh table: the checked
+  // body of `function` as text, or the messages ("level: text @line") when
+  // the check failed. Warnings come first when the check succeeds too.
   std::string check(const std::string &text, const char *function = "c::f")
   {
     // One checker per unit, as in the front end.
@@ -142,8 +132,9 @@ protected:
     handler.messages.clear();
     EXPECT_FALSE(ansi_c_parse_file(text + "\n", "main.c", handler, parse_tree)) << text;
     EXPECT_FALSE(ansi_c_convert(parse_tree, "m", handler)) << text;
-    body_checkert checker(parse_tree, context, handler);
-    checker.function = function;
+    parse_tree.declarations.remove_if(
+      [](const exprt &d) { return d.find("#location").get("file") == "<built-in>"; });
+    body_checkert checker(parse_tree, context, "m", handler);
     const bool failed = checker.typecheck_main();
     if(failed)
       return messages();
@@ -155,7 +146,7 @@ protected:
   std::string check_statement(codet &statement)
   {
     handler.messages.clear();
-    body_checkert checker(parse_tree, context, handler);
+    body_checkert checker(parse_tree, context, "m", handler);
     checker.statement = &statement;
     if(checker.typecheck_main())
       return messages();
@@ -242,8 +233,8 @@ TEST_F(statements_testt, declaration_blocks_are_flattened_also_behind_labels)
 
 TEST_F(statements_testt, local_declarations_of_static_objects_functions_and_types_are_skips)
 {
-  EXPECT_EQ(check("void f(void) { static int s; int g(int); typedef int t; t x; }"),
-            "{skip; skip; skip; decl x;}");
+  EXPECT_EQ(check("void f(void) { static int s; int g(int); typedef int t; extern int e; t x; }"),
+            "{skip; skip; skip; skip; decl x;}");
 }
 
 TEST_F(statements_testt, a_local_declaration_is_located_at_its_symbol_and_typed)
@@ -252,6 +243,8 @@ TEST_F(statements_testt, a_local_declaration_is_located_at_its_symbol_and_typed)
   const exprt &decl = body_tree().op0();
   EXPECT_EQ(decl.find("#location").get("line"), "3");
   EXPECT_EQ(describe(decl.op0().type()), "unsignedbv 32");
+  // The declared name is the symbol's final one.
+  EXPECT_EQ(decl.op0().get("identifier"), "c::m::f::1::u");
 }
 
 TEST_F(statements_testt, local_objects_of_incomplete_type_are_refused)
