@@ -17,9 +17,19 @@
 class ansi_c_languaget : public languaget
 {
 public:
-  // The front-end operations report "C front end not available yet" at
-  // level 1 and fail, until the front end is built. `parse` records the
-  // path first.
+  // The front end. Each operation returns true on failure, after one or
+  // more messages through the handler; none throws. `parse`, `typecheck`,
+  // `final` and `to_expr` refuse to run while the C data model is not
+  // configured (callers fill `config` first).
+  //
+  // `preprocess` copies a path ending in ".i" as it is, otherwise runs the
+  // preprocessor. `parse` records the path, preprocesses into memory and
+  // parses the prelude and the text into `parse_tree`. `typecheck`
+  // converts and checks `parse_tree` into a fresh table and links that into
+  // `context`. `merge_context` links `src` into `dest`. `final` adds the
+  // library models, completes extern arrays and builds the entry "main".
+  // `to_expr` parses and checks one expression over `ns` (no prelude, no
+  // preprocessor; `module` is not used).
   bool preprocess(std::istream &instream, const std::string &path, std::ostream &outstream,
                   message_handlert &message_handler) override;
   bool parse(std::istream &instream, const std::string &path,

@@ -5,6 +5,7 @@
 #include <language/language_util.h>
 #include <language/mode.h>
 
+#include <util/config.h>
 #include <util/context.h>
 #include <util/message.h>
 #include <util/replace_symbol.h>
@@ -202,30 +203,33 @@ TEST(ansi_c_language, show_parse_writes_each_declaration_as_its_symbol)
   EXPECT_NE(out.str().find("a"), std::string::npos);
 }
 
-TEST(ansi_c_language, front_end_operations_fail_with_one_error_each)
+TEST(ansi_c_language, front_end_entries_refuse_an_unset_data_model)
 {
+  const configt saved = config;
+  config = configt();
+
   ansi_c_languaget language;
-  contextt context, other;
+  contextt context;
   namespacet ns(context);
-  replace_symbolt replace;
   std::istringstream in("int x;");
-  std::ostringstream out;
-  exprt expr;
+  exprt expr = exprt("constant");
 
   const std::vector<std::function<bool(message_handlert &)>> operations = {
-    [&](message_handlert &h) { return language.preprocess(in, "a.c", out, h); },
     [&](message_handlert &h) { return language.parse(in, "a.c", h); },
     [&](message_handlert &h) { return language.typecheck(context, "a", h); },
     [&](message_handlert &h) { return language.final(context, h); },
-    [&](message_handlert &h) { return language.merge_context(context, other, h, "a", replace); },
-    [&](message_handlert &h) { return language.to_expr("x", "a", expr, h, ns); },
+    [&](message_handlert &h) { return language.to_expr("1", "a", expr, h, ns); },
   };
 
   for(std::size_t i = 0; i < operations.size(); ++i)
   {
     recording_handlert handler;
     EXPECT_TRUE(operations[i](handler)) << i;
-    EXPECT_EQ(handler.messages, std::vector<std::string>{"1|C front end not available yet"}) << i;
+    EXPECT_EQ(handler.messages, std::vector<std::string>{"1|the C data model is not configured"})
+      << i;
   }
   EXPECT_TRUE(context.symbols.empty());
+  EXPECT_TRUE(expr.is_nil());
+  EXPECT_EQ(language.parse_path, "a.c");
+  config = saved;
 }
