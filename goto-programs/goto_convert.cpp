@@ -377,7 +377,7 @@ void goto_convertt::finish_gotos()
   targets.gotos.clear();
 }
 
-void goto_convert_reporting(goto_convertt &converter, const std::function<void()> &step)
+void goto_convert_reporting(message_streamt &converter, const std::function<void()> &step)
 {
   bool failed = false;
 

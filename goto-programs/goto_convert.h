@@ -12,6 +12,7 @@
 #include <goto-programs/goto_program.h>
 #include <util/context.h>
 #include <util/message.h>
+#include <util/message_stream.h>
 #include <util/options.h>
 #include <util/std_code.h>
 
@@ -23,7 +24,7 @@ void goto_convert(const codet &code, contextt &context, const optionst &options,
 // at the saved location; a failure without any text is reported as "goto
 // conversion failed". Throws the integer 0 when any error was reported,
 // during the step or before.
-void goto_convert_reporting(goto_convertt &converter, const std::function<void()> &step);
+void goto_convert_reporting(message_streamt &converter, const std::function<void()> &step);
 
 // Throws the C string "failed to find main symbol" (not reported) when the
 // table has no "main".

@@ -213,6 +213,7 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
     if(full)
     {
       err_location(function);
+      ignored_recursion.emplace(identifier, saved_location);
       send_msg(2, "recursion is ignored");
       target->make_skip();
     }

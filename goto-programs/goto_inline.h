@@ -16,6 +16,7 @@
 #ifndef QUORVEL_GOTO_PROGRAMS_GOTO_INLINE_H
 #define QUORVEL_GOTO_PROGRAMS_GOTO_INLINE_H
 
+#include <map>
 #include <unordered_set>
 
 #include <goto-programs/goto_functions.h>
@@ -63,6 +64,11 @@ public:
 
   // In partial mode, the largest body that is expanded without "#inlined".
   unsigned inline_size_limit;
+
+  // The callees whose recursive calls full mode turned into SKIPs, each with
+  // the location of the first such call, so that a caller for which a
+  // changed program is no answer can refuse it.
+  std::map<irep_idt, locationt> ignored_recursion;
 
 protected:
   const goto_functionst &goto_functions;

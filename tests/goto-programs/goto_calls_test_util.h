@@ -39,15 +39,6 @@ protected:
     return at(9, e);
   }
 
-  static codet call(const exprt &lhs, const exprt &function, std::vector<exprt> arguments = {})
-  {
-    code_function_callt code;
-    code.lhs() = lhs;
-    code.function() = function;
-    code.arguments() = std::move(arguments);
-    return code;
-  }
-
   static exprt string_argument(const std::string &text)
   {
     exprt constant("string-constant");

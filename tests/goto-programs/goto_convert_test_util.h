@@ -26,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace convert_test
@@ -153,6 +154,16 @@ inline codet skip()
   return statement("skip");
 }
 
+// A call statement of the function with the left side (nil: none).
+inline codet call(const exprt &lhs, const exprt &function, std::vector<exprt> arguments = {})
+{
+  code_function_callt code;
+  code.lhs() = lhs;
+  code.function() = function;
+  code.arguments() = std::move(arguments);
+  return code;
+}
+
 inline exprt nil()
 {
   exprt e;
@@ -274,10 +285,15 @@ protected:
     for(auto &i : program.instructions)
       i.location_number = number++;
     program.compute_target_numbers();
+    return program_text(program, with_locations);
+  }
 
+  // A program's text as it stands, without renumbering.
+  std::string program_text(const goto_programt &p, bool with_locations = false)
+  {
     namespacet ns(context);
     std::ostringstream out;
-    program.output(ns, "c::f", out);
+    p.output(ns, "c::f", out);
 
     // Statements print with a blank line after them; those carry nothing.
     std::istringstream in(out.str());
