@@ -13,7 +13,7 @@ namespace
 {
 // Checks a translation unit (the prelude's declarations dropped), or one
 // statement built by hand as the body of a void function. Initial values of
-// symbols are stood in for by a conversion to the declared type.
+// symbols and calls are stood in for by small checks of their own.
 class body_checkert : public ansi_c_typecheckt
 {
 public:
@@ -32,6 +32,16 @@ public:
     start_typecheck_code();
     return_type = typet("empty");
     typecheck_code(*statement);
+  }
+
+  // The called function gets its symbol's type and the call the function's
+  // return type; arguments are left as they are.
+  void typecheck_side_effect_function_call(side_effect_expr_function_callt &call) override
+  {
+    exprt &function = call.function();
+    replace_symbol(function);
+    function.type() = lookup(function.get("identifier")).type;
+    call.type() = static_cast<const typet &>(function.type().find("return_type"));
   }
 
   void do_initializer(symbolt &symbol) override
@@ -204,6 +214,7 @@ TEST_F(statements_testt, return_matches_the_function)
     {"void f(void) { return 1; }", "1: function not expected to return a value @1\n"},
     {"void f(void) { return; }", "{return;}"},
     {"void f(void *p) { return (void)p; }", "{return (void)p;}"},
+    {"void g(void); void f(void) { return g(); }", "{return g();}"},
     {"double d; int f(void) { return d; }", "{return (int)d;}"},
     {"typedef void v; v f(void) { return; }", "{return;}"},
     {"struct s { int a; } g;\nint f(void) { return g; }",
@@ -223,6 +234,21 @@ TEST_F(statements_testt, expression_statements_that_assign_become_assignments)
   };
   for(const auto &[text, expected] : cases)
     EXPECT_EQ(check(text), expected) << text;
+}
+
+TEST_F(statements_testt, calls_written_as_statements_become_call_statements)
+{
+  // A call whose result is assigned is where the call is (its parenthesis,
+  // line 5); a call without one is where the statement is (its end, line 9).
+  EXPECT_EQ(check("int g(int); int x;\nvoid f(void) {\n  x =\n    g\n(1)\n;\n  g\n  (2)\n;\n}"),
+            "{call x = g(1); call g(2);}");
+  const exprt &body = body_tree();
+  EXPECT_EQ(body.op0().find("#location").get("line"), "5");
+  EXPECT_EQ(body.op1().find("#location").get("line"), "9");
+  EXPECT_EQ(body.op0().op2().id(), "arguments");
+
+  // A result converted on the way is no plain call: the assignment stays.
+  EXPECT_EQ(check("int g(int); char x; void f(void) { x = g(1); }"), "{assign x (signed char)(g(1));}");
 }
 
 TEST_F(statements_testt, declaration_blocks_are_flattened_also_behind_labels)
