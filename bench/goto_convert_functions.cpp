@@ -110,7 +110,7 @@ void add_function(contextt &context, unsigned k)
   const exprt c = symbol(name + "::c", b);
   add(context, name + "::a", t, nil());
   for(const exprt *local : {&i, &s, &u, &c})
-    add(context, local->get_string("identifier"), local->type(), nil());
+    add(context, local->get("identifier").as_string(), local->type(), nil());
 
   const exprt coin = symbol("c::__ZANTHEK_prob_biased_coin", function_type(b, ""));
   const exprt uniform = symbol("c::__ZANTHEK_prob_uniform_int", function_type(t, ""));
@@ -201,6 +201,8 @@ void convert_functions(benchmark::State &state)
 }
 }
 
-BENCHMARK(convert_functions)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+// Two seconds each: a single run of the larger program is at the mercy of
+// the allocator and the page cache.
+BENCHMARK(convert_functions)->Arg(200)->Arg(2000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
