@@ -1307,6 +1307,15 @@ void machinet::call(const instructiont &ins, statet &s)
   s.push(std::move(f));
 }
 
+void machinet::assign(const exprt &code, statet &s)
+{
+  objreft lhs = eval_lvalue(code.op0(), s);
+  valuet v = eval_keep(code.op1(), s);
+  if(v.is_integer() || v.is_bool())
+    v = normalise(as_integer(v), code.op0().type());
+  write(lhs, s, v);
+}
+
 step_resultt machinet::step(statet &s, eventst &events)
 {
   const framet &frame = s.top();
@@ -1359,14 +1368,27 @@ step_resultt machinet::step(statet &s, eventst &events)
       events.increment = as_rational(eval(*ins.mass_increment, s));
     else if(ins.mass_reset)
       events.reset = *ins.mass_reset;
-    else
+    else if(code.op0().id() == QUORVEL_ID("symbol") &&
+            program.functions[s.top().function].is_dead(
+              s.top().pc + 1, code.op0().get(QUORVEL_ID("identifier"))))
     {
-      objreft lhs = eval_lvalue(code.op0(), s);
-      valuet v = eval_keep(code.op1(), s);
-      if(v.is_integer() || v.is_bool())
-        v = normalise(as_integer(v), code.op0().type());
-      write(lhs, s, v);
+      // Overwritten before it is read: the value is no part of any future.
+      // Carried out on a copy, so that what the program cannot do still
+      // ends undecided, while the elements of a record it reads (filled in
+      // when first read) and the value itself stay out of the state, where
+      // they would only keep alike executions apart. A choice it would need
+      // decided is left open.
+      statet scratch = s;
+      try
+      {
+        assign(code, scratch);
+      }
+      catch(const need_choicet &)
+      {
+      }
     }
+    else
+      assign(code, s);
     s.top_w().pc++;
     return step_resultt::running;
   }

@@ -94,6 +94,8 @@ private:
   objreft eval_lvalue(const exprt &e, statet &s);
   valuet read(const objreft &r, statet &s);
   void write(const objreft &r, statet &s, const valuet &v);
+  // Carries out the assignment `code` (two operands) in `s`.
+  void assign(const exprt &code, statet &s);
   const valuet &root_value(const objreft &r, statet &s);
   valuet &root_slot(const objreft &r, statet &s);
 

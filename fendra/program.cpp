@@ -70,7 +70,7 @@ programt::programt(const goto_functionst &goto_functions,
   find_bound_assertion(ns);
   if(has_bound)
     analyse_mass(ns);
-  analyse_liveness();
+  analyse_liveness(ns);
   analyse_indexed_arrays(ns);
 }
 
@@ -152,7 +152,7 @@ std::vector<std::size_t> successors(const functiont &fn, std::size_t i)
 }
 }
 
-void programt::analyse_liveness()
+void programt::analyse_liveness(const namespacet &ns)
 {
   // Which function mentions which variable.
   std::vector<std::set<unsigned>> mentioned(functions.size());
@@ -170,6 +170,13 @@ void programt::analyse_liveness()
     for(unsigned n : mentioned[f])
       mention_count[n]++;
   }
+  // An initial value can take the address of a variable that no function
+  // mentions by name.
+  std::set<unsigned> in_initial_values;
+  if(const contextt *context = ns.get_context1())
+    for(const auto &entry : context->symbols)
+      if(entry.second.static_lifetime)
+        collect_symbols(entry.second.value, in_initial_values, taken);
   const irep_idt statement = QUORVEL_ID("statement");
   for(std::size_t f = 0; f < functions.size(); f++)
   {
@@ -187,6 +194,20 @@ void programt::analyse_liveness()
         declared.insert(
           ins.code->op0().get(QUORVEL_ID("identifier")).get_no());
     }
+    // When nothing calls the entry function, the run ends with it: every
+    // variable that no other function mentions is its own, declared or not
+    // (an instrumenter replaces declarations by assignments, and keeps its
+    // records in globals), as long as no pointer can reach it.
+    auto calls = mention_count.find(fn.id.get_no());
+    if(entry && f == *entry && (calls == mention_count.end() || calls->second == 0))
+      for(unsigned n : mentioned[f])
+      {
+        const symbolt *symbol;
+        if(!ns.lookup(irep_idt(get_string_container().get_string(n)), symbol) &&
+           !symbol->is_type && symbol->type.id() != QUORVEL_ID("code") &&
+           symbol->name != mass_symbol)
+          declared.insert(n);
+      }
     for(unsigned n : declared)
       if(mention_count[n] == 1 && !taken.count(n) && n != 0)
         fn.private_variables.push_back(n);

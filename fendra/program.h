@@ -55,9 +55,12 @@ struct functiont
   std::vector<instructiont> body;
   std::vector<irep_idt> parameters;
   typet return_type;
-  // Variables declared by this function that no other function mentions and
-  // whose address is never taken: only this function's code reads them, so
-  // where they are dead they do not belong to the state's future.
+  // Variables declared by this function (for the entry function that
+  // nothing calls: every variable it mentions) that no other function
+  // mentions and whose address is never taken, not even by an initial
+  // value: only this function's code reads them, so where they are dead
+  // they do not belong to the state's future, and an assignment to one that
+  // is dead after it is skipped.
   std::vector<unsigned> private_variables;
 
   bool is_dead(std::size_t pc, const irep_idt &name) const;
@@ -123,7 +126,7 @@ public:
 
 private:
   void find_bound_assertion(const namespacet &ns);
-  void analyse_liveness();
+  void analyse_liveness(const namespacet &ns);
   void analyse_mass(const namespacet &ns);
   void analyse_indexed_arrays(const namespacet &ns);
 };
