@@ -15,28 +15,6 @@ namespace
 {
 using B = program_buildert;
 
-std::size_t states_of(const reportt &r)
-{
-  const std::string key = "fendra: explored ";
-  std::size_t at = r.text.find(key);
-  return at == std::string::npos ? 0 : std::stoul(r.text.substr(at + key.size()));
-}
-
-typet array_of(const typet &element)
-{
-  typet t("array");
-  t.subtype() = element;
-  t.add("size") = irept("infinity");
-  return t;
-}
-
-exprt element(const exprt &array, const exprt &index)
-{
-  exprt e("index", array.type().subtype());
-  e.copy_to_operands(array, index);
-  return e;
-}
-
 // Four rounds; each picks x in 0..2 and then (when `dead_read`) copies the
 // record element at x into a global nothing reads. Only the round count and
 // the last x tell states apart, unless the copy makes the record hold the
@@ -44,7 +22,7 @@ exprt element(const exprt &array, const exprt &index)
 void rounds(B &b, bool dead_read)
 {
   typet t = B::int_type();
-  auto record = b.global("record", array_of(t));
+  auto record = b.global("record", unbounded_array_of(t));
   auto x = b.global("x", t);
   auto h = b.global("h", t);
   auto y = b.global("y", t);

@@ -12,21 +12,6 @@ namespace
 {
 using B = program_buildert;
 
-typet array_of(const typet &element)
-{
-  typet t("array");
-  t.subtype() = element;
-  t.add("size") = irept("infinity");
-  return t;
-}
-
-exprt element(const exprt &array, const exprt &index)
-{
-  exprt e("index", array.type().subtype());
-  e.copy_to_operands(array, index);
-  return e;
-}
-
 exprt plus(B &b, const exprt &x, long n)
 {
   return B::binary(n < 0 ? "-" : "+", x, b.integer(n < 0 ? -n : n, x.type()), x.type());
@@ -47,20 +32,13 @@ std::string verdict_and_mass(const reportt &r)
   return kept;
 }
 
-std::size_t states_of(const reportt &r)
-{
-  const std::string key = "fendra: explored ";
-  std::size_t at = r.text.find(key);
-  return at == std::string::npos ? 0 : std::stoul(r.text.substr(at + key.size()));
-}
-
 // A value left above the index and read again after the index comes back
 // up: the element is not stale, and the answer must be that of the program.
 // i = 1; a[i] = 7; i = i - 1; (either way) i = i + 1; assert(a[i] == 7).
 void element_read_again(B &b)
 {
   typet t = B::int_type();
-  auto a = b.global("a", array_of(t));
+  auto a = b.global("a", unbounded_array_of(t));
   auto i = b.global("i", t);
   b.begin_function("main");
   auto c = b.local("main", "c", B::bool_type());
@@ -89,8 +67,8 @@ void enumeration_in_arrays(B &b, unsigned k)
   auto mass = b.global("__quorvel::mass", r);
   auto p = b.global("__quorvel::probability", r, b.rational(rationalt(1)));
   auto depth = b.global("depth", t);
-  auto outcome = b.global("outcome", array_of(B::bool_type()));
-  auto saved = b.global("saved", array_of(t));
+  auto outcome = b.global("outcome", unbounded_array_of(B::bool_type()));
+  auto saved = b.global("saved", unbounded_array_of(t));
   auto heads = b.global("heads", t);
   b.begin_function("level");
   auto skip = b.local("level", "skip", B::bool_type());
