@@ -1,16 +1,30 @@
-// Parsing generated preprocessed C of about 5,000 and 50,000 lines through
-// the parse entry of the C front end (prelude, then the file). The program
-// is what preprocessed user code looks like to the grammar: line markers,
-// typedefs, structs, enums, and functions with loops, calls and nested
-// expressions. Ten times the input must cost at most twelve times the time;
-// the counter shows lines per second.
+// Generated preprocessed C of about 5,000 and 50,000 lines through the C
+// front end: the parse entry alone (prelude, then the file), and the whole
+// road of the language object, parse and typecheck (conversion, check and
+// linking) of a ".i" file. The program is what preprocessed user code looks
+// like to the front end: line markers, typedefs, structs, enums, and
+// functions with loops, calls and nested expressions. Ten times the input
+// must cost at most twelve times the time; the counter shows lines per
+// second. `gcc_syntax_only` runs gcc -fsyntax-only on the same 50,000-line
+// file in the same run: the language object must stay within four times
+// its time.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ansi-c/ansi_c_language.h>
 #include <ansi-c/ansi_c_parse.h>
 #include <util/config.h>
+#include <util/context.h>
 #include <util/message.h>
+
+extern char **environ;
 
 namespace
 {
@@ -73,6 +87,68 @@ void parse_c(benchmark::State &state)
 }
 }
 
+// The program written as a ".i" file of the working directory, once per
+// size, removed at exit.
+class generated_filet
+{
+public:
+  explicit generated_filet(unsigned lines)
+    : path("bench_c_frontend_" + std::to_string(lines) + "_" + std::to_string(getpid()) + ".i")
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << program(lines);
+  }
+  ~generated_filet() { std::remove(path.c_str()); }
+
+  const std::string path;
+};
+
+const std::string &generated_file(unsigned lines)
+{
+  static generated_filet small(5000), large(50000);
+  return lines <= 5000 ? small.path : large.path;
+}
+
+void parse_and_typecheck_c(benchmark::State &state)
+{
+  config.ansi_c.set_32();
+  config.ansi_c.library = 0;
+  const unsigned lines = static_cast<unsigned>(state.range(0));
+  const std::string &path = generated_file(lines);
+  null_message_handlert handler;
+  for(auto _ : state)
+  {
+    ansi_c_languaget language;
+    contextt context;
+    std::ifstream in(path);
+    if(language.parse(in, path, handler) || language.typecheck(context, "generated", handler))
+      state.SkipWithError("the generated program did not compile");
+    benchmark::DoNotOptimize(context.symbols.size());
+  }
+  state.counters["lines/s"] =
+    benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void gcc_syntax_only(benchmark::State &state)
+{
+  const std::string &path = generated_file(static_cast<unsigned>(state.range(0)));
+  std::string gcc = "gcc", syntax = "-fsyntax-only", language = "-xcpp-output",
+              no_warnings = "-w";
+  std::string file = path;
+  char *argv[] = {gcc.data(), syntax.data(), language.data(), no_warnings.data(), file.data(),
+                  nullptr};
+  for(auto _ : state)
+  {
+    pid_t pid;
+    int status = 0;
+    if(posix_spawnp(&pid, "gcc", nullptr, nullptr, argv, environ) != 0 ||
+       waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("gcc -fsyntax-only failed");
+  }
+}
+
 BENCHMARK(parse_c)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(parse_and_typecheck_c)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(gcc_syntax_only)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
