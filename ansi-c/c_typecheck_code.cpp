@@ -17,6 +17,9 @@
 // to the stream and 0 thrown, and every other refusal is a thrown C string,
 // located at the statement except for the operand-count checks of trees the
 // conversion builds itself.
+//
+// Cost: linear in the size of the body, plus one symbol lookup per local
+// declaration.
 #include <ansi-c/c_typecheck_base.h>
 
 #include <util/invariant.h>
@@ -24,14 +27,6 @@
 
 namespace
 {
-// A fresh statement of the kind with the statement type.
-codet make_statement(const char *statement)
-{
-  codet code;
-  code.set_statement(statement);
-  return code;
-}
-
 // Copies the "#location" child of `from` to `to`, when it has one.
 void copy_location(const exprt &from, exprt &to)
 {
@@ -234,7 +229,7 @@ void c_typecheck_baset::typecheck_block(codet &code)
       if(last->get("statement") == "decl-block")
       {
         decl_block.swap(*last);
-        *last = make_statement("skip");
+        *last = codet("skip");
       }
 
       new_operands.push_back(exprt());
@@ -296,7 +291,7 @@ void c_typecheck_baset::typecheck_decl(codet &code)
   // functions declare nothing at run time.
   if(symbol.is_type || symbol.type.id() == "code" || symbol.static_lifetime)
   {
-    codet skip = make_statement("skip");
+    codet skip("skip");
     copy_location(code, skip);
     code.swap(skip);
     return;
@@ -342,7 +337,7 @@ void c_typecheck_baset::typecheck_for(codet &code)
   if(code.op0().is_not_nil())
   {
     // for(init; c; i) b  is  { init; for(; c; i) b }
-    codet block = make_statement("block");
+    codet block("block");
     copy_location(code, block);
 
     exprt initializer;
