@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include <language/language_util.h>
+#include <pointer-analysis/value_set_fi_assign.h>
+#include <pointer-analysis/value_set_fi_code.h>
 #include <pointer-analysis/value_set_fi_evaluation.h>
 
 template class value_set_fi_baset<value_set_fit, value_set_fi_object_map_dt<value_set_fit>>;
@@ -28,6 +30,35 @@ void value_set_fit::get_reference_set_sharing(const exprt &expr, expr_sett &dest
                                               const namespacet &ns) const
 {
   value_set_fi_evaluatort<value_set_fit>(*this, ns).reference_set(expr, dest, false);
+}
+
+void value_set_fit::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns)
+{
+  value_set_fi_assignert<value_set_fit>(*this, ns).assign(lhs, rhs, true);
+}
+
+void value_set_fit::assign_rec(const exprt &lhs, const object_mapt &values,
+                               const std::string &suffix, const namespacet &ns,
+                               reference_guardt &reference_guard)
+{
+  value_set_fi_assignert<value_set_fit>(*this, ns)
+    .assign_rec(lhs, values, suffix, reference_guard, true);
+}
+
+void value_set_fit::apply_code(const exprt &code, const namespacet &ns)
+{
+  value_set_fi_codet<value_set_fit>(*this, ns).apply_code(code);
+}
+
+void value_set_fit::do_function_call(const irep_idt &function, const exprt::operandst &arguments,
+                                     const namespacet &ns)
+{
+  value_set_fi_codet<value_set_fit>(*this, ns).do_function_call(function, arguments);
+}
+
+void value_set_fit::do_end_function(const exprt &lhs, const namespacet &ns)
+{
+  value_set_fi_codet<value_set_fit>(*this, ns).do_end_function(lhs);
 }
 
 bool value_set_fit::insert(object_mapt &dest, unsigned n, const objectt &object) const

@@ -29,6 +29,7 @@ class value_set_fit
 public:
   value_set_fit() : changed(false) {}
 
+  static constexpr const char *class_name = "value_set_fit";
   static constexpr bool keeps_validity = false;
   static constexpr bool has_references = true;
   typedef std::unordered_set<irep_idt, dstring_hash> reference_guardt;
@@ -60,6 +61,19 @@ public:
                                      const namespacet &ns) const;
   // The reference set with reference objects as they are.
   void get_reference_set_sharing(const exprt &expr, expr_sett &dest, const namespacet &ns) const;
+
+  // ---- assignment, statements and calls (value_set_fi.cpp); stores only
+  // add objects and set `changed`
+
+  void assign(const exprt &lhs, const exprt &rhs, const namespacet &ns);
+  void assign_rec(const exprt &lhs, const object_mapt &values, const std::string &suffix,
+                  const namespacet &ns, reference_guardt &reference_guard);
+  void apply_code(const exprt &code, const namespacet &ns);
+  // The arguments of a call of `function` bound to its parameters.
+  void do_function_call(const irep_idt &function, const exprt::operandst &arguments,
+                        const namespacet &ns);
+  // The returning function's value stored in lhs (nil: nothing).
+  void do_end_function(const exprt &lhs, const namespacet &ns);
 
   // ---- text (value_set_fi.cpp)
 

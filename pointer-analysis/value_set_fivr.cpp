@@ -6,9 +6,41 @@
 
 #include <vector>
 
+#include <pointer-analysis/value_set_fi_assign.h>
+#include <pointer-analysis/value_set_fi_code.h>
 #include <pointer-analysis/value_set_fi_evaluation.h>
 
 template class value_set_fi_baset<value_set_fivrt, value_set_validity_map_dt<value_set_fivrt>>;
+
+void value_set_fivrt::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns,
+                   bool keep_old_values)
+{
+  value_set_fi_assignert<value_set_fivrt>(*this, ns).assign(lhs, rhs, keep_old_values);
+}
+
+void value_set_fivrt::assign_rec(const exprt &lhs, const object_mapt &values,
+                       const std::string &suffix, const namespacet &ns,
+                       reference_guardt &reference_guard, bool keep_old_values)
+{
+  value_set_fi_assignert<value_set_fivrt>(*this, ns)
+    .assign_rec(lhs, values, suffix, reference_guard, keep_old_values);
+}
+
+void value_set_fivrt::apply_code(const exprt &code, const namespacet &ns)
+{
+  value_set_fi_codet<value_set_fivrt>(*this, ns).apply_code(code);
+}
+
+void value_set_fivrt::do_function_call(const irep_idt &function, const exprt::operandst &arguments,
+                       const namespacet &ns)
+{
+  value_set_fi_codet<value_set_fivrt>(*this, ns).do_function_call(function, arguments);
+}
+
+void value_set_fivrt::do_end_function(const exprt &lhs, const namespacet &ns)
+{
+  value_set_fi_codet<value_set_fivrt>(*this, ns).do_end_function(lhs);
+}
 
 void value_set_fivrt::get_value_set_rec(const exprt &expr, object_mapt &dest,
                                         const std::string &suffix, const typet &requested_type,

@@ -27,6 +27,7 @@ public:
   typedef std::unordered_set<irep_idt, dstring_hash> id_sett;
   typedef id_sett reference_guardt;
 
+  static constexpr const char *class_name = "value_set_fivrt";
   static constexpr bool keeps_validity = true;
   static constexpr bool has_references = true;
 
@@ -40,6 +41,17 @@ public:
                                      const namespacet &ns) const;
   // The reference set with reference objects as they are.
   void get_reference_set_sharing(const exprt &expr, expr_sett &dest, const namespacet &ns) const;
+
+  // ---- assignment, statements and calls (value_set_fivr.cpp); stores go
+  // to temporary_values, keep_old_values makes them weak
+
+  void assign(const exprt &lhs, const exprt &rhs, const namespacet &ns, bool keep_old_values);
+  void assign_rec(const exprt &lhs, const object_mapt &values, const std::string &suffix,
+                  const namespacet &ns, reference_guardt &reference_guard, bool keep_old_values);
+  void apply_code(const exprt &code, const namespacet &ns);
+  void do_function_call(const irep_idt &function, const exprt::operandst &arguments,
+                        const namespacet &ns);
+  void do_end_function(const exprt &lhs, const namespacet &ns);
 
   // ---- data (value_set_fivr.cpp)
 

@@ -14,6 +14,7 @@
 class value_set_fivrnst : public value_set_fivr_baset<value_set_fivrnst>
 {
 public:
+  static constexpr const char *class_name = "value_set_fivrnst";
   static constexpr bool keeps_validity = true;
   static constexpr bool has_references = false;
 
@@ -22,6 +23,16 @@ public:
   void get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
                          const typet &requested_type, const namespacet &ns) const;
   void get_reference_set_rec(const exprt &expr, object_mapt &dest, const namespacet &ns) const;
+
+  // ---- assignment, statements and calls (value_set_fivrns.cpp)
+
+  void assign(const exprt &lhs, const exprt &rhs, const namespacet &ns, bool keep_old_values);
+  void assign_rec(const exprt &lhs, const object_mapt &values, const std::string &suffix,
+                  const namespacet &ns, bool keep_old_values);
+  void apply_code(const exprt &code, const namespacet &ns);
+  void do_function_call(const irep_idt &function, const exprt::operandst &arguments,
+                        const namespacet &ns);
+  void do_end_function(const exprt &lhs, const namespacet &ns);
 
   // ---- text (value_set_fivrns.cpp)
 
