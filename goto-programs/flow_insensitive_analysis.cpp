@@ -260,7 +260,7 @@ bool flow_insensitive_analysis_baset::do_function_call_rec(
   if(id == "dereference")
   {
     expr_sett values(100);
-    get_reference_set(function, values);
+    get_reference_set(l_call, function, values);
 
     // The callees in the order of their names: the hash order of the set
     // differs between processes.

@@ -6,7 +6,7 @@
 // instruction (the domain's transform). Calls are followed into the callee's
 // body, or into a RETURN/END_FUNCTION substitute for a function without a
 // body, so the state sees the whole program; calls through pointers are
-// resolved with the state's reference set of the dereference.
+// resolved with the state's reference set of the dereference at the call.
 //
 // Guarantees: the work list takes the pending position with the smallest
 // (function name, location number) first, and calls through a pointer run
@@ -55,6 +55,15 @@ public:
 
   // The objects that an lvalue may denote; the default knows none.
   virtual void get_reference_set(const namespacet &ns, const exprt &expr, expr_sett &dest);
+
+  // The same as at instruction l, for a state that tells program points
+  // apart; the default does not.
+  virtual void get_reference_set_at(const namespacet &ns, positiont l, const exprt &expr,
+                                    expr_sett &dest)
+  {
+    (void)l;
+    get_reference_set(ns, expr, dest);
+  }
 
   virtual void clear() = 0;
 
@@ -112,6 +121,12 @@ public:
   virtual flow_insensitive_abstract_domain_baset &get_state() = 0;
   virtual const flow_insensitive_abstract_domain_baset &get_state() const = 0;
   virtual void get_reference_set(const exprt &expr, expr_sett &dest) = 0;
+  // The same at instruction l; calls through pointers are resolved at the
+  // call.
+  virtual void get_reference_set(positiont l, const exprt &expr, expr_sett &dest)
+  {
+    get_state().get_reference_set_at(ns, l, expr, dest);
+  }
 
   // Every function not analysed yet, in map order.
   void fixedpoint(const goto_functionst &goto_functions);
@@ -164,6 +179,8 @@ public:
 
   flow_insensitive_abstract_domain_baset &get_state() override { return state; }
   const flow_insensitive_abstract_domain_baset &get_state() const override { return state; }
+
+  using flow_insensitive_analysis_baset::get_reference_set;
 
   void get_reference_set(const exprt &expr, expr_sett &dest) override
   {

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <pointer-analysis/value_set_entry.h>
 #include <util/expr.h>
 #include <util/irep.h>
 #include <util/mp_arith.h>
@@ -46,15 +47,7 @@ public:
   static object_numberingt object_numbering;
 
   // A default object has an unknown offset.
-  class objectt
-  {
-  public:
-    objectt() : offset(0), offset_known(false) {}
-    explicit objectt(const mp_integer &_offset) : offset(_offset), offset_known(true) {}
-
-    mp_integer offset;
-    bool offset_known;
-  };
+  typedef value_set_objectt objectt;
 
   // Object number -> offset information.
   class object_map_dt : public std::map<unsigned, objectt>
@@ -65,19 +58,7 @@ public:
 
   typedef reference_counting<object_map_dt> object_mapt;
 
-  class entryt
-  {
-  public:
-    entryt() {}
-    entryt(const irep_idt &_identifier, const std::string &_suffix)
-      : identifier(_identifier), suffix(_suffix)
-    {
-    }
-
-    object_mapt object_map;
-    irep_idt identifier;
-    std::string suffix;
-  };
+  typedef value_set_entryt<object_mapt> entryt;
 
   // Keyed by the interned identifier followed by the suffix.
   typedef std::map<irep_idt, entryt> entry_mapt;

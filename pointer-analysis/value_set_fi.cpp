@@ -96,9 +96,20 @@ void value_set_fit::flatten(const entryt &e, object_mapt &dest) const
 void value_set_fit::flatten_rec(const entryt &e, object_mapt &dest,
                                 std::set<irep_idt> &seen) const
 {
+  value_set_flatten_patht path;
+  flatten_rec(e, dest, seen, path);
+  if(path.shifting)
+    for(auto &d_o : dest.write())
+      d_o.second.offset_known = false;
+}
+
+void value_set_fit::flatten_rec(const entryt &e, object_mapt &dest, std::set<irep_idt> &seen,
+                                value_set_flatten_patht &path) const
+{
   const irep_idt key = entry_key(e);
   QUORVEL_ASSERT_MSG(seen.find(key) == seen.end(), "seen.find(identifier + e.suffix)==seen.end()");
   seen.insert(key);
+  path.enter(key);
 
   bool generalise = false;
 
@@ -117,6 +128,7 @@ void value_set_fit::flatten_rec(const entryt &e, object_mapt &dest,
     if(seen.count(target) != 0)
     {
       generalise = true;
+      path.close(target, o.second);
       continue;
     }
 
@@ -129,7 +141,8 @@ void value_set_fit::flatten_rec(const entryt &e, object_mapt &dest,
     }
 
     object_mapt t;
-    flatten_rec(v_it->second, t, seen);
+    path.follow(o.second);
+    flatten_rec(v_it->second, t, seen, path);
 
     for(auto &t_o : t.write())
       t_o.second.add_offset(o.second);
@@ -142,6 +155,7 @@ void value_set_fit::flatten_rec(const entryt &e, object_mapt &dest,
     for(auto &d_o : dest.write())
       d_o.second.offset_known = false;
 
+  path.leave();
   seen.erase(key);
 }
 

@@ -50,6 +50,8 @@ public:
   // Adds to dest what e stands for, every reference object resolved.
   void flatten(const entryt &e, object_mapt &dest) const;
   void flatten_rec(const entryt &e, object_mapt &dest, std::set<irep_idt> &seen) const;
+  void flatten_rec(const entryt &e, object_mapt &dest, std::set<irep_idt> &seen,
+                   value_set_flatten_patht &path) const;
 
   // ---- evaluation (value_set_fi.cpp)
 

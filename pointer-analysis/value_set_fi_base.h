@@ -17,9 +17,12 @@
 
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
+#include <pointer-analysis/value_set_entry.h>
 #include <util/arith_tools.h>
 #include <util/c_types.h>
 #include <util/expr.h>
@@ -28,39 +31,7 @@
 #include <util/numbering.h>
 #include <util/reference_counting.h>
 
-// What an object number maps to: the offset into the object, meaningful
-// only while offset_known is set.
-class value_set_fi_objectt
-{
-public:
-  value_set_fi_objectt() : offset(0), offset_known(false) {}
-  explicit value_set_fi_objectt(const mp_integer &_offset) : offset(_offset), offset_known(true) {}
-
-  mp_integer offset;
-  bool offset_known;
-
-  // Merges `object` into this stored object: equal known offsets keep it,
-  // anything else makes the offset unknown. True when this changed. An
-  // unknown offset never becomes known again.
-  bool merge(const value_set_fi_objectt &object)
-  {
-    if(!offset_known)
-      return false;
-    if(object.offset_known && offset == object.offset)
-      return false;
-    offset_known = false;
-    return true;
-  }
-
-  // Shifts by the offset of `by`; unknown when either is unknown.
-  void add_offset(const value_set_fi_objectt &by)
-  {
-    if(offset_known && by.offset_known)
-      offset += by.offset;
-    else
-      offset_known = false;
-  }
-};
+typedef value_set_objectt value_set_fi_objectt;
 
 // Object number -> offset information; ownerT only gives each value-set
 // class an empty map of its own.
@@ -90,6 +61,51 @@ inline exprt value_set_reference_target(const exprt &reference)
   return symbol;
 }
 
+// The entries on the current path of a flattening, each with whether the
+// reference taken from it to the next entry keeps offsets (a known 0). A
+// cycle whose references shift offsets (p = p + 1 through other entries)
+// can carry the objects on it, and everything reached from it, to any
+// offset; the whole result of such a flattening loses its offsets.
+class value_set_flatten_patht
+{
+public:
+  value_set_flatten_patht() : shifting(false) {}
+
+  // Set when a cycle that shifts offsets was cut.
+  bool shifting;
+
+  void enter(const irep_idt &key) { steps.push_back({key, true}); }
+  void leave() { steps.pop_back(); }
+  // The reference about to be followed from the current entry.
+  void follow(const value_set_objectt &reference) { steps.back().zero = is_zero(reference); }
+
+  // A reference from the current entry back to `target` at `reference`'s
+  // offset closes a cycle.
+  void close(const irep_idt &target, const value_set_objectt &reference)
+  {
+    bool zero = is_zero(reference);
+    for(std::size_t j = steps.size(); j-- > 0;)
+    {
+      if(steps[j].key == target)
+        break;
+      if(j > 0)
+        zero = zero && steps[j - 1].zero;
+    }
+    if(!zero)
+      shifting = true;
+  }
+
+private:
+  struct stept
+  {
+    irep_idt key;
+    bool zero;
+  };
+  std::vector<stept> steps;
+
+  static bool is_zero(const value_set_objectt &o) { return o.offset_known && o.offset.is_zero(); }
+};
+
 template <class ownerT, class object_map_dT>
 class value_set_fi_baset
 {
@@ -102,19 +118,7 @@ public:
   typedef std::unordered_set<exprt, irep_hash> expr_sett;
 
   // One tracked variable, or the part of one that the suffix names.
-  class entryt
-  {
-  public:
-    entryt() {}
-    entryt(const irep_idt &_identifier, const std::string &_suffix)
-      : identifier(_identifier), suffix(_suffix)
-    {
-    }
-
-    object_mapt object_map;
-    irep_idt identifier;
-    std::string suffix;
-  };
+  typedef value_set_entryt<object_mapt> entryt;
 
   // Keyed by the entry key; ordered by interning number, not by text.
   typedef std::map<irep_idt, entryt> valuest;

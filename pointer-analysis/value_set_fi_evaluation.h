@@ -659,11 +659,15 @@ void value_set_fi_baset<ownerT, object_map_dT>::do_free(const exprt &op, const n
     if(!changed)
       continue;
 
-    // the range-keeping sets take the change at the hand-over
+    // the range-keeping sets take the change at the hand-over; the other
+    // reports it, so that the analysis visits what follows again
     if constexpr(ownerT::keeps_validity)
       v.temporary_values[entry.first].object_map = rewritten;
     else
+    {
       entry.second.object_map = rewritten;
+      v.changed = true;
+    }
   }
 }
 

@@ -13,7 +13,7 @@
 template class value_set_fi_baset<value_set_fivrt, value_set_validity_map_dt<value_set_fivrt>>;
 
 void value_set_fivrt::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns,
-                   bool keep_old_values)
+                         bool keep_old_values)
 {
   value_set_fi_assignert<value_set_fivrt>(*this, ns).assign(lhs, rhs, keep_old_values);
 }
@@ -31,8 +31,8 @@ void value_set_fivrt::apply_code(const exprt &code, const namespacet &ns)
   value_set_fi_codet<value_set_fivrt>(*this, ns).apply_code(code);
 }
 
-void value_set_fivrt::do_function_call(const irep_idt &function, const exprt::operandst &arguments,
-                       const namespacet &ns)
+void value_set_fivrt::do_function_call(const irep_idt &function,
+                                   const exprt::operandst &arguments, const namespacet &ns)
 {
   value_set_fi_codet<value_set_fivrt>(*this, ns).do_function_call(function, arguments);
 }
@@ -78,8 +78,10 @@ bool value_set_fivrt::recursive_find(const irep_idt &identifier, const object_ma
 
     const irep_idt &target = object.get(QUORVEL_ID("identifier"));
 
+    // a reference back into the search adds nothing, but the objects after
+    // it may still lead to the identifier
     if(seen.count(target) != 0)
-      return false;
+      continue;
 
     if(target == identifier)
       return true;
@@ -106,9 +108,20 @@ void value_set_fivrt::flatten(const entryt &e, object_mapt &dest) const
 void value_set_fivrt::flatten_rec(const entryt &e, object_mapt &dest, id_sett &seen,
                                   unsigned f) const
 {
+  value_set_flatten_patht path;
+  flatten_rec(e, dest, seen, f, path);
+  if(path.shifting)
+    for(auto &d_o : dest.write())
+      d_o.second.offset_known = false;
+}
+
+void value_set_fivrt::flatten_rec(const entryt &e, object_mapt &dest, id_sett &seen, unsigned f,
+                                  value_set_flatten_patht &path) const
+{
   const irep_idt key = entry_key(e);
   QUORVEL_ASSERT_MSG(seen.find(key) == seen.end(), "seen.find(identifier + e.suffix)==seen.end()");
   seen.insert(key);
+  path.enter(key);
 
   bool generalise = false;
   // the validity lists of the references that close a cycle
@@ -136,6 +149,7 @@ void value_set_fivrt::flatten_rec(const entryt &e, object_mapt &dest, id_sett &s
     {
       generalise = true;
       cut_ranges.push_back(ranges);
+      path.close(target, o.second);
       continue;
     }
 
@@ -153,7 +167,8 @@ void value_set_fivrt::flatten_rec(const entryt &e, object_mapt &dest, id_sett &s
         continue;
 
       object_mapt t;
-      flatten_rec(v_it->second, t, seen, f);
+      path.follow(o.second);
+      flatten_rec(v_it->second, t, seen, f, path);
 
       for(auto &t_o : t.write())
         t_o.second.add_offset(o.second);
@@ -175,6 +190,7 @@ void value_set_fivrt::flatten_rec(const entryt &e, object_mapt &dest, id_sett &s
     }
   }
 
+  path.leave();
   seen.erase(key);
 }
 

@@ -63,6 +63,8 @@ public:
   // resolved, valid in dest at the from point.
   void flatten(const entryt &e, object_mapt &dest) const;
   void flatten_rec(const entryt &e, object_mapt &dest, id_sett &seen, unsigned f) const;
+  void flatten_rec(const entryt &e, object_mapt &dest, id_sett &seen, unsigned f,
+                   value_set_flatten_patht &path) const;
 
   // ---- text (value_set_fivr.cpp)
 

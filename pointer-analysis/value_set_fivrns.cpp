@@ -9,7 +9,7 @@
 template class value_set_fi_baset<value_set_fivrnst, value_set_validity_map_dt<value_set_fivrnst>>;
 
 void value_set_fivrnst::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns,
-                   bool keep_old_values)
+                         bool keep_old_values)
 {
   value_set_fi_assignert<value_set_fivrnst>(*this, ns).assign(lhs, rhs, keep_old_values);
 }
@@ -28,8 +28,8 @@ void value_set_fivrnst::apply_code(const exprt &code, const namespacet &ns)
   value_set_fi_codet<value_set_fivrnst>(*this, ns).apply_code(code);
 }
 
-void value_set_fivrnst::do_function_call(const irep_idt &function, const exprt::operandst &arguments,
-                       const namespacet &ns)
+void value_set_fivrnst::do_function_call(const irep_idt &function,
+                                   const exprt::operandst &arguments, const namespacet &ns)
 {
   value_set_fi_codet<value_set_fivrnst>(*this, ns).do_function_call(function, arguments);
 }

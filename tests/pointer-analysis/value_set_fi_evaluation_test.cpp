@@ -237,7 +237,14 @@ TYPED_TEST(value_set_fi_evaluation_test, free_marks_every_holder_of_the_instance
   this->put("fr_s", allocated(2, false), 0);
 
   const typename TypeParam::object_mapt r_before = v.values.at("fr_r").object_map;
+  if constexpr(!TypeParam::keeps_validity)
+    v.changed = false;
   v.do_free(symbol_exprt("fr_p", ptr), this->ns);
+  // the change is reported, so that the analysis revisits what follows
+  if constexpr(!TypeParam::keeps_validity)
+  {
+    EXPECT_TRUE(v.changed);
+  }
 
   auto objects = [&](const char *key) {
     if constexpr(TypeParam::keeps_validity)

@@ -181,6 +181,12 @@ TEST_F(value_set_fi_test, flatten_cuts_a_reference_cycle)
 
   EXPECT_EQ(flat(v.values.at("cycle_a")), "x@1, y@*");
   EXPECT_EQ(flat(v.values.at("cycle_b")), "x@*, y@2");
+
+  // a cycle that shifts (b refers back to a at 4): a may reach x at 5, 9,
+  // ..., so a's own objects lose their offsets as well
+  entry("shift_a", {{x, 1}, {reference("shift_b", int32()), 0}});
+  entry("shift_b", {{reference("shift_a", int32()), 4}});
+  EXPECT_EQ(flat(v.values.at("shift_a")), "x@*");
 }
 
 TEST_F(value_set_fi_test, objects_as_descriptors)

@@ -259,6 +259,11 @@ TEST_F(value_set_fivr_only_test, recursive_find_through_references)
   // a reference leading back into the search ends it
   seen = {"rf_c"};
   EXPECT_FALSE(v.recursive_find("rf_x", v.values.at("rf_c").object_map, seen));
+  // but not the search through the objects after it
+  add("rf_e", reference("rf_e", int32()), 0, 1);
+  add("rf_e", reference("rf_a", int32()), 0, 1);
+  seen.clear();
+  EXPECT_TRUE(v.recursive_find("rf_x", v.values.at("rf_e").object_map, seen));
 }
 
 TEST_F(value_set_fivr_only_test, flatten_under_validity)
