@@ -1,0 +1,188 @@
+#include <ansi-c/ansi_c_convert.h>
+#include <ansi-c/ansi_c_declaration.h>
+#include <ansi-c/ansi_c_parse.h>
+#include <ansi-c/ansi_c_typecheck.h>
+
+#include "c_conversion_test_util.h"
+#include "recording_handler.h"
+
+#include <util/arith_tools.h>
+
+#include <string>
+
+namespace
+{
+// Enters the declarations of the checked file the simple way: each type
+// checked, the symbol moved into the table under its converted name and
+// given its initial value; a later declaration only completes a tag.
+// Enough for file-scope objects and tags.
+class initializer_checkert : public ansi_c_typecheckt
+{
+public:
+  using ansi_c_typecheckt::ansi_c_typecheckt;
+
+  void typecheck() override
+  {
+    for(const exprt &declaration : parse_tree.declarations)
+    {
+      if(declaration.find_location().get("file") != "main.c")
+        continue;
+      symbolt symbol;
+      to_ansi_c_declaration(declaration).to_symbol(symbol);
+      symbol.pretty_name = symbol.name.as_string().substr(3);
+      typecheck_type(symbol.type);
+      symbolt *entered = nullptr;
+      if(!move_symbol(symbol, entered))
+        do_initializer(*entered);
+      else if(symbol.is_type && entered->type.id().as_string().rfind("incomplete_", 0) == 0)
+        entered->type = symbol.type; // a tag completed
+    }
+  }
+};
+
+class initializer_testt : public c_conversion_testt
+{
+protected:
+  recording_handlert handler;
+  ansi_c_parse_treet parse_tree;
+
+  // Parses, converts and checks the text; "level: text @line" per message,
+  // "" when there is none.
+  std::string check(const std::string &text)
+  {
+    EXPECT_FALSE(ansi_c_parse_file(text, "main.c", handler, parse_tree)) << text;
+    EXPECT_FALSE(ansi_c_convert(parse_tree, "m", handler)) << text;
+    handler.messages.clear();
+    initializer_checkert checker(parse_tree, context, "m", handler);
+    checker.typecheck_main();
+    std::string texts;
+    for(const recording_handlert::messaget &m : handler.messages)
+      texts += (texts.empty() ? "" : "\n") + std::to_string(m.level) + ": " + m.text + " @" +
+               m.location.get("line").as_string();
+    return texts;
+  }
+
+  const symbolt &symbol(const char *name)
+  {
+    const auto it = context.symbols.find(name);
+    if(it == context.symbols.end())
+    {
+      ADD_FAILURE() << "no symbol " << name;
+      static const symbolt none;
+      return none;
+    }
+    return it->second;
+  }
+
+  // A compact text of an initial value: arrays in [], structures in {},
+  // a union as {.member=value}, "array_of(v)", scalars as C.
+  std::string dump(const exprt &value)
+  {
+    auto list = [&](const char *open, const char *close) {
+      std::string text = open;
+      for(const exprt &op : value.operands())
+        text += (text.size() > 1 ? "," : "") + dump(op);
+      return text + close;
+    };
+    if(value.id() == "constant" && value.type().id() == "array")
+      return list("[", "]");
+    if(value.id() == "struct")
+      return list("{", "}");
+    if(value.id() == "union")
+      return "{." + value.get("component_name").as_string() + "=" + dump(value.op0()) + "}";
+    if(value.id() == "array_of")
+      return "array_of(" + dump(value.op0()) + ")";
+    if(value.is_nil())
+      return "nil";
+    return c(value);
+  }
+
+  // The value of a symbol and its type as C.
+  std::string value_of(const char *name)
+  {
+    const symbolt &s = symbol(name);
+    return dump(s.value) + " : " + c(s.type);
+  }
+};
+}
+
+TEST_F(initializer_testt, brace_lists_fill_arrays_structures_and_unions)
+{
+  EXPECT_EQ(check("struct s { int i; int a[2]; };\n"
+                  "union u { int i; float f; };\n"
+                  "int padded[4] = {1, 2};\n"
+                  "int sized[] = {1, 2, 3};\n"
+                  "int flat[2][2] = {1, 2, 3, 4};\n"
+                  "int nested[2][2] = {{1}, {3, 4}};\n"
+                  "struct s elided = {1, 2, 3};\n"
+                  "struct s rows[2] = {1, 2, 3, {4, {5}}};\n"
+                  "union u one = {5};\n"),
+            "");
+  EXPECT_EQ(value_of("c::padded"), "[1,2,0,0] : int [4]");
+  EXPECT_EQ(value_of("c::sized"), "[1,2,3] : int [3]");
+  EXPECT_EQ(value_of("c::flat"), "[[1,2],[3,4]] : int [2] [2]");
+  EXPECT_EQ(value_of("c::nested"), "[[1,0],[3,4]] : int [2] [2]");
+  EXPECT_EQ(value_of("c::elided"), "{1,[2,3]} : struct s");
+  EXPECT_EQ(value_of("c::rows"), "[{1,[2,3]},{4,[5,0]}] : struct s [2]");
+  EXPECT_EQ(dump(symbol("c::one").value), "{.i=5}");
+}
+
+TEST_F(initializer_testt, string_literals_spread_over_character_arrays)
+{
+  EXPECT_EQ(check("char ten[10] = \"ab\";\n"
+                  "char sized[] = \"ab\";\n"
+                  "char exact[2] = \"ab\";\n"
+                  "struct t { char c[4]; int n; } named = { .n = 1, .c = \"xy\" };\n"
+                  "char rows[2][3] = { \"ab\", \"c\" };\n"
+                  "struct p { char name[4]; int age; } person = { \"bob\", 3 };\n"
+                  "char braced[] = { \"ab\" };\n"
+                  "char *pointers[2] = { \"ab\" };\n"),
+            "");
+  EXPECT_EQ(dump(symbol("c::ten").value), "['a','b',0,0,0,0,0,0,0,0]");
+  EXPECT_EQ(value_of("c::sized"), "['a','b',0] : signed char [3]");
+  EXPECT_EQ(dump(symbol("c::exact").value), "['a','b']");
+  EXPECT_EQ(dump(symbol("c::named").value), "{['x','y',0,0],1}");
+  // Inside a brace list, a literal initializes a whole character array.
+  EXPECT_EQ(dump(symbol("c::rows").value), "[['a','b',0],['c',0,0]]");
+  EXPECT_EQ(dump(symbol("c::person").value), "{['b','o','b',0],3}");
+  EXPECT_EQ(value_of("c::braced"), "['a','b',0] : signed char [3]");
+  // A pointer element takes the literal as it is.
+  EXPECT_EQ(dump(symbol("c::pointers").value), "[&\"ab\"[0],NULL]");
+}
+
+TEST_F(initializer_testt, designated_lists_fill_members_by_name)
+{
+  EXPECT_EQ(check("struct s { int a; int b; int c; };\n"
+                  "struct s named = { .b = 2, .a = 1 };\n"
+                  "struct s twice = { .a = 1, .a = 5 };\n"
+                  "struct s none = {};\n"
+                  "struct s list[2] = { { .c = 3 }, 4 };\n"),
+            "");
+  EXPECT_EQ(dump(symbol("c::named").value), "{1,2,0}");
+  EXPECT_EQ(dump(symbol("c::twice").value), "{5,0,0}");
+  EXPECT_EQ(dump(symbol("c::none").value), "{0,0,0}");
+  EXPECT_EQ(dump(symbol("c::list").value), "[{0,0,3},{4,0,0}]");
+}
+
+TEST_F(initializer_testt, static_objects_without_initializer_get_zero_values)
+{
+  EXPECT_EQ(check("struct s { int a; char *p; };\n"
+                  "union u { int *p; int i; };\n"
+                  "struct later;\n"
+                  "int i;\n"
+                  "struct s st;\n"
+                  "union u un;\n"
+                  "int arr[3];\n"
+                  "int *ptr;\n"
+                  "struct later incomplete;\n"
+                  "int __ZANTHEK_constant_infinity_x;\n"),
+            "");
+  EXPECT_EQ(dump(symbol("c::i").value), "0");
+  EXPECT_TRUE(symbol("c::i").value.get_bool("#zero_initializer"));
+  EXPECT_EQ(dump(symbol("c::st").value), "{0,NULL}");
+  EXPECT_EQ(dump(symbol("c::un").value), "{.p=NULL}");
+  EXPECT_EQ(dump(symbol("c::arr").value), "array_of(0)");
+  EXPECT_EQ(symbol("c::ptr").value.get("value"), "NULL");
+  EXPECT_TRUE(symbol("c::incomplete").value.is_nil());
+  EXPECT_TRUE(symbol("c::__ZANTHEK_constant_infinity_x").value.is_nil());
+}
