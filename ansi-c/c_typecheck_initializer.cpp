@@ -49,7 +49,7 @@ bool is_brace_list(const exprt &expr)
 {
   if(expr.id() == "constant")
     return expr.type().id() == "incomplete_array";
-  return expr.id() == "designated_initializer_list" && !expr.has_operands();
+  return expr.id() == "designated_initializer_list" && expr.operands().empty();
 }
 
 const typet &component_type(const irept &component)
@@ -83,7 +83,7 @@ void warn_excess_elements(c_typecheck_baset &checker, c_typecheck_baset::init_st
 exprt initialize_from_list(c_typecheck_baset &checker, const exprt &list, const typet &type,
                            bool force_constant, bool is_string)
 {
-  if(!list.has_operands() && !is_aggregate(checker.follow(type)))
+  if(list.operands().empty() && !is_aggregate(checker.follow(type)))
   {
     checker.err_location(list);
     checker.message_text << "empty initializer list cannot initialize scalar type `"
@@ -213,7 +213,8 @@ exprt c_typecheck_baset::do_initializer_rec(const exprt &value, const typet &typ
   if(value.id() == "designated_initializer_list" && full_type.id() == "struct")
     return do_designated_initializer(value, to_struct_type(full_type), force_constant);
 
-  if(is_brace_list(value) && (is_aggregate(full_type) || !value.has_operands()))
+  // Braces around a scalar's initializer are allowed: `int x = {1};`.
+  if(is_brace_list(value))
     return initialize_from_list(*this, value, type, force_constant, false);
 
   if(value.id() == "designated_initializer_list")
@@ -359,8 +360,10 @@ exprt c_typecheck_baset::do_initializer_struct(init_statet &state, const struct_
   for(const irept &component : type.find("components").get_sub())
   {
     const typet &member_type = component_type(component);
+    // An unnamed bit-field is padding: it takes no element of the list.
+    const bool is_padding = component.get("name").as_string().rfind("$anon_member", 0) == 0;
     exprt member;
-    if(state.has_next())
+    if(state.has_next() && !is_padding)
       member = do_initializer_rec(state, member_type, force_constant, true);
     else if(zero_initializer(member, member_type))
     {
