@@ -1,5 +1,4 @@
 #include <ansi-c/ansi_c_convert.h>
-#include <ansi-c/ansi_c_declaration.h>
 #include <ansi-c/ansi_c_parse.h>
 #include <ansi-c/ansi_c_typecheck.h>
 
@@ -12,34 +11,6 @@
 
 namespace
 {
-// Enters the declarations of the checked file the simple way: each type
-// checked, the symbol moved into the table under its converted name and
-// given its initial value; a later declaration only completes a tag.
-// Enough for file-scope objects and tags.
-class initializer_checkert : public ansi_c_typecheckt
-{
-public:
-  using ansi_c_typecheckt::ansi_c_typecheckt;
-
-  void typecheck() override
-  {
-    for(const exprt &declaration : parse_tree.declarations)
-    {
-      if(declaration.find_location().get("file") != "main.c")
-        continue;
-      symbolt symbol;
-      to_ansi_c_declaration(declaration).to_symbol(symbol);
-      symbol.pretty_name = symbol.name.as_string().substr(3);
-      typecheck_type(symbol.type);
-      symbolt *entered = nullptr;
-      if(!move_symbol(symbol, entered))
-        do_initializer(*entered);
-      else if(symbol.is_type && entered->type.id().as_string().rfind("incomplete_", 0) == 0)
-        entered->type = symbol.type; // a tag completed
-    }
-  }
-};
-
 class initializer_testt : public c_conversion_testt
 {
 protected:
@@ -55,8 +26,7 @@ protected:
     EXPECT_FALSE(ansi_c_parse_file(text, "main.c", handler, parse_tree)) << text;
     EXPECT_FALSE(ansi_c_convert(parse_tree, "m", handler)) << text;
     handler.messages.clear();
-    initializer_checkert checker(parse_tree, context, "m", handler);
-    checker.typecheck_main();
+    ansi_c_typecheck(parse_tree, context, "m", handler);
     std::string texts;
     for(const recording_handlert::messaget &m : handler.messages)
       texts += (texts.empty() ? "" : "\n") + std::to_string(m.level) + ": " + m.text + " @" +
@@ -293,7 +263,7 @@ TEST_F(initializer_testt, scalars_and_enumeration_constants)
                   "int braced = {7};\n"
                   "int extra = {1,\n 2};\n"),
             "2: excess elements in initializer @5");
-  const exprt &b = symbol("c::B").value;
+  const exprt &b = symbol("c::m::B").value;
   EXPECT_TRUE(b.is_constant());
   EXPECT_EQ(b.type().id(), "c_enum");
   mp_integer n;
