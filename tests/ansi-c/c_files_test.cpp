@@ -1,0 +1,164 @@
+// The front end on real C files: each file is written as a preprocessed
+// ".i" file (gcc is not needed), parsed, checked and linked into one table
+// through the language object, then finalised.
+#include <ansi-c/ansi_c_language.h>
+
+#include "expr2c_test_util.h"
+#include "recording_handler.h"
+
+#include <util/config.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class c_files_testt : public ::testing::Test
+{
+protected:
+  configt saved_config = config;
+  fs::path dir;
+  contextt context;
+  namespacet ns{context};
+  recording_handlert handler;
+
+  void SetUp() override
+  {
+    config.ansi_c.set_32();
+    config.ansi_c.library = 0;
+    config.entry_function.clear();
+    std::string tmpl = (fs::temp_directory_path() / "quorvel-c-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+
+  void TearDown() override
+  {
+    fs::remove_all(dir);
+    config = saved_config;
+  }
+
+  // Parses the text as the file `name` (a path below the test's folder,
+  // ending in ".i") and links it into the table; true on failure.
+  bool compile(const std::string &name, const std::string &text)
+  {
+    const fs::path path = dir / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+    ansi_c_languaget language;
+    std::ifstream in(path);
+    if(language.parse(in, path.string(), handler))
+      return true;
+    return language.typecheck(context, translation_unit(path.string()), handler);
+  }
+
+  bool final()
+  {
+    ansi_c_languaget language;
+    return language.final(context, handler);
+  }
+
+  const symbolt &get(const char *name)
+  {
+    const symbolt *s = nullptr;
+    EXPECT_FALSE(ns.lookup(name, s)) << name;
+    return *s;
+  }
+
+  std::string value(const char *name) { return expr2c(get(name).value, ns); }
+
+  // Whether a symbol expression or type names the identifier anywhere in
+  // the tree (the printer shows base names only).
+  static bool names(const irept &tree, const std::string &identifier)
+  {
+    if(tree.id() == "symbol" && tree.get("identifier") == identifier)
+      return true;
+    for(const irept &sub : tree.get_sub())
+      if(names(sub, identifier))
+        return true;
+    for(const auto &named : tree.get_named_sub())
+      if(names(named.second, identifier))
+        return true;
+    return false;
+  }
+
+  // Every message, for failure reports.
+  std::string log() const { return ::testing::PrintToString(handler.texts()); }
+
+  // The texts of the messages of a level.
+  std::vector<std::string> at_level(unsigned level)
+  {
+    std::vector<std::string> result;
+    for(const auto &m : handler.messages)
+      if(m.level == level)
+        result.push_back(m.text);
+    return result;
+  }
+};
+}
+
+TEST_F(c_files_testt, tentative_definitions_give_way_to_an_initializer_from_either_side)
+{
+  ASSERT_FALSE(compile("a.i", "int x; extern int y;\n"));
+  ASSERT_FALSE(compile("b.i", "int x = 3; int y = 4;\n"));
+  ASSERT_FALSE(compile("c.i", "int x;\n"));
+  EXPECT_EQ(value("c::x"), "3");
+  EXPECT_EQ(value("c::y"), "4");
+  EXPECT_TRUE(at_level(1).empty());
+}
+
+TEST_F(c_files_testt, two_initializers_conflict)
+{
+  ASSERT_FALSE(compile("a.i", "int x = 1;\n"));
+  EXPECT_TRUE(compile("b.i", "int x = 2;\n"));
+  ASSERT_EQ(at_level(1).size(), 1u);
+  EXPECT_EQ(at_level(1)[0], "error: conflicting initializers for variable `c::x'\n"
+                            "old value: 1\nModule: a\nnew value: 2\nModule: b");
+}
+
+TEST_F(c_files_testt, extern_arrays_take_the_defined_size)
+{
+  ASSERT_FALSE(compile("a.i", "extern int a[];\nint first(void) { return a[0]; }\n")) << log();
+  ASSERT_FALSE(compile("b.i", "int a[10];\n"));
+  EXPECT_EQ(type2c(ns.follow(get("c::a").type), ns), "int [10]");
+}
+
+TEST_F(c_files_testt, a_conflicting_tag_is_renamed_in_the_second_file)
+{
+  ASSERT_FALSE(compile("a.i", "struct S { int a; }; struct S s1;\n"));
+  ASSERT_FALSE(compile("b.i", "struct S { char b; char c; }; struct S s2; struct S *p;\n"));
+  EXPECT_EQ(get("c::s1").type.get("identifier"), "c::tag-S");
+  EXPECT_EQ(get("c::s2").type.get("identifier"), "c::tag-S#link0");
+  EXPECT_EQ(get("c::p").type.subtype().get("identifier"), "c::tag-S#link0");
+  EXPECT_EQ(ns.follow(get("c::tag-S#link0").type).find("components").get_sub().size(), 2u);
+}
+
+TEST_F(c_files_testt, a_module_linked_twice_gets_its_statics_renamed)
+{
+  ASSERT_FALSE(compile("one/m.i", "static int counter = 1;\nint get1(void) { return counter; }\n"));
+  ASSERT_FALSE(compile("two/m.i", "static int counter = 2;\nint get2(void) { return counter; }\n"));
+  EXPECT_EQ(value("c::m::counter"), "1");
+  EXPECT_EQ(value("c::m::counter#-mc-1"), "2");
+  EXPECT_TRUE(names(get("c::get2").value, "c::m::counter#-mc-1"));
+  EXPECT_FALSE(names(get("c::get2").value, "c::m::counter"));
+  EXPECT_TRUE(names(get("c::get1").value, "c::m::counter"));
+}
+
+TEST_F(c_files_testt, final_without_main_adds_nothing_and_completes_extern_arrays)
+{
+  ASSERT_FALSE(compile("p.i", "extern int a[];\nint f(void) { return a[1]; }\n"));
+  ASSERT_FALSE(final()) << log();
+  EXPECT_EQ(context.symbols.count("main"), 0u);
+  EXPECT_EQ(at_level(2), std::vector<std::string>{
+                           "symbol `a' is declared extern but never defined. The object will be "
+                           "modeled as an array of infinite size."});
+  EXPECT_EQ(ns.follow(get("c::a").type).find("size").id(), "infinity");
+}
