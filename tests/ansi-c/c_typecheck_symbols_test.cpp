@@ -4,7 +4,6 @@
 #include <ansi-c/expr2c.h>
 #include <util/c_types.h>
 #include <util/config.h>
-#include <util/expr_util.h>
 
 #include <gtest/gtest.h>
 
@@ -19,11 +18,8 @@
 
 namespace
 {
-// The checker of a snippet. Initial values and statements are stood in for
-// by small checks of their own, so that naming and merging can be watched
-// apart from them: a present value is converted to the declared type, a
-// static integer without one gets an implicit zero, and a body is only
-// recorded.
+// The checker of a snippet. Bodies are only recorded unless asked for, so
+// that naming and merging can be watched apart from the statements.
 class snippet_checkert : public ansi_c_typecheckt
 {
 public:
@@ -42,20 +38,6 @@ public:
       action(*this);
     else
       ansi_c_typecheckt::typecheck();
-  }
-
-  void do_initializer(symbolt &symbol) override
-  {
-    if(symbol.value.is_not_nil())
-    {
-      typecheck_expr(symbol.value);
-      implicit_typecast(symbol.value, symbol.type);
-    }
-    else if(symbol.static_lifetime && follow(symbol.type).id() == "signedbv")
-    {
-      symbol.value = gen_zero(symbol.type);
-      symbol.value.set("#zero_initializer", 1L);
-    }
   }
 
   // Bodies are checked for real when set; otherwise only recorded.
@@ -316,10 +298,12 @@ TEST_F(c_symbols_testt, redeclarations_merge_into_one_symbol)
     EXPECT_EQ(check(text), messages) << text;
     EXPECT_EQ(typed_value(name), expected) << text;
   }
-  ASSERT_EQ(check("extern int a[]; int a[10];"), "");
-  EXPECT_EQ(symbol("c::a").type.get("identifier"), "c::a$type");
-  ASSERT_EQ(check("int a[10]; extern int a[];"), "");
-  EXPECT_EQ(symbol("c::a").type.get("identifier"), "c::a$type");
+  // The object itself has the complete type as well.
+  for(const char *text : {"extern int a[]; int a[10];", "int a[10]; extern int a[];"})
+  {
+    ASSERT_EQ(check(text), "") << text;
+    EXPECT_EQ(type2c(ns.follow(symbol("c::a").type), ns), "int [10]") << text;
+  }
 }
 
 TEST_F(c_symbols_testt, conflicting_redeclarations_stop_the_check)
@@ -489,4 +473,20 @@ TEST_F(redefinition_testt, a_completed_array_needs_its_type_symbol)
   outer.add(type_symbol);
   EXPECT_EQ(merge(made("a", array_of(int_type(), 4), "2")),
             "1: typecheck_symbol_redefinition: failed to find symbol `a$type' @1");
+}
+
+TEST_F(c_symbols_testt, a_whole_unit_behind_the_prelude_checks)
+{
+  ASSERT_FALSE(ansi_c_parse_file("static int g = 1;\n"
+                                 "int f(void) { return g; }\n",
+                                 "main.c", handler, tree));
+  ASSERT_FALSE(ansi_c_convert(tree, "m", handler));
+  EXPECT_FALSE(ansi_c_typecheck(tree, context, "m", handler));
+  EXPECT_TRUE(handler.messages.empty()) << handler.texts().front();
+
+  EXPECT_EQ(typed_value("c::m::g"), "int = 1");
+  EXPECT_EQ(expr2c(symbol("c::f").value, ns), "{\n  return g;\n}\n");
+  EXPECT_EQ(symbol("c::f").value.op0().op0().get("identifier"), "c::m::g");
+  // The prelude's array objects got their type symbols.
+  EXPECT_TRUE(symbol("c::__ZANTHEK_alloc$type").is_type);
 }
