@@ -12,8 +12,8 @@
 namespace
 {
 // Checks a translation unit (the prelude's declarations dropped), or one
-// statement built by hand as the body of a void function. Initial values of
-// symbols and calls are stood in for by small checks of their own.
+// statement built by hand as the body of a void function. Calls are stood in
+// for by a small check of their own.
 class body_checkert : public ansi_c_typecheckt
 {
 public:
@@ -42,15 +42,6 @@ public:
     replace_symbol(function);
     function.type() = lookup(function.get("identifier")).type;
     call.type() = static_cast<const typet &>(function.type().find("return_type"));
-  }
-
-  void do_initializer(symbolt &symbol) override
-  {
-    if(symbol.value.is_not_nil() && !symbol.is_type)
-    {
-      typecheck_expr(symbol.value);
-      implicit_typecast(symbol.value, symbol.type);
-    }
   }
 };
 
@@ -253,8 +244,8 @@ TEST_F(statements_testt, calls_written_as_statements_become_call_statements)
 
 TEST_F(statements_testt, declaration_blocks_are_flattened_also_behind_labels)
 {
-  EXPECT_EQ(check("void f(void) {\n ;\n int a, b;\n L: M: int c;\n int d;\n}"),
-            "{skip; decl a; decl b; L: M: skip; decl c; decl d;}");
+  EXPECT_EQ(check("void f(void) {\n ;\n int a = 1, b;\n L: M: int c;\n int d;\n}"),
+            "{skip; decl a = 1; decl b; L: M: skip; decl c; decl d;}");
 }
 
 TEST_F(statements_testt, local_declarations_of_static_objects_functions_and_types_are_skips)
@@ -283,6 +274,15 @@ TEST_F(statements_testt, local_objects_of_incomplete_type_are_refused)
   };
   for(const auto &[text, expected] : cases)
     EXPECT_EQ(check(text), expected) << text;
+}
+
+TEST_F(statements_testt, an_initializer_gives_a_local_array_its_size)
+{
+  EXPECT_EQ(check("void f(void) { int a[] = {1, 2, 3}; }"), "{decl a = { 1, 2, 3 };}");
+  const typet &type = ns.follow(ns.lookup("c::m::f::1::a").type);
+  EXPECT_EQ(type.id(), "array");
+  EXPECT_EQ(c(static_cast<const exprt &>(type.find("size"))), "3");
+  EXPECT_EQ(ns.follow(body_tree().op0().op0().type()), type);
 }
 
 TEST_F(statements_testt, a_for_loop_with_an_initializer_becomes_a_block)
