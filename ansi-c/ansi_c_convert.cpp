@@ -30,11 +30,10 @@ void ansi_c_convertt::convert_declaration(ansi_c_declarationt &declaration)
   if(value.is_nil())
     return;
 
-  if(declaration.type().id() == "code")
-  {
-    QUORVEL_ASSERT_MSG(value.id() == "code", "expr.id()==\"code\"");
+  // A function declarator with an initializer (`int f(void) = 3;`) keeps
+  // its value as an expression: the type checker refuses it.
+  if(declaration.type().id() == "code" && value.id() == "code")
     convert_code(to_code(value));
-  }
   else
     convert_expr(value);
 }

@@ -244,8 +244,10 @@ TEST_F(c_symbols_testt, functions_keep_parameter_names_only_with_a_body)
 
 TEST_F(c_symbols_testt, a_function_with_an_initial_value_is_refused)
 {
-  // Only a typedef of a function type lets a function declaration carry
-  // an initializer; it stops the check instead of the program.
+  // The grammar takes an initializer after any declarator, a function's
+  // too, directly or through a typedef; it stops the check instead of the
+  // program.
+  EXPECT_EQ(check("int f(void) = 3;\n"), "1: function `f' cannot be initialized");
   EXPECT_EQ(check("typedef int t(void);\nt g = 0;\nint y;\n"),
             "1: function `g' cannot be initialized");
   EXPECT_EQ(handler.messages.at(0).location.get("line"), "2");
