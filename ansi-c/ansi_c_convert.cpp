@@ -63,6 +63,13 @@ void ansi_c_convertt::convert_expr(exprt &expr)
     convert_type(expr.type());
   else if(id == "builtin_offsetof")
     convert_type(static_cast<typet &>(expr.add(QUORVEL_ID("offsetof_type"))));
+  else if(id == "forall" || id == "exists")
+  {
+    // The bound variable's declaration: its type, and its name as the
+    // body's uses of it now have it.
+    convert_type(expr.type());
+    expr.set(QUORVEL_ID("name"), prefix + expr.get(QUORVEL_ID("name")).as_string());
+  }
 }
 
 void ansi_c_convertt::convert_type(typet &type)

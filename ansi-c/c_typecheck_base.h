@@ -14,8 +14,7 @@
 //
 // Every check is a virtual operation in a fixed slot order, and all
 // recursion between them goes through these slots, so a derived checker can
-// change any step. Operations that are not built yet throw the text
-// "<operation>: not implemented yet" (c_typecheck_pending.cpp lists them).
+// change any step.
 //
 // Cost: linear in the size of the trees checked, plus one symbol lookup per
 // name and type symbol met.
@@ -164,7 +163,11 @@ public:
   void typecheck_symbol_redefinition(symbolt &old_symbol, symbolt &new_symbol);
   void typecheck_function_body(symbolt &symbol);
 
-  // Adds the symbols that stand for the parameters of main.
+  // For the body of "c::main": the symbols that stand for the values the
+  // environment passes to its parameters, "c::argc'" and "c::argv'" (an
+  // array of argc' + 1 elements) for two or three parameters, and
+  // "c::envp_size'" and "c::envp'" for three; refuses other parameter
+  // counts and types.
   void add_argc_argv(const symbolt &main_symbol);
 
   // Gives the symbol this checker's mode and module and moves it into the
@@ -201,6 +204,10 @@ protected:
   // Whether two prototypes of one function agree: return and parameter
   // types after following, names ignored.
   bool same_prototype(const typet &old_type, const typet &new_type) const;
+
+  // Enters the bound variable of a "forall" or "exists" as a symbol of
+  // its own and makes operand 0 name it.
+  void declare_bound_variable(exprt &quantifier);
 
   // Parts of typecheck_type.
   void typecheck_compound_type(typet &type);

@@ -45,6 +45,10 @@ void c_typecheck_baset::typecheck_expr_operands(exprt &expr)
     return;
   }
 
+  // The bound variable exists before the operands that name it are checked.
+  if(expr.id() == "forall" || expr.id() == "exists")
+    declare_bound_variable(expr);
+
   Forall_operands(it, expr)
     typecheck_expr(*it);
 }

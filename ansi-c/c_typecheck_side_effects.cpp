@@ -323,8 +323,10 @@ void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &expr)
   }
 
   const irep_idt identifier = type.get("identifier");
-  const auto it = context.symbols.find(identifier);
-  if(it == context.symbols.end())
+  // Through the namespace: for the expression entry the tag is in the
+  // given table, not in the check's own.
+  const symbolt *tag;
+  if(lookup(identifier, tag))
   {
     err_location(expr);
     message_text << "typecheck_expr_builtin_offsetof: failed to find symbol `" << identifier
@@ -332,11 +334,21 @@ void c_typecheck_baset::typecheck_expr_builtin_offsetof(exprt &expr)
     throw 0;
   }
 
+  // Only the offset of a member named alone is computed; a designator that
+  // goes on into the member is refused rather than answered with the
+  // member's own offset.
+  if(expr.find("member").get_bool("#designator_continues"))
+  {
+    err_location(expr);
+    message_text << "builtin_offsetof supports a single member name only";
+    throw 0;
+  }
+
   const irep_idt member = expr.find("member").get("identifier");
   c_sizeoft sizeof_(*this);
   mp_integer offset = 0;
 
-  for(const irept &component : it->second.type.find("components").get_sub())
+  for(const irept &component : tag->type.find("components").get_sub())
   {
     if(component.get("name") == member)
     {

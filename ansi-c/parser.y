@@ -522,7 +522,11 @@ void bind_uses(irept &tree, const irep_idt &base_name, const irep_idt &outer,
     for(irept &sub : t->get_sub())
       todo.push_back(&sub);
     for(auto &named : t->get_named_sub())
-      todo.push_back(&named.second);
+    {
+      // An offsetof designator names a member, never the variable.
+      if(named.first != "member")
+        todo.push_back(&named.second);
+    }
   }
 }
 
@@ -674,8 +678,15 @@ offsetof_expression
 
 offsetof_designator
   : member_name
+    {
+      // The member's own name, not what the name means in the scope.
+      $$ = $1;
+      stack($$).set(QUORVEL_ID("identifier"), stack($1).get(QUORVEL_ID("#base_name")));
+    }
   | offsetof_designator '.' member_name
+    { $$ = $1; stack($$).set(QUORVEL_ID("#designator_continues"), 1L); }
   | offsetof_designator '[' expression ']'
+    { $$ = $1; stack($$).set(QUORVEL_ID("#designator_continues"), 1L); }
   ;
 
 alignof_expression

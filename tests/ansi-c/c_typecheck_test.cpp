@@ -212,6 +212,19 @@ exprt lvalue(exprt e)
   return e;
 }
 
+// A quantifier over "int k" as the conversion leaves it.
+exprt quantifier(const char *id, const exprt &body)
+{
+  exprt e(id, int_type());
+  e.set("name", "c::1::k");
+  e.set("base_name", "k");
+  exprt variable = sym("c::k");
+  variable.remove("type");
+  e.copy_to_operands(variable, body);
+  e.location().set("line", "9");
+  return e;
+}
+
 // "id: type [operand ids]" of a checked expression.
 std::string shape(const exprt &e)
 {
@@ -291,7 +304,7 @@ TEST_F(c_typecheck_testt, operators)
     {op("designated_initializer_list", {}), "designated_initializer_list: empty []"},
     {op("string-constant", {}), "string-constant: nil []"},
     {op("infinity", {}), "infinity: nil []"},
-    {op("forall", {i, op("=", {i, i})}), "forall: bool [symbol =]"},
+    {quantifier("forall", op("=", {i, i})), "forall: bool [symbol =]"},
   };
 
   for(caset &c : cases)
