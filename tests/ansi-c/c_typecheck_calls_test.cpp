@@ -4,6 +4,7 @@
 
 #include <util/c_types.h>
 
+#include <functional>
 #include <string>
 
 namespace
@@ -244,4 +245,67 @@ TEST_F(calls_testt, every_built_in_has_its_expression_and_its_count)
     EXPECT_EQ(tree(e), row.result) << name;
     EXPECT_EQ(check(name + "(i, i, i)", e), warning + "\n1: " + row.count_error + " @1") << name;
   }
+}
+
+namespace
+{
+// A whole translation unit checked for real, except initial values, which
+// are only converted to their declared types.
+class unit_checkert : public ansi_c_typecheckt
+{
+public:
+  using ansi_c_typecheckt::ansi_c_typecheckt;
+
+  void do_initializer(symbolt &symbol) override
+  {
+    if(symbol.value.is_nil())
+      return;
+    typecheck_expr(symbol.value);
+    implicit_typecast(symbol.value, symbol.type);
+  }
+};
+}
+
+TEST_F(calls_testt, calls_in_a_translation_unit)
+{
+  const std::string text = "int __builtin_expect(int, int);\n"
+                           "static int twice(int x) { return 2 * x; }\n"
+                           "int main(int argc, char **argv)\n"
+                           "{\n"
+                           "  int r;\n"
+                           "  r = twice(argc);\n"
+                           "  later(argv[0]);\n"
+                           "  later(r);\n"
+                           "  return __builtin_expect(r, 0);\n"
+                           "}\n";
+  ansi_c_parse_treet unit;
+  ASSERT_FALSE(ansi_c_parse_file(text, "main.c", handler, unit));
+  ASSERT_FALSE(ansi_c_convert(unit, "m", handler));
+  unit.declarations.remove_if(
+    [](const exprt &d) { return d.find("#location").get("file") == "<built-in>"; });
+
+  contextt table;
+  handler.messages.clear();
+  unit_checkert checker(unit, table, "m", handler);
+  EXPECT_FALSE(checker.typecheck_main());
+  ASSERT_EQ(handler.texts(), std::vector<std::string>{"2: function `c::later' is not declared"});
+  EXPECT_EQ(handler.messages[0].location.get("line"), "7");
+
+  const namespacet table_ns(table);
+  // Every call in the body, in order: the file-local function under its
+  // new name; the hint around the returned value is gone.
+  std::string calls;
+  std::function<void(const exprt &)> collect = [&](const exprt &e) {
+    if(e.id() == "code" && e.get("statement") == "function_call")
+      calls += e.op1().get("identifier").as_string() + " ";
+    if(e.id() == "sideeffect" && e.get("statement") == "function_call")
+      calls += "expression " + e.op0().get("identifier").as_string() + " ";
+    forall_operands(it, e)
+      collect(*it);
+  };
+  collect(table_ns.lookup("c::main").value);
+  EXPECT_EQ(calls, "c::m::twice c::later c::later ");
+  EXPECT_TRUE(table_ns.lookup("c::later").type.get_bool("#incomplete"));
+  EXPECT_EQ(table_ns.lookup("c::argc'").type, int_type());
+  EXPECT_EQ(table_ns.lookup("c::argv'").type.id(), "array");
 }
