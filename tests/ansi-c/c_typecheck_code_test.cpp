@@ -12,8 +12,7 @@
 namespace
 {
 // Checks a translation unit (the prelude's declarations dropped), or one
-// statement built by hand as the body of a void function. Calls are stood in
-// for by a small check of their own.
+// statement built by hand as the body of a void function.
 class body_checkert : public ansi_c_typecheckt
 {
 public:
@@ -32,16 +31,6 @@ public:
     start_typecheck_code();
     return_type = typet("empty");
     typecheck_code(*statement);
-  }
-
-  // The called function gets its symbol's type and the call the function's
-  // return type; arguments are left as they are.
-  void typecheck_side_effect_function_call(side_effect_expr_function_callt &call) override
-  {
-    exprt &function = call.function();
-    replace_symbol(function);
-    function.type() = lookup(function.get("identifier")).type;
-    call.type() = static_cast<const typet &>(function.type().find("return_type"));
   }
 };
 
