@@ -7,18 +7,18 @@
 //   mod:      2N-bit modulo N-bit
 //   to_dec:   N-bit number to decimal text
 //   from_dec: decimal text of an N-bit number to a number
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
 #include <bigint/bigint.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace
 {
@@ -195,31 +195,6 @@ BENCHMARK(to_dec_gmp)->Apply(sizes_arguments);
 BENCHMARK(from_dec_ours)->Apply(sizes_arguments);
 BENCHMARK(from_dec_gmp)->Apply(sizes_arguments);
 
-// Prints as usual and keeps the fastest repetition of each benchmark.
-class ratio_reportert : public benchmark::ConsoleReporter
-{
-public:
-  explicit ratio_reportert(OutputOptions options) : ConsoleReporter(options)
-  {
-  }
-
-  std::map<std::string, double> times;
-
-  void ReportRuns(const std::vector<Run> &runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for(const auto &run : runs)
-    {
-      if(run.run_type != Run::RT_Iteration)
-        continue;
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      const double t = run.GetAdjustedRealTime();
-      auto it = times.find(name);
-      if(it == times.end() || t < it->second)
-        times[name] = t;
-    }
-  }
-};
 }
 
 int main(int argc, char **argv)
@@ -227,8 +202,7 @@ int main(int argc, char **argv)
   benchmark::Initialize(&argc, argv);
   if(benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  ratio_reportert reporter(isatty(1) ? benchmark::ConsoleReporter::OO_Defaults
-                                      : benchmark::ConsoleReporter::OO_Tabular);
+  ratio_reportert reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 

@@ -5,6 +5,8 @@
 // operands; for differences the sum x0 + -x1 + -x2 ...). Prints the ratio
 // chain / flat for each kind: a chain should cost at most ten times its
 // flat form.
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <util/context.h>
@@ -14,11 +16,9 @@
 #include <util/std_types.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace
 {
@@ -110,29 +110,6 @@ BENCHMARK(simplify_form<'-', false>)->Name("flat/-")->Apply(repeat);
 BENCHMARK(simplify_form<'&', true>)->Name("chain/and")->Apply(repeat);
 BENCHMARK(simplify_form<'&', false>)->Name("flat/and")->Apply(repeat);
 
-// Prints as usual and keeps the fastest repetition of each benchmark.
-class ratio_reportert : public benchmark::ConsoleReporter
-{
-public:
-  explicit ratio_reportert(OutputOptions options) : ConsoleReporter(options) {}
-
-  std::map<std::string, double> times;
-
-  void ReportRuns(const std::vector<Run> &runs) override
-  {
-    ConsoleReporter::ReportRuns(runs);
-    for(const auto &run : runs)
-    {
-      if(run.run_type != Run::RT_Iteration)
-        continue;
-      const std::string name = run.run_name.function_name;
-      const double t = run.GetAdjustedRealTime();
-      auto it = times.find(name);
-      if(it == times.end() || t < it->second)
-        times[name] = t;
-    }
-  }
-};
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,8 +117,7 @@ int main(int argc, char **argv)
   benchmark::Initialize(&argc, argv);
   if(benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  ratio_reportert reporter(isatty(1) ? benchmark::ConsoleReporter::OO_Defaults
-                                     : benchmark::ConsoleReporter::OO_Tabular);
+  ratio_reportert reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
