@@ -7,6 +7,7 @@
 #include "recording_handler.h"
 
 #include <util/config.h>
+#include <util/std_types.h>
 
 #include <gtest/gtest.h>
 
@@ -164,37 +165,45 @@ TEST_F(c_files_testt, final_without_main_adds_nothing_and_completes_extern_array
 }
 TEST_F(c_files_testt, functions_declared_in_one_file_and_defined_in_another)
 {
-  ASSERT_FALSE(compile("use.i", "int f(int);\nint g(void) { return f(1); }\n"
-                                "int h(void) { return 1; }\n"));
+  // The declaration has no parameter list; the definition brings its own
+  // type along with the body.
+  ASSERT_FALSE(compile("use.i", "int f();\nint g(void) { return f(1); }\n"
+                                "int h(void) { return 1; }\n")) << log();
   ASSERT_FALSE(compile("def.i", "int f(int a) { return a + 1; }\n"
-                                "int h(void) { return 2; }\n"));
+                                "int h(void) { return 2; }\n")) << log();
   EXPECT_FALSE(get("c::f").value.is_nil());
-  EXPECT_EQ(get("c::f").module, "def");
+  EXPECT_EQ(to_code_type(get("c::f").type).arguments().size(), 1u);
   EXPECT_EQ(at_level(2), std::vector<std::string>{"warning: function `c::h' in module `def' is "
                                                   "shadowed by a definition in module `use'"});
+  EXPECT_NE(value("c::h").find("return 1;"), std::string::npos) << value("c::h");
 
   EXPECT_TRUE(compile("other.i", "long h(long x) { return x; }\n"));
-  ASSERT_EQ(at_level(1).size(), 1u);
-  EXPECT_EQ(at_level(1)[0].substr(0, 45), "error: duplicate definition of function `c::h'");
+  EXPECT_EQ(at_level(1), std::vector<std::string>{"error: duplicate definition of function "
+                                                  "`c::h'\nIn module `use' and module `other'"});
 }
-
 
 TEST_F(c_files_testt, final_builds_main_from_argc_and_argv)
 {
   ASSERT_FALSE(compile("p.i", "int g = 5;\nint main(int argc, char **argv) { return argc + g; }\n"));
   ASSERT_FALSE(final()) << log();
-  const std::string body = expr2c(get("main").value, ns);
-  const char *in_order[] = {"__ZANTHEK_initialize()", "argc' >= 1", "argc' <= 268435456",
-                            "argv'[argc'] = NULL", "main(argc', &argv'[0])"};
+  const exprt &body = get("main").value;
+  // argc' and argv' print by their base names; the identifiers show that
+  // the environment's symbols are used, not main's parameters.
+  EXPECT_TRUE(names(body, "c::argc'"));
+  EXPECT_TRUE(names(body, "c::argv'"));
+  EXPECT_FALSE(names(body, "c::main::argc"));
+  const std::string text = expr2c(body, ns);
+  const char *in_order[] = {"__ZANTHEK_initialize()", "assume(argc >= 1)",
+                            "assume(argc <= 268435456)", "argv[argc] = NULL",
+                            "main(argc, &argv[0])"};
   std::string::size_type at = 0;
   for(const char *piece : in_order)
   {
-    at = body.find(piece, at);
-    EXPECT_NE(at, std::string::npos) << piece << " in\n" << body;
+    at = text.find(piece, at);
+    EXPECT_NE(at, std::string::npos) << piece << " in\n" << text;
   }
   EXPECT_NE(value("c::__ZANTHEK_initialize").find("g = 5"), std::string::npos);
 
   EXPECT_TRUE(final());
   EXPECT_EQ(at_level(1).back(), "main already defined by another language module");
 }
-
