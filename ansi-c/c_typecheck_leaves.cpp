@@ -101,7 +101,11 @@ void c_typecheck_baset::typecheck_expr_symbol(exprt &expr)
   const irep_idt identifier = expr.get("identifier");
   const symbolt *symbol;
   if(lookup(identifier, symbol))
+  {
+    // The user's undeclared name is reported where it is written.
+    err_location(expr);
     throw "identifier " + identifier.as_string() + " not found";
+  }
 
   if(symbol->is_type)
   {

@@ -46,7 +46,7 @@ TEST_F(expression_entry_testt, checks_in_a_table_of_its_own_before_the_given_one
   second.add(j);
   const namespacet two_tables(context, second);
   EXPECT_EQ(check("n + 1", e, &two_tables), "");
-  EXPECT_EQ(check("j + 1", e, &two_tables), "1: identifier c::j not found @");
+  EXPECT_EQ(check("j + 1", e, &two_tables), "1: identifier c::j not found @1");
   EXPECT_EQ(second.symbols.size(), 1u);
 }
 

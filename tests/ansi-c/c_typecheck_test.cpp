@@ -514,7 +514,8 @@ TEST_F(c_typecheck_testt, names_become_what_their_symbols_stand_for)
   auto [at_file_scope, m6] = check("c::__func__");
   EXPECT_EQ(at_file_scope.get("value"), "");
 
-  EXPECT_EQ(check("c::nope").second, "1: identifier c::nope not found @");
+  // An undeclared name is reported where it is written.
+  EXPECT_EQ(check("c::nope").second, "1: identifier c::nope not found @9");
   EXPECT_EQ(check("c::T").second, "1: did not expect a type symbol here, but got `c::T' @9");
 }
 

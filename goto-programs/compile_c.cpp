@@ -1,0 +1,57 @@
+#include <goto-programs/compile_c.h>
+
+#include <ansi-c/ansi_c_language.h>
+#include <goto-programs/goto_convert_functions.h>
+#include <util/language_file.h>
+#include <util/options.h>
+
+#include <exception>
+
+bool compile_c(const std::vector<std::string> &files, contextt &context,
+               goto_functionst &functions, message_handlert &handler)
+{
+  messaget message(handler);
+
+  language_filest language_files;
+  language_files.set_message_handler(handler);
+  for(const std::string &file : files)
+  {
+    language_filet &entry = language_files.filemap[file];
+    entry.filename = file;
+    // A file named twice is read once.
+    if(entry.language == nullptr)
+      entry.language = new_ansi_c_language();
+  }
+
+  if(language_files.parse() || language_files.typecheck(context) ||
+     language_files.final(context))
+    return true;
+
+  optionst options;
+  options.set_option("assertions", true);
+  try
+  {
+    goto_convert(context, options, functions, handler);
+  }
+  catch(int)
+  {
+    // The conversion has reported the error already.
+    return true;
+  }
+  catch(const std::string &text)
+  {
+    message.print(1, text);
+    return true;
+  }
+  catch(const char *text)
+  {
+    message.print(1, text);
+    return true;
+  }
+  catch(const std::exception &e)
+  {
+    message.print(1, e.what());
+    return true;
+  }
+  return false;
+}

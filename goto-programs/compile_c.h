@@ -1,0 +1,25 @@
+// Compiles C source files into a symbol table and goto functions: every file
+// goes through the C language object (preprocessing with the prelude,
+// parsing, type checking, linking into one table), the final phase adds the
+// library models and the entry function, and whole-program conversion turns
+// the function symbols into goto programs with user assertions kept.
+// Nothing else runs: no passes, no instrumentation. The configuration (data
+// model, include paths, definitions, entry function) is read as set by the
+// caller. Every failure is reported through the handler with the stage's own
+// messages; the result is true on failure, and then the table and the
+// functions hold whatever the stages had built. Costs what the front end and
+// the conversion cost; the files are read once.
+#ifndef QUORVEL_GOTO_PROGRAMS_COMPILE_C_H
+#define QUORVEL_GOTO_PROGRAMS_COMPILE_C_H
+
+#include <goto-programs/goto_functions.h>
+#include <util/context.h>
+#include <util/message.h>
+
+#include <string>
+#include <vector>
+
+bool compile_c(const std::vector<std::string> &files, contextt &context,
+               goto_functionst &functions, message_handlert &handler);
+
+#endif

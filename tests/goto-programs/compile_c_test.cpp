@@ -1,0 +1,92 @@
+// C texts compiled through the whole pipeline: what a compiled program holds,
+// and that every stage's failure ends in true with the stage's message.
+#include <tests/c_program_test_util.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+unsigned count_of(const goto_programt &program, goto_program_instruction_typet type)
+{
+  return static_cast<unsigned>(std::count_if(
+    program.instructions.begin(), program.instructions.end(),
+    [type](const goto_programt::instructiont &i) { return i.type == type; }));
+}
+
+TEST(compile_c, a_program_gets_its_functions_and_the_entry_that_calls_main)
+{
+  c_programt program;
+  ASSERT_FALSE(program.compile("int twice(int x) { return 2 * x; }\n"
+                               "int main(void) {\n"
+                               "  int d = __ZANTHEK_prob_uniform_int(1, 6);\n"
+                               "  assert(twice(d) != 7);\n"
+                               "  return 0;\n"
+                               "}\n"))
+    << program.messages();
+
+  const auto &map = program.functions.function_map;
+  ASSERT_EQ(map.count("c::main"), 1u);
+  ASSERT_EQ(map.count("c::twice"), 1u);
+  ASSERT_EQ(map.count("main"), 1u);
+  EXPECT_TRUE(map.at("c::main").body_available);
+  EXPECT_EQ(count_of(map.at("c::main").body, ASSERT), 1u);
+  // The initialisation function, then the user's main.
+  EXPECT_EQ(count_of(map.at("main").body, FUNCTION_CALL), 2u);
+}
+
+TEST(compile_c, files_are_linked_into_one_program)
+{
+  c_programt program;
+  ASSERT_FALSE(program.compile({{"a.c", "int f(int);\nint main(void) { assert(f(1) == 2); }\n"},
+                                {"b.c", "int f(int x) { return x + 1; }\n"}}))
+    << program.messages();
+  EXPECT_TRUE(program.functions.function_map.at("c::f").body_available);
+}
+
+struct failuret
+{
+  const char *name;
+  const char *text;
+  const char *message; // a part of some message
+  const char *line;    // the line of that message
+};
+
+class compile_c_failures : public ::testing::TestWithParam<failuret>
+{
+};
+
+TEST_P(compile_c_failures, end_in_true_with_the_stage_message)
+{
+  const failuret &f = GetParam();
+  c_programt program;
+  EXPECT_TRUE(program.compile(f.text));
+  bool found = false;
+  for(const recording_handlert::messaget &m : program.handler.messages)
+    if(m.text.find(f.message) != std::string::npos &&
+       m.location.get_line() == f.line)
+      found = true;
+  EXPECT_TRUE(found) << program.messages();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  stages, compile_c_failures,
+  ::testing::Values(
+    failuret{"syntax", "int main(void) {\n  int x = ;\n}\n", "syntax error", "2"},
+    failuret{"type", "int main(void) {\n  int x;\n  x.f = 1;\n}\n", "", "3"},
+    failuret{"undeclared", "int main(void) {\n  return y;\n}\n", "y", "2"},
+    failuret{"choice", "int main(void) {\n  _Bool c = __ZANTHEK_prob_biased_coin(5, 4);\n}\n",
+             "", "2"}),
+  [](const auto &info) { return std::string(info.param.name); });
+
+TEST(compile_c, a_missing_file_fails)
+{
+  c_programt program;
+  contextt context;
+  goto_functionst functions;
+  EXPECT_TRUE(
+    compile_c({(program.dir() / "absent.c").string()}, context, functions, program.handler));
+  EXPECT_FALSE(program.handler.messages.empty());
+}
+} // namespace
