@@ -1,7 +1,6 @@
 #include <goto-programs/string_instrumentation.h>
 
-#include <utility>
-
+#include <goto-programs/insert_at.h>
 #include <util/c_types.h>
 #include <util/config.h>
 #include <util/expr_util.h>
@@ -153,24 +152,7 @@ void string_instrumentationt::add_result_assignment(goto_programt &tmp,
 void string_instrumentationt::replace_call(goto_programt &dest, goto_programt::targett it,
                                            goto_programt &tmp)
 {
-  if(tmp.instructions.empty())
-  {
-    it->make_skip();
-    return;
-  }
-
-  const goto_programt::targett next = std::next(it);
-  const goto_programt::targett first = tmp.instructions.begin();
-  dest.instructions.splice(next, tmp.instructions);
-
-  // The call's node takes the first generated instruction, and that node,
-  // holding the call, becomes the SKIP behind the block: whatever pointed at
-  // the call now points at the generated code. No generated jump targets
-  // the first generated instruction.
-  std::swap(*it, *first);
-  it->labels.swap(first->labels);
-  first->make_skip();
-  dest.instructions.splice(next, dest.instructions, first);
+  insert_at(dest, it, tmp)->make_skip();
 }
 
 void string_instrumentationt::do_string_search(goto_programt &dest, goto_programt::targett it,
