@@ -131,11 +131,49 @@ exprt string_abstractiont::build_symbol_constant(const irep_idt &str)
   return symbol_exprt(identifier, abstraction_type);
 }
 
+namespace
+{
+// The variable at the root of a path of member accesses, and the suffix
+// naming the path ("#a#b#str" for x.a.b); nullptr when the root is no
+// variable.
+const exprt *member_path(const exprt &object, std::string &suffix)
+{
+  suffix = "#str";
+  const exprt *p = &object;
+  while(p->id() == "member")
+  {
+    require(p->operands().size() == 1, "p->operands().size()==1");
+    suffix = "#" + p->get("component_name").as_string() + suffix;
+    p = &p->op0();
+  }
+  return p->id() == "symbol" ? &as_symbol(*p) : nullptr;
+}
+
+// The abstraction of a variable: named after it, living as long as it.
+symbolt derived_symbol(const symbolt &variable, const std::string &suffix, const typet &type,
+                       const exprt &value)
+{
+  symbolt symbol;
+  symbol.name = variable.name.as_string() + suffix;
+  symbol.base_name = variable.base_name.as_string() + suffix;
+  symbol.pretty_name = variable.pretty_name.as_string() + suffix;
+  symbol.module = variable.module;
+  symbol.mode = variable.mode;
+  symbol.type = type;
+  symbol.value = value;
+  symbol.static_lifetime = variable.static_lifetime;
+  symbol.is_thread_local = variable.is_thread_local;
+  return symbol;
+}
+} // namespace
+
 exprt string_abstractiont::build_symbol_buffer(const exprt &object)
 {
   const typet &object_type = ns.follow(object.type());
   if(object_type.id() != "array")
     return static_cast<const exprt &>(get_nil_irep());
+
+  const exprt size = convert(static_cast<const exprt &>(object_type.find("size")), uint_type());
 
   if(object.id() == "index")
   {
@@ -145,26 +183,14 @@ exprt string_abstractiont::build_symbol_buffer(const exprt &object)
       return static_cast<const exprt &>(get_nil_irep());
 
     const symbolt &variable = ns.lookup(as_symbol(array).get_identifier());
-    const irep_idt identifier = variable.name.as_string() + "#str_array";
 
     typet records("array");
     records.subtype() = abstraction_type;
     records.add("size") = ns.follow(array.type()).find("size");
-
-    const exprt size = convert(static_cast<const exprt &>(object_type.find("size")), uint_type());
     exprt value("array_of", records);
     value.copy_to_operands(record(false, size, size));
 
-    symbolt symbol;
-    symbol.name = identifier;
-    symbol.base_name = variable.base_name.as_string() + "#str_array";
-    symbol.pretty_name = variable.pretty_name.as_string() + "#str_array";
-    symbol.module = variable.module;
-    symbol.mode = variable.mode;
-    symbol.type = records;
-    symbol.value = value;
-    symbol.static_lifetime = variable.static_lifetime;
-    symbol.is_thread_local = variable.is_thread_local;
+    symbolt symbol = derived_symbol(variable, "#str_array", records, value);
     const symbolt &abstraction =
       add_abstraction_symbol(symbol, value, variable.static_lifetime);
     note_local(variable, abstraction);
@@ -174,31 +200,14 @@ exprt string_abstractiont::build_symbol_buffer(const exprt &object)
     return result;
   }
 
-  std::string suffix = "#str";
-  const exprt *p = &object;
-  while(p->id() == "member")
-  {
-    require(p->operands().size() == 1, "p->operands().size()==1");
-    suffix = "#" + p->get("component_name").as_string() + suffix;
-    p = &p->op0();
-  }
-  if(p->id() != "symbol")
+  std::string suffix;
+  const exprt *root = member_path(object, suffix);
+  if(root == nullptr)
     return static_cast<const exprt &>(get_nil_irep());
 
-  const symbolt &variable = ns.lookup(as_symbol(*p).get_identifier());
-  const exprt size = convert(static_cast<const exprt &>(object_type.find("size")), uint_type());
+  const symbolt &variable = ns.lookup(root->get("identifier"));
   const exprt value = record(false, size, size);
-
-  symbolt symbol;
-  symbol.name = variable.name.as_string() + suffix;
-  symbol.base_name = variable.base_name.as_string() + suffix;
-  symbol.pretty_name = variable.pretty_name.as_string() + suffix;
-  symbol.module = variable.module;
-  symbol.mode = variable.mode;
-  symbol.type = abstraction_type;
-  symbol.value = value;
-  symbol.static_lifetime = variable.static_lifetime;
-  symbol.is_thread_local = variable.is_thread_local;
+  symbolt symbol = derived_symbol(variable, suffix, abstraction_type, value);
   const symbolt &abstraction = add_abstraction_symbol(symbol, value, variable.static_lifetime);
   note_local(variable, abstraction);
   return symbol_expr(abstraction);
@@ -206,29 +215,14 @@ exprt string_abstractiont::build_symbol_buffer(const exprt &object)
 
 exprt string_abstractiont::build_symbol_ptr(const exprt &object)
 {
-  std::string suffix = "#str";
-  const exprt *p = &object;
-  while(p->id() == "member")
-  {
-    require(p->operands().size() == 1, "p->operands().size()==1");
-    suffix = "#" + p->get("component_name").as_string() + suffix;
-    p = &p->op0();
-  }
-  if(p->id() != "symbol")
+  std::string suffix;
+  const exprt *root = member_path(object, suffix);
+  if(root == nullptr)
     return static_cast<const exprt &>(get_nil_irep());
 
-  const symbolt &variable = ns.lookup(as_symbol(*p).get_identifier());
-
-  symbolt symbol;
-  symbol.name = variable.name.as_string() + suffix;
-  symbol.base_name = variable.base_name.as_string() + suffix;
-  symbol.pretty_name = variable.pretty_name.as_string() + suffix;
-  symbol.module = variable.module;
-  symbol.mode = variable.mode;
-  symbol.type = gen_pointer_type(abstraction_type);
-  symbol.value.make_nil();
-  symbol.static_lifetime = variable.static_lifetime;
-  symbol.is_thread_local = variable.is_thread_local;
+  const symbolt &variable = ns.lookup(root->get("identifier"));
+  symbolt symbol = derived_symbol(variable, suffix, gen_pointer_type(abstraction_type),
+                                  static_cast<const exprt &>(get_nil_irep()));
   const symbolt &abstraction = add_abstraction_symbol(symbol, exprt(), false);
   note_local(variable, abstraction);
   return symbol_expr(abstraction);
