@@ -5,50 +5,51 @@
 #include <goto-programs/remove_skip.h>
 #include <goto-programs/remove_unreachable.h>
 
+namespace
+{
+typedef cfgt<slicert::slicer_entryt> grapht;
+
+// Sets `flag` on every instruction reachable from the work stack along
+// `edges` (successors or predecessors), the start instructions included.
+void close(grapht &graph, std::stack<grapht::positiont> &working, bool slicert::slicer_entryt::*flag,
+           grapht::positionst grapht::entryt::*edges)
+{
+  while(!working.empty())
+  {
+    const grapht::positiont position = working.top();
+    working.pop();
+
+    grapht::entryt &node = graph[position];
+    if(node.data.*flag)
+      continue;
+    node.data.*flag = true;
+
+    for(const auto &next : node.*edges)
+      working.push(next);
+  }
+}
+} // namespace
+
 void slicert::fixedpoint_threads()
 {
-  std::stack<cfgt<slicer_entryt>::positiont> working;
+  std::stack<grapht::positiont> working;
 
   for(const auto &entry : cfg.entries)
     if(entry.first->is_start_thread())
       working.push(entry.first);
 
-  while(!working.empty())
-  {
-    const auto position = working.top();
-    working.pop();
-
-    auto &node = cfg[position];
-    if(node.data.thread_reachable)
-      continue;
-    node.data.thread_reachable = true;
-
-    for(const auto &s : node.successors)
-      working.push(s);
-  }
+  close(cfg, working, &slicer_entryt::thread_reachable, &grapht::entryt::successors);
 }
 
 void slicert::fixedpoint_assertions()
 {
-  std::stack<cfgt<slicer_entryt>::positiont> working;
+  std::stack<grapht::positiont> working;
 
   for(const auto &entry : cfg.entries)
     if(entry.first->is_assert() || entry.second.data.thread_reachable)
       working.push(entry.first);
 
-  while(!working.empty())
-  {
-    const auto position = working.top();
-    working.pop();
-
-    auto &node = cfg[position];
-    if(node.data.reaches_claim)
-      continue;
-    node.data.reaches_claim = true;
-
-    for(const auto &p : node.predecessors)
-      working.push(p);
-  }
+  close(cfg, working, &slicer_entryt::reaches_claim, &grapht::entryt::predecessors);
 }
 
 void slicert::slice(goto_functionst &goto_functions)

@@ -7,11 +7,9 @@
 #include <string>
 
 #include "pass_test_util.h"
-#include <ansi-c/ansi_c_language.h>
+#include "c_language_test_util.h"
 #include <goto-programs/set_claims.h>
 #include <goto-programs/show_claims.h>
-#include <language/mode.h>
-#include <util/config.h>
 #include <util/context.h>
 #include <util/xml.h>
 #include <util/xml_irep.h>
@@ -22,18 +20,10 @@ class ClaimsTest : public ::testing::Test
 {
 protected:
   contextt context;
-  bool registered_c = false;
+  c_language_scopet c_language;
 
   void SetUp() override
   {
-    config.ansi_c.set_32();
-    std::unique_ptr<languaget> c_language(get_language_from_mode("C"));
-    if(c_language == nullptr)
-    {
-      register_language(new_ansi_c_language);
-      registered_c = true;
-    }
-
     symbolt flag;
     flag.name = "c::flag";
     flag.base_name = "flag";
@@ -41,12 +31,6 @@ protected:
     flag.type = typet("bool");
     flag.static_lifetime = true;
     context.add(flag);
-  }
-
-  void TearDown() override
-  {
-    if(registered_c)
-      languages.pop_back();
   }
 
   // Appends a claim on c::flag located in `function` (none when empty).

@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "pass_test_util.h"
-#include <ansi-c/ansi_c_language.h>
+#include "c_language_test_util.h"
 #include <goto-programs/goto_check.h>
 #include <language/language_util.h>
-#include <language/mode.h>
 #include <util/arith_tools.h>
 #include <util/c_types.h>
-#include <util/config.h>
 #include <util/context.h>
 #include <util/expr_util.h>
 
@@ -36,24 +34,7 @@ protected:
   contextt context;
   optionst options;
   goto_programt program;
-  bool registered_c = false;
-
-  void SetUp() override
-  {
-    config.ansi_c.set_32();
-    std::unique_ptr<languaget> c_language(get_language_from_mode("C"));
-    if(c_language == nullptr)
-    {
-      register_language(new_ansi_c_language);
-      registered_c = true;
-    }
-  }
-
-  void TearDown() override
-  {
-    if(registered_c)
-      languages.pop_back();
-  }
+  c_language_scopet c_language;
 
   // A global of mode C, as a symbol expression.
   exprt var(const std::string &name, const typet &type)
