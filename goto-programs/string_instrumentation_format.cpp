@@ -44,6 +44,18 @@ std::size_t star_count(const format_tokent &token)
   return count;
 }
 
+// The front end passes pointers in the variadic part of a call cast to
+// void *: the buffer, and the type of what is written through it, are
+// those of the pointer before the casts.
+exprt uncast_pointer(const exprt &argument, const namespacet &ns)
+{
+  const exprt *a = &argument;
+  while(a->id() == "typecast" && a->operands().size() == 1 &&
+        ns.follow(a->type()).id() == "pointer" && ns.follow(a->op0().type()).id() == "pointer")
+    a = &a->op0();
+  return *a;
+}
+
 struct conversiont
 {
   const format_tokent *token;
@@ -168,7 +180,7 @@ void string_instrumentationt::do_format_string_read(
     for(const auto &conversion :
         match_arguments(tokens, arguments.size(), argument_start_inx, false, function_name))
     {
-      const exprt &argument = arguments[conversion.argument];
+      const exprt argument = uncast_pointer(arguments[conversion.argument], ns);
       if(reads_string(*conversion.token))
       {
         if(argument.id() != "string-constant")
@@ -186,7 +198,7 @@ void string_instrumentationt::do_format_string_read(
 
     for(std::size_t i = argument_start_inx; i < arguments.size(); i++)
     {
-      const exprt &argument = arguments[i];
+      const exprt argument = uncast_pointer(arguments[i], ns);
       if(argument.id() != "string-constant" && is_string_type(argument.type()))
         add_string_assertion(tmp, target, is_zero_string(buffer_pointer(argument), false),
                              "zero-termination of string argument of " + function_name);
@@ -210,7 +222,7 @@ void string_instrumentationt::do_format_string_write(
     for(const auto &conversion :
         match_arguments(tokens, arguments.size(), argument_start_inx, true, function_name))
     {
-      const exprt &argument = arguments[conversion.argument];
+      const exprt argument = uncast_pointer(arguments[conversion.argument], ns);
       if(reads_string(*conversion.token))
       {
         const mp_integer &width = conversion.token->field_width;
@@ -236,7 +248,7 @@ void string_instrumentationt::do_format_string_write(
   {
     for(std::size_t i = argument_start_inx; i < arguments.size(); i++)
     {
-      const exprt &argument = arguments[i];
+      const exprt argument = uncast_pointer(arguments[i], ns);
       const typet &type = ns.follow(argument.type());
 
       if(is_string_type(type))

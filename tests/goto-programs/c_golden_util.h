@@ -1,0 +1,52 @@
+// Goldens of goto programs compiled from C: the text of one program as the
+// goto-program output prints it, expressions as C, without the location
+// lines (they name the fixture's temporary file) but with labels and
+// target numbers; empty lines dropped.
+#ifndef QUORVEL_TESTS_GOTO_PROGRAMS_C_GOLDEN_UTIL_H
+#define QUORVEL_TESTS_GOTO_PROGRAMS_C_GOLDEN_UTIL_H
+
+#include <cctype>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <ansi-c/ansi_c_language.h>
+#include <goto-programs/goto_program.h>
+#include <language/mode.h>
+#include <util/namespace.h>
+
+namespace c_golden
+{
+// Expressions of mode C print as C once the language is registered.
+inline void register_c()
+{
+  std::unique_ptr<languaget> c(get_language_from_mode("C"));
+  if(!c)
+    register_language(new_ansi_c_language);
+}
+
+inline std::string text(const namespacet &ns, const goto_programt &program,
+                        const irep_idt &function = "c::main")
+{
+  register_c();
+  std::ostringstream out;
+  program.output(ns, function, out);
+
+  std::istringstream in(out.str());
+  std::string result, line;
+  while(std::getline(in, line))
+  {
+    const std::string comment = "        // ";
+    if(line.compare(0, comment.size(), comment) == 0 && line.size() > comment.size() &&
+       std::isdigit(static_cast<unsigned char>(line[comment.size()])))
+      continue;
+    while(!line.empty() && line.back() == ' ')
+      line.pop_back();
+    if(!line.empty())
+      result += line + "\n";
+  }
+  return result;
+}
+} // namespace c_golden
+
+#endif
