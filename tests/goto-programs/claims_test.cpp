@@ -8,6 +8,8 @@
 
 #include "pass_test_util.h"
 #include "c_language_test_util.h"
+#include <goto-programs/goto_check.h>
+#include <tests/c_program_test_util.h>
 #include <goto-programs/set_claims.h>
 #include <goto-programs/show_claims.h>
 #include <util/context.h>
@@ -248,5 +250,66 @@ TEST_F(ClaimsTest, SelectingOverFunctionsUsesOneCounterAndSkipsInlined)
   // The inlined function's claims have no names.
   EXPECT_THROW(set_claims(functions, std::list<std::string>{"c::g.1"}), std::string);
   EXPECT_EQ(kinds(b), "X");
+}
+
+// Replaces every occurrence of `from` in `text`.
+std::string replace_all(std::string text, const std::string &from, const std::string &to)
+{
+  for(std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST_F(ClaimsTest, ListingsOfACompiledFileWithAnAwkwardName)
+{
+  c_programt program;
+  ASSERT_FALSE(program.compile("int a[4];\n"
+                               "int main(void) {\n"
+                               "  int i;\n"
+                               "  assert(i > 0);\n"
+                               "  return a[i];\n"
+                               "}\n",
+                               "x<y>&z.c"))
+    << program.messages();
+
+  optionst options;
+  options.set_option("bounds-check", true);
+  namespacet ns(program.context);
+  goto_check(ns, options, program.functions);
+
+  // The front end locates code in the function's C name.
+  const std::string path = (program.dir() / "x<y>&z.c").string();
+  const std::string plain = replace_all(
+    pass_test::capture_stdout([&] { show_claims(ns, ui_message_handlert::UI_PLAIN, program.functions); }),
+    path, "F");
+  EXPECT_EQ(plain, "Claim main.1:\n"
+                   "  file F line 4 function main\n"
+                   "  assertion\n"
+                   "  i > 0\n"
+                   "\n"
+                   "Claim main.2:\n"
+                   "  file F line 5 function main\n"
+                   "  array `a' lower bound\n"
+                   "  i >= 0\n"
+                   "\n"
+                   "Claim main.3:\n"
+                   "  file F line 5 function main\n"
+                   "  array `a' upper bound\n"
+                   "  i < 4\n"
+                   "\n");
+
+  const std::string xml =
+    pass_test::capture_stdout([&] { show_claims(ns, ui_message_handlert::UI_XML, program.functions); });
+  // The escaped path appears in the tree form and in the file element; the
+  // raw one nowhere.
+  const std::string escaped = replace_all(replace_all(replace_all(path, "&", "&amp;"), "<", "&lt;"), ">", "&gt;");
+  EXPECT_EQ(xml.find(path), std::string::npos);
+  EXPECT_NE(xml.find("    <file>" + escaped + "</file>\n"), std::string::npos);
+  EXPECT_NE(xml.find("<id>" + escaped + "</id>"), std::string::npos);
+  EXPECT_NE(xml.find("  <description>array `a' upper bound</description>\n"
+                     "  <property>array bounds</property>\n"
+                     "  <expression>i &lt; 4</expression>\n"
+                     "</claim>\n"),
+            std::string::npos);
 }
 } // namespace
