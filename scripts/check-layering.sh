@@ -25,7 +25,7 @@ language:        util
 ansi-c:          language util-simplify
 goto-programs:   language util-simplify
 goto-conversion: goto-programs ansi-c
-pointer-analysis: goto-programs
+pointer-analysis: goto-programs ansi-c
 quorvel:         pointer-analysis ansi-c
 fendra:          goto-programs
 examples:        goto-programs
