@@ -26,6 +26,23 @@ std::string goto_program_dereferencet::instruction_name() const
   return result;
 }
 
+template <class F>
+void goto_program_dereferencet::naming_instruction(F work)
+{
+  try
+  {
+    work();
+  }
+  catch(const char *text)
+  {
+    throw text + instruction_name();
+  }
+  catch(const std::string &text)
+  {
+    throw text + instruction_name();
+  }
+}
+
 bool goto_program_dereferencet::is_valid_object(const irep_idt &identifier)
 {
   ns.lookup(identifier);
@@ -192,19 +209,10 @@ void goto_program_dereferencet::dereference_instruction(goto_programt::targett t
                                                        bool checks_only)
 {
   current_instruction = target;
-  try
-  {
+  naming_instruction([&] {
     dereference_expr(target->guard, checks_only, dereferencet::DEREF_READ);
     dereference_instruction_code(target, checks_only);
-  }
-  catch(const char *text)
-  {
-    throw text + instruction_name();
-  }
-  catch(const std::string &text)
-  {
-    throw text + instruction_name();
-  }
+  });
 }
 
 void goto_program_dereferencet::dereference_instruction_code(goto_programt::targett target,
@@ -335,18 +343,7 @@ void goto_program_dereferencet::dereference_expression(goto_programt::const_targ
                                                       exprt &expr)
 {
   current_instruction = target;
-  try
-  {
-    dereference_expr(expr, false, dereferencet::DEREF_READ);
-  }
-  catch(const char *text)
-  {
-    throw text + instruction_name();
-  }
-  catch(const std::string &text)
-  {
-    throw text + instruction_name();
-  }
+  naming_instruction([&] { dereference_expr(expr, false, dereferencet::DEREF_READ); });
 }
 
 void remove_pointers(goto_functionst &functions, contextt &context, const optionst &options,

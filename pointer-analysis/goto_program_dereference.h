@@ -86,6 +86,10 @@ protected:
   // " at instruction N of function F", for thrown texts.
   std::string instruction_name() const;
 
+  // Runs the work; a thrown text leaves it ending with instruction_name().
+  template <class F>
+  void naming_instruction(F work);
+
   bool is_valid_object(const irep_idt &identifier) override;
   void dereference_failure(const std::string &property, const std::string &msg,
                            const guardt &guard) override;

@@ -19,13 +19,6 @@ namespace
 using namespace deref_test;
 using namespace vs_test;
 
-exprt descriptor(const exprt &object, long offset)
-{
-  exprt d("object_descriptor");
-  d.copy_to_operands(object, from_integer(mp_integer(offset), index_type()));
-  return d;
-}
-
 exprt dynamic(const typet &type, bool surely_valid)
 {
   dynamic_object_exprt d(type);

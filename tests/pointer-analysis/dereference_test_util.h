@@ -10,6 +10,7 @@
 
 #include <pointer-analysis/dereference_callback.h>
 #include <util/arith_tools.h>
+#include <util/c_types.h>
 #include <util/expr.h>
 #include <util/guard.h>
 
@@ -44,6 +45,14 @@ inline std::string text(const exprt &e)
   for(std::size_t i = 0; i < e.operands().size(); ++i)
     result += (i == 0 ? "" : ", ") + text(e.operands()[i]);
   return result + ")";
+}
+
+// A points-to target: the object at a constant offset.
+inline exprt descriptor(const exprt &object, long offset)
+{
+  exprt d("object_descriptor");
+  d.copy_to_operands(object, from_integer(mp_integer(offset), index_type()));
+  return d;
 }
 
 struct failuret

@@ -20,13 +20,6 @@ namespace
 {
 using namespace deref_test;
 
-exprt descriptor(const exprt &object, long offset)
-{
-  exprt d("object_descriptor");
-  d.copy_to_operands(object, from_integer(mp_integer(offset), index_type()));
-  return d;
-}
-
 // Points-to sets by the text of the pointer expression; every query is
 // recorded with the instruction it was asked at.
 class fixed_value_setst : public value_setst
