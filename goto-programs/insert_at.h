@@ -1,14 +1,15 @@
 // Inserting generated code in front of an instruction so that the code
-// takes the instruction's place: jumps that led to the instruction and its
-// labels lead to the first inserted instruction, and the instruction
-// itself follows the inserted code. Passes that put checks or bookkeeping
-// before an instruction use it, so that no jump skips what they insert.
+// takes the instruction's place: jumps that led to the instruction, its
+// labels, incoming edges and numbers belong to the first inserted
+// instruction, and the instruction itself follows the inserted code.
+// Passes that put checks or bookkeeping before an instruction use it, so
+// that no jump skips what they insert.
 //
 // Guarantees: every other position stays valid and keeps its instruction;
 // the inserted instructions keep their targets. No instruction of `code`
 // may jump to its first instruction (that jump would reach the original
-// instruction). Incoming edges and numbers are left to the caller's
-// renumbering. Cost: constant.
+// instruction). The moved instruction and the rest of the inserted code
+// get numbers only from the caller's renumbering. Cost: constant.
 #ifndef QUORVEL_GOTO_PROGRAMS_INSERT_AT_H
 #define QUORVEL_GOTO_PROGRAMS_INSERT_AT_H
 

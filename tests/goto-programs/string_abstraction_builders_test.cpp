@@ -330,4 +330,84 @@ TEST_F(string_builderst, char_types)
   enumeration.set("width", 8);
   EXPECT_FALSE(abstraction.is_char_type(enumeration));
 }
+// Calls whose function or arguments do not fit, and trees of a malformed
+// goto binary: thrown texts, never a stop of the program.
+TEST_F(string_builderst, refused_calls_and_malformed_trees)
+{
+  code_typet type;
+  type.id("code");
+  code_typet::argumentt unnamed(gen_pointer_type(char_type()));
+  code_typet::argumentt x(gen_pointer_type(char_type()));
+  x.set_identifier("c::f::x");
+  type.arguments().push_back(unnamed);
+  type.arguments().push_back(x);
+  symbolt f;
+  f.name = "c::f";
+  f.base_name = "f";
+  f.mode = "C";
+  f.type = type;
+  context.add(f);
+  add("c::f::x", "x", gen_pointer_type(char_type()), false);
+
+  auto call_program = [&](const std::string &function, std::vector<exprt> arguments) {
+    goto_programt program;
+    goto_programt::targett it = program.add_instruction(FUNCTION_CALL);
+    code_function_callt call;
+    call.function() = symbol_exprt(function, type);
+    call.arguments() = arguments;
+    it->code = call;
+    it->location.set_line(7);
+    return program;
+  };
+  auto thrown = [&](goto_programt &program, locationt *location = nullptr) -> std::string {
+    string_abstractiont abstraction(context, handler);
+    try
+    {
+      abstraction(program);
+    }
+    catch(const char *text)
+    {
+      if(location != nullptr)
+        *location = abstraction.saved_location;
+      return text;
+    }
+    catch(const std::string &text)
+    {
+      return text;
+    }
+    return "";
+  };
+
+  const exprt p = var("main::1::p");
+
+  // the unnamed parameter pairs with p and adds nothing; x pairs with q
+  goto_programt paired = call_program("c::f", {p, p, p});
+  EXPECT_EQ(thrown(paired), "");
+  EXPECT_EQ(pass_test::shape(paired), "A C");
+  EXPECT_EQ(c(paired.instructions.front().code.op0()), "x#str");
+
+  goto_programt short_call = call_program("c::f", {p});
+  locationt location;
+  EXPECT_EQ(thrown(short_call, &location), "function call: not enough arguments");
+  EXPECT_EQ(location.get_line(), "7");
+
+  goto_programt unknown = call_program("c::nowhere", {p});
+  EXPECT_EQ(thrown(unknown), "invalid function call");
+
+  // trees of the wrong shape
+  goto_programt assignment;
+  assignment.add_instruction(ASSIGN)->code = codet("assign");
+  EXPECT_EQ(thrown(assignment), "string abstraction: malformed instruction: "
+                                "code.get_statement()==\"assign\" && code.operands().size()==2");
+
+  goto_programt guard;
+  exprt macro("is_zero_string", typet("bool"));
+  guard.add_instruction()->make_assertion(macro);
+  EXPECT_EQ(thrown(guard), "string abstraction: malformed expression: expr.operands().size()==1");
+
+  goto_programt cast;
+  exprt bad_cast("typecast", gen_pointer_type(char_type()));
+  cast.add_instruction(ASSIGN)->code = code_assignt(p, bad_cast);
+  EXPECT_EQ(thrown(cast), "string abstraction: malformed instruction: typecast with one operand");
+}
 } // namespace
