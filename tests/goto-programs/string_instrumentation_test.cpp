@@ -7,6 +7,7 @@
 #include <tests/c_program_test_util.h>
 
 #include <util/c_types.h>
+#include <util/expr_util.h>
 #include <util/std_expr.h>
 
 #include <gtest/gtest.h>
@@ -305,6 +306,42 @@ TEST(string_instrumentation, strerror_symbols_are_made_once)
       c_golden::text(ns, program.functions.function_map.at(function).body, function);
     EXPECT_NE(text.find("IS_ZERO_STRING(&__strerror_buffer[0]) = TRUE;"), std::string::npos)
       << text;
+  }
+}
+// The pointer to the strerror buffer is cast only when the left side's type
+// differs from it; a qualifier (a comment) is no difference.
+TEST(string_instrumentation, strerror_result_is_cast_to_other_pointer_types)
+{
+  c_programt program; // for the data model
+  contextt context;
+  typet const_char = char_type();
+  const_char.set("#constant", true);
+
+  struct caset
+  {
+    typet lhs_type;
+    std::string rhs_id;
+  };
+  const std::vector<caset> cases = {
+    {gen_pointer_type(typet("empty")), "typecast"},
+    {gen_pointer_type(char_type()), "address_of"},
+    {gen_pointer_type(const_char), "address_of"},
+  };
+  for(const auto &c : cases)
+  {
+    goto_programt body;
+    code_function_callt call;
+    call.lhs() = symbol_exprt("m", c.lhs_type);
+    call.function() = symbol_exprt("c::strerror", typet("code"));
+    call.arguments().push_back(symbol_exprt("e", int_type()));
+    body.add_instruction(FUNCTION_CALL)->code = call;
+
+    string_instrumentation(context, program.handler, body);
+    ASSERT_EQ(body.instructions.size(), 5u);
+    const codet &last = std::prev(body.instructions.end(), 2)->code;
+    EXPECT_EQ(last.op0(), call.lhs());
+    EXPECT_EQ(last.op1().id(), c.rhs_id);
+    EXPECT_EQ(last.op1().type(), c.lhs_type) << c.rhs_id;
   }
 }
 } // namespace
