@@ -79,20 +79,43 @@ void merge(resultt &into, const resultt &r)
   into.violation = into.violation || r.violation;
 }
 
-// The memory a key takes in a table of strings: its bytes beyond the
-// string itself, the node and the bucket.
-std::size_t entry_bytes(const std::string &key)
-{
-  const std::size_t heap = key.size() > 15 ? key.size() + 1 : 0;
-  return heap + sizeof(std::pair<const std::string, std::uint32_t>) + 3 * sizeof(void *);
-}
-
 bool operator<(const extendedt &x, const extendedt &y)
 {
   if(!x || !y)
     return !x && y;
   return *x < *y;
 }
+
+// Byte strings kept for the whole exploration, packed into large blocks:
+// no allocation and no string header per string.
+class byte_storet
+{
+public:
+  std::string_view store(const std::string &bytes)
+  {
+    if(bytes.size() > free_in_block)
+    {
+      const std::size_t size = std::max(block_size, bytes.size());
+      blocks.push_back(std::unique_ptr<char[]>(new char[size]));
+      total += size;
+      free_in_block = size;
+      last_size = size;
+    }
+    char *at = blocks.back().get() + (last_size - free_in_block);
+    std::copy(bytes.begin(), bytes.end(), at);
+    free_in_block -= bytes.size();
+    return std::string_view(at, bytes.size());
+  }
+
+  std::size_t bytes() const { return total; }
+
+private:
+  static constexpr std::size_t block_size = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::size_t free_in_block = 0;
+  std::size_t last_size = 0; // of the last block
+  std::size_t total = 0;
+};
 
 // The results of explored states by their keys, kept compactly: the key
 // bytes are packed into large blocks, and equal results (most are) are
@@ -111,7 +134,7 @@ public:
     auto id = result_ids.emplace(r, static_cast<std::uint32_t>(results.size()));
     if(id.second)
       results.push_back(r);
-    index.emplace(store(key), id.first->second);
+    index.emplace(keys.store(key), id.first->second);
   }
 
   std::size_t size() const { return index.size(); }
@@ -119,16 +142,12 @@ public:
   std::size_t bytes() const
   {
     const std::size_t node = sizeof(std::string_view) + 4 * sizeof(void *);
-    return block_bytes + index.size() * node + index.bucket_count() * sizeof(void *) +
+    return keys.bytes() + index.size() * node + index.bucket_count() * sizeof(void *) +
            results.size() * (2 * sizeof(resultt) + 4 * sizeof(void *));
   }
 
 private:
-  static constexpr std::size_t block_size = 1 << 20;
-  std::vector<std::unique_ptr<char[]>> blocks;
-  std::size_t free_in_block = 0;
-  std::size_t last_size = 0; // of the last block
-  std::size_t block_bytes = 0;
+  byte_storet keys;
   std::unordered_map<std::string_view, std::uint32_t> index;
   std::vector<resultt> results;
 
@@ -145,21 +164,32 @@ private:
   };
   std::map<resultt, std::uint32_t, result_less> result_ids;
 
-  std::string_view store(const std::string &key)
+};
+
+// The numbers of the parts of states (frames, chunks of globals) by
+// their keys, and the memory they take.
+class part_tablet : public key_tablet
+{
+public:
+  std::uint32_t intern(const std::string &key) override
   {
-    if(key.size() > free_in_block)
-    {
-      const std::size_t size = std::max(block_size, key.size());
-      blocks.push_back(std::make_unique<char[]>(size));
-      block_bytes += size;
-      free_in_block = size;
-      last_size = size;
-    }
-    char *at = blocks.back().get() + (last_size - free_in_block);
-    std::copy(key.begin(), key.end(), at);
-    free_in_block -= key.size();
-    return std::string_view(at, key.size());
+    auto it = numbers.find(std::string_view(key));
+    if(it != numbers.end())
+      return it->second;
+    const auto n = static_cast<std::uint32_t>(numbers.size() + 1);
+    numbers.emplace(keys.store(key), n);
+    return n;
   }
+
+  std::size_t bytes() const
+  {
+    const std::size_t node = sizeof(std::string_view) + 4 * sizeof(void *);
+    return keys.bytes() + numbers.size() * node + numbers.bucket_count() * sizeof(void *);
+  }
+
+private:
+  byte_storet keys;
+  std::unordered_map<std::string_view, std::uint32_t> numbers;
 };
 
 enum class stopt
@@ -208,13 +238,6 @@ public:
       limits(limits),
       progress(progress),
       tracked(!program.mass_symbol.empty()),
-      intern([this](const std::string &bytes) {
-        auto added =
-          frame_keys.emplace(bytes, static_cast<std::uint32_t>(frame_keys.size() + 1));
-        if(added.second)
-          frame_bytes += entry_bytes(bytes);
-        return added.first->second;
-      }),
       dead([this](const framet &f, const irep_idt &name) {
         return this->program.functions[f.function].is_dead(f.pc, name);
       })
@@ -232,11 +255,9 @@ private:
 
   outcomet outcome;
   state_tablet memo;
-  std::size_t frame_bytes = 0; // what frame_keys take, estimated
   std::unordered_map<std::string, std::size_t> on_path;
   std::vector<nodet> stack;
-  std::unordered_map<std::string, std::uint32_t> frame_keys;
-  const statet::internt intern;
+  part_tablet parts;
   const statet::deadt dead;
 
   void incomplete(const std::string &why);
@@ -264,12 +285,12 @@ void searcht::drop_stale(statet &s) const
   for(unsigned k = 0; k < program.indexed_arrays.size(); k++)
   {
     const indexed_arrayt &a = program.indexed_arrays[k];
-    auto i = s.globals().find(a.index);
-    if(i == s.globals().end() || !i->second.is_integer())
+    const valuet *i = s.find_global(a.index);
+    if(!i || !i->is_integer())
       continue;
     bool current_dead = dead_here && std::find(dead_here->begin(), dead_here->end(), k) !=
                                        dead_here->end();
-    s.drop_elements(a.array, i->second.get_integer() + (current_dead ? 0 : 1));
+    s.drop_elements(a.array, i->get_integer() + (current_dead ? 0 : 1));
   }
 }
 
@@ -386,7 +407,7 @@ bool searcht::enter()
   {
     if(limits.drop_stale_elements)
       drop_stale(node.state);
-    node.key = node.state.key(program.mass_symbol, dead, intern);
+    node.key = node.state.key(program.mass_symbol, dead, parts);
   }
   const resultt *m = node.memoised ? memo.find(node.key) : nullptr;
   if(m)
@@ -406,7 +427,7 @@ bool searcht::enter()
     pop_with(resultt(), p->second);
     return true;
   }
-  if(memo.size() >= limits.max_states || memo.bytes() + frame_bytes > limits.memory_budget)
+  if(memo.size() >= limits.max_states || memo.bytes() + parts.bytes() > limits.memory_budget)
   {
     incomplete(memo.size() >= limits.max_states
                  ? "too many states"

@@ -322,9 +322,8 @@ const valuet &machinet::root_value(const objreft &r, statet &s)
   }
   if(r.root == objreft::roott::global)
   {
-    auto it = s.globals().find(r.name);
-    if(it != s.globals().end())
-      return it->second;
+    if(const valuet *v = s.find_global(r.name))
+      return *v;
     return root_slot(r, s);
   }
   return root_slot(r, s);
@@ -339,18 +338,16 @@ valuet &machinet::root_slot(const objreft &r, statet &s)
   }
   if(r.root == objreft::roott::global)
   {
-    auto &globals = s.globals_w();
-    auto it = globals.find(r.name);
-    if(it == globals.end())
-    {
-      // A variable that nothing declared: it starts undetermined.
-      const symbolt *symbol;
-      if(ns.lookup(r.name, symbol))
-        throw undecidedt("unknown variable `" + r.name.as_string() + "'");
-      valuet v = nondet(symbol->type, s);
-      it = globals.emplace(r.name, v).first;
-    }
-    return it->second;
+    if(valuet *v = s.find_global_w(r.name))
+      return *v;
+    // A variable that nothing declared: it starts undetermined.
+    const symbolt *symbol;
+    if(ns.lookup(r.name, symbol))
+      throw undecidedt("unknown variable `" + r.name.as_string() + "'");
+    valuet v = nondet(symbol->type, s);
+    valuet &slot = s.global_w(r.name);
+    slot = std::move(v);
+    return slot;
   }
   if(r.root == objreft::roott::null)
     throw undecidedt("a null pointer is dereferenced");
@@ -1223,12 +1220,25 @@ statet machinet::initial_state()
   statet s;
   if(!program.entry)
     throw undecidedt("the program has no function `main'");
-  for(const auto &entry : context.symbols)
+  // Only the globals the program can reach are part of the state. A
+  // variable without static lifetime that no frame declares is a global
+  // too, made when it is first used: it has its place in the layout.
+  std::vector<const symbolt *> globals;
+  std::vector<irep_idt> names;
+  for(unsigned n : program.reachable)
   {
-    const symbolt &symbol = entry.second;
-    if(!symbol.static_lifetime || symbol.is_type || symbol.is_macro ||
-       symbol.type.id() == QUORVEL_ID("code") || symbol.name == program.mass_symbol)
+    const symbolt *symbol;
+    if(ns.lookup(irep_idt(get_string_container().get_string(n)), symbol) ||
+       symbol->is_type || symbol->is_macro || symbol->type.id() == QUORVEL_ID("code"))
       continue;
+    names.push_back(symbol->name);
+    if(symbol->static_lifetime && symbol->name != program.mass_symbol)
+      globals.push_back(symbol);
+  }
+  s.lay_out_globals(names);
+  for(const symbolt *global : globals)
+  {
+    const symbolt &symbol = *global;
     valuet v;
     try
     {
@@ -1244,7 +1254,7 @@ statet machinet::initial_state()
     catch(const need_choicet &)
     {
     }
-    s.globals_w()[symbol.name] = v;
+    s.global_w(symbol.name) = v;
   }
   framet f;
   f.function = *program.entry;

@@ -72,6 +72,7 @@ programt::programt(const goto_functionst &goto_functions,
     analyse_mass(ns);
   analyse_liveness(ns);
   analyse_indexed_arrays(ns);
+  find_reachable(ns);
 }
 
 const typet &follow_type(const namespacet &ns, const typet &type)
@@ -272,6 +273,33 @@ void programt::analyse_liveness(const namespacet &ns)
     for(std::size_t i = 0; i < size; i++)
       fn.body[i].live.assign(live[i].begin(), live[i].end());
   }
+}
+
+void programt::find_reachable(const namespacet &ns)
+{
+  std::set<unsigned> found, taken;
+  for(const auto &fn : functions)
+    for(const auto &ins : fn.body)
+    {
+      collect_symbols(*ins.code, found, taken);
+      collect_symbols(*ins.guard, found, taken);
+    }
+  std::vector<unsigned> todo(found.begin(), found.end());
+  while(!todo.empty())
+  {
+    const unsigned n = todo.back();
+    todo.pop_back();
+    const symbolt *symbol;
+    if(ns.lookup(irep_idt(get_string_container().get_string(n)), symbol) ||
+       !symbol->static_lifetime)
+      continue;
+    std::set<unsigned> in_value;
+    collect_symbols(symbol->value, in_value, taken);
+    for(unsigned m : in_value)
+      if(found.insert(m).second)
+        todo.push_back(m);
+  }
+  reachable.assign(found.begin(), found.end());
 }
 
 void programt::find_bound_assertion(const namespacet &ns)

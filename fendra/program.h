@@ -116,6 +116,11 @@ public:
 
   std::vector<indexed_arrayt> indexed_arrays;
 
+  // The numbers of the names of every symbol the program can reach: those
+  // its code mentions, and those the initial values of reachable globals
+  // mention (sorted). Other globals are no part of any state.
+  std::vector<unsigned> reachable;
+
   std::optional<std::size_t> find_function(const irep_idt &id) const
   {
     auto it = function_index.find(id.get_no());
@@ -129,6 +134,7 @@ private:
   void analyse_liveness(const namespacet &ns);
   void analyse_mass(const namespacet &ns);
   void analyse_indexed_arrays(const namespacet &ns);
+  void find_reachable(const namespacet &ns);
 };
 }
 

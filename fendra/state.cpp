@@ -7,9 +7,90 @@
 
 namespace fendra
 {
+namespace
+{
+// The number of the next key table.
+std::uint64_t next_table_serial = 1;
+
+// Globals per chunk: small enough that copying one on a write is cheap,
+// large enough that a key has few chunks to write.
+constexpr std::size_t chunk_size = 8;
+
+const valuet *find_in(const global_chunkt *c, const irep_idt &name)
+{
+  if(!c)
+    return nullptr;
+  auto it = std::lower_bound(
+    c->values.begin(), c->values.end(), name.get_no(),
+    [](const std::pair<irep_idt, valuet> &e, unsigned n) { return e.first.get_no() < n; });
+  return it != c->values.end() && it->first == name ? &it->second : nullptr;
+}
+}
+
+key_tablet::key_tablet() : serial(next_table_serial++) {}
+
+void statet::lay_out_globals(const std::vector<irep_idt> &names)
+{
+  auto layout = std::make_shared<layoutt>();
+  for(std::size_t i = 0; i < names.size(); i++)
+    layout->chunk_of.emplace(names[i].get_no(), static_cast<std::uint32_t>(i / chunk_size));
+  auto dir = std::make_shared<directoryt>();
+  dir->chunks.resize(std::max<std::size_t>(1, (names.size() + chunk_size - 1) / chunk_size));
+  dir->layout = std::move(layout);
+  globals_ = std::move(dir);
+}
+
+std::size_t statet::chunk_of(const irep_idt &name) const
+{
+  if(globals_->layout)
+  {
+    auto it = globals_->layout->chunk_of.find(name.get_no());
+    if(it != globals_->layout->chunk_of.end())
+      return it->second;
+  }
+  return name.get_no() % globals_->chunks.size();
+}
+
+global_chunkt &statet::chunk_w(std::size_t c)
+{
+  if(globals_.use_count() > 1)
+    globals_ = std::make_shared<directoryt>(*globals_);
+  auto &p = globals_->chunks[c];
+  if(!p)
+    p = std::make_shared<global_chunkt>();
+  else if(p.use_count() > 1)
+    p = std::make_shared<global_chunkt>(*p);
+  p->key = key_cachet();
+  return *p;
+}
+
+const valuet *statet::find_global(const irep_idt &name) const
+{
+  return find_in(globals_->chunks[chunk_of(name)].get(), name);
+}
+
+valuet *statet::find_global_w(const irep_idt &name)
+{
+  const std::size_t c = chunk_of(name);
+  if(!find_in(globals_->chunks[c].get(), name))
+    return nullptr;
+  return const_cast<valuet *>(find_in(&chunk_w(c), name));
+}
+
+valuet &statet::global_w(const irep_idt &name)
+{
+  if(valuet *v = find_global_w(name))
+    return *v;
+  auto &values = chunk_w(chunk_of(name)).values;
+  auto it = std::lower_bound(
+    values.begin(), values.end(), name.get_no(),
+    [](const std::pair<irep_idt, valuet> &e, unsigned n) { return e.first.get_no() < n; });
+  return values.emplace(it, name, valuet())->second;
+}
+
 void statet::decide(std::uint32_t id, const valuet &v)
 {
-  // Only the frames and globals that hold the choice are copied.
+  // Only the frames and chunks that hold the choice are copied.
   for(std::size_t i = 0; i < frames.size(); i++)
   {
     const framet &f = *frames[i];
@@ -23,12 +104,15 @@ void statet::decide(std::uint32_t id, const valuet &v)
       substitute_lazy(l.second, id, v);
     substitute_lazy(w.return_value, id, v);
   }
-  bool in_globals = false;
-  for(const auto &g : *globals_)
-    in_globals = in_globals || holds_lazy(g.second, id);
-  if(in_globals)
-    for(auto &g : globals_w())
+  for(std::size_t c = 0; c < globals_->chunks.size(); c++)
+  {
+    const global_chunkt *chunk = globals_->chunks[c].get();
+    if(!chunk || std::none_of(chunk->values.begin(), chunk->values.end(),
+                              [&](const auto &g) { return holds_lazy(g.second, id); }))
+      continue;
+    for(auto &g : chunk_w(c).values)
       substitute_lazy(g.second, id, v);
+  }
 }
 
 void statet::drop_elements(const irep_idt &array, const mp_integer &from)
@@ -40,10 +124,10 @@ void statet::drop_elements(const irep_idt &array, const mp_integer &from)
     a.fill_nondet = true;
     return a;
   }();
-  auto it = globals_->find(array);
-  if(it != globals_->end() && !it->second.is_array())
+  const valuet *old = find_global(array);
+  if(old && !old->is_array())
     return;
-  const arrayt &a = it == globals_->end() ? undetermined : it->second.get_array();
+  const arrayt &a = old ? old->get_array() : undetermined;
   // What was dropped before and is still missing keeps no value; the rest is
   // written in one form: dropped from the lowest index that is missing since
   // the earlier drop, or from `from` when none is.
@@ -57,12 +141,12 @@ void statet::drop_elements(const irep_idt &array, const mp_integer &from)
       ++start;
   }
   const bool keeps_elements = a.elements.lower_bound(from) == a.elements.end();
-  if(keeps_elements && a.dropped_from && *a.dropped_from == start && it != globals_->end())
+  if(keeps_elements && a.dropped_from && *a.dropped_from == start && old)
     return;
   auto dropped = std::make_shared<arrayt>(a);
   dropped->elements.erase(dropped->elements.lower_bound(from), dropped->elements.end());
   dropped->dropped_from = start;
-  globals_w()[array] = valuet(std::shared_ptr<const arrayt>(std::move(dropped)));
+  global_w(array) = valuet(std::shared_ptr<const arrayt>(std::move(dropped)));
 }
 
 namespace
@@ -202,16 +286,17 @@ public:
 };
 }
 
-std::string statet::key(const irep_idt &skip, const deadt &dead,
-                        const internt &intern) const
+std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &table) const
 {
-  // A frame is written with its choices numbered in its own order, and
-  // followed by the numbers those choices have in the whole state.
+  // A part is written as its number, with its choices numbered in its own
+  // order and followed by the numbers those choices have in the whole
+  // state.
   key_writert w;
   std::vector<std::uint32_t> met;
-  auto frame_choices = [&](const framet &f) {
-    w.number(f.key_choices.size());
-    for(std::uint32_t id : f.key_choices)
+  auto part = [&](const key_cachet &cache) {
+    w.number(cache.id);
+    w.number(cache.choices.size());
+    for(std::uint32_t id : cache.choices)
     {
       auto at = std::find(met.begin(), met.end(), id);
       w.number(static_cast<std::uint64_t>(at - met.begin()));
@@ -219,20 +304,22 @@ std::string statet::key(const irep_idt &skip, const deadt &dead,
         met.push_back(id);
     }
   };
-  w.number(frames.size());
-  for(const auto &fp : frames)
-  {
-    const framet &f = *fp;
-    if(f.key_id != 0)
-    {
-      // Unchanged since its key was last made: its number stands for it.
-      w.out.push_back('F');
-      w.number(f.key_id);
-      frame_choices(f);
-      continue;
-    }
+  // Gives the part its number from the bytes written since `start`.
+  auto number = [&](key_cachet &c, std::size_t start) {
+    std::string bytes = w.out.substr(start);
+    w.out.resize(start);
+    c.id = table.intern(bytes);
+    c.table = table.serial;
+    c.choices = std::move(w.met);
+    w.met.clear();
+  };
+  // A frame's own key: its number in `table`.
+  auto frame_key = [&](const framet &f) {
+    if(f.key.id != 0 && f.key.table == table.serial)
+      return;
     w.met.clear();
     std::size_t start = w.out.size();
+    w.out.push_back('F');
     w.number(f.function);
     w.number(f.pc);
     std::size_t live = 0;
@@ -251,24 +338,36 @@ std::string statet::key(const irep_idt &skip, const deadt &dead,
     else
       w.out.push_back('-');
     w.value(f.return_value);
-    // Every frame reads the same in every state it is part of: keep its
-    // number, so that frames deeper in the stack, which rarely change, cost
-    // one number per key.
-    std::string bytes = w.out.substr(start);
-    w.out.resize(start);
-    f.key_id = intern(bytes);
-    f.key_choices = w.met;
-    w.out.push_back('F');
-    w.number(f.key_id);
-    frame_choices(f);
-  }
-  w.met = std::move(met);
-  for(const auto &g : *globals_)
+    number(f.key, start);
+  };
+  w.number(frames.size());
+  for(const auto &f : frames)
   {
-    if(g.first == skip)
+    frame_key(*f);
+    part(f->key);
+  }
+  for(const auto &chunk : globals_->chunks)
+  {
+    if(!chunk)
+    {
+      w.number(0);
       continue;
-    w.number(g.first.get_no());
-    w.value(g.second);
+    }
+    if(chunk->key.id == 0 || chunk->key.table != table.serial)
+    {
+      w.met.clear();
+      std::size_t start = w.out.size();
+      w.out.push_back('G');
+      for(const auto &g : chunk->values)
+      {
+        if(g.first == skip)
+          continue;
+        w.number(g.first.get_no());
+        w.value(g.second);
+      }
+      number(chunk->key, start);
+    }
+    part(chunk->key);
   }
   return std::move(w.out);
 }

@@ -16,10 +16,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace fendra
 {
+// The number a part of a state (a frame, a chunk of globals) has in the
+// table of part keys while the part is unchanged, with the order in which
+// its key numbers its choices. Every change of the part clears it; a number
+// given by another table (an earlier exploration) is not used.
+struct key_cachet
+{
+  std::uint32_t id = 0; // 0: none
+  std::uint64_t table = 0;
+  std::vector<std::uint32_t> choices;
+};
+
 struct framet
 {
   std::size_t function = 0; // index into the compiled program
@@ -28,19 +41,32 @@ struct framet
   // Where the caller wants the return value, if anywhere.
   std::optional<objreft> return_to;
   valuet return_value;
-  // The number of this frame's key while it is unchanged (0: none yet).
   // Every change goes through statet::frame_w, which clears it.
-  mutable std::uint32_t key_id = 0;
-  // The choices in this frame, in the order its key numbers them.
-  mutable std::vector<std::uint32_t> key_choices;
+  mutable key_cachet key;
+};
+
+// A few global variables, sorted by the numbers of their names.
+struct global_chunkt
+{
+  std::vector<std::pair<irep_idt, valuet>> values;
+  mutable key_cachet key;
+};
+
+// Numbers the byte keys of parts of states (from 1); each table has a
+// serial number of its own, so that parts keep their numbers per table.
+class key_tablet
+{
+public:
+  key_tablet();
+  virtual ~key_tablet() = default;
+  virtual std::uint32_t intern(const std::string &bytes) = 0;
+  const std::uint64_t serial;
 };
 
 class statet
 {
 public:
-  using globalst = std::map<irep_idt, valuet>;
-
-  statet() : globals_(std::make_shared<globalst>()) {}
+  statet() : globals_(std::make_shared<directoryt>()) {}
 
   // The call stack. Frames and the globals are shared between copies of a
   // state and copied only when one of the copies changes them, so a state
@@ -53,7 +79,7 @@ public:
     auto &p = frames[i];
     if(p.use_count() > 1)
       p = std::make_shared<framet>(*p);
-    p->key_id = 0;
+    p->key = key_cachet();
     return *p;
   }
   const framet &top() const { return *frames.back(); }
@@ -61,13 +87,19 @@ public:
   void push(framet f) { frames.push_back(std::make_shared<framet>(std::move(f))); }
   void pop() { frames.pop_back(); }
 
-  const globalst &globals() const { return *globals_; }
-  globalst &globals_w()
-  {
-    if(globals_.use_count() > 1)
-      globals_ = std::make_shared<globalst>(*globals_);
-    return *globals_;
-  }
+  // The globals live in chunks of a few variables each, laid out by
+  // `lay_out_globals`; a write copies one chunk (and the list of chunks),
+  // and a key writes an unchanged chunk as one number, so the cost of a
+  // step and of a key does not grow with the number of globals.
+  // Lays out the chunks for these globals (in this order); only on a
+  // state without globals. Other globals go to a chunk by their number.
+  void lay_out_globals(const std::vector<irep_idt> &names);
+  // The global `name`, or nullptr when the state has none of that name.
+  const valuet *find_global(const irep_idt &name) const;
+  // The same, writable.
+  valuet *find_global_w(const irep_idt &name);
+  // The global `name`, added without a value when it is missing.
+  valuet &global_w(const irep_idt &name);
 
   std::uint32_t next_choice = 0;
 
@@ -97,16 +129,28 @@ public:
   // order the key meets them, so that states alike but for the numbers of
   // their choices merge.
   // `dead(frame, name)` tells which local variables no longer matter.
-  // `intern` numbers the key of a frame (from 1), so unchanged frames are
-  // written as their number.
+  // Frames and chunks of globals are numbered by `table` and written as
+  // their numbers, so a part that did not change since its last key costs
+  // one number; `skip` must be the same for every key made with `table`.
   using deadt = std::function<bool(const framet &, const irep_idt &)>;
-  using internt = std::function<std::uint32_t(const std::string &)>;
-  std::string key(const irep_idt &skip, const deadt &dead,
-                  const internt &intern) const;
+  std::string key(const irep_idt &skip, const deadt &dead, key_tablet &table) const;
 
 private:
+  struct layoutt
+  {
+    std::unordered_map<unsigned, std::uint32_t> chunk_of; // by name number
+  };
+  struct directoryt
+  {
+    std::shared_ptr<const layoutt> layout;
+    std::vector<std::shared_ptr<global_chunkt>> chunks{1};
+  };
+
   std::vector<std::shared_ptr<framet>> frames;
-  std::shared_ptr<globalst> globals_;
+  std::shared_ptr<directoryt> globals_;
+
+  std::size_t chunk_of(const irep_idt &name) const;
+  global_chunkt &chunk_w(std::size_t c);
 };
 }
 
