@@ -188,6 +188,42 @@ TEST_F(GotoCheckTest, ArraysWithoutASizeGetTheLowerBoundOnly)
                     "ASSIGN\n");
 }
 
+TEST_F(GotoCheckTest, IndexesMarkedOrThroughPointersAreNotChecked)
+{
+  typet array("array");
+  array.subtype() = int_type();
+  array.set("size", constant(10, index_type()));
+  typet pointer("pointer");
+  pointer.subtype() = int_type();
+  const exprt a = var("a", array);
+  const exprt p = var("p", pointer);
+  const exprt i = var("i", index_type());
+  options.set_option("bounds-check", true);
+
+  struct caset
+  {
+    exprt base;
+    const char *mark; // the node's "bounds_check" child; none when null
+    std::size_t claims;
+  };
+  const caset cases[] = {
+    {a, nullptr, 2}, {a, "1", 2}, {a, "0", 0}, {a, "true", 0}, {p, nullptr, 0},
+  };
+
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.base.get("identifier").as_string() + " " + (c.mark ? c.mark : "-"));
+    program.instructions.clear();
+    exprt element("index", int_type());
+    element.copy_to_operands(c.base, i);
+    if(c.mark != nullptr)
+      element.set("bounds_check", c.mark);
+    assign(element, constant(0, int_type()));
+    run();
+    EXPECT_EQ(program.instructions.size(), c.claims + 1);
+  }
+}
+
 TEST_F(GotoCheckTest, IdenticalClaimsOncePerInstruction)
 {
   const exprt x = var("x", int_type());
