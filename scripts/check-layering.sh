@@ -27,6 +27,7 @@ goto-programs:   language util-simplify
 goto-conversion: goto-programs ansi-c
 pointer-analysis: goto-programs ansi-c
 quorvel:         pointer-analysis ansi-c
+quorvel-compile: goto-conversion quorvel
 fendra:          goto-programs
 examples:        goto-programs
 '
@@ -65,7 +66,7 @@ conversion=$(awk '
   }' goto-programs/CMakeLists.txt | tr '\n' ' ')
 
 files=()
-for dir in bigint util language ansi-c goto-programs pointer-analysis quorvel fendra examples; do
+for dir in bigint util language ansi-c goto-programs pointer-analysis quorvel quorvel-compile fendra examples; do
   [ -d "$dir" ] || continue
   while IFS= read -r f; do files+=("$f"); done < <(find "$dir" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 done

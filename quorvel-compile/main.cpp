@@ -1,0 +1,103 @@
+// quorvel-compile [-o OUT] [-I DIR] [-D NAME[=VALUE]] FILE.c...
+//
+// Compiles C files into one goto binary that quorvel can bound: the tool's
+// data model is configured with the include paths and definitions given,
+// every file is preprocessed, parsed, type-checked and linked, the library
+// models and the entry function "main" are added, and the program is
+// converted with its assertions kept. OUT defaults to the first file's name
+// with ".c" replaced by ".gb" (".gb" appended when it does not end in ".c",
+// so that the source is never the output).
+//
+// OUT is written under a temporary name in its folder and renamed once it
+// is complete: a failed run leaves no OUT of its own behind, and an OUT of
+// an earlier run stays as it was. Messages go to standard error with their
+// file and line. Exit codes: 0 written, 64 a usage error, 1 a file that
+// cannot be read, preprocessed, parsed, type-checked, linked or converted,
+// or an OUT that cannot be written.
+#include <ansi-c/ansi_c_language.h>
+#include <goto-programs/compile_c.h>
+#include <goto-programs/write_goto_binary.h>
+#include <language/mode.h>
+#include <quorvel/replace_file.h>
+#include <util/config.h>
+#include <util/irep_language.h>
+#include <util/message.h>
+#include <util/parseoptions.h>
+
+#include <iostream>
+
+namespace
+{
+const char usage_line[] = "usage: quorvel-compile [-o OUT] [-I DIR] [-D NAME[=VALUE]] FILE.c...\n";
+
+class compile_optionst : public parseoptions_baset
+{
+public:
+  compile_optionst(int argc, const char *const *argv)
+    : parseoptions_baset("o:I:D:", argc, argv), handler(std::cerr)
+  {
+  }
+
+  void help() override
+  {
+    std::cout << usage_line;
+  }
+
+  void usage_error() override
+  {
+    std::cerr << usage_line;
+  }
+
+  int doit() override
+  {
+    if(cmdline.arguments.empty())
+    {
+      usage_error();
+      return 64;
+    }
+
+    // The same data model as the tool's, with the preprocessor's include
+    // paths and definitions from the command line.
+    config.set(cmdline);
+    // Messages print expressions and types as C.
+    register_language(new_ansi_c_language);
+    register_language(new_intrep_language);
+
+    contextt context;
+    goto_functionst functions;
+    if(compile_c(cmdline.arguments, context, functions, handler))
+      return 1;
+
+    const std::string out = output_name();
+    file_replacert file(out);
+    if(file.started())
+      write_goto_binary(file.stream(), context, functions, 2);
+    if(file.commit())
+    {
+      std::cerr << "cannot write `" << out << "': " << file.error_text() << '\n';
+      return 1;
+    }
+    return 0;
+  }
+
+private:
+  stream_message_handlert handler;
+
+  std::string output_name() const
+  {
+    if(cmdline.isset('o'))
+      return cmdline.getval('o');
+    const std::string &first = cmdline.arguments.front();
+    const std::size_t n = first.size();
+    if(n > 2 && first.compare(n - 2, 2, ".c") == 0 && first[n - 3] != '/')
+      return first.substr(0, n - 2) + ".gb";
+    return first + ".gb";
+  }
+};
+}
+
+int main(int argc, char **argv)
+{
+  compile_optionst options(argc, argv);
+  return options.main();
+}

@@ -1,0 +1,215 @@
+// The compile program as a user runs it: what it writes, where, and what
+// it says and returns when it cannot.
+#include "compile_test_util.h"
+
+#include <goto-programs/read_goto_binary.h>
+#include <util/arith_tools.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+using namespace compile_test;
+
+// The right sides of the ASSIGN instructions of a function that are side
+// effects, by their statement.
+std::vector<exprt> choices(const goto_programt &body, const char *statement)
+{
+  std::vector<exprt> found;
+  for(const auto &instruction : body.instructions)
+  {
+    if(!instruction.is_assign())
+      continue;
+    const exprt &rhs = to_code_assign(instruction.code).rhs();
+    if(rhs.id() == "sideeffect" && rhs.get("statement") == statement)
+      found.push_back(rhs);
+  }
+  return found;
+}
+
+std::string constant_value(const exprt &e)
+{
+  mp_integer value;
+  EXPECT_FALSE(to_integer(e, value)) << e.pretty();
+  return integer2string(value);
+}
+}
+
+// The compiled two-dice program reads back: the user's function holds the
+// two dice and the adversary's total, and the entry "main" calls it.
+TEST(quorvel_compile, two_dice_reads_back)
+{
+  temp_dirt work;
+  const std::string program = work / "dice.gb";
+  const tool_resultt compiled =
+    compile({"-o", program, examples_dir() + "/two-dice.c"}, work.path);
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+
+  contextt context;
+  goto_functionst functions;
+  stream_message_handlert handler(std::cerr);
+  ASSERT_FALSE(read_goto_binary(program, context, functions, handler));
+
+  ASSERT_TRUE(functions.function_map.count("c::main"));
+  const goto_programt &user = functions.function_map.at("c::main").body;
+  const std::vector<exprt> dice = choices(user, "prob_uniform");
+  ASSERT_EQ(dice.size(), 2u);
+  for(const exprt &die : dice)
+  {
+    ASSERT_EQ(die.operands().size(), 2u);
+    EXPECT_EQ(constant_value(die.op0()), "1");
+    EXPECT_EQ(constant_value(die.op1()), "6");
+  }
+  EXPECT_EQ(choices(user, "nondet").size(), 1u);
+  EXPECT_TRUE(choices(user, "prob_coin").empty());
+
+  bool calls_user = false;
+  for(const auto &instruction : functions.function_map.at("main").body.instructions)
+    if(instruction.is_function_call() &&
+       to_code_function_call(instruction.code).function().get("identifier") == "c::main")
+      calls_user = true;
+  EXPECT_TRUE(calls_user);
+}
+
+// -I and -D reach the preprocessor; without -o the output is named after
+// the first file, with ".c" replaced by ".gb" or, for any other name,
+// ".gb" appended, so the source is never overwritten.
+TEST(quorvel_compile, include_paths_definitions_and_default_output)
+{
+  temp_dirt work;
+  std::filesystem::create_directory(work / "include");
+  write_file(work / "include/sides.h", "#define LOWEST 1\n");
+  write_file(work / "die.c", "#include \"sides.h\"\n"
+                             "int __ZANTHEK_prob_uniform_int(int, int);\n"
+                             "int main(void)\n{\n"
+                             "  int d = __ZANTHEK_prob_uniform_int(LOWEST, SIDES);\n"
+                             "  assert(d != 1);\n  return 0;\n}\n");
+
+  const tool_resultt without = compile({work / "die.c"}, work.path);
+  EXPECT_EQ(without.exit_code, 1);
+  EXPECT_FALSE(file_exists(work / "die.gb"));
+
+  const tool_resultt compiled =
+    compile({"-I", work / "include", "-DSIDES=4", work / "die.c"}, work.path);
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+  ASSERT_TRUE(file_exists(work / "die.gb"));
+
+  const tool_resultt result = bound({work / "die.gb"}, work.path);
+  EXPECT_NE(result.out.find("bounds              : [1/4, 1/4]\n"), std::string::npos)
+    << result.out;
+
+  // A preprocessed file is read as it is.
+  write_file(work / "plain.i", "int main(void) { return 0; }\n");
+  EXPECT_EQ(compile({work / "plain.i"}, work.path).exit_code, 0);
+  EXPECT_EQ(read_file(work / "plain.i"), "int main(void) { return 0; }\n");
+  EXPECT_TRUE(is_goto_binary(work / "plain.i.gb"));
+}
+
+// Several files link into one program, named after the first.
+TEST(quorvel_compile, files_link_into_one_program)
+{
+  temp_dirt work;
+  write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
+  write_file(work / "dice.c", "#include \"choices.h\"\n"
+                              "int roll(void)\n{\n  return __ZANTHEK_prob_uniform_int(1, 6);\n}\n");
+  write_file(work / "game.c", "int roll(void);\n"
+                              "int main(void)\n{\n  assert(roll() + roll() != 12);\n  return 0;\n}\n");
+  const tool_resultt compiled = compile({work / "game.c", work / "dice.c"}, work.path);
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+  EXPECT_FALSE(file_exists(work / "dice.gb"));
+  const tool_resultt result = bound({work / "game.gb"}, work.path);
+  EXPECT_NE(result.out.find("bounds              : [1/36, 1/36]\n"), std::string::npos)
+    << result.out;
+}
+
+// Runs that cannot write a program: the exit code, what is said, and that
+// the folder holds no output afterwards.
+TEST(quorvel_compile, failing_runs)
+{
+  const std::string usage =
+    "usage: quorvel-compile [-o OUT] [-I DIR] [-D NAME[=VALUE]] FILE.c...\n";
+  const std::string choices_header = read_file(examples_dir() + "/choices.h");
+  const struct
+  {
+    const char *name;
+    const char *text; // of prog.c; none when null
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string message; // standard error, with WORK for the folder
+  } cases[] = {
+    {"syntax error", "int main(void)\n{\n  int x = ;\n  return x;\n}\n", {"prog.c"}, 1,
+     "file WORK/prog.c line 3: syntax error before `;'\n"},
+    {"undeclared name", "int main(void)\n{\n  return y;\n}\n", {"prog.c"}, 1,
+     "file WORK/prog.c line 3 function main: identifier c::y not found\n"},
+    {"coin above 1",
+     "#include \"choices.h\"\nint main(void)\n{\n"
+     "  _Bool c = __ZANTHEK_prob_biased_coin(5, 4);\n  assert(!c);\n  return 0;\n}\n",
+     {"prog.c"}, 1,
+     "file WORK/prog.c line 4 function main: probability has to be smaller than 1\n"},
+    {"missing file", nullptr, {"prog.c"}, 1, "failed to open WORK/prog.c\n"},
+    {"no arguments", nullptr, {}, 64, usage},
+    {"unknown option", nullptr, {"--optimise", "prog.c"}, 64, usage},
+    {"option without value", nullptr, {"prog.c", "-o"}, 64, usage},
+    {"output in a missing folder", "int main(void) { return 0; }\n",
+     {"-o", "WORK/missing/prog.gb", "prog.c"}, 1,
+     "cannot write `WORK/missing/prog.gb': No such file or directory\n"},
+  };
+
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    temp_dirt work;
+    temp_dirt capture;
+    write_file(work / "choices.h", choices_header);
+    if(c.text != nullptr)
+      write_file(work / "prog.c", c.text);
+    const std::vector<std::string> before = folder_names(work.path);
+
+    std::vector<std::string> arguments;
+    for(std::string argument : c.arguments)
+    {
+      if(argument == "prog.c")
+        argument = work / argument;
+      else if(argument.rfind("WORK", 0) == 0)
+        argument = work.path + argument.substr(4);
+      arguments.push_back(argument);
+    }
+    const tool_resultt result = compile(arguments, capture.path);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    std::string message = c.message;
+    for(std::size_t at; (at = message.find("WORK")) != std::string::npos;)
+      message.replace(at, 4, work.path);
+    EXPECT_EQ(result.err, message);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(folder_names(work.path), before);
+  }
+}
+
+// An output folder that cannot be written to leaves nothing there, and an
+// output of an earlier run stays as it was when a later run fails.
+TEST(quorvel_compile, failures_leave_no_output)
+{
+  temp_dirt work;
+  temp_dirt capture;
+  write_file(work / "prog.c", "int main(void) { return 0; }\n");
+  std::filesystem::create_directory(work / "locked");
+  ASSERT_EQ(chmod((work / "locked").c_str(), 0500), 0);
+  if(geteuid() != 0) // root writes anyway
+  {
+    const tool_resultt result =
+      compile({"-o", work / "locked/prog.gb", work / "prog.c"}, capture.path);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "cannot write `" + work / "locked/prog.gb" + "': Permission denied\n");
+    EXPECT_TRUE(folder_names(work / "locked").empty());
+  }
+  chmod((work / "locked").c_str(), 0700);
+
+  write_file(work / "prog.gb", "an earlier program");
+  write_file(work / "prog.c", "int main(void) { return y; }\n");
+  EXPECT_EQ(compile({work / "prog.c"}, capture.path).exit_code, 1);
+  EXPECT_EQ(read_file(work / "prog.gb"), "an earlier program");
+  EXPECT_EQ(folder_names(work.path), (std::vector<std::string>{"locked", "prog.c", "prog.gb"}));
+}
