@@ -3,8 +3,9 @@
 // that messages print them in whatever language the tool has registered):
 // a symbol table with the variables and functions, and one goto program per
 // function with probabilistic choices ("prob_coin", "prob_uniform"),
-// nondeterministic choices and user assertions. Serves the shipped examples
-// and the tests of the tool and the checker.
+// nondeterministic choices and user assertions. Serves the tests of the
+// tool and the checker and the benchmarks, with shapes written directly as
+// goto programs; the shipped examples are the C files beside it.
 #ifndef QUORVEL_EXAMPLES_PROGRAM_BUILDER_H
 #define QUORVEL_EXAMPLES_PROGRAM_BUILDER_H
 
@@ -89,7 +90,8 @@ private:
   goto_programt::targett add(goto_program_instruction_typet type);
 };
 
-// The named example programs: the shipped examples and the test fixtures.
+// The named example programs of the tests, built by hand (the shipped C
+// examples say the same programs in C).
 // Each comes with the exact maximum probability of reaching a failing user
 // assertion.
 struct example_programt
