@@ -10,8 +10,8 @@
 //
 // OUT is written under a temporary name in its folder and renamed once it
 // is complete: a failed run leaves no OUT of its own behind, and an OUT of
-// an earlier run stays as it was. Messages go to standard error with their
-// file and line. Exit codes: 0 written, 64 a usage error, 1 a file that
+// an earlier run stays as it was. Errors and warnings go to standard error
+// with their file and line; progress messages are not shown. Exit codes: 0 written, 64 a usage error, 1 a file that
 // cannot be read, preprocessed, parsed, type-checked, linked or converted,
 // or an OUT that cannot be written.
 #include <ansi-c/ansi_c_language.h>
@@ -29,6 +29,20 @@
 namespace
 {
 const char usage_line[] = "usage: quorvel-compile [-o OUT] [-I DIR] [-D NAME[=VALUE]] FILE.c...\n";
+
+// Errors and warnings only: a compiler that succeeds says nothing.
+class problems_handlert : public stream_message_handlert
+{
+public:
+  using stream_message_handlert::stream_message_handlert;
+  using stream_message_handlert::print;
+
+  void print(unsigned level, const std::string &message) override
+  {
+    if(level <= 2)
+      stream_message_handlert::print(level, message);
+  }
+};
 
 class compile_optionst : public parseoptions_baset
 {
@@ -81,7 +95,7 @@ public:
   }
 
 private:
-  stream_message_handlert handler;
+  problems_handlert handler;
 
   std::string output_name() const
   {

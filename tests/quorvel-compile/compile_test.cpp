@@ -141,7 +141,7 @@ TEST(quorvel_compile, failing_runs)
     std::string message; // standard error, with WORK for the folder
   } cases[] = {
     {"syntax error", "int main(void)\n{\n  int x = ;\n  return x;\n}\n", {"prog.c"}, 1,
-     "file WORK/prog.c line 3: syntax error before `;'\n"},
+     "file WORK/prog.c line 3: syntax error before `;'\nParsing of WORK/prog.c failed\n"},
     {"undeclared name", "int main(void)\n{\n  return y;\n}\n", {"prog.c"}, 1,
      "file WORK/prog.c line 3 function main: identifier c::y not found\n"},
     {"coin above 1",
@@ -149,7 +149,7 @@ TEST(quorvel_compile, failing_runs)
      "  _Bool c = __ZANTHEK_prob_biased_coin(5, 4);\n  assert(!c);\n  return 0;\n}\n",
      {"prog.c"}, 1,
      "file WORK/prog.c line 4 function main: probability has to be smaller than 1\n"},
-    {"missing file", nullptr, {"prog.c"}, 1, "failed to open WORK/prog.c\n"},
+    {"missing file", nullptr, {"prog.c"}, 1, "Failed to open WORK/prog.c\n"},
     {"no arguments", nullptr, {}, 64, usage},
     {"unknown option", nullptr, {"--optimise", "prog.c"}, 64, usage},
     {"option without value", nullptr, {"prog.c", "-o"}, 64, usage},
