@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <goto-programs/goto_program.h>
 #include <pointer-analysis/dereference_callback.h>
 #include <util/arith_tools.h>
 #include <util/c_types.h>
@@ -53,6 +54,39 @@ inline exprt descriptor(const exprt &object, long offset)
   exprt d("object_descriptor");
   d.copy_to_operands(object, from_integer(mp_integer(offset), index_type()));
   return d;
+}
+
+// One instruction: its labels, its kind, and the code or the asserted
+// condition with the assertion's comment.
+inline std::string line_of(const goto_programt::instructiont &i)
+{
+  std::string line;
+  for(const auto &l : i.labels)
+    line += l.as_string() + ": ";
+  switch(i.type)
+  {
+  case ASSERT:
+    return line + "ASSERT " + text(i.guard) + " // " + i.location.get("comment").as_string();
+  case ASSIGN:
+    if(i.code.operands().size() == 2)
+      return line + text(i.code.op0()) + " := " + text(i.code.op1());
+    break;
+  case GOTO:
+    return line + "GOTO";
+  case END_FUNCTION:
+    return line + "END_FUNCTION";
+  default:
+    break;
+  }
+  return line + text(i.code);
+}
+
+inline std::vector<std::string> listing(const goto_programt &program)
+{
+  std::vector<std::string> result;
+  for(const auto &i : program.instructions)
+    result.push_back(line_of(i));
+  return result;
 }
 
 struct failuret

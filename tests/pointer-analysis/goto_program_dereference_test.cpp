@@ -38,38 +38,6 @@ public:
   }
 };
 
-// One line per instruction: labels, kind, and the code or the asserted
-// condition with the assertion's comment.
-std::vector<std::string> listing(const goto_programt &program)
-{
-  std::vector<std::string> result;
-  for(const auto &i : program.instructions)
-  {
-    std::string line;
-    for(const auto &l : i.labels)
-      line += l.as_string() + ": ";
-    switch(i.type)
-    {
-    case ASSERT:
-      line += "ASSERT " + text(i.guard) + " // " + i.location.get("comment").as_string();
-      break;
-    case ASSIGN:
-      line += text(i.code.op0()) + " := " + text(i.code.op1());
-      break;
-    case GOTO:
-      line += "GOTO";
-      break;
-    case END_FUNCTION:
-      line += "END_FUNCTION";
-      break;
-    default:
-      line += text(i.code);
-    }
-    result.push_back(line);
-  }
-  return result;
-}
-
 typedef std::vector<std::string> linest;
 
 class goto_program_dereference_test : public ::testing::Test
