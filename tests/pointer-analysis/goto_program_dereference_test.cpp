@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <examples/program_builder.h>
+#include <pointer-analysis/add_failed_symbols.h>
 #include <pointer-analysis/goto_program_dereference.h>
 #include <util/arith_tools.h>
 #include <util/c_types.h>
@@ -330,5 +331,23 @@ TEST_F(goto_program_dereference_test, unusable_shapes_are_refused_naming_the_ins
 
   value_sets.targets["p"] = {exprt("pointer_to_nowhere")};
   EXPECT_EQ(refused(code_assignt(x, x)).find("unknown points-to: pointer_to_nowhere at instruction"), 0u);
+}
+
+TEST_F(goto_program_dereference_test, without_targets_a_pointer_reads_its_failure_symbol)
+{
+  options.set_option("pointer-check", false);
+  add_failed_symbols(b.context);
+  b.assign(x, deref(p));
+  b.assign(y, deref(program_buildert::binary("+", p, b.integer(1, int_type), int_pointer)));
+  goto_programt &program = finish();
+  EXPECT_EQ(refusal([&] { remove(program); }), "no failure");
+
+  EXPECT_EQ(listing(program)[0], "x := p$object");
+  // Only a pointer variable has one: any other pointer gets a new invalid
+  // object, which the context receives.
+  const exprt &other = std::next(program.instructions.begin())->code.op1();
+  EXPECT_TRUE(other.get_bool("#invalid_object"));
+  const symbolt *invalid;
+  EXPECT_FALSE(namespacet(b.context).lookup(other.get("identifier"), invalid));
 }
 } // namespace
