@@ -149,7 +149,10 @@ TEST_F(dereference_c_program_test, a_dynamic_object_stays_a_choice_wherever_it_s
 
   const std::string read = line_of(*find("c::main", "y := "));
   EXPECT_NE(read.find("dereference("), std::string::npos) << read;
-  EXPECT_NE(read.find(", x)"), std::string::npos) << read;
+  // The order of the points-to list depends on the numbering of objects in
+  // the process; either order keeps both alternatives.
+  EXPECT_TRUE(read.find(", x, ") != std::string::npos || read.find(", x)") != std::string::npos)
+    << read;
   EXPECT_EQ(read.find("if(false"), std::string::npos) << read;
 }
 
