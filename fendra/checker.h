@@ -7,13 +7,17 @@
 // why, and a non-zero result.
 //
 // What it executes: integers, bit vectors up to max_bit_width (1024) bits
-// (bit operators up to 64), Booleans, exact rationals, enumerations, arrays,
-// structs, pointers to variables and their parts, function pointers, calls
-// and declarations. A pointer has no value until the program writes one
-// into it (it only ever holds addresses the program gives it), so pointers
-// are never enumerated. A program outside that (floating point, threads, a
-// type without a valid width, a pointer read before it is written) ends
-// without a verdict and with the reason, never with an abort.
+// (bit operators up to 64), Booleans, exact rationals, enumerations,
+// floating point (kept as bit patterns, computed by the system's IEEE
+// arithmetic in the rounding mode the program sets), arrays, strings,
+// structs, pointers to variables and their parts (arithmetic, comparison and
+// subtraction within one array), function pointers, calls and declarations.
+// A pointer or a floating-point variable has no value until the program
+// writes one into it, so neither is ever enumerated. A program outside that
+// (unions, dynamic memory, threads, a type without a valid width, a pointer
+// or a floating-point value read before it is written, a conversion C
+// leaves undefined) ends without a verdict and with the reason, never with
+// an abort.
 #ifndef QUORVEL_FENDRA_CHECKER_H
 #define QUORVEL_FENDRA_CHECKER_H
 

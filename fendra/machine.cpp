@@ -6,6 +6,7 @@
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 
@@ -123,6 +124,11 @@ valuet machinet::zero(const typet &type)
     return valuet(mp_integer(0));
   if(id == QUORVEL_ID("rational"))
     return valuet(rationalt());
+  if(id == QUORVEL_ID("floatbv"))
+  {
+    width_of(t);
+    return valuet(mp_integer(0)); // the bit pattern of +0
+  }
   if(id == QUORVEL_ID("pointer"))
     return valuet(objreft());
   if(id == QUORVEL_ID("array"))
@@ -198,6 +204,13 @@ valuet machinet::nondet(const typet &type, statet &s)
         nondet(static_cast<const typet &>(comp.find(QUORVEL_ID("type"))), s));
     return valuet(std::shared_ptr<const structt>(std::move(st)));
   }
+  if(id == QUORVEL_ID("floatbv"))
+  {
+    // Floating-point values are never enumerated: a variable has none until
+    // it is written, and reading it before is undecided.
+    width_of(t);
+    return valuet();
+  }
   if(id == QUORVEL_ID("pointer"))
   {
     // A pointer only ever holds addresses the program gives it: no value
@@ -271,6 +284,41 @@ valuet machinet::constant(const exprt &e)
     if(value == QUORVEL_ID("NULL") || value == QUORVEL_ID("0"))
       return valuet(objreft());
     throw undecidedt("a pointer constant other than NULL");
+  }
+  if(id == QUORVEL_ID("floatbv"))
+  {
+    // A floating-point value is kept as its bit pattern.
+    const std::string &bits = value.as_string();
+    if(bits.empty() || bits.size() != width_of(t) ||
+       bits.find_first_not_of("01") != std::string::npos)
+      throw undecidedt("a malformed floating-point constant");
+    return valuet(binary2integer(bits, false));
+  }
+  if(id == QUORVEL_ID("array") && e.id() == QUORVEL_ID("string-constant"))
+  {
+    // A string: its characters, then zeros (the terminating one included).
+    auto a = std::make_shared<arrayt>();
+    a->fill = zero(t.subtype());
+    mp_integer i = 0;
+    for(char c : value.as_string())
+    {
+      a->elements.emplace(i, normalise(mp_integer(static_cast<long>(c)), t.subtype()));
+      ++i;
+    }
+    return valuet(std::shared_ptr<const arrayt>(std::move(a)));
+  }
+  if(id == QUORVEL_ID("array") && !e.operands().empty())
+  {
+    // An array constant lists its elements.
+    auto a = std::make_shared<arrayt>();
+    a->fill = zero(t.subtype());
+    mp_integer i = 0;
+    for(const auto &op : e.operands())
+    {
+      a->elements.emplace(i, constant(op));
+      ++i;
+    }
+    return valuet(std::shared_ptr<const arrayt>(std::move(a)));
   }
   if(is_integral(t))
   {
@@ -569,6 +617,11 @@ mp_integer machinet::eval_integer(const exprt &e, statet &s)
 bool machinet::eval_condition(const exprt &e, statet &s)
 {
   valuet v = eval(e, s);
+  if(follow_type(ns, e.type()).id() == QUORVEL_ID("floatbv"))
+  {
+    const ieee_floatt f = to_float(v, follow_type(ns, e.type()), s);
+    return f.is_NaN() || !f.is_zero();
+  }
   if(v.is_bool())
     return v.get_bool();
   if(v.is_integer())
@@ -603,7 +656,8 @@ bool is_logic(const irep_idt &id)
 
 bool is_relation(const irep_idt &id)
 {
-  return id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal") || id == QUORVEL_ID("<") ||
+  return id == QUORVEL_ID("ieee_float_equal") || id == QUORVEL_ID("ieee_float_notequal") ||
+         id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal") || id == QUORVEL_ID("<") ||
          id == QUORVEL_ID("<=") || id == QUORVEL_ID(">") || id == QUORVEL_ID(">=");
 }
 
@@ -632,7 +686,7 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
   const irep_idt &id = e.id();
   if(is_variable_access(id))
     return eval_access(e, s);
-  if(id == QUORVEL_ID("constant"))
+  if(id == QUORVEL_ID("constant") || id == QUORVEL_ID("string-constant"))
     return constant(e);
   if(id == QUORVEL_ID("sideeffect") || id == QUORVEL_ID("nondet_symbol"))
     return eval_nondet(e, s);
@@ -642,6 +696,8 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
     return eval_logic(e, s);
   if(is_relation(id))
     return eval_relation(e, s);
+  if(is_arithmetic(id) && follow_type(ns, e.type()).id() == QUORVEL_ID("floatbv"))
+    return eval_float(e, s);
   if(is_arithmetic(id))
     return eval_arithmetic(e, s);
   if(id == QUORVEL_ID("typecast") && e.operands().size() == 1)
@@ -855,6 +911,23 @@ valuet machinet::eval_arithmetic(const exprt &e, statet &s)
   if(!is_integral(t) && t.id() != QUORVEL_ID("bool"))
     throw undecidedt("arithmetic on unsupported type `" + t.id().as_string() +
                      "'");
+  if(id == QUORVEL_ID("-") && ops.size() == 2 &&
+     follow_type(ns, ops[0].type()).id() == QUORVEL_ID("pointer"))
+  {
+    // The distance between two elements of one array.
+    valuet a = eval(ops[0], s), b = eval(ops[1], s);
+    if(!a.is_pointer() || !b.is_pointer())
+      throw undecidedt("a pointer subtraction of something that is not a pointer");
+    objreft p = a.get_pointer(), q = b.get_pointer();
+    if(p.path.empty() || q.path.empty() || !p.path.back().is_index || !q.path.back().is_index)
+      throw undecidedt("a subtraction of pointers that are not into an array");
+    const mp_integer d = p.path.back().index - q.path.back().index;
+    p.path.pop_back();
+    q.path.pop_back();
+    if(!(p == q))
+      throw undecidedt("a subtraction of pointers into different objects");
+    return normalise(d, t);
+  }
   mp_integer r = as_integer(eval(ops[0], s));
   if(id == QUORVEL_ID("unary-"))
     return normalise(-r, t);
@@ -878,6 +951,74 @@ valuet machinet::eval_arithmetic(const exprt &e, statet &s)
   return normalise(r, t);
 }
 
+ieee_floatt::rounding_modet machinet::rounding_mode(statet &s)
+{
+  // The program sets the mode through the prelude's variable; a program
+  // that never mentions it computes to nearest.
+  static const irep_idt name = "c::__ZANTHEK_rounding_mode";
+  const symbolt *symbol;
+  if(ns.lookup(name, symbol) ||
+     !std::binary_search(program.reachable.begin(), program.reachable.end(), name.get_no()))
+    return ieee_floatt::ROUND_NEAREST_EVEN;
+  objreft r;
+  r.root = objreft::roott::global;
+  r.name = name;
+  valuet v = read(r, s);
+  force(v);
+  const mp_integer mode = as_integer(v);
+  if(mode < 0 || mode > 3)
+    throw undecidedt("a rounding mode other than the four of IEEE floating point");
+  return static_cast<ieee_floatt::rounding_modet>(mode.to_long());
+}
+
+ieee_floatt machinet::to_float(const valuet &v, const typet &t, statet &s)
+{
+  if(!v.is_integer())
+    throw undecidedt("a floating-point value that is not a bit pattern");
+  ieee_floatt f{ieee_float_spect(to_floatbv_type(t))};
+  const std::size_t w = width_of(t);
+  if(f.spec.f == 0 || f.spec.e == 0 || f.spec.width() != w)
+    throw undecidedt("a floating-point type of a malformed format");
+  f.unpack(v.get_integer());
+  f.rounding_mode = rounding_mode(s);
+  return f;
+}
+
+valuet machinet::eval_float(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const typet &t = follow_type(ns, e.type());
+  const auto &ops = e.operands();
+  if(ops.empty())
+    throw undecidedt("an arithmetic expression without operands");
+  for(const auto &op : ops)
+    if(!(follow_type(ns, op.type()) == t))
+      throw undecidedt("floating-point arithmetic on operands of another type");
+  ieee_floatt r = to_float(eval(ops[0], s), t, s);
+  if(id == QUORVEL_ID("unary-"))
+  {
+    if(ops.size() != 1)
+      throw undecidedt("a negation without one operand");
+    r.negate();
+    return valuet(r.pack());
+  }
+  if(ops.size() < 2 || id == QUORVEL_ID("mod"))
+    throw undecidedt("unsupported floating-point operator `" + id.as_string() + "'");
+  for(std::size_t i = 1; i < ops.size(); i++)
+  {
+    const ieee_floatt x = to_float(eval(ops[i], s), t, s);
+    if(id == QUORVEL_ID("+"))
+      r += x;
+    else if(id == QUORVEL_ID("-"))
+      r -= x;
+    else if(id == QUORVEL_ID("*"))
+      r *= x;
+    else
+      r /= x;
+  }
+  return valuet(r.pack());
+}
+
 valuet machinet::eval_relation(const exprt &e, statet &s)
 {
   const irep_idt &id = e.id();
@@ -885,6 +1026,33 @@ valuet machinet::eval_relation(const exprt &e, statet &s)
     throw undecidedt("a relation without two operands");
   valuet a = eval(e.op0(), s);
   valuet b = eval(e.op1(), s);
+  const typet &t0 = follow_type(ns, e.op0().type());
+  if(t0.id() == QUORVEL_ID("floatbv") ||
+     follow_type(ns, e.op1().type()).id() == QUORVEL_ID("floatbv"))
+  {
+    if(!(t0 == follow_type(ns, e.op1().type())))
+      throw undecidedt("floating-point values of different types are compared");
+    if(id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal"))
+    {
+      // Equality of the values themselves: their bit patterns.
+      const bool same = as_integer(a) == as_integer(b);
+      return valuet(id == QUORVEL_ID("=") ? same : !same);
+    }
+    const ieee_floatt x = to_float(a, t0, s), y = to_float(b, t0, s);
+    if(id == QUORVEL_ID("ieee_float_equal"))
+      return valuet(ieee_equal(x, y));
+    if(id == QUORVEL_ID("ieee_float_notequal"))
+      return valuet(ieee_not_equal(x, y));
+    if(id == QUORVEL_ID("<"))
+      return valuet(x < y);
+    if(id == QUORVEL_ID("<="))
+      return valuet(x <= y);
+    if(id == QUORVEL_ID(">"))
+      return valuet(x > y);
+    return valuet(x >= y);
+  }
+  if(id == QUORVEL_ID("ieee_float_equal") || id == QUORVEL_ID("ieee_float_notequal"))
+    throw undecidedt("an IEEE comparison of values that are not floating-point");
   int cmp;
   if(a.is_pointer() || b.is_pointer())
   {
@@ -941,6 +1109,41 @@ valuet machinet::eval_typecast(const exprt &e, statet &s)
   if(to == from)
     return eval_keep(e.op0(), s);
   valuet v = eval(e.op0(), s);
+  if(from.id() == QUORVEL_ID("floatbv"))
+  {
+    const ieee_floatt f = to_float(v, from, s);
+    if(to.id() == QUORVEL_ID("bool"))
+      return valuet(f.is_NaN() || !f.is_zero());
+    if(to.id() == QUORVEL_ID("floatbv"))
+    {
+      ieee_floatt g = f;
+      g.change_spec(ieee_float_spect(to_floatbv_type(to)));
+      return valuet(g.pack());
+    }
+    if(is_integral(to))
+    {
+      // Toward zero; a value the type cannot hold makes C's conversion
+      // undefined.
+      if(f.is_NaN() || f.is_infinity())
+        throw undecidedt("a floating-point value that is not a number is converted to an integer");
+      const mp_integer i = f.to_integer();
+      if(!(normalise(i, to).get_integer() == i))
+        throw undecidedt("a floating-point value out of the range of `" + to.id().as_string() +
+                         "' is converted to it");
+      return valuet(i);
+    }
+    throw undecidedt("unsupported conversion of a floating-point value to `" +
+                     to.id().as_string() + "'");
+  }
+  if(to.id() == QUORVEL_ID("floatbv"))
+  {
+    ieee_floatt f{ieee_float_spect(to_floatbv_type(to))};
+    f.rounding_mode = rounding_mode(s);
+    if(v.is_rational())
+      throw undecidedt("a rational converted to floating point");
+    f.from_integer(as_integer(v));
+    return valuet(f.pack());
+  }
   if(to.id() == QUORVEL_ID("bool"))
   {
     if(v.is_pointer())
@@ -1051,9 +1254,11 @@ valuet machinet::eval_bitwise(const exprt &e, statet &s)
 bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
 {
   irep_idt id = rel.id();
-  if(!is_relation(id) || id == QUORVEL_ID("notequal"))
+  if(!is_relation(id) || id == QUORVEL_ID("notequal") || id == QUORVEL_ID("ieee_float_equal") ||
+     id == QUORVEL_ID("ieee_float_notequal"))
     return false;
-  if(rel.operands().size() != 2)
+  if(rel.operands().size() != 2 ||
+     follow_type(ns, rel.op0().type()).id() == QUORVEL_ID("floatbv"))
     return false;
   valuet a = eval_keep(rel.op0(), s);
   valuet b = eval_keep(rel.op1(), s);
@@ -1281,7 +1486,10 @@ void machinet::call(const instructiont &ins, statet &s)
     name = function.get(QUORVEL_ID("identifier"));
   else
   {
-    valuet p = eval(function, s);
+    // A call through `*fp` calls what `fp` points to.
+    valuet p = function.id() == QUORVEL_ID("dereference") && function.operands().size() == 1
+                 ? eval(function.op0(), s)
+                 : eval(function, s);
     if(!p.is_pointer() || p.get_pointer().root != objreft::roott::function)
       throw undecidedt("a call through a pointer that is not a function");
     name = p.get_pointer().name;

@@ -13,6 +13,7 @@
 #include <fendra/state.h>
 
 #include <util/context.h>
+#include <util/ieee_float.h>
 #include <util/namespace.h>
 
 #include <optional>
@@ -87,6 +88,11 @@ private:
   valuet eval_arithmetic(const exprt &e, statet &s);
   valuet eval_typecast(const exprt &e, statet &s);
   valuet eval_bitwise(const exprt &e, statet &s);
+  valuet eval_float(const exprt &e, statet &s); // arithmetic on floatbv
+  // The value `v` (a bit pattern) of the floating-point type `t`, in the
+  // rounding mode the program set.
+  ieee_floatt to_float(const valuet &v, const typet &t, statet &s);
+  ieee_floatt::rounding_modet rounding_mode(statet &s);
   valuet eval_aggregate(const exprt &e, statet &s); // struct, array, with
   bool eval_condition(const exprt &e, statet &s);
   mp_integer eval_integer(const exprt &e, statet &s);

@@ -373,7 +373,9 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
        b.end_function();
      },
      1000, "fendra: cannot decide: an execution is longer than the step bound"},
-    {"float",
+    // Floating-point values are never enumerated: one read before it is
+    // written has no value.
+    {"float read before written",
      [](B &b) {
        typet f("floatbv");
        f.set("width", 32);
@@ -381,9 +383,10 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
        b.begin_function("main");
        auto x = b.local("main", "x", f);
        b.decl(x);
+       b.user_assert(B::relation("ieee_float_equal", x, x));
        b.end_function();
      },
-     1000, "fendra: cannot decide: unsupported type `floatbv'"},
+     1000, "fendra: cannot decide: variable `c::main::1::x' has no value"},
   };
   for(const auto &c : cases)
   {

@@ -1,0 +1,179 @@
+// The checker on programs compiled from C text, one table per family: each
+// program's assertions hold exactly when C (32-bit data model, the front
+// end's own sizes) says they do, and a construct the checker does not
+// execute ends the run undecided with the construct named.
+#include <fendra/checker.h>
+#include <tests/c_program_test_util.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct caset
+{
+  const char *program;
+  // "SUCCESSFUL", "FAILED", or the reason the checker gives up.
+  const char *expected;
+};
+
+// The verdict line of the checker on a C text, or the reason it gives up.
+std::string verdict(const std::string &text)
+{
+  c_programt p;
+  if(p.compile(text))
+    return "does not compile: " + p.messages();
+  std::ostringstream out;
+  const int status = fendra::check_program(p.context, p.functions, {}, out);
+  const std::string report = out.str();
+  const std::string undecided = "fendra: cannot decide: ";
+  if(status != 0)
+  {
+    const std::size_t at = report.find(undecided);
+    return at == std::string::npos ? report
+                                   : report.substr(at + undecided.size(),
+                                                   report.find('\n', at) - at - undecided.size());
+  }
+  if(report.find("VERIFICATION SUCCESSFUL\n") != std::string::npos)
+    return "SUCCESSFUL";
+  if(report.find("VERIFICATION FAILED\n") != std::string::npos)
+    return "FAILED";
+  return report;
+}
+
+void check_table(const std::vector<caset> &table)
+{
+  for(const caset &c : table)
+    EXPECT_EQ(verdict(c.program), c.expected) << c.program;
+}
+
+TEST(c_programs, integers_wrap_divide_and_shift_as_c_does)
+{
+  check_table({
+    {"int main(void) { int x = 2147483647; x = x + 1; assert(x == -2147483647 - 1);"
+     " unsigned char c = 255; c++; assert(c == 0); unsigned u = 0; u--;"
+     " assert(u == 4294967295u); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int a = -7, b = 2; assert(a / b == -3); assert(a % b == -1);"
+     " assert(7 % -2 == 1); unsigned u = 7; assert(u / 2 == 3); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int a = -7; assert(a / 2 == -4); return 0; }", "FAILED"},
+    {"int main(void) { int x = -8; assert((x >> 1) == -4); unsigned y = 0x80000000u;"
+     " assert((y >> 31) == 1); assert((1u << 31) == 0x80000000u); long long z = 1;"
+     " z <<= 40; assert(z == 1099511627776LL); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int x = 300; unsigned char c = (unsigned char)x; assert(c == 44);"
+     " signed char s = (signed char)200; assert(s == -56); _Bool b = 5; assert(b == 1);"
+     " short h = (short)70000; assert(h == 4464); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { signed char s = (signed char)200; assert(s == 200); return 0; }",
+     "FAILED"},
+    // Sizes as the front end folds them: no padding in structures.
+    {"enum color { RED, GREEN = 5, BLUE }; struct T { char a; int b; };"
+     " int main(void) { enum color c = BLUE; assert(c == 6); assert(sizeof(int) == 4);"
+     " assert(sizeof(long long) == 8); assert(sizeof(struct T) == 5); return 0; }",
+     "SUCCESSFUL"},
+  });
+}
+
+TEST(c_programs, floating_point_is_ieee_arithmetic_in_the_rounding_mode_set)
+{
+  check_table({
+    {"int main(void) { double d = 0.1 + 0.2; assert(d != 0.3); float f = 1.0f / 3.0f;"
+     " assert(f * 3.0f == 1.0f); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { double a = 0.1 * 3; assert(a == 0.3); return 0; }", "FAILED"},
+    // NaN is unequal to everything and unordered; zeros are equal but keep
+    // their sign.
+    {"int main(void) { double z = 0.0; double n = z / z; assert(n != n);"
+     " assert(!(n < 1.0)); assert(!(n >= 1.0)); double nz = -0.0; assert(nz == 0.0);"
+     " assert(1.0 / nz < 0); if(nz) assert(0); if(!n) assert(0); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { double d = -3.7; int i = (int)d; assert(i == -3); unsigned u = 7;"
+     " double e = u; assert(e == 7.0); float f = 16777217; assert(f == 16777216.0f);"
+     " float g = (float)0.1; assert((double)g != 0.1); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { float x = 1.0f; __ZANTHEK_rounding_mode = 2; float up = x / 3.0f;"
+     " __ZANTHEK_rounding_mode = 3; float down = x / 3.0f; assert(up > down); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { float x = 1.0f; __ZANTHEK_rounding_mode = 2; float up = x / 3.0f;"
+     " __ZANTHEK_rounding_mode = 3; float down = x / 3.0f; assert(up == down); return 0; }",
+     "FAILED"},
+    {"int main(void) { double a = 1e10; int i = (int)a; return i; }",
+     "a floating-point value out of the range of `signedbv' is converted to it"},
+    {"int main(void) { double z = 0.0; int i = (int)(z / z); return i; }",
+     "a floating-point value that is not a number is converted to an integer"},
+  });
+}
+
+TEST(c_programs, aggregates_strings_and_pointers_within_an_object)
+{
+  check_table({
+    {"struct P { int x; int y; };"
+     " struct P swap(struct P p) { struct P q; q.x = p.y; q.y = p.x; return q; }"
+     " int main(void) { struct P a = {1, 2}; struct P b = swap(a); assert(b.x == 2 && b.y == 1);"
+     " a = b; b.x = 9; assert(a.x == 2); return 0; }",
+     "SUCCESSFUL"},
+    {"struct S { int a[3]; int n; }; int main(void) { struct S s; s.n = 3;"
+     " for(int i = 0; i < 3; i++) s.a[i] = i * i; struct S t = s; t.a[2] = 0;"
+     " assert(s.a[2] == 4); int m[2][3]; for(int i = 0; i < 2; i++)"
+     " for(int j = 0; j < 3; j++) m[i][j] = i * 3 + j; assert(m[1][2] == 5); return 0; }",
+     "SUCCESSFUL"},
+    {"int g = 3; int arr[4] = {1, 2}; struct { int a; char b; } gs = {7, 'x'};"
+     " int main(void) { assert(g == 3 && arr[1] == 2 && arr[3] == 0 && gs.b == 'x'); return 0; }",
+     "SUCCESSFUL"},
+    {"int arr[4] = {1, 2}; int main(void) { assert(arr[1] == 1); return 0; }", "FAILED"},
+    {"int main(void) { char s[] = \"abc\"; assert(s[1] == 'b'); assert(s[3] == 0); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int a[5] = {1, 2, 3, 4, 5}; int *p = a; int *q = &a[3];"
+     " assert(q - p == 3); assert(p < q); p += 2; assert(*p == 3); int *n = 0;"
+     " assert(n == 0); assert(p != n); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int a[5]; int *p = &a[1]; int *q = &a[4]; assert(p - q == 3); return 0; }",
+     "FAILED"},
+    {"int main(void) { int a[2], b[2]; int *p = a, *q = b; return (int)(p - q); }",
+     "a subtraction of pointers into different objects"},
+  });
+}
+
+TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
+{
+  check_table({
+    {"int fact(int n) { return n <= 1 ? 1 : n * fact(n - 1); }"
+     " int main(void) { assert(fact(5) == 120); return 0; }",
+     "SUCCESSFUL"},
+    {"int fact(int n) { return n <= 1 ? 1 : n * fact(n - 1); }"
+     " int main(void) { assert(fact(5) == 24); return 0; }",
+     "FAILED"},
+    {"int inc(int x) { return x + 1; } int dbl(int x) { return 2 * x; }"
+     " int main(void) { int (*f)(int) = inc; assert(f(3) == 4); f = dbl; assert(f(3) == 6);"
+     " return 0; }",
+     "SUCCESSFUL"},
+    // A function without a body returns any value of its type.
+    {"unsigned char ext(void); int main(void) { unsigned char c = ext(); assert(c <= 255);"
+     " return 0; }",
+     "SUCCESSFUL"},
+    {"unsigned char ext(void); int main(void) { unsigned char c = ext(); assert(c != 200);"
+     " return 0; }",
+     "FAILED"},
+  });
+}
+
+TEST(c_programs, what_the_checker_does_not_execute_is_named)
+{
+  check_table({
+    {"union U { int i; char c; }; int main(void) { union U u; u.i = 1; assert(u.i == 1);"
+     " return 0; }",
+     "unsupported type `union'"},
+    {"void *malloc(unsigned int n);"
+     " int main(void) { int *p = malloc(3 * sizeof(int)); if(!p) return 0; p[0] = 1;"
+     " assert(p[0] == 1); return 0; }",
+     "unsupported side effect `malloc'"},
+    {"int main(void) { const char *p = \"xyz\"; assert(p[2] == 'z'); return 0; }",
+     "unsupported left-hand side `string-constant'"},
+  });
+}
+}
