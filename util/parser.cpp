@@ -67,6 +67,29 @@ bool parsert::eof()
 
 void parsert::set_location(exprt &e) const
 {
+  // A location already there keeps its other fields, so only an expression
+  // without one takes the shared tree.
+  if(e.find(QUORVEL_ID("#location")).is_nil())
+  {
+    if(!have_last_location || last_line != line || last_filename != filename ||
+       last_function != function)
+    {
+      locationt l;
+      l.set_line(std::to_string(line));
+      if(!filename.empty())
+        l.set_file(filename);
+      if(!function.empty())
+        l.set_function(function);
+      last_location = l;
+      have_last_location = true;
+      last_line = line;
+      last_filename = filename;
+      last_function = function;
+    }
+    e.add(QUORVEL_ID("#location")) = last_location;
+    return;
+  }
+
   locationt &l = e.location();
   l.set_line(std::to_string(line));
   if(!filename.empty())

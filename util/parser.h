@@ -46,12 +46,21 @@ public:
   ~parsert() override = default;
 
   // Stamps "#location" with the current line, and file and function when
-  // they are not empty.
+  // they are not empty. Tokens of one line get one shared location tree
+  // (built once per line, file and function), which saves a tree per token.
   void set_location(exprt &e) const;
 
   // Reports the message, followed by " before `found'" when `found` is not
   // empty.
   void parse_error(const std::string &message, const std::string &before);
+
+private:
+  // The last location stamped on an expression without one, and what it
+  // was built from.
+  mutable irept last_location;
+  mutable bool have_last_location = false;
+  mutable unsigned last_line = 0;
+  mutable irep_idt last_filename, last_function;
 };
 
 // Pushes a nil expression on the value stack; `index` receives its

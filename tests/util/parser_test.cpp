@@ -158,6 +158,46 @@ TEST(parser, set_location_stamps_what_is_known)
   EXPECT_EQ(f.location().get_column(), "4");
 }
 
+TEST(parser, tokens_of_one_line_share_their_location)
+{
+  parsert p;
+  p.filename = "a.c";
+  p.line = 3;
+  exprt a("a"), b("b");
+  p.set_location(a);
+  p.set_location(b);
+  EXPECT_EQ(a.location().node(), b.location().node());
+
+  // A change of line, file or function gives a new location, with what the
+  // parser knows at that moment.
+  struct
+  {
+    unsigned line;
+    const char *file, *function;
+  } const changes[] = {{4, "a.c", ""}, {4, "b.c", ""}, {4, "b.c", "f"}};
+  exprt previous = b;
+  for(const auto &change : changes)
+  {
+    p.line = change.line;
+    p.filename = change.file;
+    p.function = change.function;
+    exprt e("e");
+    p.set_location(e);
+    EXPECT_NE(e.location().node(), previous.location().node());
+    EXPECT_EQ(e.location().get_line(), std::to_string(change.line));
+    EXPECT_EQ(e.location().get_file(), change.file);
+    EXPECT_EQ(e.location().get_function(), change.function);
+    previous = e;
+  }
+
+  // Stamping one of two expressions that share a location again changes
+  // only that one.
+  p.line = 9;
+  p.set_location(a);
+  EXPECT_EQ(a.location().get_line(), "9");
+  EXPECT_EQ(b.location().get_line(), "3");
+}
+
 TEST(parser, parse_error_reports_located_text)
 {
   recording_handlert h;
