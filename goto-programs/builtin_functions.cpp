@@ -248,8 +248,13 @@ void goto_convertt::do_prob_coin(const exprt &lhs, const exprt &function,
     throw quoted + "' expected first operand to be a constant literal of type unsigned long";
   }
 
+  // A denominator written as an expression of constants ("-3") is read as
+  // its value, so that a negative one is refused for what it is.
+  exprt denominator_value = arguments[1];
+  simplify(denominator_value, ns);
+
   mp_integer numerator, denominator;
-  if(to_integer(arguments[0], numerator) || to_integer(arguments[1], denominator))
+  if(to_integer(arguments[0], numerator) || to_integer(denominator_value, denominator))
   {
     err_location(function);
     throw "error converting operands";
