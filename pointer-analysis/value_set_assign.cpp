@@ -284,6 +284,9 @@ void value_sett::do_function_call(const irep_idt &function, const exprt::operand
 {
   const symbolt &symbol = ns.lookup(function);
 
+  // A goto binary read from a file may call a symbol of any type.
+  if(symbol.type.id() != "code")
+    throw "function " + function.as_string() + " called without a code type";
   const code_typet &type = to_code_type(symbol.type);
   const code_typet::argumentst &parameters = type.arguments();
 

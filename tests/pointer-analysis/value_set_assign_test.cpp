@@ -296,6 +296,8 @@ TEST_F(value_set_assign_test, calls_pass_arguments_through_dummies)
 
   EXPECT_EQ(failure([&] { v.do_function_call("missing", {}, ns); }),
             "identifier missing not found");
+  EXPECT_EQ(failure([&] { v.do_function_call("x", {}, ns); }),
+            "function x called without a code type");
 }
 
 TEST_F(value_set_assign_test, free_marks_the_allocations_invalid)
