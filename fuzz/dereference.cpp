@@ -93,6 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   options.set_option("bounds-check", (choice & 2) != 0);
   options.set_option("simplify", (choice & 4) != 0);
 
+  // The analysis framework stops on a called body that does not end in
+  // END_FUNCTION; such programs are no input for this target.
+  for(const auto &entry : functions.function_map)
+  {
+    const auto &body = entry.second.body.instructions;
+    if(!body.empty() && !body.back().is_end_function())
+      return 0;
+  }
+
   const namespacet ns(context);
   value_set_analysist value_sets(ns);
   if(!completes([&] {
