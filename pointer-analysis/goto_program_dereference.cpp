@@ -1,7 +1,8 @@
 #include <pointer-analysis/goto_program_dereference.h>
 
+#include <goto-programs/instruction_fault.h>
+
 #include <util/expr_util.h>
-#include <util/i2string.h>
 #include <util/simplify_expr.h>
 #include <util/std_code.h>
 
@@ -18,14 +19,6 @@ bool is_boolean(const exprt &expr)
 }
 } // namespace
 
-std::string goto_program_dereferencet::instruction_name() const
-{
-  std::string result = " at instruction " + i2string(current_instruction->location_number);
-  if(!current_instruction->function.empty())
-    result += " of function " + current_instruction->function.as_string();
-  return result;
-}
-
 template <class F>
 void goto_program_dereferencet::naming_instruction(F work)
 {
@@ -35,11 +28,11 @@ void goto_program_dereferencet::naming_instruction(F work)
   }
   catch(const char *text)
   {
-    throw text + instruction_name();
+    throw instruction_fault(text, *current_instruction);
   }
   catch(const std::string &text)
   {
-    throw text + instruction_name();
+    throw instruction_fault(text, *current_instruction);
   }
 }
 

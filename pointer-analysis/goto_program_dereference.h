@@ -83,10 +83,8 @@ protected:
   // instruction's new position.
   goto_programt::targett insert_assertions(goto_programt &program, goto_programt::targett target);
 
-  // " at instruction N of function F", for thrown texts.
-  std::string instruction_name() const;
-
-  // Runs the work; a thrown text leaves it ending with instruction_name().
+  // Runs the work; a thrown text leaves it naming the current instruction
+  // (`instruction_fault`).
   template <class F>
   void naming_instruction(F work);
 

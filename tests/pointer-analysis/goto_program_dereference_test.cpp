@@ -287,7 +287,8 @@ TEST_F(goto_program_dereference_test, unusable_shapes_are_refused_naming_the_ins
   auto bad = b.assign(x, x);
   goto_programt &program = finish();
   const unsigned number = bad->location_number;
-  const std::string where = " at instruction " + std::to_string(number) + " of function c::main";
+  const std::string where = " in instruction " + std::to_string(number) +
+                            " of function c::main (file example.c line 2 function c::main)";
 
   const auto refused = [&](const codet &code) {
     goto_programt copy;
@@ -330,7 +331,7 @@ TEST_F(goto_program_dereference_test, unusable_shapes_are_refused_naming_the_ins
   }
 
   value_sets.targets["p"] = {exprt("pointer_to_nowhere")};
-  EXPECT_EQ(refused(code_assignt(x, x)).find("unknown points-to: pointer_to_nowhere at instruction"), 0u);
+  EXPECT_EQ(refused(code_assignt(x, x)).find("unknown points-to: pointer_to_nowhere in instruction"), 0u);
 }
 
 TEST_F(goto_program_dereference_test, without_targets_a_pointer_reads_its_failure_symbol)
