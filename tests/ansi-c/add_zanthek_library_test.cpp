@@ -338,6 +338,39 @@ TEST_F(add_zanthek_library_testt, final_gives_declared_functions_their_models)
   EXPECT_EQ(context.symbols.count("c::isalnum"), 0u);
 }
 
+TEST_F(add_zanthek_library_testt, programs_including_one_system_header_take_its_models)
+{
+  // Each header alone: the models its declarations take must compile with
+  // only what they include themselves (math.h declares __fpclassify and
+  // __signbit with the C library's types).
+  const struct
+  {
+    const char *header;
+    const char *call;
+    const char *modelled;
+  } cases[] = {
+    {"stdio.h", "fclose(stdin)", "c::fclose"},
+    {"stdlib.h", "abs(-2)", "c::calloc"},
+    {"math.h", "(int)fabs(-1.0)", "c::__fpclassify"},
+    {"pthread.h", "pthread_mutex_lock(0)", "c::pthread_rwlock_wrlock"},
+    {"unistd.h", "read(0, 0, 0)", "c::getopt"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.header);
+    contextt fresh;
+    context.swap(fresh);
+    handler.messages.clear();
+    ASSERT_FALSE(compile(std::string("#include <") + c.header + ">\n" +
+                         "int main(void) { return " + c.call + "; }\n"))
+      << messages();
+    ansi_c_languaget language;
+    EXPECT_FALSE(language.final(context, handler)) << messages();
+    EXPECT_FALSE(has_errors()) << messages();
+    EXPECT_TRUE(context.symbols.find(c.modelled)->second.value.is_not_nil());
+  }
+}
+
 TEST_F(add_zanthek_library_testt, a_model_that_does_not_type_check_fails_final)
 {
   // The Mac lock field does not exist in this machine's pthread.h.
