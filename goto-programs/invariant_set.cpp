@@ -262,8 +262,12 @@ unsigned inv_object_storet::add(const exprt &expr)
 {
   const std::string s = build_string(expr);
   QUORVEL_ASSERT_MSG(s != "", "s!=\"\"");
+  return add(s, expr);
+}
 
-  const unsigned n = map.number(irep_idt(s));
+unsigned inv_object_storet::add(const std::string &s, const exprt &expr)
+{
+  const unsigned n = map.try_emplace(s, static_cast<unsigned>(map.size())).first->second;
 
   if(n >= entries.size())
   {
@@ -285,11 +289,15 @@ bool inv_object_storet::get(const exprt &expr, unsigned &n)
   // constants are objects without being added first
   if(is_constant(expr))
   {
-    n = add(expr);
+    n = add(s, expr);
     return false;
   }
 
-  return map.get_number(irep_idt(s), n);
+  const auto it = map.find(s);
+  if(it == map.end())
+    return true;
+  n = it->second;
+  return false;
 }
 
 std::string inv_object_storet::to_string(unsigned n, const irep_idt &) const
@@ -338,69 +346,53 @@ void invariant_sett::forget_all()
 void invariant_sett::add_eq(const ineqt &p)
 {
   QUORVEL_ASSERT_MSG(object_store != nullptr, "object_store!=__null");
-  eq_set.make_union(p.first, p.second);
+  eq_set.make_union(p.first, p.second, object_store->is_constant(p.first),
+                    object_store->is_constant(p.second));
 
   // Equal constants are one object, so two constants in one class that
   // certainly differ are a contradiction.
-  const unsigned r = eq_set.find(p.first);
-  std::vector<unsigned> constants;
-
-  for(unsigned i = 0; i < eq_set.size(); i++)
-  {
-    if(eq_set.find(i) != r || !object_store->is_constant(i))
-      continue;
-
-    for(unsigned c : constants)
-      if(object_store->distinct_values(c, i))
+  const std::vector<unsigned> constants = eq_set.constants(p.first);
+  for(std::size_t i = 0; i < constants.size(); i++)
+    for(std::size_t j = i + 1; j < constants.size(); j++)
+      if(object_store->distinct_values(constants[i], constants[j]))
       {
         make_false();
         return;
       }
-    constants.push_back(i);
-  }
 
-  // Inserted pairs that sort after the current one are visited too.
-  for(ineq_sett::const_iterator it = le_set.begin(); it != le_set.end(); ++it)
+  // The relations of either side carry over to the other, in one pass in
+  // order in which the pairs added after the current one are visited too.
+  for(ineq_sett *dest : {&le_set, &ne_set})
   {
-    const ineqt rel = *it;
-    add_eq(le_set, p, rel);
-  }
-
-  for(ineq_sett::const_iterator it = ne_set.begin(); it != ne_set.end(); ++it)
-  {
-    const ineqt rel = *it;
-    add_eq(ne_set, p, rel);
+    if(dest->empty())
+      continue;
+    ineqt rel = *dest->begin();
+    do
+      add_eq(*dest, p, rel);
+    while(dest->next_after(rel, rel));
   }
 }
 
-void invariant_sett::add_eq(ineq_sett &dest, const ineqt &eq, const ineqt &rel)
+bool invariant_sett::add_eq(ineq_sett &dest, const ineqt &eq, const ineqt &rel)
 {
+  bool added = false;
   if(eq.first == rel.first)
-    dest.insert(ineqt(eq.second, rel.second));
+    added = dest.insert(ineqt(eq.second, rel.second)) || added;
   if(eq.first == rel.second)
-    dest.insert(ineqt(rel.first, eq.second));
+    added = dest.insert(ineqt(rel.first, eq.second)) || added;
   if(eq.second == rel.first)
-    dest.insert(ineqt(eq.first, rel.second));
+    added = dest.insert(ineqt(eq.first, rel.second)) || added;
   if(eq.second == rel.second)
-    dest.insert(ineqt(rel.first, eq.first));
+    added = dest.insert(ineqt(rel.first, eq.first)) || added;
+  return added;
 }
 
 void invariant_sett::add(const ineqt &p, ineq_sett &dest)
 {
-  const unsigned needed = (p.first > p.second ? p.first : p.second) + 1;
-  if(eq_set.size() < needed)
-    eq_set.resize(needed);
-
-  const unsigned ra = eq_set.find(p.first), rb = eq_set.find(p.second);
-
-  for(unsigned i = 0; i < eq_set.size(); i++)
-  {
-    if(eq_set.find(i) != ra)
-      continue;
-    for(unsigned j = 0; j < eq_set.size(); j++)
-      if(eq_set.find(j) == rb)
-        dest.insert(ineqt(i, j));
-  }
+  const std::vector<unsigned> as = eq_set.members(p.first), bs = eq_set.members(p.second);
+  for(unsigned i : as)
+    for(unsigned j : bs)
+      dest.insert(ineqt(i, j));
 }
 
 tvt invariant_sett::is_eq(ineqt p) const
@@ -449,9 +441,8 @@ void invariant_sett::get_bounds(unsigned a, boundst &bounds) const
   if(e.type().id() == "unsignedbv")
     bounds = boundst::lower_interval(mp_integer(0));
 
-  bounds_mapt::const_iterator it = bounds_map.find(a);
-  if(it != bounds_map.end())
-    bounds = it->second;
+  if(const boundst *entry = bounds_map.find(a))
+    bounds = *entry;
 }
 
 void invariant_sett::add_bounds(unsigned a, const boundst &bound)
@@ -506,18 +497,13 @@ exprt invariant_sett::get_constant(const exprt &expr) const
   if(get_object(expr, a))
     return static_cast<const exprt &>(get_nil_irep());
 
-  bounds_mapt::const_iterator b_it = bounds_map.find(a);
-  if(b_it != bounds_map.end() && b_it->second.lower_set && b_it->second.upper_set &&
-     b_it->second.lower == b_it->second.upper)
-    return from_integer(b_it->second.lower, expr.type());
+  const boundst *b = bounds_map.find(a);
+  if(b != nullptr && b->lower_set && b->upper_set && b->lower == b->upper)
+    return from_integer(b->lower, expr.type());
 
-  const unsigned r = eq_set.find(a);
-
-  for(unsigned i = 0; i < eq_set.size(); i++)
+  // only constants can give a value
+  for(unsigned i : eq_set.constants(a))
   {
-    if(eq_set.find(i) != r)
-      continue;
-
     const exprt &x = object_store->get_expr(i);
 
     if(x.is_constant())
@@ -575,13 +561,8 @@ void invariant_sett::modifies(unsigned a)
   eq_set.isolate(a);
 
   for(ineq_sett *s : {&ne_set, &le_set})
-    for(ineq_sett::iterator it = s->begin(); it != s->end();)
-    {
-      if(it->first == a || it->second == a)
-        it = s->erase(it);
-      else
-        ++it;
-    }
+    if(!s->empty())
+      s->erase_if([a](const ineqt &p) { return p.first == a || p.second == a; });
 
   bounds_map.erase(a);
 }
@@ -612,79 +593,21 @@ bool invariant_sett::make_union(const invariant_sett &other)
     return true;
   }
 
-  const unsigned classes = eq_set.count_roots();
-  const std::size_t ne_size = ne_set.size(), le_size = le_set.size();
-
-  eq_set.intersection(other.eq_set);
+  bool changed = eq_set.intersection(other.eq_set);
 
   for(ineq_sett *s : {&ne_set, &le_set})
   {
     const ineq_sett &o = s == &ne_set ? other.ne_set : other.le_set;
-    for(ineq_sett::iterator it = s->begin(); it != s->end();)
-    {
-      if(o.count(*it) == 0)
-        it = s->erase(it);
-      else
-        ++it;
-    }
+    if(!s->same(o))
+      changed = s->erase_if([&o](const ineqt &p) { return o.count(p) == 0; }) || changed;
   }
 
-  if(make_union_bounds_map(other.bounds_map))
-    return true;
-
-  return eq_set.count_roots() != classes || ne_set.size() != ne_size || le_set.size() != le_size;
+  return make_union_bounds_map(other.bounds_map) || changed;
 }
 
 bool invariant_sett::make_union_bounds_map(const bounds_mapt &other)
 {
-  bool changed = false;
-
-  for(bounds_mapt::iterator it = bounds_map.begin(); it != bounds_map.end();)
-  {
-    bounds_mapt::const_iterator o_it = other.find(it->first);
-
-    if(o_it == other.end())
-    {
-      it = bounds_map.erase(it);
-      changed = true;
-      continue;
-    }
-
-    boundst &b = it->second;
-    const boundst &o = o_it->second;
-
-    if(o.lower_set)
-    {
-      if(b.lower_set && o.lower < b.lower)
-      {
-        b.lower = o.lower;
-        changed = true;
-      }
-    }
-    else if(b.lower_set)
-    {
-      b.lower_set = false;
-      changed = true;
-    }
-
-    if(o.upper_set)
-    {
-      if(b.upper_set && o.upper > b.upper)
-      {
-        b.upper = o.upper;
-        changed = true;
-      }
-    }
-    else if(b.upper_set)
-    {
-      b.upper_set = false;
-      changed = true;
-    }
-
-    ++it;
-  }
-
-  return changed;
+  return bounds_map.join(other);
 }
 
 std::string invariant_sett::to_string(unsigned n, const irep_idt &identifier) const
@@ -702,26 +625,15 @@ void invariant_sett::output(const irep_idt &identifier, std::ostream &out) const
   }
 
   // to_string needs the store, so a set with facts needs one
-  for(unsigned i = 0; i < eq_set.size(); i++)
-  {
-    if(!eq_set.is_root(i) || eq_set.count(i) < 2)
-      continue;
-
-    bool first = true;
-    for(unsigned j = 0; j < eq_set.size(); j++)
-    {
-      if(eq_set.find(j) != i)
-        continue;
-      if(!first)
-        out << " = ";
-      out << to_string(j, identifier);
-      first = false;
-    }
+  eq_set.for_each_class([&](const std::vector<unsigned> &members) {
+    for(std::size_t j = 0; j < members.size(); j++)
+      out << (j == 0 ? "" : " = ") << to_string(members[j], identifier);
     out << "\n";
-  }
+  });
 
-  for(const auto &b : bounds_map)
-    out << to_string(b.first, identifier) << " in " << b.second << "\n";
+  bounds_map.for_each([&](unsigned a, const boundst &b) {
+    out << to_string(a, identifier) << " in " << b << "\n";
+  });
 
   for(const ineqt &p : le_set)
     out << to_string(p.first, identifier) << " <= " << to_string(p.second, identifier) << "\n";

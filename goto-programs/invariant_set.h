@@ -21,9 +21,13 @@
 // expression (a wrong operand count) throws the text of the violated
 // condition as a std::string; it never stops the program.
 //
-// Cost: queries are set look-ups; adding an equality rewrites the relation
-// sets; the join is linear in the facts. Not thread-safe: the shared store
-// grows while sets are queried (constants are numbered on first use).
+// Cost: queries are look-ups; adding an equality rewrites the relation
+// sets; facts about an object are found through its class, never by a walk
+// over all objects. Copies of a set share its containers, and a change
+// copies only the part it touches, so the sets of a whole program cost
+// little more than their differences; the join skips what both sides
+// share. Not thread-safe: the shared store grows while sets are queried
+// (constants are numbered on first use), and sharing is counted.
 #ifndef QUORVEL_GOTO_PROGRAMS_INVARIANT_SET_H
 #define QUORVEL_GOTO_PROGRAMS_INVARIANT_SET_H
 
@@ -31,17 +35,17 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <goto-programs/interval_template.h>
+#include <goto-programs/invariant_set_shared.h>
 #include <util/expr.h>
 #include <util/mp_arith.h>
 #include <util/namespace.h>
-#include <util/numbering.h>
 #include <util/std_code.h>
 #include <util/threeval.h>
-#include <util/union_find.h>
 
 // The points-to query of the program; the sets only carry it.
 class value_setst;
@@ -100,10 +104,15 @@ public:
 
 protected:
   const namespacet &ns;
-  hash_numbering<irep_idt, dstring_hash> map;
+  // by identity; kept here rather than in the program-wide string table,
+  // which would keep every identity for the rest of the run
+  std::unordered_map<std::string, unsigned> map;
   std::vector<entryt> entries;
 
   static bool is_constant_address_rec(const exprt &expr);
+
+  // add with the identity already built
+  unsigned add(const std::string &identity, const exprt &expr);
 
   // The readable text of an object: identifiers, members joined by ".",
   // values in decimal, constant addresses as printed.
@@ -114,11 +123,12 @@ class invariant_sett
 {
 public:
   typedef std::pair<unsigned, unsigned> ineqt;
-  typedef std::set<ineqt> ineq_sett;
+  typedef shared_pair_sett ineq_sett;
   typedef interval<mp_integer> boundst;
-  typedef std::map<unsigned, boundst> bounds_mapt;
+  typedef shared_bounds_mapt bounds_mapt;
 
-  unsigned_union_find eq_set;
+  // Copies share their containers until one of them changes a part.
+  equality_classest eq_set;
   ineq_sett le_set; // (a, b): a <= b
   ineq_sett ne_set; // (a, b): a != b, not stored symmetrically
   bounds_mapt bounds_map;
@@ -147,7 +157,8 @@ public:
 
   void add_eq(const ineqt &eq);
   void add(const ineqt &p, ineq_sett &dest);
-  void add_eq(ineq_sett &dest, const ineqt &eq, const ineqt &rel);
+  // true when a pair was added
+  bool add_eq(ineq_sett &dest, const ineqt &eq, const ineqt &rel);
 
   tvt is_eq(ineqt p) const;
   tvt is_le(ineqt p) const;

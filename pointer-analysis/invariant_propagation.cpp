@@ -73,6 +73,13 @@ void invariant_propagationt::initialize(const goto_programt &goto_program)
     generate_states(goto_program);
   }
 
+  std::list<unsigned> objects;
+  get_globals(objects);
+  initialize_body(goto_program);
+}
+
+void invariant_propagationt::initialize_body(const goto_programt &goto_program)
+{
   for(goto_programt::const_targett i = goto_program.instructions.begin();
       i != goto_program.instructions.end(); ++i)
   {
@@ -86,7 +93,7 @@ void invariant_propagationt::initialize(const goto_programt &goto_program)
     configure(s);
   }
 
-  add_objects(goto_program);
+  add_locals(goto_program);
   record_calls(goto_program);
 }
 
@@ -98,8 +105,12 @@ void invariant_propagationt::initialize(const goto_functionst &goto_functions)
     generate_states(goto_functions);
   }
 
+  // the globals once, not once per function: they come first either way
+  std::list<unsigned> objects;
+  get_globals(objects);
+
   for(const auto &f : goto_functions.function_map)
-    initialize(f.second.body);
+    initialize_body(f.second.body);
 
   classify_calls(goto_functions);
 }
@@ -200,7 +211,12 @@ void invariant_propagationt::add_objects(const goto_programt &goto_program)
 {
   std::list<unsigned> objects;
   get_globals(objects);
+  add_locals(goto_program);
+}
 
+void invariant_propagationt::add_locals(const goto_programt &goto_program)
+{
+  std::list<unsigned> objects;
   check_decls(goto_program);
   std::set<irep_idt> locals;
   goto_program.get_decl_identifiers(locals);

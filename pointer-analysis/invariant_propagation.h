@@ -15,9 +15,11 @@
 // not read), run over all functions with operator(), then simplify. The
 // instructions must not change in between: states are keyed by position.
 //
-// Cost: one invariant set per instruction; facts are sets of small
-// numbers. The store numbers the scalar parts of the globals and locals
-// once, constants as they are met.
+// Cost: one invariant set per instruction, but the sets of neighbouring
+// instructions share everything the instruction between them leaves
+// unchanged, so a straight-line run costs time and memory per instruction
+// for the objects it changes only. The store numbers the scalar parts of
+// the globals once and the locals of each body, constants as they are met.
 #ifndef QUORVEL_POINTER_ANALYSIS_INVARIANT_PROPAGATION_H
 #define QUORVEL_POINTER_ANALYSIS_INVARIANT_PROPAGATION_H
 
@@ -76,6 +78,11 @@ protected:
   std::map<const domain_baset *, call_effectt> call_effects;
 
   void configure(invariant_sett &invariant_set);
+
+  // The states of one body, the objects of its locals, its calls; the
+  // globals are numbered before.
+  void initialize_body(const goto_programt &goto_program);
+  void add_locals(const goto_programt &goto_program);
 
   // Records the calls of a program; all opaque unless the function map
   // says otherwise.

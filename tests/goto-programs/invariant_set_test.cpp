@@ -454,11 +454,11 @@ TEST_F(invariant_set_test, join_keeps_what_both_sides_agree_on)
   EXPECT_EQ(text(), "c::x = c::y\nc::x <= c::z\nc::y <= c::z\n");
   EXPECT_FALSE(s.make_union(other));
 
-  // the other side's union-find has more nodes: a change, no fact gained
-  invariant_sett larger = other;
-  larger.eq_set.resize(10);
-  EXPECT_TRUE(s.make_union(larger));
-  EXPECT_EQ(text(), "c::x = c::y\nc::x <= c::z\nc::y <= c::z\n");
+  // the same facts built apart: no change
+  invariant_sett same = fresh();
+  same.add_eq({number(y), number(x)});
+  same.add({number(x), number(z)}, same.le_set);
+  EXPECT_FALSE(s.make_union(same));
 
   invariant_sett none = fresh();
   EXPECT_TRUE(s.make_union(none));
@@ -514,4 +514,28 @@ TEST_F(invariant_set_test, state_changes_keep_or_drop_bounds)
   t.forget_all();
   EXPECT_FALSE(t.is_false);
   EXPECT_EQ(text(t), "");
+}
+
+// Copies share their containers; a change to one never shows in another.
+TEST_F(invariant_set_test, copies_change_apart)
+{
+  const symbol_exprt x = var("c::x"), y = var("c::y"), z = var("c::z");
+  s.add_eq({number(x), number(y)});
+  s.add_eq({number(x), number(constant(3))});
+  s.add({number(z), number(x)}, s.le_set);
+  s.add_bounds(number(z), invariant_sett::boundst(mp_integer(2)));
+  const std::string before = text();
+
+  invariant_sett copy = s;
+  copy.modifies(number(x));
+  copy.modifies(number(z));
+  copy.add_eq({number(z), number(y)});
+  copy.add_bounds(number(y), invariant_sett::boundst::upper_interval(mp_integer(5)));
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(text(copy), "c::y = c::z = 3\nc::y in )-INF,5]\n");
+
+  invariant_sett other = copy;
+  s.make_true();
+  EXPECT_EQ(text(copy), text(other));
+  EXPECT_EQ(text(), "c::z in [2,2]\n");
 }

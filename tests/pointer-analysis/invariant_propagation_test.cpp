@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <examples/program_builder.h>
 #include <language/mode.h>
@@ -502,4 +505,143 @@ TEST_F(invariant_propagation_test, example_programs_keep_their_failing_assertion
         }
       }
   }
+}
+
+namespace
+{
+// The state before every instruction of every function, one line per
+// instruction: its number and the facts, sorted, so that the order in which
+// a set lists its classes plays no part.
+std::string all_states(const invariant_propagationt &propagation, const goto_functionst &functions)
+{
+  // by name, and instructions by their place in the body: neither the map's
+  // order nor the location numbers are fixed by the names
+  std::map<std::string, const goto_programt *> bodies;
+  for(const auto &f : functions.function_map)
+    bodies[f.first.as_string()] = &f.second.body;
+
+  std::ostringstream out;
+  for(const auto &f : bodies)
+  {
+    unsigned place = 0;
+    for(auto i = f.second->instructions.begin(); i != f.second->instructions.end(); ++i, ++place)
+    {
+      std::ostringstream state;
+      propagation[i].invariant_set.output(irep_idt(), state);
+      std::vector<std::string> facts;
+      std::istringstream lines(state.str());
+      for(std::string line; std::getline(lines, line);)
+        facts.push_back(line);
+      std::sort(facts.begin(), facts.end());
+
+      out << f.first << " " << place << ":";
+      for(const std::string &fact : facts)
+        out << " " << fact << ";";
+      out << "\n";
+    }
+  }
+  return out.str();
+}
+} // namespace
+
+// Whole programs whose states share parts between instructions, joins of
+// shared and unshared parts, and relations carried through equalities: the
+// states are exactly those that sets without sharing gave (recorded from
+// them).
+TEST_F(invariant_propagation_test, shared_states_give_the_results_of_unshared_ones)
+{
+  const typet u8 = program_buildert::int_type(8, false);
+  const typet bool_type = program_buildert::bool_type();
+  auto g = b.global("c::g", int_type), h = b.global("c::h", int_type);
+
+  // f: g := 5, h := g, returns
+  b.begin_function("f");
+  b.assign(g, num(5));
+  b.assign(h, g);
+  b.end_function();
+
+  b.begin_function("main");
+  auto x = b.local("main", "x", int_type), y = b.local("main", "y", int_type);
+  auto z = b.local("main", "z", int_type), w = b.local("main", "w", int_type);
+  auto k = b.local("main", "k", int_type), u = b.local("main", "u", u8);
+  auto c = b.local("main", "c", bool_type);
+  auto p = b.local("main", "p", program_buildert::pointer_type(int_type));
+  for(const symbol_exprt &v : {x, y, z, w, k, u, c, p})
+    b.decl(v);
+  b.nondet(x);
+  b.nondet(y);
+  b.assume(rel("<=", x, y));
+  b.assume(rel("notequal", x, z));
+  // branches that make z equal to x in two ways, and w a bound of each
+  b.coin(c, rationalt(1, 2));
+  b.jump("other", program_buildert::negation(c));
+  b.assign(z, x);
+  b.assign(w, num(1));
+  b.assign(u, b.integer(7, u8));
+  b.jump("join", program_buildert::true_expr());
+  b.label("other");
+  b.assign(w, num(2));
+  b.assign(z, y);
+  b.assign(z, x);
+  b.assign(u, b.integer(7, u8));
+  b.label("join");
+  b.user_assert(rel("<=", z, y));
+  // an equality that carries the relations of one side to the other
+  b.assume(rel("=", k, y));
+  b.assign(u, program_buildert::conditional(c, b.integer(3, u8), b.integer(200, u8)));
+  // a loop over k
+  b.label("head");
+  b.jump("done", rel(">=", k, num(10)));
+  b.assign(k, plus(k, num(1)));
+  b.jump("head", program_buildert::true_expr());
+  b.label("done");
+  b.assign(g, num(0));
+  b.assign(h, num(0));
+  b.call("f");
+  b.user_assert(rel("<=", g, num(5)));
+  b.end_function();
+
+  invariant_propagationt propagation(ns, value_sets);
+  propagation(b.functions);
+  EXPECT_EQ(all_states(propagation, b.functions),
+            "f 0:\n"
+            "f 1: c::g = 5; c::g in [5,5];\n"
+            "f 2: c::g = c::h = 5; c::g in [5,5]; c::h in [5,5];\n"
+            "main 0:\n"
+            "main 1:\n"
+            "main 2:\n"
+            "main 3:\n"
+            "main 4:\n"
+            "main 5:\n"
+            "main 6:\n"
+            "main 7:\n"
+            "main 8:\n"
+            "main 9:\n"
+            "main 10:\n"
+            "main 11: c::main::1::x <= c::main::1::y;\n"
+            "main 12: c::main::1::x != c::main::1::z; c::main::1::x <= c::main::1::y;\n"
+            "main 13: c::main::1::x != c::main::1::z; c::main::1::x <= c::main::1::y;\n"
+            "main 14: c::main::1::x != c::main::1::z; c::main::1::x <= c::main::1::y;\n"
+            "main 15: c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 16: c::main::1::w = 1; c::main::1::w in [1,1]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 17: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w = 1; c::main::1::w in [1,1]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 18: c::main::1::x != c::main::1::z; c::main::1::x <= c::main::1::y;\n"
+            "main 19: c::main::1::x != c::main::1::z; c::main::1::x <= c::main::1::y;\n"
+            "main 20: c::main::1::w = 2; c::main::1::w in [2,2]; c::main::1::x != c::main::1::z; c::main::1::x <= c::main::1::y;\n"
+            "main 21: c::main::1::w = 2; c::main::1::w in [2,2]; c::main::1::x <= c::main::1::y; c::main::1::x <= c::main::1::z; c::main::1::y = c::main::1::z;\n"
+            "main 22: c::main::1::w = 2; c::main::1::w in [2,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 23: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 24: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 25: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 26: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::k; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::y = c::main::1::k; c::main::1::z <= c::main::1::k; c::main::1::z <= c::main::1::y;\n"
+            "main 27: c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 28: c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 29: c::main::1::k in )-INF,9]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 30: c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 31: c::main::1::k in [10,+INF(; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 32: c::main::1::k in [10,+INF(; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 33: c::g = 0; c::g in [0,0]; c::main::1::k in [10,+INF(; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 34: c::g = c::h = 0; c::g in [0,0]; c::h in [0,0]; c::main::1::k in [10,+INF(; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
+            "main 35: c::g in [0,5]; c::h in [0,5];\n"
+            "main 36: c::g in [0,5]; c::h in [0,5];\n");
 }
