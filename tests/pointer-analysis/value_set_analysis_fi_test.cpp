@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "value_set_fi_contains_util.h"
 #include "value_set_test_util.h"
 #include <examples/program_builder.h>
 #include <goto-programs/goto_functions.h>
@@ -24,43 +25,7 @@ using B = program_buildert;
 const typet int_t = B::int_type(32);
 const typet int_ptr = B::pointer_type(int_t);
 
-// One answer: the object and its offset ("*" unknown); a dynamic object by
-// its allocation location, with "?" when it may be freed.
-std::string describe_answer(const exprt &answer)
-{
-  if(answer.id() != "object_descriptor")
-    return answer.id_string();
-  const exprt &object = answer.op0();
-  std::string text;
-  if(object.id() == "dynamic_object")
-  {
-    mp_integer instance;
-    to_integer(object.op0(), instance);
-    mp_integer high = instance;
-    high /= mp_integer(4294967296ul);
-    high *= mp_integer(4294967296ul);
-    instance -= high;
-    text = "dyn" + integer2string(instance) + (object.op1().is_true() ? "" : "?");
-  }
-  else
-    text = vs_test::describe(object);
-  mp_integer offset;
-  return text + "@" +
-         (answer.op1().id() != "unknown" && !to_integer(answer.op1(), offset)
-            ? integer2string(offset)
-            : "*");
-}
-
-std::string describe(const std::list<exprt> &answers)
-{
-  std::multiset<std::string> texts;
-  for(const auto &a : answers)
-    texts.insert(describe_answer(a));
-  std::string result;
-  for(const auto &t : texts)
-    result += (result.empty() ? "" : ", ") + t;
-  return result;
-}
+using fi_contains::describe;
 
 goto_programt::const_targett last_of(const program_buildert &b, const std::string &function)
 {
@@ -387,12 +352,7 @@ TYPED_TEST(value_set_analysis_fi_test, text)
 }
 
 // Every answer of the flow-sensitive analysis at every instruction is
-// contained in the answer of each flow-insensitive one: the same object at
-// the same or an unknown offset, or an unknown object.
-// with_ranges: compare the range-keeping sets too. They store strongly
-// inside a callee, which the flow-sensitive analysis does not (it joins
-// the state before a call into the state after it), so after such a call
-// they may rightly know less.
+// contained in the answer of each flow-insensitive one.
 void check_contains(const std::string &name, const std::function<void(program_buildert &)> &build,
                     bool with_ranges = true)
 {
@@ -400,74 +360,7 @@ void check_contains(const std::string &name, const std::function<void(program_bu
   vs_test::register_short_language();
   program_buildert b;
   build(b);
-  namespacet ns(b.context);
-
-  value_set_analysist fs(ns);
-  fs(b.functions);
-  value_set_analysis_fit fit(ns);
-  fit(b.functions);
-  value_set_analysis_fivrt fivrt(ns);
-  fivrt(b.functions);
-  value_set_analysis_fivrnst fivrnst(ns);
-  fivrnst(b.functions);
-
-  std::vector<std::pair<const char *, value_setst *>> analyses = {{"fit", &fit}};
-  if(with_ranges)
-  {
-    analyses.push_back({"fivrt", &fivrt});
-    analyses.push_back({"fivrnst", &fivrnst});
-  }
-
-  for(const auto &f : b.functions.function_map)
-  {
-    std::set<irep_idt> locals;
-    get_local_identifiers(f.second, locals);
-    std::vector<symbol_exprt> pointers;
-    forall_symbols(it, b.context.symbols)
-    {
-      const symbolt &s = it->second;
-      if(s.type.id() == "pointer" && s.lvalue && (s.static_lifetime || locals.count(s.name)))
-        pointers.push_back(symbol_exprt(s.name, s.type));
-    }
-
-    for(auto l = f.second.body.instructions.begin(); l != f.second.body.instructions.end(); ++l)
-    {
-      if(!fs[l].seen)
-        continue;
-      for(const symbol_exprt &pointer : pointers)
-      {
-        std::list<exprt> flow_sensitive;
-        fs.get_values(l, pointer, flow_sensitive);
-        for(const auto &analysis : analyses)
-        {
-          std::list<exprt> wide;
-          analysis.second->get_values(l, pointer, wide);
-          // a possibly freed block is the same block
-          auto strip_freed = [](std::string text) {
-            const auto mark = text.find('?');
-            return mark == std::string::npos ? text : text.erase(mark, 1);
-          };
-          std::set<std::string> texts;
-          for(const exprt &w : wide)
-            texts.insert(strip_freed(describe_answer(w)));
-          if(texts.count("unknown") != 0)
-            continue;
-          for(const exprt &answer : flow_sensitive)
-          {
-            // an uninitialised pointer is no object
-            if(answer.id() == "invalid")
-              continue;
-            const std::string text = strip_freed(describe_answer(answer));
-            const std::string object = text.substr(0, text.rfind('@'));
-            EXPECT_TRUE(texts.count(text) != 0 || texts.count(object + "@*") != 0)
-              << analysis.first << " at " << f.first << ":" << l->location_number << " "
-              << pointer.get_identifier() << ": " << text << " not in "
-              << describe(wide);
-          }
-        }
-      }
-    }
-  }
+  fi_contains::check_contains(b.functions, b.context, with_ranges);
 }
 
 TEST(value_set_analysis_fi_contains_test, flow_sensitive_answers)
