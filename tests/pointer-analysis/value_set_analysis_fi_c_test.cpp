@@ -130,32 +130,42 @@ void expect_objects(value_setst &analysis, const c_programt &program,
   }
 }
 
+// A program compiled with the declarations and the three analyses run over
+// it, each to completion.
+struct analysedt
+{
+  c_programt program;
+  namespacet ns{program.context};
+  value_set_analysis_fit fit{ns};
+  value_set_analysis_fivrt fivrt{ns};
+  value_set_analysis_fivrnst fivrnst{ns};
+
+  void run(const std::string &text)
+  {
+    ASSERT_FALSE(program.compile(std::string(declarations) + text)) << program.messages();
+    ASSERT_NO_THROW(fit(program.functions));
+    ASSERT_NO_THROW(fivrt(program.functions));
+    ASSERT_NO_THROW(fivrnst(program.functions));
+  }
+
+  std::vector<std::pair<const char *, value_setst *>> all()
+  {
+    return {{"fit", &fit}, {"fivrt", &fivrt}, {"fivrnst", &fivrnst}};
+  }
+};
+
 TEST(value_set_analysis_fi_c_test, analyses_run_to_completion_and_know_the_objects)
 {
   vs_test::register_short_language();
   for(const programt &p : programs())
   {
     SCOPED_TRACE(p.what);
-    c_programt program;
-    ASSERT_FALSE(program.compile(std::string(declarations) + p.text)) << program.messages();
-    namespacet ns(program.context);
-    value_set_analysis_fit fit(ns);
-    value_set_analysis_fivrt fivrt(ns);
-    value_set_analysis_fivrnst fivrnst(ns);
-    ASSERT_NO_THROW(fit(program.functions));
-    ASSERT_NO_THROW(fivrt(program.functions));
-    ASSERT_NO_THROW(fivrnst(program.functions));
+    analysedt a;
+    ASSERT_NO_FATAL_FAILURE(a.run(p.text));
+    for(const auto &[name, analysis] : a.all())
     {
-      SCOPED_TRACE("fit");
-      expect_objects(fit, program, p.expected);
-    }
-    {
-      SCOPED_TRACE("fivrt");
-      expect_objects(fivrt, program, p.expected);
-    }
-    {
-      SCOPED_TRACE("fivrnst");
-      expect_objects(fivrnst, program, p.expected);
+      SCOPED_TRACE(name);
+      expect_objects(*analysis, a.program, p.expected);
     }
   }
 }
@@ -183,30 +193,24 @@ TEST(value_set_analysis_fi_c_test, range_keeping_answers_are_inside_the_unranged
   for(const programt &p : programs())
   {
     SCOPED_TRACE(p.what);
-    c_programt program;
-    ASSERT_FALSE(program.compile(std::string(declarations) + p.text)) << program.messages();
-    namespacet ns(program.context);
-    value_set_analysis_fit fit(ns);
-    fit(program.functions);
-    value_set_analysis_fivrt fivrt(ns);
-    fivrt(program.functions);
-    value_set_analysis_fivrnst fivrnst(ns);
-    fivrnst(program.functions);
-    const std::vector<std::pair<const char *, value_setst *>> ranged = {{"fivrt", &fivrt},
-                                                                         {"fivrnst", &fivrnst}};
+    analysedt a;
+    ASSERT_NO_FATAL_FAILURE(a.run(p.text));
+    const auto ranged = a.all();
 
-    for(const auto &f : program.functions.function_map)
+    for(const auto &f : a.program.functions.function_map)
     {
       const std::vector<symbol_exprt> pointers =
-        fi_contains::pointers_in_scope(f.second, program.context);
+        fi_contains::pointers_in_scope(f.second, a.program.context);
       for(auto l = f.second.body.instructions.begin(); l != f.second.body.instructions.end();
           ++l)
         for(const symbol_exprt &pointer : pointers)
         {
           std::list<exprt> unranged;
-          fit.get_values(l, pointer, unranged);
+          a.fit.get_values(l, pointer, unranged);
           for(const auto &[name, analysis] : ranged)
           {
+            if(analysis == &a.fit)
+              continue;
             std::list<exprt> answers;
             analysis->get_values(l, pointer, answers);
             fi_contains::expect_contained(answers, unranged,

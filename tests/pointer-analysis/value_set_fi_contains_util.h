@@ -53,13 +53,7 @@ inline std::string describe_answer(const exprt &answer)
 // The sorted answers, ", "-separated.
 inline std::string describe(const std::list<exprt> &answers)
 {
-  std::multiset<std::string> texts;
-  for(const auto &a : answers)
-    texts.insert(describe_answer(a));
-  std::string result;
-  for(const auto &t : texts)
-    result += (result.empty() ? "" : ", ") + t;
-  return result;
+  return vs_test::describe_with(answers, describe_answer);
 }
 
 // The pointer variables a function can read: the globals, its parameters

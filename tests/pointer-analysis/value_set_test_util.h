@@ -157,16 +157,23 @@ inline std::string describe_answer(const exprt &answer)
   return describe(answer.op0()) + "@" + offset;
 }
 
-// The sorted descriptions of a list of answers, ", "-separated.
-inline std::string describe(const std::list<exprt> &answers)
+// The sorted descriptions of a list of answers, ", "-separated, each
+// described by `describe_one`.
+template <class describert>
+std::string describe_with(const std::list<exprt> &answers, describert describe_one)
 {
   std::multiset<std::string> texts;
   for(const auto &a : answers)
-    texts.insert(describe_answer(a));
+    texts.insert(describe_one(a));
   std::string result;
   for(const auto &t : texts)
     result += (result.empty() ? "" : ", ") + t;
   return result;
+}
+
+inline std::string describe(const std::list<exprt> &answers)
+{
+  return describe_with(answers, [](const exprt &a) { return describe_answer(a); });
 }
 
 inline std::string describe(const value_sett &v, const value_sett::object_mapt &map)
