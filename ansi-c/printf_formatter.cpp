@@ -82,6 +82,20 @@ static const exprt *string_literal_of(const exprt &argument)
   return &index.op0();
 }
 
+namespace
+{
+// Widths and precisions stop growing at this many characters: the format
+// comes from the user's program, and "%4000000000d" must not make the
+// formatter wrap around or exhaust memory.
+const unsigned max_field = 1u << 16;
+
+unsigned widened(unsigned value, char digit)
+{
+  const unsigned next = value * 10 + unsigned(digit - '0');
+  return next > max_field ? max_field : next;
+}
+} // namespace
+
 void printf_formattert::process_format(std::ostream &out)
 {
   format_constantt format_constant;
@@ -99,7 +113,7 @@ void printf_formattert::process_format(std::ostream &out)
 
   while(ch >= '0' && ch <= '9')
   {
-    format_constant.min_width = format_constant.min_width * 10 + unsigned(ch - '0');
+    format_constant.min_width = widened(format_constant.min_width, ch);
     ch = next();
   }
 
@@ -109,7 +123,7 @@ void printf_formattert::process_format(std::ostream &out)
     ch = next();
     while(ch >= '0' && ch <= '9')
     {
-      format_constant.precision = format_constant.precision * 10 + unsigned(ch - '0');
+      format_constant.precision = widened(format_constant.precision, ch);
       ch = next();
     }
   }

@@ -100,6 +100,15 @@ TEST_F(printf_formatter_test, conversions)
     EXPECT_EQ(render(c.format, c.arguments), c.text) << c.format;
 }
 
+TEST_F(printf_formatter_test, huge_widths_stop_growing_instead_of_wrapping)
+{
+  // 4294967301 wrapped around to a width of 5; widths this large are held
+  // at 65536 characters so that no format can exhaust memory.
+  const std::string text = render("%4294967301f|", {double_constant(1.5)});
+  EXPECT_EQ(text.size(), 65537u);
+  EXPECT_EQ(text.substr(text.size() - 9), "1.500000|");
+}
+
 TEST_F(printf_formatter_test, print_renders_from_the_start_each_time)
 {
   printf_formattert formatter(ns);
