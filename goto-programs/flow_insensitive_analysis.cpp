@@ -1,5 +1,6 @@
 #include <goto-programs/flow_insensitive_analysis.h>
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 #include <list>
@@ -109,6 +110,7 @@ void flow_insensitive_analysis_baset::clear()
   analysed_functions.clear();
   calls_in_progress.clear();
   recursion_changed.clear();
+  recursive_calls.clear();
   is_initialized = false;
 }
 
@@ -236,6 +238,9 @@ bool flow_insensitive_analysis_baset::do_function_call_rec(
     // enter the body that is being analysed; a change brings the body back.
     if(calls_in_progress.count(identifier) != 0)
     {
+      std::vector<positiont> &calls = recursive_calls[identifier];
+      if(std::find(calls.begin(), calls.end(), l_call) == calls.end())
+        calls.push_back(l_call);
       bool changed = do_function_call(l_call, goto_functions, it, arguments, state, false);
       if(changed)
         recursion_changed.insert(identifier);
@@ -320,14 +325,44 @@ bool flow_insensitive_analysis_baset::do_function_call(
     else if(changed)
       fixedpoint(body, goto_functions);
 
-    while(recursion_changed.erase(f_it->first) != 0)
-      fixedpoint(body, goto_functions);
+    // A recursive call inside the body handed over what the END_FUNCTION
+    // held at that time; once the body is done, hand it over again and go on
+    // after those calls until nothing changes.
+    for(bool again = true; again;)
+    {
+      again = false;
+      while(recursion_changed.erase(f_it->first) != 0)
+        fixedpoint(body, goto_functions);
+      const std::vector<positiont> calls = recursive_calls[f_it->first];
+      for(positiont call : calls)
+        if(state.transform(ns, l_end, std::next(call)))
+        {
+          resume(std::next(call), goto_functions);
+          again = true;
+        }
+    }
   }
 
   if(state.transform(ns, l_end, std::next(l_call)))
     changed = true;
 
   return changed;
+}
+
+void flow_insensitive_analysis_baset::resume(positiont l, const goto_functionst &goto_functions)
+{
+  const auto f_it = goto_functions.function_map.find(l->function);
+  if(f_it == goto_functions.function_map.end())
+    throw "failed to find function " + l->function.as_string();
+  const goto_programt &program = f_it->second.body;
+
+  working_sett working_set;
+  working_set.push(l);
+  while(!working_set.empty())
+  {
+    positiont next = get_next(working_set);
+    visit(next, working_set, program, goto_functions);
+  }
 }
 
 bool flow_insensitive_analysis_baset::call_without_body(

@@ -26,6 +26,7 @@
 #define QUORVEL_GOTO_PROGRAMS_FLOW_INSENSITIVE_ANALYSIS_H
 
 #include <iosfwd>
+#include <map>
 #include <queue>
 #include <set>
 #include <unordered_set>
@@ -145,6 +146,9 @@ protected:
   // Functions whose recursive call changed the state while a call of them
   // was handled: their body is analysed again.
   std::set<irep_idt> recursion_changed;
+  // The calls of each function made while its body was being analysed,
+  // which bound the return before the body was done.
+  std::map<irep_idt, std::vector<positiont>> recursive_calls;
   bool is_initialized;
 
   bool visit(positiont l, working_sett &working_set, const goto_programt &goto_program,
@@ -163,6 +167,9 @@ protected:
                         flow_insensitive_abstract_domain_baset &state, bool enter_body = true);
 
 private:
+  // Goes on from l through the rest of its function's body.
+  void resume(positiont l, const goto_functionst &goto_functions);
+
   bool call_without_body(positiont l_call, goto_functionst::function_mapt::const_iterator f_it,
                          flow_insensitive_abstract_domain_baset &state);
 };

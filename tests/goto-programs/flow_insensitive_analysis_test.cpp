@@ -253,7 +253,9 @@ TEST_F(flow_insensitive_test, recursive_call_binds_arguments_and_return_value)
   function("main", "C E", {function_symbol("f")});
   function("f", "C E", {function_symbol("f")});
 
-  EXPECT_EQ(run(), "main:0>f:0 f:0>f:0 f:1>f:1 f:0>f:0 f:1>f:1 f:1>main:1");
+  // Once f's body is done, its end is handed over again to the point after
+  // the recursive call (the last f:1>f:1), which saw the end only before.
+  EXPECT_EQ(run(), "main:0>f:0 f:0>f:0 f:1>f:1 f:0>f:0 f:1>f:1 f:1>f:1 f:1>main:1");
   EXPECT_TRUE(analysis.in_progress().empty());
 }
 

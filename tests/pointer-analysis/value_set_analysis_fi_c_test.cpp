@@ -327,9 +327,6 @@ TYPED_TEST(value_set_analysis_fi_c_soundness_test, objects_reach_past_a_recursiv
                            "int *walk(int *p, int n) { if(n > 0) return walk(p, n - 1);\n"
                            "  return p; }\n"
                            "int main(void) { int n; return *walk(&x, n); }\n";
-  if(TypeParam::value_sett::keeps_validity)
-    GTEST_SKIP() << "fault: a recursive call's return edge is applied only before the "
-                    "callee's end has objects";
   auto after_the_call = [](const goto_programt &body) {
     auto l = body.instructions.begin();
     while(!l->is_function_call())
