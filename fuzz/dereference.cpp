@@ -7,6 +7,8 @@
 // input for the pass. Whatever the program holds, the pass must end in a
 // result or a thrown text, never in a crash, a sanitizer report, a hang or
 // a leak.
+#include "quiet_output.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -26,18 +28,6 @@
 
 namespace
 {
-class null_bufft : public std::streambuf
-{
-protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-};
-
-class null_message_handlert : public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override {}
-};
-
 // Runs the work; a thrown text is a result.
 template <class F>
 bool completes(F work)

@@ -2,6 +2,8 @@
 // reads, with a small budget of steps, states and values per choice. The
 // checker must end with a verdict or a reason it cannot decide, never in a
 // crash, a hang, a leak or an escaping exception.
+#include "quiet_output.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -10,15 +12,6 @@
 #include <fendra/checker.h>
 #include <goto-programs/read_goto_binary.h>
 #include <util/message.h>
-
-namespace
-{
-class null_message_handlert : public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override {}
-};
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

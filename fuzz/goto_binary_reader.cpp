@@ -5,6 +5,8 @@
 // links (by position), and the symbols. Trees that would be too costly to
 // write (a small file can describe a shared tree whose unshared size is
 // huge) skip the round trip.
+#include "quiet_output.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -20,18 +22,6 @@
 
 namespace
 {
-class null_bufft : public std::streambuf
-{
-protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-};
-
-class null_message_handlert : public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override {}
-};
-
 const std::uint64_t work_limit = 200000;
 
 // What writing the tree costs: hashing visits every subtree once per

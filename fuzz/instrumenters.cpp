@@ -6,6 +6,8 @@
 // the instrumenter must end in a result or in a failure the driver reports
 // (a failure result, or a thrown text), never in a crash, a sanitizer
 // report, a hang or a leak.
+#include "quiet_output.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -26,23 +28,6 @@
 
 namespace
 {
-class null_bufft : public std::streambuf
-{
-protected:
-  int_type overflow(int_type c) override
-  {
-    return traits_type::not_eof(c);
-  }
-};
-
-class null_message_handlert : public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override
-  {
-  }
-};
-
 const char *const names[] = {"dfs-functions", "dfs-arrays", "pr", "loop"};
 
 const cmdlinet &command_line()

@@ -4,6 +4,8 @@
 // for the interpreter. Whatever the program and the lines, the run must end
 // in done or a thrown text (a C string, a std::string or the integer 0), never in a crash,
 // a sanitizer report, a hang, a leak or a memory blow-up.
+#include "quiet_output.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -18,26 +20,6 @@
 #include <util/config.h>
 #include <util/irep_language.h>
 #include <util/message.h>
-
-namespace
-{
-class null_bufft : public std::streambuf
-{
-protected:
-  int_type overflow(int_type c) override
-  {
-    return traits_type::not_eof(c);
-  }
-};
-
-class null_message_handlert : public message_handlert
-{
-public:
-  void print(unsigned, const std::string &) override
-  {
-  }
-};
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -4,6 +4,8 @@
 // only by its documented exceptions. A tree that is read and small enough
 // to write in reasonable time is written again and read back, and must come
 // back equal.
+#include "quiet_output.h"
+
 #include <util/irep_serialization.h>
 
 #include <cstddef>
@@ -15,12 +17,6 @@
 
 namespace
 {
-class null_bufft : public std::streambuf
-{
-protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-};
-
 struct costt
 {
   std::uint64_t size;
