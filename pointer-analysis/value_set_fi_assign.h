@@ -23,7 +23,9 @@
 // then hold the stored objects. A store always leaves an entry for its key
 // in values, so that no store is dropped at the hand-over. The walk ends on
 // reference cycles. Malformed trees are refused with a thrown text, never
-// asserted.
+// asserted. A range-keeping store never keeps a reference object: it keeps
+// the objects the reference stands for at the from point (what a copy
+// copied), since a reference read later would answer for that later point.
 //
 // Cost: the right side is evaluated once per walk and handed down by
 // reference; a store through "unknown" visits every entry.
@@ -353,8 +355,47 @@ private:
       if(keep)
         v.make_valid_union(pending.object_map, entry.object_map);
 
-      for(const auto &o : values.read())
+      if constexpr(V::has_references)
+        store_resolved(pending, values);
+      else
+        for(const auto &o : values.read())
+          v.insert_to(pending.object_map, o.first, o.second);
+    }
+  }
+
+  // A reference object read later would give what its entry holds at the
+  // point of the read, not at the point of the copy (after q = p; p = 0 the
+  // reference would make q NULL). So a range-keeping store keeps the
+  // objects that each reference stands for at the from point, from the to
+  // point on, never the reference itself.
+  void store_resolved(typename V::entryt &pending, const object_mapt &values)
+  {
+    for(const auto &o : values.read())
+    {
+      const exprt &object = V::object_numbering[o.first];
+      if(!is_value_set_reference(object))
+      {
         v.insert_to(pending.object_map, o.first, o.second);
+        continue;
+      }
+
+      auto target = v.values.find(object.get(QUORVEL_ID("identifier")));
+      if(target == v.values.end())
+      {
+        v.insert_to(pending.object_map,
+                    V::object_numbering.number(value_set_reference_target(object)),
+                    typename V::objectt(0));
+        continue;
+      }
+
+      object_mapt resolved;
+      v.flatten(target->second, resolved);
+      for(const auto &t : resolved.read())
+      {
+        typename V::objectt shifted = t.second;
+        shifted.add_offset(o.second);
+        v.insert_to(pending.object_map, t.first, shifted);
+      }
     }
   }
 };

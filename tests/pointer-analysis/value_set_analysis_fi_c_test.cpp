@@ -13,7 +13,6 @@
 #include <list>
 #include <set>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "value_set_fi_contains_util.h"
@@ -307,16 +306,42 @@ protected:
 
 TYPED_TEST_SUITE(value_set_analysis_fi_c_soundness_test, fi_analyses);
 
-// After `q = p`, overwriting p leaves q pointing where p pointed.
+// A copy keeps what its source pointed to when copied, however the source
+// is overwritten afterwards: through a plain variable, a struct member, a
+// call argument, or in a loop after the copy.
 TYPED_TEST(value_set_analysis_fi_c_soundness_test, a_copy_outlives_an_overwrite_of_its_source)
 {
-  if(std::is_same_v<TypeParam, value_set_analysis_fivrt>)
-    GTEST_SKIP() << "fault: q keeps a reference to p's entry, read where p holds only NULL";
-  const std::set<std::string> q = this->answers(
-    "int x; int *p, *q;\n"
-    "int main(void) { p = &x; q = p; p = 0; return 0; }\n", "c::main",
-    [](const goto_programt &body) { return std::prev(body.instructions.end()); }, "c::q");
-  EXPECT_TRUE(q.count("c::x@0") != 0 || q.count("c::x@*") != 0) << joined(q);
+  struct copyt
+  {
+    const char *what;
+    const char *text;
+    const char *pointer;
+  };
+  const copyt copies[] = {
+    {"a variable", "int x; int *p, *q;\n"
+                   "int main(void) { p = &x; q = p; p = 0; return 0; }\n",
+     "c::q"},
+    {"a struct member", "struct s { int *a; }; int x; struct s v; int *q;\n"
+                        "int main(void) { v.a = &x; q = v.a; v.a = 0; return 0; }\n",
+     "c::q"},
+    {"a call argument", "int x; int *p, *q;\n"
+                        "void keep(int *a) { q = a; p = 0; }\n"
+                        "int main(void) { p = &x; keep(p); return 0; }\n",
+     "c::q"},
+    {"a loop", "int x, y; int *p, *q;\n"
+               "int main(void) { int i; p = &x;\n"
+               "  for(i = 0; i < 3; i++) { q = p; p = &y; }\n"
+               "  p = 0; return 0; }\n",
+     "c::q"},
+  };
+  for(const copyt &c : copies)
+  {
+    SCOPED_TRACE(c.what);
+    const std::set<std::string> q = this->answers(
+      c.text, "c::main",
+      [](const goto_programt &body) { return std::prev(body.instructions.end()); }, c.pointer);
+    EXPECT_TRUE(q.count("c::x@0") != 0 || q.count("c::x@*") != 0) << joined(q);
+  }
 }
 
 // The instruction after a recursive call is reached with the parameter

@@ -93,10 +93,10 @@ TYPED_TEST(value_set_analysis_fi_test, arguments_parameters_and_returned_pointer
   EXPECT_EQ(this->at_end(analysis, "main", argument), "fa_gx@0, fa_gy@0");
   EXPECT_EQ(this->at_end(analysis, "fa_id", p), "fa_gx@0, fa_gy@0");
   EXPECT_EQ(this->at_end(analysis, "main", c), "fa_gx@0, fa_gy@0");
-  // a copy (no reference to the return value) keeps the first call's
-  // objects apart
+  // the range-keeping sets copy the return value's objects at the return
+  // (no reference to its entry), which keeps the first call's objects apart
   EXPECT_EQ(this->at_end(analysis, "main", a),
-            TypeParam::value_sett::has_references ? "fa_gx@0, fa_gy@0" : "fa_gx@0");
+            TypeParam::value_sett::keeps_validity ? "fa_gx@0" : "fa_gx@0, fa_gy@0");
 
   // the return value's entry is named by the function's number
   const unsigned n = TypeParam::value_sett::function_numbering.number("fa_id");
