@@ -11,13 +11,17 @@
 // floating point (kept as bit patterns, computed by the system's IEEE
 // arithmetic in the rounding mode the program sets), arrays, strings,
 // structs, pointers to variables and their parts (arithmetic, comparison and
-// subtraction within one array), function pointers, calls and declarations.
+// subtraction within one array), function pointers, calls and declarations,
+// dynamic objects from the converted `malloc` and `free` (with the
+// prelude's allocation arrays, object numbers and offsets). Objects hold
+// values of their own type, not bytes.
 // A pointer or a floating-point variable has no value until the program
 // writes one into it, so neither is ever enumerated. A program outside that
-// (unions, dynamic memory, threads, a type without a valid width, a pointer
-// or a floating-point value read before it is written, a conversion C
-// leaves undefined) ends without a verdict and with the reason, never with
-// an abort.
+// (unions, threads, a type without a valid width, a pointer or a
+// floating-point value read before it is written, an object read through a
+// pointer to another type, a conversion or an access C leaves undefined: out
+// of bounds, after free, a double or misplaced free) ends without a verdict
+// and with the reason, never with an abort.
 #ifndef QUORVEL_FENDRA_CHECKER_H
 #define QUORVEL_FENDRA_CHECKER_H
 

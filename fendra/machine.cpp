@@ -1,6 +1,7 @@
 #include <fendra/machine.h>
 
 #include <util/arith_tools.h>
+#include <util/pointer_offset_size.h>
 #include <util/rational_tools.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
@@ -374,6 +375,22 @@ const valuet &machinet::root_value(const objreft &r, statet &s)
       return *v;
     return root_slot(r, s);
   }
+  if(r.root == objreft::roott::dynamic)
+  {
+    if(r.frame >= s.heap_size())
+      throw undecidedt("a pointer to a dynamic object that was never allocated");
+    const dynamic_objectt &object = s.dynamic(r.frame);
+    if(object.freed)
+      throw undecidedt("a dynamic object is used after it is freed");
+    return object.value;
+  }
+  if(r.root == objreft::roott::literal)
+  {
+    auto it = literals.find(r.name.get_no());
+    if(it == literals.end())
+      throw undecidedt("a pointer to an unknown string literal");
+    return it->second.second;
+  }
   return root_slot(r, s);
 }
 
@@ -397,9 +414,39 @@ valuet &machinet::root_slot(const objreft &r, statet &s)
     slot = std::move(v);
     return slot;
   }
+  if(r.root == objreft::roott::dynamic)
+  {
+    root_value(r, s); // checks that the object is still allocated
+    return s.dynamic_w(r.frame).value;
+  }
+  if(r.root == objreft::roott::literal)
+    throw undecidedt("a string literal is written");
   if(r.root == objreft::roott::null)
     throw undecidedt("a null pointer is dereferenced");
   throw undecidedt("a function is used as a variable");
+}
+
+typet machinet::root_type(const objreft &r, const statet &s)
+{
+  if(r.root == objreft::roott::dynamic)
+  {
+    if(r.frame >= s.heap_size())
+      throw undecidedt("a pointer to a dynamic object that was never allocated");
+    return dynamic_types[s.dynamic(r.frame).type];
+  }
+  if(r.root == objreft::roott::literal)
+  {
+    auto it = literals.find(r.name.get_no());
+    if(it == literals.end())
+      throw undecidedt("a pointer to an unknown string literal");
+    return it->second.first;
+  }
+  if(r.root == objreft::roott::null)
+    throw undecidedt("a null pointer is dereferenced");
+  const symbolt *symbol;
+  if(ns.lookup(r.name, symbol))
+    throw undecidedt("unknown variable `" + r.name.as_string() + "'");
+  return symbol->type;
 }
 
 namespace
@@ -421,10 +468,7 @@ valuet machinet::read(const objreft &r, statet &s)
 {
   // Walk down the path; an element of a nondeterministic array that nobody
   // has read yet is drawn now and stored, so reading it again agrees.
-  const symbolt *symbol = nullptr;
-  if(ns.lookup(r.name, symbol))
-    throw undecidedt("unknown variable `" + r.name.as_string() + "'");
-  typet type = symbol->type;
+  typet type = root_type(r, s);
   const valuet *v = &root_value(r, s);
   for(std::size_t i = 0; i < r.path.size(); i++)
   {
@@ -438,7 +482,9 @@ valuet machinet::read(const objreft &r, statet &s)
         throw undecidedt("an index into something that is not an array");
       auto size = array_size(t, ns);
       if(p.index < 0 || (size && p.index >= *size))
-        throw undecidedt("an array index is out of bounds");
+        throw undecidedt(i == 0 && r.root == objreft::roott::dynamic
+                           ? "an access outside a dynamic object"
+                           : "an array index is out of bounds");
       const arrayt &a = v->get_array();
       auto it = a.elements.find(p.index);
       type = t.subtype();
@@ -530,24 +576,58 @@ void machinet::write(const objreft &r, statet &s, const valuet &v)
     const path_elemt &last = r.path.back();
     if(last.is_index)
     {
-      const symbolt *symbol;
-      if(ns.lookup(r.name, symbol))
-        throw undecidedt("unknown variable `" + r.name.as_string() + "'");
-      typet t = symbol->type;
-      for(const auto &p : parent.path)
-      {
-        const typet &f = follow_type(ns, t);
-        t = p.is_index ? f.subtype() : component_type(f, p.member);
-      }
-      auto size = array_size(follow_type(ns, t), ns);
+      auto size = array_size(follow_type(ns, type_of(parent, s)), ns);
       if(last.index < 0 || (size && last.index >= *size))
-        throw undecidedt("an array index is out of bounds");
+        throw undecidedt(parent.path.empty() && r.root == objreft::roott::dynamic
+                           ? "an access outside a dynamic object"
+                           : "an array index is out of bounds");
     }
     valuet &root = root_slot(r, s);
     if(root.is_lazy())
       throw need_choicet{root.get_lazy()};
   }
   write_path(root_slot(r, s), r.path, 0, v);
+}
+
+typet machinet::type_of(const objreft &r, const statet &s)
+{
+  typet t = root_type(r, s);
+  for(const auto &p : r.path)
+  {
+    const typet &f = follow_type(ns, t);
+    if(p.is_index && f.id() != QUORVEL_ID("array"))
+      throw undecidedt("an index into something that is not an array");
+    if(!p.is_index && f.id() != QUORVEL_ID("struct"))
+      throw undecidedt("a member of something that is not a struct");
+    t = p.is_index ? f.subtype() : component_type(f, p.member);
+  }
+  return t;
+}
+
+mp_integer machinet::byte_offset(const objreft &r, const statet &s)
+{
+  typet t = root_type(r, s);
+  mp_integer offset = 0;
+  for(const auto &p : r.path)
+  {
+    const typet &f = follow_type(ns, t);
+    if(p.is_index && f.id() == QUORVEL_ID("array"))
+    {
+      t = f.subtype();
+      offset += p.index * pointer_offset_size(ns, t);
+    }
+    else if(!p.is_index && f.id() == QUORVEL_ID("struct"))
+    {
+      const typet &member = component_type(f, p.member);
+      const auto &components = f.find(QUORVEL_ID("components")).get_sub();
+      offset += member_offset(ns, to_struct_type(f),
+                              components[p.member].get(QUORVEL_ID("name")));
+      t = member;
+    }
+    else
+      throw undecidedt("the offset of a pointer into something that is not an aggregate");
+  }
+  return offset;
 }
 
 objreft machinet::eval_lvalue(const exprt &e, statet &s)
@@ -601,10 +681,27 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
       throw undecidedt("a null pointer is dereferenced");
     if(r.root == objreft::roott::function)
       throw undecidedt("a function pointer is dereferenced");
+    // The object is kept as values of its own type, not as bytes: another
+    // type would read something C does not.
+    if(!(follow_type(ns, type_of(r, s)) == follow_type(ns, e.type())))
+      throw undecidedt("an object is accessed through a pointer to another type");
     return r;
   }
   if(id == QUORVEL_ID("typecast") && e.operands().size() == 1)
     return eval_lvalue(e.op0(), s);
+  if(id == QUORVEL_ID("string-constant"))
+  {
+    // A literal is one object per text, made when it is first met.
+    objreft r;
+    r.root = objreft::roott::literal;
+    r.name = e.get(QUORVEL_ID("value"));
+    auto it = literals.find(r.name.get_no());
+    if(it == literals.end())
+      literals.emplace(r.name.get_no(), std::make_pair(e.type(), constant(e)));
+    else if(!(it->second.first == e.type()))
+      throw undecidedt("string literals of one text and different types");
+    return r;
+  }
   throw undecidedt("unsupported left-hand side `" + id.as_string() + "'");
 }
 
@@ -706,6 +803,10 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
     return eval_bitwise(e, s);
   if(is_aggregate(id))
     return eval_aggregate(e, s);
+  if((id == QUORVEL_ID("pointer_object") || id == QUORVEL_ID("pointer_offset") ||
+      id == QUORVEL_ID("is_dynamic_object")) &&
+     e.operands().size() == 1)
+    return eval_pointer_query(e, s);
   throw undecidedt("unsupported expression `" + id.as_string() + "'");
 }
 
@@ -743,6 +844,9 @@ valuet machinet::eval_access(const exprt &e, statet &s)
 
 valuet machinet::eval_nondet(const exprt &e, statet &s)
 {
+  if(e.id() == QUORVEL_ID("sideeffect") &&
+     e.get(QUORVEL_ID("statement")) == QUORVEL_ID("malloc"))
+    return allocate(e, s);
   if(e.id() == QUORVEL_ID("sideeffect") &&
      e.get(QUORVEL_ID("statement")) != QUORVEL_ID("nondet"))
     throw undecidedt("unsupported side effect `" +
@@ -1171,7 +1275,11 @@ valuet machinet::eval_typecast(const exprt &e, statet &s)
   if(to.id() == QUORVEL_ID("pointer"))
   {
     if(v.is_pointer())
+    {
+      if(v.get_pointer().root == objreft::roott::dynamic)
+        give_type(v.get_pointer(), to, s);
       return v;
+    }
     if(v.is_integer() && v.get_integer() == 0)
       return valuet(objreft());
     throw undecidedt("an integer converted to a pointer");
@@ -1632,6 +1740,8 @@ step_resultt machinet::step(statet &s, eventst &events)
       declare(code.op0(), s);
     else if(statement == QUORVEL_ID("expression") && !code.operands().empty())
       expression_statement(code.op0());
+    else if(statement == QUORVEL_ID("free") && code.operands().size() == 1)
+      free_object(code.op0(), s);
     else if(statement != QUORVEL_ID("skip") && statement != QUORVEL_ID("dead") &&
             statement != QUORVEL_ID("output") && !statement.empty())
       throw undecidedt("unsupported statement `" + statement.as_string() + "'");
@@ -1680,5 +1790,119 @@ void machinet::do_return(statet &s)
     write(to, s, v);
   }
   s.pop();
+}
+}
+
+namespace fendra
+{
+valuet machinet::allocate(const exprt &e, statet &s)
+{
+  // The converter records what it found in the size: the element type and
+  // how many elements.
+  const exprt &count_expr = static_cast<const exprt &>(e.find(QUORVEL_ID("#size")));
+  const typet &element = static_cast<const typet &>(e.find(QUORVEL_ID("#type")));
+  if(e.operands().size() != 1 || count_expr.is_nil() || element.is_nil())
+    throw undecidedt("a malformed allocation");
+  const mp_integer bytes = eval_integer(e.op0(), s);
+  const mp_integer count = eval_integer(count_expr, s);
+  const mp_integer element_size = pointer_offset_size(ns, element);
+  if(element_size <= 0 || count < 0 || count * element_size != bytes)
+    throw undecidedt("an allocation of a size that is not a whole number of its elements");
+  typet type("array");
+  type.subtype() = element;
+  type.add(QUORVEL_ID("size")) = from_integer(count, typet("integer"));
+  dynamic_objectt object;
+  object.type = dynamic_types.number(type);
+  object.untyped = element_size == 1 && is_bv(follow_type(ns, element));
+  // Fresh memory holds whatever it holds: read before written, an element
+  // is an undetermined value of its type.
+  object.value = nondet(type, s);
+  objreft r;
+  r.root = objreft::roott::dynamic;
+  r.frame = s.allocate(std::move(object));
+  path_elemt start;
+  start.is_index = true;
+  start.index = 0;
+  r.path.push_back(start);
+  return valuet(r);
+}
+
+void machinet::free_object(const exprt &pointer, statet &s)
+{
+  const valuet v = eval(pointer, s);
+  if(!v.is_pointer())
+    throw undecidedt("free of something that is not a pointer");
+  const objreft &r = v.get_pointer();
+  if(r.root == objreft::roott::null)
+    return;
+  if(r.root != objreft::roott::dynamic || r.frame >= s.heap_size())
+    throw undecidedt("free of a pointer that is not to a dynamic object");
+  if(s.dynamic(r.frame).freed)
+    throw undecidedt("a dynamic object is freed twice");
+  if(r.path.size() != 1 || !r.path.front().is_index || r.path.front().index != 0)
+    throw undecidedt("free of a pointer into the middle of a dynamic object");
+  dynamic_objectt &object = s.dynamic_w(r.frame);
+  object.freed = true;
+  object.value = valuet();
+}
+
+valuet machinet::eval_pointer_query(const exprt &e, statet &s)
+{
+  const valuet v = eval(e.op0(), s);
+  if(!v.is_pointer())
+    throw undecidedt("`" + e.id().as_string() + "' of something that is not a pointer");
+  const objreft &r = v.get_pointer();
+  const irep_idt &id = e.id();
+  if(id == QUORVEL_ID("is_dynamic_object"))
+    return valuet(r.root == objreft::roott::dynamic);
+  if(id == QUORVEL_ID("pointer_object"))
+  {
+    // Numbers of the allocation arrays: 0 for NULL, then the dynamic
+    // objects in the order they were made.
+    if(r.root == objreft::roott::null)
+      return normalise(mp_integer(0), e.type());
+    if(r.root != objreft::roott::dynamic)
+      throw undecidedt("the object number of a pointer that is not to a dynamic object");
+    return normalise(mp_integer(static_cast<unsigned long>(r.frame)) + 1, e.type());
+  }
+  if(r.root == objreft::roott::null)
+    return normalise(mp_integer(0), e.type());
+  if(r.root == objreft::roott::function)
+    throw undecidedt("the offset of a function pointer");
+  return normalise(byte_offset(r, s), e.type());
+}
+
+void machinet::give_type(const objreft &r, const typet &pointer_type, statet &s)
+{
+  if(r.frame >= s.heap_size())
+    return;
+  const dynamic_objectt &object = s.dynamic(r.frame);
+  if(!object.untyped || object.freed)
+    return;
+  const typet &to = follow_type(ns, pointer_type.subtype());
+  const typet block = dynamic_types[object.type];
+  const typet &element = follow_type(ns, block.subtype());
+  if(to.id() == QUORVEL_ID("empty") || to.id() == QUORVEL_ID("code") || to == element)
+    return;
+  auto bytes = array_size(block, ns);
+  const mp_integer size = pointer_offset_size(ns, to);
+  if(!bytes || size <= 0 || *bytes % size != 0 || r.path.size() != 1 || r.path.front().index != 0)
+    return;
+  // Only contents that read the same in every type carry over.
+  const arrayt &a = object.value.get_array();
+  bool all_zero = !a.fill_nondet || mp_integer(static_cast<unsigned long>(a.elements.size())) == *bytes;
+  for(const auto &e : a.elements)
+    all_zero = all_zero && e.second.is_integer() && e.second.get_integer() == 0;
+  const bool untouched = a.fill_nondet && a.elements.empty();
+  if(!untouched && !all_zero)
+    return;
+  typet type("array");
+  type.subtype() = pointer_type.subtype();
+  type.add(QUORVEL_ID("size")) = from_integer(*bytes / size, typet("integer"));
+  valuet value = untouched ? nondet(type, s) : zero(type);
+  dynamic_objectt &w = s.dynamic_w(r.frame);
+  w.type = dynamic_types.number(type);
+  w.untyped = false;
+  w.value = std::move(value);
 }
 }

@@ -15,10 +15,13 @@
 #include <util/context.h>
 #include <util/ieee_float.h>
 #include <util/namespace.h>
+#include <util/numbering.h>
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace fendra
 {
@@ -76,6 +79,12 @@ private:
   const namespacet &ns;
   const contextt &context;
   std::size_t type_nesting = 0; // see zero and nondet
+  // The types of dynamic objects by number (see dynamic_objectt): the same
+  // in every state of one program.
+  hash_numbering<typet, irep_hash> dynamic_types;
+  // The string literals the program took the address of, by the number of
+  // their text: their type and their characters. They are never written.
+  std::unordered_map<unsigned, std::pair<typet, valuet>> literals;
 
   // Evaluation, one function per family of expressions.
   // Evaluates without deciding choices: the result may be lazy.
@@ -98,6 +107,22 @@ private:
   mp_integer eval_integer(const exprt &e, statet &s);
 
   objreft eval_lvalue(const exprt &e, statet &s);
+  // The type of the object a reference starts from, and of the part it
+  // denotes.
+  typet root_type(const objreft &r, const statet &s);
+  typet type_of(const objreft &r, const statet &s);
+  // The offset of the part a reference denotes, in bytes from the start of
+  // its object.
+  mp_integer byte_offset(const objreft &r, const statet &s);
+  // Dynamic memory: the allocation side effect, `free`, and what the
+  // program asks about a pointer (object number, offset, whether dynamic).
+  valuet allocate(const exprt &e, statet &s);
+  void free_object(const exprt &pointer, statet &s);
+  valuet eval_pointer_query(const exprt &e, statet &s);
+  // An object allocated as bytes takes the type of the first pointer other
+  // than to bytes that its start is converted to, while its contents still
+  // read the same in that type (all undetermined or all zero).
+  void give_type(const objreft &r, const typet &pointer_type, statet &s);
   valuet read(const objreft &r, statet &s);
   void write(const objreft &r, statet &s, const valuet &v);
   // Carries out the assignment `code` (two operands) in `s`.

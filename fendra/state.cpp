@@ -113,6 +113,9 @@ void statet::decide(std::uint32_t id, const valuet &v)
     for(auto &g : chunk_w(c).values)
       substitute_lazy(g.second, id, v);
   }
+  for(std::size_t i = 0; i < heap.size(); i++)
+    if(holds_lazy(heap[i]->value, id))
+      substitute_lazy(dynamic_w(i).value, id, v);
 }
 
 void statet::drop_elements(const irep_idt &array, const mp_integer &from)
@@ -368,6 +371,21 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
       number(chunk->key, start);
     }
     part(chunk->key);
+  }
+  w.number(heap.size());
+  for(const auto &object : heap)
+  {
+    if(object->key.id == 0 || object->key.table != table.serial)
+    {
+      w.met.clear();
+      std::size_t start = w.out.size();
+      w.out.push_back('D');
+      w.number(object->type);
+      w.out.push_back(object->freed ? 'x' : (object->untyped ? 'u' : 't'));
+      w.value(object->value);
+      number(object->key, start);
+    }
+    part(object->key);
   }
   return std::move(w.out);
 }

@@ -1,5 +1,6 @@
 // The state of one execution of a goto program: the call stack with the
-// variables of every frame, the global variables, and the nondeterministic
+// variables of every frame, the global variables, the dynamically allocated
+// objects, and the nondeterministic
 // choices that were drawn but not decided yet with the range they may still
 // take. A state can be turned into a canonical byte key, so that executions
 // that reach the same state are explored once.
@@ -52,6 +53,21 @@ struct global_chunkt
   mutable key_cachet key;
 };
 
+// An object made by the program's allocation: its type (an array of the
+// allocated element type, as many as were allocated; the number of the type
+// in the machine's table), its contents, and whether it was freed (a freed
+// object keeps its number, so later allocations never reuse it, and loses
+// its contents). An object allocated as plain bytes may still take the type
+// of the first pointer it is converted to (`untyped`).
+struct dynamic_objectt
+{
+  unsigned type = 0;
+  valuet value;
+  bool freed = false;
+  bool untyped = false;
+  mutable key_cachet key;
+};
+
 // Numbers the byte keys of parts of states (from 1); each table has a
 // serial number of its own, so that parts keep their numbers per table.
 class key_tablet
@@ -101,6 +117,25 @@ public:
   // The global `name`, added without a value when it is missing.
   valuet &global_w(const irep_idt &name);
 
+  // The dynamic objects, numbered in the order of their allocation, shared
+  // between copies of a state like the frames.
+  std::size_t heap_size() const { return heap.size(); }
+  const dynamic_objectt &dynamic(std::size_t i) const { return *heap[i]; }
+  dynamic_objectt &dynamic_w(std::size_t i)
+  {
+    auto &p = heap[i];
+    if(p.use_count() > 1)
+      p = std::make_shared<dynamic_objectt>(*p);
+    p->key = key_cachet();
+    return *p;
+  }
+  // Adds an object and returns its number.
+  std::size_t allocate(dynamic_objectt o)
+  {
+    heap.push_back(std::make_shared<dynamic_objectt>(std::move(o)));
+    return heap.size() - 1;
+  }
+
   std::uint32_t next_choice = 0;
 
   // A fresh undecided choice.
@@ -148,6 +183,7 @@ private:
 
   std::vector<std::shared_ptr<framet>> frames;
   std::shared_ptr<directoryt> globals_;
+  std::vector<std::shared_ptr<dynamic_objectt>> heap;
 
   std::size_t chunk_of(const irep_idt &name) const;
   global_chunkt &chunk_w(std::size_t c);

@@ -37,12 +37,13 @@ struct path_elemt
 };
 
 // Where an object lives: a global variable, a variable of one stack frame,
-// or one of the two pointer values that denote no variable.
+// a dynamically allocated object, a string literal (named by its text), or
+// one of the two pointer values that denote no variable.
 struct objreft
 {
-  enum class roott : std::uint8_t { null, global, local, function };
+  enum class roott : std::uint8_t { null, global, local, function, dynamic, literal };
   roott root = roott::null;
-  std::size_t frame = 0; // stack frame index, for locals
+  std::size_t frame = 0; // stack frame index for locals, object number for dynamic
   irep_idt name;
   std::vector<path_elemt> path;
 

@@ -44,10 +44,11 @@ std::string verdict(const std::string &text)
   return report;
 }
 
-void check_table(const std::vector<caset> &table)
+// Each program is compiled after the declarations `prefix`.
+void check_table(const std::vector<caset> &table, const std::string &prefix = "")
 {
   for(const caset &c : table)
-    EXPECT_EQ(verdict(c.program), c.expected) << c.program;
+    EXPECT_EQ(verdict(prefix + c.program), c.expected) << c.program;
 }
 
 TEST(c_programs, integers_wrap_divide_and_shift_as_c_does)
@@ -162,18 +163,79 @@ TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
   });
 }
 
+// Dynamic memory as converted: the allocation arrays of the prelude record
+// which objects are live and their sizes, and what C leaves undefined ends
+// the run undecided.
+TEST(c_programs, dynamic_objects_live_from_malloc_to_free)
+{
+  const std::string decls = "void *malloc(unsigned int n); void free(void *p);"
+                            " _Bool nondet_bool(void); unsigned char nondet_uchar(void);";
+  check_table({
+    {"int main(void) { int *p = malloc(3 * sizeof(int)); p[0] = 1; *(p + 2) = 5; int *q = p + 1;"
+     " *q = 4; q++; assert(*q == 5 && p[0] + p[1] == 5); assert(q - p == 2); free(p);"
+     " free((void *)0); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int *p = malloc(2 * sizeof(int)); p[1] = 7; assert(p[1] == 8); return 0; }",
+     "FAILED"},
+    // What the converted program asks of its allocation arrays.
+    {"int main(void) { int *p = malloc(3 * sizeof(int));"
+     " assert(__ZANTHEK_alloc[__ZANTHEK_POINTER_OBJECT(p)]);"
+     " assert(__ZANTHEK_alloc_size[__ZANTHEK_POINTER_OBJECT(p)] == 3);"
+     " assert(__ZANTHEK_POINTER_OFFSET(p + 2) == 8); int *q = malloc(sizeof(int));"
+     " assert(__ZANTHEK_POINTER_OBJECT(q) != __ZANTHEK_POINTER_OBJECT(p)); free(p);"
+     " assert(!__ZANTHEK_alloc[__ZANTHEK_POINTER_OBJECT(p)]);"
+     " assert(__ZANTHEK_alloc[__ZANTHEK_POINTER_OBJECT(q)]); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int *p = malloc(sizeof(int)); free(p);"
+     " assert(__ZANTHEK_alloc[__ZANTHEK_POINTER_OBJECT(p)]); return 0; }",
+     "FAILED"},
+    // Structures and arrays of them: a list built and walked.
+    {"struct N { int v; struct N *next; };"
+     " int main(void) { struct N *head = 0; for(int i = 1; i <= 3; i++) {"
+     " struct N *n = malloc(sizeof(struct N)); n->v = i; n->next = head; head = n; }"
+     " int sum = 0; for(struct N *n = head; n; n = n->next) sum += n->v; assert(sum == 6);"
+     " assert(head->v == 3 && head->next->next->v == 1 && !head->next->next->next);"
+     " while(head) { struct N *next = head->next; free(head); head = next; } return 0; }",
+     "SUCCESSFUL"},
+    {"struct P { int x; char s[2]; }; int main(void) { struct P *a = malloc(2 * sizeof(struct P));"
+     " a[1].x = 5; (a + 1)->s[1] = 'k'; a[0] = a[1]; assert(a->x == 5 && a[0].s[1] == 'k');"
+     " assert(__ZANTHEK_POINTER_OFFSET(&a[1].s[1]) == 11); return 0; }",
+     "SUCCESSFUL"},
+    // Bytes take the type of the first pointer they become, in its units.
+    {"int main(void) { int *p = malloc(8); p[1] = 7; assert(p[1] == 7); return 0; }", "SUCCESSFUL"},
+    {"int main(void) { int *p = malloc(8); p[2] = 7; return 0; }",
+     "an access outside a dynamic object"},
+    // Fresh memory holds any value; a heap value keeps runs apart.
+    {"int main(void) { unsigned char *c = malloc(1); assert(*c != 7); return 0; }", "FAILED"},
+    {"int main(void) { int *q = malloc(sizeof(int)); if(nondet_bool()) *q = 0; else *q = 1;"
+     " assert(*q == 0); return 0; }",
+     "FAILED"},
+    {"int main(void) { int *p = malloc(2 * sizeof(int)); p[2] = 1; return 0; }",
+     "an access outside a dynamic object"},
+    {"int main(void) { int *p = malloc(2 * sizeof(int)); return p[-1]; }",
+     "an access outside a dynamic object"},
+    {"int main(void) { int *p = malloc(sizeof(int)); *p = 1; free(p); return *p; }",
+     "a dynamic object is used after it is freed"},
+    {"int main(void) { int *p = malloc(sizeof(int)); free(p); free(p); return 0; }",
+     "a dynamic object is freed twice"},
+    {"int main(void) { int x; free(&x); return 0; }",
+     "free of a pointer that is not to a dynamic object"},
+    {"int main(void) { int *p = malloc(2 * sizeof(int)); free(p + 1); return 0; }",
+     "free of a pointer into the middle of a dynamic object"},
+    {"int main(void) { char *p = malloc(sizeof(int)); return *p; }",
+     "an object is accessed through a pointer to another type"},
+  }, decls);
+}
+
 TEST(c_programs, what_the_checker_does_not_execute_is_named)
 {
   check_table({
     {"union U { int i; char c; }; int main(void) { union U u; u.i = 1; assert(u.i == 1);"
      " return 0; }",
      "unsupported type `union'"},
-    {"void *malloc(unsigned int n);"
-     " int main(void) { int *p = malloc(3 * sizeof(int)); if(!p) return 0; p[0] = 1;"
-     " assert(p[0] == 1); return 0; }",
-     "unsupported side effect `malloc'"},
-    {"int main(void) { const char *p = \"xyz\"; assert(p[2] == 'z'); return 0; }",
-     "unsupported left-hand side `string-constant'"},
+    // The object is kept as values, not bytes.
+    {"int main(void) { int x = 300; char *c = (char *)&x; return *c; }",
+     "an object is accessed through a pointer to another type"},
   });
 }
 }
