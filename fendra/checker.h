@@ -9,7 +9,8 @@
 // What it executes: integers, bit vectors up to max_bit_width (1024) bits
 // (bit operators up to 64), Booleans, exact rationals, enumerations,
 // floating point (kept as bit patterns, computed by the system's IEEE
-// arithmetic in the rounding mode the program sets), arrays, strings,
+// arithmetic in the rounding mode the program sets), arrays, strings and
+// string literals (never written),
 // structs, pointers to variables and their parts (arithmetic, comparison and
 // subtraction within one array), function pointers, calls and declarations,
 // dynamic objects from the converted `malloc` and `free` (with the

@@ -129,6 +129,15 @@ TEST(c_programs, aggregates_strings_and_pointers_within_an_object)
     {"int arr[4] = {1, 2}; int main(void) { assert(arr[1] == 1); return 0; }", "FAILED"},
     {"int main(void) { char s[] = \"abc\"; assert(s[1] == 'b'); assert(s[3] == 0); return 0; }",
      "SUCCESSFUL"},
+    // A literal is an object of its own that is never written.
+    {"int main(void) { const char *s = \"abc\"; assert(s[1] == 'b' && s[3] == 0);"
+     " int n = 0; for(const char *p = \"hello\"; *p; p++) n++; assert(n == 5);"
+     " const char *t = \"abd\"; assert(s[0] == t[0] && s[2] < t[2] && *(t + 2) == 'd');"
+     " return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { const char *s = \"abc\"; assert(s[1] == 'c'); return 0; }", "FAILED"},
+    {"int main(void) { char *s = \"abc\"; s[0] = 'x'; return 0; }", "a string literal is written"},
+    {"int main(void) { const char *s = \"ab\"; return s[3]; }", "an array index is out of bounds"},
     {"int main(void) { int a[5] = {1, 2, 3, 4, 5}; int *p = a; int *q = &a[3];"
      " assert(q - p == 3); assert(p < q); p += 2; assert(*p == 3); int *n = 0;"
      " assert(n == 0); assert(p != n); return 0; }",
