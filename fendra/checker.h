@@ -17,7 +17,8 @@
 // prelude's allocation arrays, object numbers and offsets). Objects hold
 // values of their own type, not bytes.
 // A pointer or a floating-point variable has no value until the program
-// writes one into it, so neither is ever enumerated. A program outside that
+// writes one into it, so neither is ever enumerated; copying such a
+// variable whole copies that it has none. A program outside that
 // (unions, threads, a type without a valid width, a pointer or a
 // floating-point value read before it is written, an object read through a
 // pointer to another type, a conversion or an access C leaves undefined: out

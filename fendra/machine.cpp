@@ -464,7 +464,7 @@ std::optional<mp_integer> array_size(const typet &array_type,
 }
 }
 
-valuet machinet::read(const objreft &r, statet &s)
+valuet machinet::read(const objreft &r, statet &s, bool copy)
 {
   // Walk down the path; an element of a nondeterministic array that nobody
   // has read yet is drawn now and stored, so reading it again agrees.
@@ -497,7 +497,7 @@ valuet machinet::read(const objreft &r, statet &s)
         objreft prefix = r;
         prefix.path.resize(i + 1);
         write(prefix, s, nondet(type, s));
-        return read(r, s);
+        return read(r, s, copy);
       }
       else
         v = &a.fill;
@@ -511,7 +511,7 @@ valuet machinet::read(const objreft &r, statet &s)
       v = &v->get_struct().members[p.member];
     }
   }
-  if(v->is_none())
+  if(v->is_none() && !copy)
     throw undecidedt("variable `" + r.name.as_string() + "' has no value");
   return *v;
 }
@@ -810,7 +810,7 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
   throw undecidedt("unsupported expression `" + id.as_string() + "'");
 }
 
-valuet machinet::eval_access(const exprt &e, statet &s)
+valuet machinet::eval_access(const exprt &e, statet &s, bool copy)
 {
   const irep_idt &id = e.id();
   const std::size_t n = e.operands().size();
@@ -839,7 +839,7 @@ valuet machinet::eval_access(const exprt &e, statet &s)
       throw undecidedt("a member of something that is not a struct");
     return st.get_struct().members[*m];
   }
-  return read(eval_lvalue(e, s), s);
+  return read(eval_lvalue(e, s), s, copy);
 }
 
 valuet machinet::eval_nondet(const exprt &e, statet &s)
@@ -1636,7 +1636,12 @@ void machinet::call(const instructiont &ins, statet &s)
 void machinet::assign(const exprt &code, statet &s)
 {
   objreft lhs = eval_lvalue(code.op0(), s);
-  valuet v = eval_keep(code.op1(), s);
+  // A variable copied as a whole carries over even the lack of a value: the
+  // instrumenters save and restore every variable the rest of a run may
+  // write, also one that gets its first value only after the save. Using
+  // such a value in a computation still ends the run undecided.
+  valuet v = is_variable_access(code.op1().id()) ? eval_access(code.op1(), s, true)
+                                                 : eval_keep(code.op1(), s);
   if(v.is_integer() || v.is_bool())
     v = normalise(as_integer(v), code.op0().type());
   write(lhs, s, v);

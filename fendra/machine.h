@@ -89,7 +89,9 @@ private:
   // Evaluation, one function per family of expressions.
   // Evaluates without deciding choices: the result may be lazy.
   valuet eval_keep(const exprt &e, statet &s);
-  valuet eval_access(const exprt &e, statet &s); // variables and their parts
+  // Variables and their parts. With `copy`, a variable that has no value
+  // yet gives none instead of ending the run: only copying it, not using it.
+  valuet eval_access(const exprt &e, statet &s, bool copy = false);
   valuet eval_nondet(const exprt &e, statet &s);
   valuet eval_address(const exprt &e, statet &s);
   valuet eval_logic(const exprt &e, statet &s); // if, and, or, not, =>, xor
@@ -123,7 +125,7 @@ private:
   // than to bytes that its start is converted to, while its contents still
   // read the same in that type (all undetermined or all zero).
   void give_type(const objreft &r, const typet &pointer_type, statet &s);
-  valuet read(const objreft &r, statet &s);
+  valuet read(const objreft &r, statet &s, bool copy = false);
   void write(const objreft &r, statet &s, const valuet &v);
   // Carries out the assignment `code` (two operands) in `s`.
   void assign(const exprt &code, statet &s);

@@ -236,6 +236,24 @@ TEST(c_programs, dynamic_objects_live_from_malloc_to_free)
   }, decls);
 }
 
+// A variable that was never written can be copied whole (the instrumenters
+// save every variable the rest of a run may write), but a computation that
+// uses the copy is undecided.
+TEST(c_programs, a_value_not_yet_written_is_copied_not_used)
+{
+  check_table({
+    {"int main(void) { int *p; int *q = p; int a = 1; q = &a; assert(*q == 1);"
+     " double d; double e = d; e = 2.0; assert(e > 1.0); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int *p; int *q = p; assert(q == 0); return 0; }",
+     "variable `c::program::main::1::q' has no value"},
+    {"int main(void) { int *p; int *q[2]; q[1] = p; assert(q[1] + 0 == 0); return 0; }",
+     "variable `c::program::main::1::q' has no value"},
+    {"int main(void) { double d; double e = d + 1.0; return 0; }",
+     "variable `c::program::main::1::d' has no value"},
+  });
+}
+
 TEST(c_programs, what_the_checker_does_not_execute_is_named)
 {
   check_table({
