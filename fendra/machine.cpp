@@ -783,6 +783,18 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
   const irep_idt &id = e.id();
   if(is_variable_access(id))
     return eval_access(e, s);
+  if(id == QUORVEL_ID("constant") && !e.operands().empty())
+  {
+    // An aggregate constant of the front end may list constant expressions
+    // it left unfolded (a cast of a literal): its elements are evaluated.
+    const irep_idt &tid = follow_type(ns, e.type()).id();
+    if(tid == QUORVEL_ID("array") || tid == QUORVEL_ID("struct"))
+    {
+      exprt aggregate = e;
+      aggregate.id(tid);
+      return eval_aggregate(aggregate, s);
+    }
+  }
   if(id == QUORVEL_ID("constant") || id == QUORVEL_ID("string-constant"))
     return constant(e);
   if(id == QUORVEL_ID("sideeffect") || id == QUORVEL_ID("nondet_symbol"))

@@ -127,6 +127,11 @@ TEST(c_programs, aggregates_strings_and_pointers_within_an_object)
      " int main(void) { assert(g == 3 && arr[1] == 2 && arr[3] == 0 && gs.b == 'x'); return 0; }",
      "SUCCESSFUL"},
     {"int arr[4] = {1, 2}; int main(void) { assert(arr[1] == 1); return 0; }", "FAILED"},
+    // Casts the front end leaves inside a constant initializer.
+    {"struct T { int a; char b[2]; }; struct T gt = {(int)3, {(char)1}};"
+     " int ga[3] = {(int)200}; int main(void) { assert(gt.a == 3 && gt.b[0] == 1 &&"
+     " gt.b[1] == 0 && ga[0] == 200 && ga[2] == 0); return 0; }",
+     "SUCCESSFUL"},
     {"int main(void) { char s[] = \"abc\"; assert(s[1] == 'b'); assert(s[3] == 0); return 0; }",
      "SUCCESSFUL"},
     // A literal is an object of its own that is never written.
