@@ -15,7 +15,10 @@
 // subtraction within one array), function pointers, calls and declarations,
 // dynamic objects from the converted `malloc` and `free` (with the
 // prelude's allocation arrays, object numbers and offsets). Objects hold
-// values of their own type, not bytes.
+// values of their own type, not bytes. A function without a body returns
+// any value of its type (a pointer result is refused). Assumptions narrow a
+// nondeterministic integer to the values they leave it, also to the cases
+// of a disjunction, before it is enumerated.
 // A pointer or a floating-point variable has no value until the program
 // writes one into it, so neither is ever enumerated; copying such a
 // variable whole copies that it has none. A program outside that

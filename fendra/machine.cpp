@@ -1,5 +1,7 @@
 #include <fendra/machine.h>
 
+#include <fendra/choice.h>
+
 #include <util/arith_tools.h>
 #include <util/pointer_offset_size.h>
 #include <util/rational_tools.h>
@@ -148,12 +150,13 @@ valuet machinet::zero(const typet &type)
   throw undecidedt("unsupported type `" + id.as_string() + "'");
 }
 
-valuet machinet::nondet(const typet &type, statet &s)
+valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
 {
   nestingt nesting(type_nesting);
   const typet &t = follow_type(ns, type);
   const irep_idt &id = t.id();
   choicet c;
+  c.origin = origin;
   if(id == QUORVEL_ID("bool"))
   {
     c.kind = choicet::kindt::boolean;
@@ -202,15 +205,21 @@ valuet machinet::nondet(const typet &type, statet &s)
     auto st = std::make_shared<structt>();
     for(const auto &comp : t.find(QUORVEL_ID("components")).get_sub())
       st->members.push_back(
-        nondet(static_cast<const typet &>(comp.find(QUORVEL_ID("type"))), s));
+        nondet(static_cast<const typet &>(comp.find(QUORVEL_ID("type"))), s, origin));
     return valuet(std::shared_ptr<const structt>(std::move(st)));
   }
   if(id == QUORVEL_ID("floatbv"))
   {
-    // Floating-point values are never enumerated: a variable has none until
-    // it is written, and reading it before is undecided.
-    width_of(t);
-    return valuet();
+    // A floating-point variable has no value until it is written, and
+    // reading it before is undecided. The result of a function without a
+    // body is any value of its type: any bit pattern.
+    const std::size_t w = width_of(t);
+    if(origin.empty())
+      return valuet();
+    c.kind = choicet::kindt::integer;
+    c.lower = mp_integer(0);
+    c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w))) - 1;
+    return s.draw(c);
   }
   if(id == QUORVEL_ID("pointer"))
   {
@@ -234,12 +243,18 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
     values.push_back(valuet(false));
     break;
   case choicet::kindt::integer:
-    if(!c.lower || !c.upper || *c.upper - *c.lower + 1 > max_width)
-      throw undecidedt(
-        "a nondeterministic value is too wide to enumerate");
-    for(mp_integer i = *c.lower; i <= *c.upper; ++i)
-      values.push_back(valuet(i));
+  {
+    const auto count = value_count(c);
+    if(!count || *count > max_width)
+      throw undecidedt("a nondeterministic value is too wide to enumerate" +
+                       (c.origin.empty() ? std::string()
+                                         : ": the result of `" + c.origin.as_string() + "'"));
+    const auto intervals = intervals_of(c);
+    for(const auto &interval : *intervals)
+      for(mp_integer i = interval.first; i <= interval.second; ++i)
+        values.push_back(valuet(i));
     break;
+  }
   case choicet::kindt::rational:
     if(!c.rlower || !c.rupper || !(*c.rlower == *c.rupper))
       throw undecidedt(
@@ -1368,33 +1383,67 @@ valuet machinet::eval_bitwise(const exprt &e, statet &s)
   return normalise(from_bits(r & mask), t);
 }
 
-// A relation between an undecided integer and a number narrows the range of
-// the choice instead of enumerating it. Returns false when `rel` is not of
-// that form; otherwise `holds` tells whether the assumption can still hold.
-bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
+namespace
+{
+// `e` without the integer conversions that keep every value of their
+// operand (`(int)c` of an `unsigned char c`): a relation on the converted
+// value is the same relation on the operand.
+const exprt &without_widening(const exprt &e, const namespacet &ns)
+{
+  const exprt *x = &e;
+  while(x->id() == QUORVEL_ID("typecast") && x->operands().size() == 1)
+  {
+    const typet &to = follow_type(ns, x->type());
+    const typet &from = follow_type(ns, x->op0().type());
+    bool keeps;
+    if(!is_bv(from))
+      keeps = false;
+    else if(to.id() == QUORVEL_ID("integer"))
+      keeps = true;
+    else if(to.id() == QUORVEL_ID("natural"))
+      keeps = from.id() == QUORVEL_ID("unsignedbv");
+    else if(is_bv(to))
+    {
+      const std::size_t wt = width_of(to), wf = width_of(from);
+      const bool st = to.id() == QUORVEL_ID("signedbv"), sf = from.id() == QUORVEL_ID("signedbv");
+      keeps = st == sf ? wt >= wf : (st && wt > wf);
+    }
+    else
+      keeps = false;
+    if(!keeps)
+      break;
+    x = &x->op0();
+  }
+  return *x;
+}
+}
+
+// A relation between an undecided integer and a number: the choice and the
+// interval the relation leaves it. nullopt when `rel` is not of that form.
+std::optional<machinet::boundt> machinet::bound_of(const exprt &rel, statet &s)
 {
   irep_idt id = rel.id();
   if(!is_relation(id) || id == QUORVEL_ID("notequal") || id == QUORVEL_ID("ieee_float_equal") ||
      id == QUORVEL_ID("ieee_float_notequal"))
-    return false;
+    return std::nullopt;
   if(rel.operands().size() != 2 ||
      follow_type(ns, rel.op0().type()).id() == QUORVEL_ID("floatbv"))
-    return false;
-  valuet a = eval_keep(rel.op0(), s);
-  valuet b = eval_keep(rel.op1(), s);
+    return std::nullopt;
+  valuet a = eval_keep(without_widening(rel.op0(), ns), s);
+  valuet b = eval_keep(without_widening(rel.op1(), ns), s);
   bool mirrored = false;
   if(!a.is_lazy())
   {
     if(!b.is_lazy())
-      return false;
+      return std::nullopt;
     std::swap(a, b);
     mirrored = true;
   }
   if(b.is_lazy() || b.is_none())
-    return false;
+    return std::nullopt;
   const lazyt &lazy = a.get_lazy();
   if(lazy.choice->kind != choicet::kindt::integer || !b.is_integer())
-    return false;
+    return std::nullopt;
   if(mirrored)
   {
     // c < x is x > c, and so on.
@@ -1407,36 +1456,104 @@ bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
     else if(id == QUORVEL_ID(">="))
       id = "<=";
   }
-  choicet c = *lazy.choice;
+  boundt r{lazy, std::nullopt, std::nullopt};
   const mp_integer &k = b.get_integer();
-  auto raise = [&](const mp_integer &lo) {
-    if(!c.lower || *c.lower < lo)
-      c.lower = lo;
-  };
-  auto lower = [&](const mp_integer &hi) {
-    if(!c.upper || *c.upper > hi)
-      c.upper = hi;
-  };
   if(id == QUORVEL_ID("="))
-  {
-    raise(k);
-    lower(k);
-  }
+    r.lower = r.upper = k;
   else if(id == QUORVEL_ID("<"))
-    lower(k - 1);
+    r.upper = k - 1;
   else if(id == QUORVEL_ID("<="))
-    lower(k);
+    r.upper = k;
   else if(id == QUORVEL_ID(">"))
-    raise(k + 1);
+    r.lower = k + 1;
   else
-    raise(k);
-  holds = !(c.lower && c.upper && *c.lower > *c.upper);
-  if(!holds)
-    return true;
-  if(c.lower && c.upper && *c.lower == *c.upper)
-    s.decide(lazy.id, valuet(*c.lower));
+    r.lower = k;
+  return r;
+}
+
+void machinet::settle(std::uint32_t id, const choicet &c, statet &s)
+{
+  if(c.ranges.empty() && c.lower && c.upper && *c.lower == *c.upper)
+    s.decide(id, valuet(*c.lower));
   else
-    s.narrow(lazy.id, c);
+    s.narrow(id, c);
+}
+
+// A relation between an undecided integer and a number narrows the range of
+// the choice instead of enumerating it. Returns false when `rel` is not of
+// that form; otherwise `holds` tells whether the assumption can still hold.
+bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
+{
+  auto b = bound_of(rel, s);
+  if(!b)
+    return false;
+  choicet c = *b->lazy.choice;
+  restrict_choice(c, b->lower, b->upper);
+  holds = !is_empty(c);
+  if(holds)
+    settle(b->lazy.id, c, s);
+  return true;
+}
+
+// A disjunction of relations, or conjunctions of relations, that all bound
+// one undecided integer leaves it the union of what each disjunct leaves:
+// the choice is narrowed to those values instead of being enumerated over
+// its whole range. Returns false when `disjuncts` are not of that form;
+// otherwise `holds` tells whether the assumption can still hold.
+bool machinet::narrow_to_union(const std::vector<const exprt *> &disjuncts, statet &s,
+                               bool &holds)
+{
+  // `a || b || c` is nested: the operands of nested disjunctions and
+  // conjunctions are gathered first.
+  const auto operands_of = [](const exprt *e, const irep_idt &id) {
+    std::vector<const exprt *> out, todo{e};
+    while(!todo.empty())
+    {
+      const exprt *x = todo.back();
+      todo.pop_back();
+      if(x->id() == id)
+        for(auto it = x->operands().rbegin(); it != x->operands().rend(); ++it)
+          todo.push_back(&*it);
+      else
+        out.push_back(x);
+    }
+    return out;
+  };
+  std::vector<const exprt *> cases;
+  for(const exprt *d : disjuncts)
+    for(const exprt *c : operands_of(d, QUORVEL_ID("or")))
+      cases.push_back(c);
+  std::optional<lazyt> lazy;
+  std::vector<choicet::intervalt> allowed;
+  for(const exprt *d : cases)
+  {
+    const std::vector<const exprt *> conjuncts = operands_of(d, QUORVEL_ID("and"));
+    std::optional<choicet> left;
+    for(const exprt *c : conjuncts)
+    {
+      auto b = bound_of(*c, s);
+      if(!b || (lazy && b->lazy.id != lazy->id))
+        return false;
+      if(!lazy)
+        lazy = b->lazy;
+      if(!left)
+        left = *lazy->choice;
+      restrict_choice(*left, b->lower, b->upper);
+    }
+    if(!left)
+      return false;
+    auto set = intervals_of(*left);
+    if(!set)
+      return false;
+    allowed.insert(allowed.end(), set->begin(), set->end());
+  }
+  if(!lazy)
+    return false;
+  choicet c = *lazy->choice;
+  restrict_choice(c, std::move(allowed));
+  holds = !is_empty(c);
+  if(holds)
+    settle(lazy->id, c, s);
   return true;
 }
 
@@ -1499,6 +1616,13 @@ bool machinet::assume(const exprt &cond, statet &s)
       if(open.size() == 1)
       {
         if(!assume(*open.front(), s))
+          return false;
+        continue;
+      }
+      bool union_holds = true;
+      if(narrow_to_union(open, s, union_holds))
+      {
+        if(!union_holds)
           return false;
         continue;
       }
@@ -1618,9 +1742,15 @@ void machinet::call(const instructiont &ins, statet &s)
   auto index = program.find_function(name);
   if(!index || !program.functions[*index].has_body)
   {
-    // Without a body the call returns an undetermined value.
+    // Without a body the call returns any value of its type. Pointers are
+    // never enumerated: any address is no set of values to explore.
     if(lhs)
-      write(*lhs, s, nondet(code.op0().type(), s));
+    {
+      if(follow_type(ns, code.op0().type()).id() == QUORVEL_ID("pointer"))
+        throw undecidedt("the result of `" + name.as_string() +
+                         "', a function without a body, is a pointer");
+      write(*lhs, s, nondet(code.op0().type(), s, name));
+    }
     return;
   }
   const functiont &callee = program.functions[*index];

@@ -137,14 +137,26 @@ private:
 
   // An undetermined value of the type: an undecided choice, aggregates of
   // them, and for a pointer no value at all (undecided when it is read).
-  valuet nondet(const typet &type, statet &s);
+  // With `origin`, the result of that function without a body: then a
+  // floating-point value is any bit pattern.
+  valuet nondet(const typet &type, statet &s, const irep_idt &origin = irep_idt());
 
   valuet zero(const typet &type);
   valuet constant(const exprt &e);
   valuet normalise(const mp_integer &i, const typet &type) const;
 
   bool assume(const exprt &cond, statet &s);
+  // An interval that a relation puts on an undecided integer choice.
+  struct boundt
+  {
+    lazyt lazy;
+    std::optional<mp_integer> lower, upper;
+  };
+  std::optional<boundt> bound_of(const exprt &rel, statet &s);
   bool narrow(const exprt &rel, statet &s, bool &holds);
+  bool narrow_to_union(const std::vector<const exprt *> &disjuncts, statet &s, bool &holds);
+  // Sets what choice `id` may still be: decides it when one value is left.
+  void settle(std::uint32_t id, const choicet &c, statet &s);
 
   void call(const instructiont &ins, statet &s);
   void do_return(statet &s);

@@ -279,6 +279,12 @@ public:
     out.push_back(ch.upper ? 'u' : '-');
     if(ch.upper)
       integer(*ch.upper);
+    number(ch.ranges.size());
+    for(const auto &r : ch.ranges)
+    {
+      integer(r.first);
+      integer(r.second);
+    }
     out.push_back(ch.rlower ? 'l' : '-');
     if(ch.rlower)
       rational(*ch.rlower);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,7 +64,14 @@ struct choicet
   enum class kindt : std::uint8_t { boolean, integer, rational };
   kindt kind = kindt::integer;
   std::optional<mp_integer> lower, upper;   // integers
+  // When a disjunction left an integer a few intervals (closed, sorted,
+  // with [lower, upper] their hull): only their values; see choice.h.
+  using intervalt = std::pair<mp_integer, mp_integer>;
+  std::vector<intervalt> ranges;
   std::optional<rationalt> rlower, rupper;  // rationals (closed bounds)
+  // The function whose result the choice is, when it is one: named when
+  // the choice is too wide to enumerate. No part of a state's key.
+  irep_idt origin;
 };
 
 // A lazily decided nondeterministic choice: its number, and what it may

@@ -177,6 +177,81 @@ TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
   });
 }
 
+// A function without a body returns any value of its type: every value is
+// explored, and one too wide to explore is refused with the function named.
+TEST(c_programs, functions_without_a_body_return_any_value_of_their_type)
+{
+  const std::string decls = "int ext_int(void); double ext_double(void); int *ext_pointer(void);"
+                            " struct P { unsigned char a; _Bool b; }; struct P ext_struct(void);"
+                            " void ext_log(int);";
+  check_table({
+    {"int main(void) { int x = ext_int(); __ZANTHEK_assume(x >= 0 && x < 3); assert(x != 2);"
+     " return 0; }",
+     "FAILED"},
+    {"int main(void) { int x = ext_int(); assert(x != 7); return 0; }",
+     "a nondeterministic value is too wide to enumerate: the result of `c::ext_int'"},
+    {"int main(void) { struct P p = ext_struct(); assert(p.a != 9 || !p.b); return 0; }",
+     "FAILED"},
+    {"int main(void) { struct P p = ext_struct(); ext_log(p.a); assert(p.a <= 255); return 0; }",
+     "SUCCESSFUL"},
+    // Any bit pattern: far too many to explore, unless the value is unused.
+    {"int main(void) { double d = ext_double(); assert(d == d); return 0; }",
+     "a nondeterministic value is too wide to enumerate: the result of `c::ext_double'"},
+    {"int main(void) { double d = ext_double(); d = 1.0; assert(d == 1.0); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int *p = ext_pointer(); return 0; }",
+     "the result of `c::ext_pointer', a function without a body, is a pointer"},
+  }, decls);
+}
+
+// An assumption that limits a fresh value by a disjunction of equalities and
+// ranges leaves it just those values, which are then explored one by one.
+TEST(c_programs, a_disjunction_limits_a_nondeterministic_value_to_its_cases)
+{
+  const std::string decls = "int nondet_int(void); unsigned char nondet_uchar(void);"
+                            " long long nondet_ll(void); _Bool nondet_bool(void);";
+  check_table({
+    {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x == 1 || x == 5);"
+     " assert(x == 1 || x == 5); assert(x != 3); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x == 1 || x == 5); assert(x != 5);"
+     " return 0; }",
+     "FAILED"},
+    {"int main(void) { int x = nondet_int();"
+     " __ZANTHEK_assume(x == -4 || (x >= 10 && x < 13) || 1 == x);"
+     " assert(x <= 12 && x != 9 && x != 0); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int x = nondet_int();"
+     " __ZANTHEK_assume(x == -4 || (x >= 10 && x < 13) || 1 == x); assert(x < 12); return 0; }",
+     "FAILED"},
+    // Through the conversions that keep every value (here to int and to
+    // long long), and narrowed further by later assumptions.
+    {"int main(void) { unsigned char c = nondet_uchar(); long long y = nondet_ll();"
+     " __ZANTHEK_assume(c == 3 || c == 250); __ZANTHEK_assume(y < -5000000000LL || y == 2);"
+     " __ZANTHEK_assume(y > -5000000002LL); assert(c != 250 || y != -5000000001LL); return 0; }",
+     "FAILED"},
+    {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x == 1 || x == 5 || x == 9);"
+     " __ZANTHEK_assume(x > 1 && x < 9); assert(x == 5); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x == 1 || x == 5);"
+     " __ZANTHEK_assume(x > 1 && x < 5); assert(0); return 0; }",
+     "SUCCESSFUL"},
+    // Sets with the same bounds are different states: {1, 3, 5} and
+    // {1, 2, 5} meet after the branch, and only the second holds 2.
+    {"int main(void) { int x = nondet_int(); if(nondet_bool())"
+     " __ZANTHEK_assume(x == 1 || x == 3 || x == 5); else"
+     " __ZANTHEK_assume(x == 1 || x == 2 || x == 5); assert(x != 2); return 0; }",
+     "FAILED"},
+    // What stays too wide, or is no set of cases of one value, is refused.
+    {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x < 0 || x > 5); assert(x != 3);"
+     " return 0; }",
+     "a nondeterministic value is too wide to enumerate"},
+    {"int main(void) { int x = nondet_int(), y = nondet_int(); __ZANTHEK_assume(x == 1 || y == 2);"
+     " assert(x != 3); return 0; }",
+     "a nondeterministic value is too wide to enumerate"},
+  }, decls);
+}
+
 // Dynamic memory as converted: the allocation arrays of the prelude record
 // which objects are live and their sizes, and what C leaves undefined ends
 // the run undecided.
