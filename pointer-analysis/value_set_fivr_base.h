@@ -9,14 +9,15 @@
 // carries every other entry's objects valid at the from point over to the
 // to point, and empties temporary_values. Between steps it is empty.
 //
-// Cost: handover takes write access to the map of every entry that the step
-// did not assign, so a map shared with another holder is copied at every
-// step.
+// Cost: handover visits every entry, and in each only the objects that
+// have a range in the from function; it copies a map shared with another
+// holder only when it extends a range in it.
 #ifndef QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_BASE_H
 #define QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_BASE_H
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <language/language_util.h>
 #include <pointer-analysis/value_set_validity.h>
@@ -84,25 +85,45 @@ public:
   {
     bool result = false;
 
+    std::vector<unsigned> carried;
+
     for(auto &v : this->values)
     {
       entryt &e = v.second;
-      auto t_it = temporary_values.find(baset::entry_key(e));
 
-      if(t_it != temporary_values.end())
+      if(!temporary_values.empty())
       {
-        const object_mapt pending(t_it->second.object_map);
-        for(const auto &o : pending.read())
-          if(insert_to(e.object_map, o.first, o.second))
-            result = true;
-        continue;
+        auto t_it = temporary_values.find(baset::entry_key(e));
+        if(t_it != temporary_values.end())
+        {
+          const object_mapt pending(t_it->second.object_map);
+          for(const auto &o : pending.read())
+            if(insert_to(e.object_map, o.first, o.second))
+              result = true;
+          continue;
+        }
       }
 
+      // only the objects with a range in the from function can be valid at
+      // the from point
+      const object_map_dt &objects = e.object_map.read();
+      carried.clear();
+      for(unsigned n : objects.objects_in_function(this->from_function))
+      {
+        auto ranges = objects.validity_ranges.find(n);
+        if(ranges != objects.validity_ranges.end() &&
+           ranges->second.covers(this->from_function, this->from_location) &&
+           !ranges->second.covers(this->to_function, this->to_location) && objects.count(n) != 0)
+          carried.push_back(n);
+      }
+
+      if(carried.empty())
+        continue;
+
       object_map_dt &map = e.object_map.write();
-      for(const auto &o : map)
-        if(map.is_valid_at(o.first, this->from_function, this->from_location) &&
-           map.set_valid_at(o.first, this->to_function, this->to_location))
-          result = true;
+      for(unsigned n : carried)
+        map.set_valid_at(n, this->to_function, this->to_location);
+      result = true;
     }
 
     temporary_values.clear();

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <set>
+#include <tuple>
 #include <sstream>
 
 #include "value_set_fi_test_util.h"
@@ -96,6 +99,56 @@ TEST(value_set_validity_test, is_valid_at_searches_all_ranges_of_the_function)
     EXPECT_EQ(with_ranges(c.list).is_valid_at(0, c.function, c.location), c.valid);
   }
   EXPECT_FALSE(value_set_validity_mapt().is_valid_at(3, f, 1));
+}
+
+// Ranges found through the index by function answer like a plain set of
+// points under any mix of single points, appended ranges (which split
+// runs) and copies of the map, and the objects listed for a function are
+// exactly those with a point in it.
+TEST(value_set_validity_test, ranges_answer_like_a_set_of_points)
+{
+  std::set<std::tuple<unsigned, unsigned, unsigned>> points;
+  value_set_validity_mapt m;
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+
+  for(unsigned step = 0; step < 3000; step++)
+  {
+    const unsigned n = next(3), function = next(3), l = next(24);
+    const unsigned what = next(20);
+    if(what == 0)
+    {
+      m.append_range(n, function, l);
+      points.insert({n, function, l});
+    }
+    else if(what == 1)
+    {
+      value_set_validity_mapt copy(m);
+      m = copy;
+    }
+    else
+      ASSERT_EQ(m.set_valid_at(n, function, l), points.insert({n, function, l}).second)
+        << "step " << step;
+
+    if(step % 50 != 0)
+      continue;
+    for(unsigned k = 0; k < 3; k++)
+      for(unsigned fn = 0; fn < 3; fn++)
+      {
+        bool any = false;
+        for(unsigned loc = 0; loc < 24; loc++)
+        {
+          const bool expected = points.count({k, fn, loc}) != 0;
+          any = any || expected;
+          ASSERT_EQ(m.is_valid_at(k, fn, loc), expected) << "step " << step;
+        }
+        const std::vector<unsigned> &listed = m.objects_in_function(fn);
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), k), any ? 1 : 0) << "step " << step;
+      }
+  }
 }
 
 TEST(value_set_validity_test, the_largest_location_number_is_refused)
