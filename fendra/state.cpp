@@ -159,8 +159,15 @@ namespace
 class key_writert
 {
 public:
+  explicit key_writert(key_tablet &table) : table(table) {}
 
   std::string out;
+  key_tablet &table;
+
+  // Aggregates with at least this many written elements or members are
+  // parts of their own: an unchanged one, shared between states, is written
+  // as its number, so a key's cost does not grow with what a step left alone.
+  static constexpr std::size_t part_size = 8;
 
   void number(std::uint64_t n)
   {
@@ -233,7 +240,18 @@ public:
         }
       }
     }
-    else if(v.is_array())
+    else if(v.is_array() && v.get_array().elements.size() >= part_size)
+      part(v, v.get_array().key.key);
+    else if(v.is_struct() && v.get_struct().members.size() >= part_size)
+      part(v, v.get_struct().key.key);
+    else
+      aggregate(v);
+  }
+
+  // An aggregate written out in full.
+  void aggregate(const valuet &v)
+  {
+    if(v.is_array())
     {
       const arrayt &a = v.get_array();
       out.push_back(a.fill_nondet ? 'n' : 'f');
@@ -261,6 +279,30 @@ public:
 
   // The choices met so far, in the order they were met.
   std::vector<std::uint32_t> met;
+
+  // A large aggregate as its number in the table, numbered the first time
+  // it is met, and the numbers its choices have here.
+  void part(const valuet &v, key_cachet &cache)
+  {
+    if(cache.id == 0 || cache.table != table.serial)
+    {
+      key_writert inner(table);
+      inner.aggregate(v);
+      cache.id = table.intern(inner.out);
+      cache.table = table.serial;
+      cache.choices = std::move(inner.met);
+    }
+    out.push_back('P');
+    number(cache.id);
+    number(cache.choices.size());
+    for(std::uint32_t id : cache.choices)
+    {
+      auto at = std::find(met.begin(), met.end(), id);
+      number(static_cast<std::uint64_t>(at - met.begin()));
+      if(at == met.end())
+        met.push_back(id);
+    }
+  }
 
   // A choice is written with its number in `met` and the range it may still
   // take: states that differ only in how their choices are numbered (runs
@@ -300,7 +342,7 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   // A part is written as its number, with its choices numbered in its own
   // order and followed by the numbers those choices have in the whole
   // state.
-  key_writert w;
+  key_writert w(table);
   std::vector<std::uint32_t> met;
   auto part = [&](const key_cachet &cache) {
     w.number(cache.id);

@@ -23,17 +23,6 @@
 
 namespace fendra
 {
-// The number a part of a state (a frame, a chunk of globals) has in the
-// table of part keys while the part is unchanged, with the order in which
-// its key numbers its choices. Every change of the part clears it; a number
-// given by another table (an earlier exploration) is not used.
-struct key_cachet
-{
-  std::uint32_t id = 0; // 0: none
-  std::uint64_t table = 0;
-  std::vector<std::uint32_t> choices;
-};
-
 struct framet
 {
   std::size_t function = 0; // index into the compiled program
@@ -164,9 +153,11 @@ public:
   // order the key meets them, so that states alike but for the numbers of
   // their choices merge.
   // `dead(frame, name)` tells which local variables no longer matter.
-  // Frames and chunks of globals are numbered by `table` and written as
-  // their numbers, so a part that did not change since its last key costs
-  // one number; `skip` must be the same for every key made with `table`.
+  // Frames, chunks of globals and aggregate values of eight or more written
+  // elements or members are numbered by `table` and written as their
+  // numbers, so a part that did not change since its last key costs one
+  // number, however large; `skip` must be the same for every key made with
+  // `table`.
   using deadt = std::function<bool(const framet &, const irep_idt &)>;
   std::string key(const irep_idt &skip, const deadt &dead, key_tablet &table) const;
 

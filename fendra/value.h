@@ -120,6 +120,32 @@ public:
   const lazyt &get_lazy() const { return std::get<lazyt>(data); }
 };
 
+// The number a part of a state (a frame, a chunk of globals, a large
+// aggregate value) has in the table of part keys while the part is
+// unchanged, with the order in which its key numbers its choices. Every
+// change of the part clears it; a number given by another table (an earlier
+// exploration) is not used.
+struct key_cachet
+{
+  std::uint32_t id = 0; // 0: none
+  std::uint64_t table = 0;
+  std::vector<std::uint32_t> choices;
+};
+
+// The part number of an aggregate value. Aggregates are shared and copied
+// only to be changed, so a copy starts without one.
+struct aggregate_keyt
+{
+  aggregate_keyt() = default;
+  aggregate_keyt(const aggregate_keyt &) {}
+  aggregate_keyt &operator=(const aggregate_keyt &)
+  {
+    key = key_cachet();
+    return *this;
+  }
+  key_cachet key;
+};
+
 // An array: the elements that were written, and what every other element
 // holds. With `fill_nondet` every element not yet read or written is an
 // independent nondeterministic choice, drawn when it is first read.
@@ -132,11 +158,13 @@ struct arrayt
   // the exploration dropped it as one the program writes before it reads it
   // again (see statet::drop_elements). Reading it shows that this was wrong.
   std::optional<mp_integer> dropped_from;
+  mutable aggregate_keyt key;
 };
 
 struct structt
 {
   std::vector<valuet> members;
+  mutable aggregate_keyt key;
 };
 
 // Calls f on every value inside v (itself included, aggregates recursively).
