@@ -6,13 +6,22 @@
 //   2^k runs, k to k+4 at most 20 times;
 // - four uniform choices over ten values whose sum the assertion compares
 //   with 18: each form within 10 times the default one.
+// - the same k coins written in C (through the C front end), each throw
+//   kept in an array inside a global struct that also counts the heads, and
+//   the running count in a second global array: k to k+4 at most 20 times
+//   as well, so a state's key costs no more for the parts a step leaves
+//   unchanged.
 // Forms: 0 the default ("dfs-functions"), 1 "dfs-functions" with
 // --use-arrays, 2 "dfs-arrays", 3 "loop".
+// Ends with the table of ratios k+4 to k of the fastest runs.
+#include <bench/ratio_reporter.h>
 #include <examples/program_builder.h>
 #include <goto-programs/write_goto_binary.h>
+#include <tests/c_program_test_util.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -50,12 +59,40 @@ void build_four_dice(program_buildert &b)
   b.end_function();
 }
 
-std::string write_program(const program_buildert &b, const std::string &name)
+std::string write_program(const contextt &context, const goto_functionst &functions,
+                          const std::string &name)
 {
   std::string file = "/tmp/quorvel-bench-" + std::to_string(getpid()) + "-" + name + ".gb";
   std::ofstream out(file, std::ios::binary);
-  write_goto_binary(out, b.context, b.functions, 2);
+  write_goto_binary(out, context, functions, 2);
   return file;
+}
+
+std::string write_program(const program_buildert &b, const std::string &name)
+{
+  return write_program(b.context, b.functions, name);
+}
+
+// k fair coins in C; the assertion fails when all are heads (2^-k).
+std::string c_coins_text(unsigned k)
+{
+  const std::string n = std::to_string(k);
+  return "_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+         "struct tally { int heads; _Bool coin[" + n + "]; };\n"
+         "struct tally t;\n"
+         "int running[" + n + "];\n"
+         "int main(void)\n"
+         "{\n"
+         "  for(int i = 0; i < " + n + "; i++)\n"
+         "  {\n"
+         "    t.coin[i] = __ZANTHEK_prob_biased_coin(1, 2);\n"
+         "    if(t.coin[i])\n"
+         "      t.heads++;\n"
+         "    running[i] = t.heads;\n"
+         "  }\n"
+         "  assert(t.heads < " + n + ");\n"
+         "  return 0;\n"
+         "}\n";
 }
 
 int run_tool(const std::string &file, const std::vector<std::string> &options)
@@ -105,6 +142,18 @@ void coins(benchmark::State &state)
   run(state, write_program(b, "coins-" + std::to_string(k)));
 }
 
+void c_coins(benchmark::State &state)
+{
+  const unsigned k = static_cast<unsigned>(state.range(1));
+  c_programt program;
+  if(program.compile(c_coins_text(k)))
+  {
+    state.SkipWithError(("the C program does not compile: " + program.messages()).c_str());
+    return;
+  }
+  run(state, write_program(program.context, program.functions, "c-coins-" + std::to_string(k)));
+}
+
 void four_dice(benchmark::State &state)
 {
   program_buildert b;
@@ -118,9 +167,37 @@ BENCHMARK(coins)
   ->ArgNames({"form", "k"})
   ->Unit(benchmark::kMillisecond)
   ->Iterations(1);
+BENCHMARK(c_coins)
+  ->ArgsProduct({{0, 1, 2, 3}, {4, 8, 12, 16}})
+  ->ArgNames({"form", "k"})
+  ->Unit(benchmark::kMillisecond)
+  ->Iterations(1);
 BENCHMARK(four_dice)
   ->DenseRange(0, 3)
   ->ArgNames({"form"})
   ->Unit(benchmark::kMillisecond)
   ->Iterations(1);
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if(benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  ratio_reportert reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\nratio k+4 to k (fastest run; at most 20 wanted)\n");
+  for(const char *model : {"coins", "c_coins"})
+    for(int form = 0; form < 4; form++)
+      for(int k = 4; k <= 12; k += 4)
+      {
+        const std::string prefix = std::string(model) + "/form:" + std::to_string(form) + "/k:";
+        auto a = reporter.times.find(prefix + std::to_string(k));
+        auto b = reporter.times.find(prefix + std::to_string(k + 4));
+        if(a != reporter.times.end() && b != reporter.times.end() && a->second > 0)
+          std::printf("%-8s form %d  k %2d to %2d  %8.2f\n", model, form, k, k + 4,
+                      b->second / a->second);
+      }
+  return 0;
+}
