@@ -151,9 +151,36 @@ irept &irept::add(const irep_namet &name)
   return s[name];
 }
 
+const irept &irept::shared_leaf(const irep_idt &id)
+{
+  // Indexed by the interning number. Never destroyed, like the nil tree, so
+  // trees released at exit may still share a leaf.
+  static std::vector<irept> *const leaves = new std::vector<irept>();
+  const unsigned no = id.get_no();
+  if(no >= leaves->size())
+    leaves->resize(no + 1);
+  irept &leaf = (*leaves)[no];
+  if(leaf.data == nullptr)
+  {
+    leaf.data = new dt();
+    leaf.data->id = id;
+  }
+  return leaf;
+}
+
+void irept::set(const irep_namet &name, const irep_idt &value)
+{
+  irept &child = add(name);
+  const dt *d = child.data;
+  if(d != nullptr && (!d->sub.empty() || !d->named_sub.empty() || !d->comments.empty()))
+    child.id(value); // the child's own children stay
+  else
+    child = shared_leaf(value);
+}
+
 void irept::set(const irep_namet &name, long value)
 {
-  add(name).id(i2string(static_cast<int>(value)));
+  set(name, irep_idt(i2string(static_cast<int>(value))));
 }
 
 void irept::remove(const irep_namet &name)

@@ -97,8 +97,10 @@ public:
 
   irept &add(const irep_namet &name);
   void set(const irep_namet &name, const irept &value) { add(name) = value; }
-  // Also takes texts, through dstring's conversions.
-  void set(const irep_namet &name, const irep_idt &value) { add(name).id(value); }
+  // Also takes texts, through dstring's conversions. A child without
+  // children of its own becomes the one leaf node shared by every such
+  // child of that id: most children are leaves, so this saves a node each.
+  void set(const irep_namet &name, const irep_idt &value);
   // Stored as the text of a 32-bit int: larger values wrap.
   void set(const irep_namet &name, long value);
   void remove(const irep_namet &name);
@@ -133,6 +135,9 @@ protected:
   dt *data;
 
   static const dt &empty_d();
+
+  // The shared leaf of this id, built on first use and never released.
+  static const irept &shared_leaf(const irep_idt &id);
 
   friend struct irep_release_accesst;
 };

@@ -119,8 +119,7 @@ exprt &_newstack(parsert &parser, unsigned &index)
   if(stack.size() == stack.capacity())
     stack.reserve(stack.size() * 2);
 
-  exprt nil;
-  nil.make_nil();
-  stack.push_back(nil);
+  // A copy of the shared nil tree: most entries are overwritten at once.
+  stack.push_back(static_cast<const exprt &>(get_nil_irep()));
   return stack.back();
 }

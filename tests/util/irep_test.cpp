@@ -143,6 +143,30 @@ TEST(irep, changing_a_copy_leaves_the_original)
   }
 }
 
+TEST(irep, set_shares_leaves_and_keeps_a_childs_own_children)
+{
+  irept a("a"), b("b");
+  a.set("kind", "leaf");
+  b.set("kind", "leaf");
+  b.set("width", 32L);
+  // One node for every leaf of an id, and still private in effect.
+  EXPECT_EQ(a.find("kind").node(), b.find("kind").node());
+  b.add("kind").id("changed");
+  EXPECT_EQ(a.get("kind"), "leaf");
+  EXPECT_EQ(b.get("kind"), "changed");
+  EXPECT_EQ(b.get("width"), "32");
+
+  // A child with children of its own only changes its id.
+  irept t("t");
+  t.add("c").set("inner", "1");
+  t.set("c", "v");
+  EXPECT_EQ(t.find("c").id(), "v");
+  EXPECT_EQ(t.find("c").get("inner"), "1");
+  t.add("d").add("#note").id("n");
+  t.set("d", "w");
+  EXPECT_EQ(t.find("d").find("#note").id(), "n");
+}
+
 TEST(irep, detach_copies_one_level)
 {
   irept t = sample();
