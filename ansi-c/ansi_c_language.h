@@ -25,8 +25,8 @@ public:
   // `preprocess` copies a path ending in ".i" as it is, otherwise runs the
   // preprocessor. `parse` records the path, preprocesses into memory and
   // parses the prelude and the text into `parse_tree`. `typecheck`
-  // converts and checks `parse_tree` into a fresh table and links that into
-  // `context`. `merge_context` links `src` into `dest`. `final` adds the
+  // converts and checks `parse_tree` into a fresh table (using the parse
+  // tree up) and links that into `context`. `merge_context` links `src` into `dest`. `final` adds the
   // library models, completes extern arrays and builds the entry "main".
   // `to_expr` parses and checks one expression over `ns` (no prelude, no
   // preprocessor; `module` is not used).

@@ -5,10 +5,17 @@
 
 void ansi_c_typecheckt::typecheck()
 {
-  for(const exprt &declaration : parse_tree.declarations)
+  for(exprt &entry : parse_tree.declarations)
   {
     symbolt symbol;
-    to_ansi_c_declaration(declaration).to_symbol(symbol);
+    {
+      // Taken out of the parse tree first: the symbol then holds the only
+      // reference to its trees, and the check changes them in place instead
+      // of copying every node it touches while the old one stays alive.
+      exprt declaration;
+      declaration.swap(entry);
+      to_ansi_c_declaration(declaration).to_symbol(symbol);
+    }
     typecheck_symbol(symbol);
   }
 }
@@ -17,7 +24,10 @@ bool ansi_c_typecheck(ansi_c_parse_treet &parse_tree, contextt &context,
                       const std::string &module, message_handlert &message_handler)
 {
   ansi_c_typecheckt checker(parse_tree, context, module, message_handler);
-  return checker.typecheck_main();
+  const bool failed = checker.typecheck_main();
+  // Used up by the check, also when it stopped early.
+  parse_tree.clear();
+  return failed;
 }
 
 namespace

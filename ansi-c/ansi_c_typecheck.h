@@ -2,7 +2,8 @@
 // symbol table, or one expression over an existing namespace.
 //
 // `ansi_c_typecheckt` checks the declarations of a parse tree in order,
-// each as a fresh symbol. The expression entry checks in a local table
+// each as a fresh symbol; the check uses the parse tree up (it is empty
+// afterwards), so that the symbols' trees are changed in place. The expression entry checks in a local table
 // that comes before the first table of the given namespace; what the check
 // declares stays in the local table, so the given tables never change.
 // Both return true when an error was reported; every error is reported
