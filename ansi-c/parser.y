@@ -87,6 +87,25 @@ void append_declaration(exprt &tree)
   ansi_c_parser.parse_tree.declarations.back().swap(tree);
 }
 
+// Called when a top-level definition is complete: the parse tree holds
+// what it made, and no value below it is referred to any more, except the
+// look-ahead token's when one was read (its index is in yylval). Dropping
+// the rest keeps the value stack at one definition's worth of trees
+// instead of every token's tree of the whole unit, and lets later actions
+// change trees in place rather than copy nodes still shared with dead
+// entries.
+void release_values(bool have_lookahead)
+{
+  std::vector<exprt> &values = ansi_c_parser.value_stack;
+  exprt lookahead;
+  have_lookahead = have_lookahead && yyansi_clval < values.size();
+  if(have_lookahead)
+    lookahead.swap(values[yyansi_clval]);
+  values.clear();
+  if(have_lookahead)
+    _newstack(ansi_c_parser, yyansi_clval).swap(lookahead);
+}
+
 void append_declaration_copy(const exprt &tree)
 {
   ansi_c_parser.parse_tree.declarations.push_back(tree);
@@ -1651,8 +1670,8 @@ translation_unit_opt
   ;
 
 external_definition_list
-  : external_definition
-  | external_definition_list external_definition
+  : external_definition { release_values(yychar != YYANSI_CEMPTY); }
+  | external_definition_list external_definition { release_values(yychar != YYANSI_CEMPTY); }
   ;
 
 external_definition

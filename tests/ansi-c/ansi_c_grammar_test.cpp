@@ -187,6 +187,22 @@ TEST_F(grammar, tags_enums_and_typedefs)
   EXPECT_EQ(declaration(6).find("value").id(), "+");
 }
 
+TEST_F(grammar, the_look_ahead_token_outlives_a_completed_definition)
+{
+  // Each definition is complete only once the next token has been read;
+  // dropping the finished definition's values must keep that token's tree.
+  EXPECT_FALSE(parse("typedef int T;\nT x = 1;\nf() { }\nlong z;\nint (y);\n"));
+  const irept &x_type = named("x").type();
+  EXPECT_EQ(x_type.get("identifier"), "T");
+  EXPECT_EQ(x_type.find("#location").get("line"), "2");
+  EXPECT_EQ(named("z").type().find("#location").get("line"), "4");
+  EXPECT_EQ(named("y").type().find("#location").get("line"), "5");
+  EXPECT_EQ(named("f").find("#location").get("line"), "3");
+  // What the grammar keeps between definitions does not grow with the unit.
+  EXPECT_LE(ansi_c_parser.value_stack.size(), 1u);
+  EXPECT_TRUE(handler.messages.empty());
+}
+
 TEST_F(grammar, statements)
 {
   EXPECT_FALSE(parse("void f(int n) { int i; for(i = 0; i < n; i++) if(i) continue; else break;"
