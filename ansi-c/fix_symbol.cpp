@@ -25,6 +25,82 @@ bool fix_symbolt::fix_symbol(symbolt &symbol)
   return changed;
 }
 
+namespace
+{
+bool lacks(const irept &tree, const irep_namet &name)
+{
+  return tree.get_named_sub().count(name) == 0;
+}
+
+// Whether replace_symbolt's walk would change the tree: replace a mapped
+// symbol or create a child that is missing. Follows the same paths.
+class walk_changest
+{
+public:
+  explicit walk_changest(const replace_symbolt &_maps) : maps(_maps) {}
+
+  bool in_expr(const exprt &expr) const
+  {
+    if(lacks(expr, QUORVEL_ID("type")))
+      return true;
+    if(expr.id() == "symbol" && maps.expr_map.count(expr.get(QUORVEL_ID("identifier"))) != 0)
+      return true;
+    if(expr.has_operands())
+      for(const exprt &op : expr.operands())
+        if(in_expr(op))
+          return true;
+    return in_type(expr.type());
+  }
+
+  bool in_type(const typet &type) const
+  {
+    const irep_idt &id = type.id();
+    if(id == "symbol" && maps.type_map.count(type.get(QUORVEL_ID("identifier"))) != 0)
+      return true;
+    if(type.has_subtype() && in_type(type.subtype()))
+      return true;
+    if(type.has_subtypes())
+      for(const typet &subtype : type.subtypes())
+        if(in_type(subtype))
+          return true;
+    if(id == "struct" || id == "union")
+      return lacks(type, QUORVEL_ID("components")) ||
+             in_exprs(static_cast<const struct_union_typet &>(type).components());
+    if(id == "code")
+      return lacks(type, QUORVEL_ID("arguments")) ||
+             in_exprs(static_cast<const code_typet &>(type).arguments());
+    return false;
+  }
+
+private:
+  template <class listt>
+  bool in_exprs(const listt &list) const
+  {
+    for(const exprt &e : list)
+      if(in_expr(e))
+        return true;
+    return false;
+  }
+
+  const replace_symbolt &maps;
+};
+}
+
+bool fix_symbolt::replace(exprt &dest)
+{
+  // Nothing replaced: the base walk would answer true as well.
+  if(!walk_changest(*this).in_expr(dest))
+    return true;
+  return replace_symbolt::replace(dest);
+}
+
+bool fix_symbolt::replace(typet &dest)
+{
+  if(!walk_changest(*this).in_type(dest))
+    return true;
+  return replace_symbolt::replace(dest);
+}
+
 bool fix_symbolt::fix_context(contextt &context)
 {
   // The map's order decides which of two renamings onto one name wins; the

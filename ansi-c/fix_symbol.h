@@ -9,7 +9,8 @@
 // `renamings_cycle` finds maps that can never settle: a replacement tree
 // that, directly or through other entries, holds a use of the name it
 // replaces where the next pass would replace it again.
-// Cost: one walk of the type and value per fixed symbol.
+// Cost: one walk of the type and value per fixed symbol; nodes are copied
+// only on the paths to what changes.
 #ifndef QUORVEL_ANSI_C_FIX_SYMBOL_H
 #define QUORVEL_ANSI_C_FIX_SYMBOL_H
 
@@ -29,6 +30,14 @@ public:
   // A key whose replacement leads back to itself, the empty name when
   // there is none.
   irep_idt renamings_cycle() const;
+
+  // The walk of replace_symbolt, skipped over every subtree where it would
+  // neither replace anything nor add a missing "type", "components" or
+  // "arguments" child: the base walk makes each node it passes private,
+  // which copies every node that checked trees share (their types above
+  // all) even when there is nothing to rename. Same results, same trees.
+  bool replace(exprt &dest) override;
+  bool replace(typet &dest) override;
 
   ~fix_symbolt() override {}
 };

@@ -395,6 +395,65 @@ TEST_F(c_link_testt, renamings_that_never_settle_are_refused)
             pointer_to(symbol_type("c::tag-L#link0")));
 }
 
+TEST(fix_symbol, walks_to_the_same_trees_as_the_plain_replacement)
+{
+  // The plain walk adds a missing "type", "components" or "arguments" child
+  // wherever it passes; the renaming must give the very same trees and
+  // answers, with and without renamings to apply.
+  replace_symbolt none;
+  replace_symbolt some;
+  some.type_map["c::old"] = symbol_type("c::new");
+  some.expr_map["c::x"] = sym("c::y");
+
+  exprt untyped("code");
+  untyped.set("statement", "skip");
+  typet bare_code("code");
+  exprt with_bare_code = sym("c::f", bare_code);
+  const typet bare_struct("struct");
+  const typet member_renamed = struct_type("S", {"a"});
+  typet deep = member_renamed;
+  deep.add("components").get_sub()[0].add("type") = pointer_to(symbol_type("c::old"));
+
+  const std::vector<exprt> exprs = {
+    static_cast<const exprt &>(get_nil_irep()),
+    untyped,
+    body(sym("c::x")),
+    body(node("+", {sym("c::z"), int_constant(1)})),
+    with_bare_code,
+    sym("c::s", bare_struct),
+    sym("c::s", deep),
+    node("+", {sym("c::z", symbol_type("c::old")), sym("c::x")}),
+  };
+  const std::vector<typet> types = {int_type(),   bare_code, bare_struct, deep,
+                                    symbol_type("c::old"), pointer_to(symbol_type("c::old")),
+                                    code_type(int_type(), {symbol_type("c::old")})};
+
+  for(const replace_symbolt *maps : {&none, &some})
+  {
+    const auto same_walk = [maps](const auto &tree) {
+      replace_symbolt plain = *maps;
+      fix_symbolt fix;
+      fix.type_map = maps->type_map;
+      fix.expr_map = maps->expr_map;
+      auto expected = tree, got = tree;
+      const bool expected_result = plain.replace(expected);
+      EXPECT_EQ(fix.replace(got), expected_result) << tree.pretty();
+      EXPECT_TRUE(full_eq(got, expected)) << tree.pretty() << "\n" << got.pretty();
+    };
+    for(const exprt &e : exprs)
+      same_walk(e);
+    for(const typet &t : types)
+      same_walk(t);
+  }
+
+  // Nothing to do: the tree keeps sharing its nodes instead of copying them.
+  const exprt typed = node("+", {sym("c::z"), int_constant(1)});
+  exprt copy = typed;
+  fix_symbolt fix;
+  EXPECT_TRUE(fix.replace(copy));
+  EXPECT_EQ(copy.node(), typed.node());
+}
+
 TEST(c_link_type_eq, a_struct_equals_an_incomplete_struct_only_here)
 {
   contextt context;
