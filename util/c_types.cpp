@@ -2,15 +2,31 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <util/config.h>
 
 namespace
 {
+// Built once per id and width and handed out as shared copies: the type
+// checker asks for these for nearly every expression.
 typet bv_type(const char *id, unsigned width)
 {
+  struct builtt
+  {
+    std::string id;
+    unsigned width;
+    typet type;
+  };
+  // Never destroyed, so trees released at exit may still share them.
+  static std::vector<builtt> *const built = new std::vector<builtt>();
+  for(const builtt &b : *built)
+    if(b.width == width && b.id == id)
+      return b.type;
+
   typet result{irep_idt(id)};
   result.set(QUORVEL_ID("width"), std::to_string(width));
+  built->push_back({id, width, result});
   return result;
 }
 
