@@ -14,7 +14,10 @@
 // text.
 //
 // Cost: the cost of the value-set operation of the instruction, plus, for
-// the range-keeping sets, one hand-over over every entry.
+// the range-keeping sets, a hand-over over what became valid at the from
+// point since the edge was last taken: the domain's value set records
+// where objects become valid from its construction on, so it must change
+// only through transform.
 #ifndef QUORVEL_POINTER_ANALYSIS_VALUE_SET_DOMAIN_FI_H
 #define QUORVEL_POINTER_ANALYSIS_VALUE_SET_DOMAIN_FI_H
 
@@ -34,7 +37,9 @@ public:
 
   value_sett value_set;
 
-  void initialize(const namespacet &) override { value_set.values.clear(); }
+  value_set_domain_fi_templatet() { empty(); }
+
+  void initialize(const namespacet &) override { empty(); }
 
   bool transform(const namespacet &ns, positiont from, positiont to) override
   {
@@ -101,9 +106,19 @@ public:
     get_reference_set(ns, expr, dest);
   }
 
-  void clear() override { value_set.values.clear(); }
+  void clear() override { empty(); }
 
 private:
+  // Empties values; the range-keeping sets record from here on what
+  // becomes valid where, which keeps each hand-over to what is new.
+  void empty()
+  {
+    if constexpr(value_sett::keeps_validity)
+      value_set.start_logging();
+    else
+      value_set.values.clear();
+  }
+
   void assign(const exprt &lhs, const exprt &rhs, const namespacet &ns)
   {
     if constexpr(value_sett::keeps_validity)

@@ -130,7 +130,7 @@ public:
           const typename V::object_mapt pending = v.temporary_values[identifier].object_map;
           typename V::entryt &entry = v.get_entry(identifier, "");
           for(const auto &o : pending.read())
-            v.insert_to(entry.object_map, o.first, o.second);
+            v.insert_to_entry(identifier, entry, o.first, o.second);
         }
       }
     }

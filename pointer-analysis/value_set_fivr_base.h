@@ -11,12 +11,21 @@
 //
 // Cost: handover visits every entry, and in each only the objects that
 // have a range in the from function; it copies a map shared with another
-// holder only when it extends a range in it.
+// holder only when it extends a range in it. The value set of an analysis
+// records where each object became valid (start_logging); its handover then
+// looks only at what became valid at the from point since the last
+// hand-over along the same edge, and at the assigned entries: constant work
+// per step where every entry is carried unchanged, at the price of one
+// record per object and point at which it became valid.
 #ifndef QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_BASE_H
 #define QUORVEL_POINTER_ANALYSIS_VALUE_SET_FIVR_BASE_H
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <language/language_util.h>
@@ -83,6 +92,9 @@ public:
   // pending entries join their entries; true when anything changed.
   bool handover()
   {
+    if(logging)
+      return handover_logged();
+
     bool result = false;
 
     std::vector<unsigned> carried;
@@ -130,7 +142,129 @@ public:
     return result;
   }
 
+  // ---- the hand-over of an analysis
+
+  // From now on every object that becomes valid at a point of an entry of
+  // values is recorded with the point, and handover looks only at what
+  // became valid at the from point since the last hand-over along the same
+  // edge: objects handed over before are valid at the to point already,
+  // since validity only grows. Empties values. The state must then change
+  // only through the operations of the analysis (assignments, calls,
+  // free, handover), which record what they make valid; handover without
+  // start_logging visits every entry and needs no record.
+  void start_logging()
+  {
+    this->values.clear();
+    facts_at.clear();
+    edges.clear();
+    logging = true;
+  }
+
+  // insert_to into the entry of values under `key`, recorded when logging.
+  bool insert_to_entry(const irep_idt &key, entryt &e, unsigned n, const objectt &object)
+  {
+    const bool was_valid =
+      logging && e.object_map.read().is_valid_at(n, this->to_function, this->to_location);
+    const bool result = insert_to(e.object_map, n, object);
+    if(logging && !was_valid)
+      facts_at[point(this->to_function, this->to_location)].push_back(factt{key, n});
+    return result;
+  }
+
 protected:
+  typedef std::uint64_t point_keyt;
+
+  // Object n of the entry under key became valid at a point.
+  struct factt
+  {
+    irep_idt key;
+    unsigned n;
+  };
+
+  // How much of the from point's record an edge has handed over, and what
+  // it could not because the entry was assigned at that time.
+  struct edge_logt
+  {
+    std::size_t handed = 0;
+    std::vector<factt> deferred;
+  };
+
+  struct edge_hasht
+  {
+    std::size_t operator()(const std::pair<point_keyt, point_keyt> &e) const
+    {
+      return std::hash<point_keyt>()(e.first * 0x9e3779b97f4a7c15ULL ^ e.second);
+    }
+  };
+
+  bool logging = false;
+  std::unordered_map<point_keyt, std::vector<factt>> facts_at;
+  std::unordered_map<std::pair<point_keyt, point_keyt>, edge_logt, edge_hasht> edges;
+
+  static point_keyt point(unsigned f, unsigned l) { return (point_keyt(f) << 32) | l; }
+
+  // handover on the record: the same effect as visiting every entry.
+  bool handover_logged()
+  {
+    bool result = false;
+
+    for(auto &t : temporary_values)
+    {
+      auto e = this->values.find(t.first);
+      if(e == this->values.end())
+        continue;
+      const object_mapt pending(t.second.object_map);
+      for(const auto &o : pending.read())
+        if(insert_to_entry(t.first, e->second, o.first, o.second))
+          result = true;
+    }
+
+    const point_keyt from = point(this->from_function, this->from_location);
+    const point_keyt to = point(this->to_function, this->to_location);
+    edge_logt &edge = edges[{from, to}];
+    std::vector<factt> deferred;
+
+    auto carry = [&](const factt &fact) {
+      if(temporary_values.count(fact.key) != 0)
+      {
+        deferred.push_back(fact);
+        return;
+      }
+      auto e = this->values.find(fact.key);
+      if(e == this->values.end())
+        return;
+      const object_map_dt &objects = e->second.object_map.read();
+      if(objects.count(fact.n) == 0 ||
+         !objects.is_valid_at(fact.n, this->from_function, this->from_location) ||
+         objects.is_valid_at(fact.n, this->to_function, this->to_location))
+        return;
+      e->second.object_map.write().set_valid_at(fact.n, this->to_function, this->to_location);
+      facts_at[to].push_back(fact);
+      result = true;
+    };
+
+    for(const factt &fact : edge.deferred)
+      carry(fact);
+
+    auto f_it = facts_at.find(from);
+    if(f_it != facts_at.end())
+    {
+      // the record of the from point grows here when from and to are one
+      std::vector<factt> &recorded = f_it->second;
+      const std::size_t end = recorded.size();
+      for(std::size_t i = edge.handed; i < end; i++)
+      {
+        const factt fact = recorded[i];
+        carry(fact);
+      }
+      edge.handed = end;
+    }
+
+    edge.deferred = std::move(deferred);
+    temporary_values.clear();
+    return result;
+  }
+
   bool insert_at(object_mapt &dest, unsigned n, const objectt &object, unsigned f,
                  unsigned l) const
   {

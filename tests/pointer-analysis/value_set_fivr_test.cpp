@@ -275,6 +275,62 @@ TYPED_TEST(value_set_fivr_test, handover_moves_validity_to_the_to_point)
   EXPECT_FALSE(v.handover());
 }
 
+// The hand-over of an analysis, which looks only at what became valid at
+// the from point since the last hand-over along the same edge, has the
+// effect of visiting every entry: on a walk that goes along one edge again
+// after the entry assigned there is no longer assigned, around a loop, and
+// onto a point where the edge from and to are one.
+TYPED_TEST(value_set_fivr_test, the_recorded_hand_over_visits_what_is_new)
+{
+  TypeParam full, logged;
+  logged.start_logging();
+  for(TypeParam *v : {&full, &logged})
+  {
+    v->get_entry("lg_a", "");
+    v->get_entry("lg_y", "");
+  }
+
+  struct stept
+  {
+    unsigned from, to;
+    // what is assigned on the edge: the entry and its one new object
+    std::vector<std::pair<std::string, std::string>> assigned;
+  };
+  const std::vector<stept> walk = {
+    {0, 1, {{"lg_a", "A"}, {"lg_y", "Y"}}},
+    {1, 2, {{"lg_y", "Z"}}},
+    {1, 2, {}},
+    {2, 3, {}},
+    {3, 1, {{"lg_a", "B"}}},
+    {1, 2, {}},
+    {2, 2, {{"lg_nowhere", "C"}}},
+    {2, 3, {}},
+  };
+
+  for(std::size_t i = 0; i < walk.size(); i++)
+  {
+    SCOPED_TRACE(i);
+    std::vector<bool> changed;
+    for(TypeParam *v : {&full, &logged})
+    {
+      v->from_function = v->to_function = f;
+      v->from_location = walk[i].from;
+      v->to_location = walk[i].to;
+      for(const auto &[key, object] : walk[i].assigned)
+        v->temporary_values[key].object_map = this->at({object}, walk[i].to);
+      changed.push_back(v->handover());
+    }
+    EXPECT_EQ(changed[0], changed[1]);
+    for(const char *key : {"lg_a", "lg_y"})
+      for(const char *object : {"A", "B", "Y", "Z"})
+        EXPECT_EQ(this->valid(logged.values.at(key).object_map, object),
+                  this->valid(full.values.at(key).object_map, object))
+          << key << " " << object;
+  }
+  EXPECT_EQ(this->valid(logged.values.at("lg_y").object_map, "Y"), "(1,1,3)");
+  EXPECT_EQ(this->valid(logged.values.at("lg_a").object_map, "A"), "(1,1,3)");
+}
+
 class value_set_fivr_only_test : public value_set_fivr_test<value_set_fivrt>
 {
 protected:
