@@ -294,7 +294,21 @@ private:
   std::vector<functiont> functions;
   std::size_t names = 0;
 
-  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); }
+  std::size_t pick(std::size_t n)
+  {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  }
+
+  // The parts joined in order: the parts of a braced list are evaluated
+  // left to right, unlike the operands of `+`, so a seed gives the same
+  // program whatever the compiler.
+  static std::string cat(std::initializer_list<std::string> parts)
+  {
+    std::string text;
+    for(const std::string &p : parts)
+      text += p;
+    return text;
+  }
   // An index drawn with the given weights.
   std::size_t pick_weighted(std::initializer_list<std::size_t> weights)
   {
@@ -387,7 +401,11 @@ private:
   {
     std::string text = type_name(t) + " " + name;
     for(unsigned d : t.dims)
-      text += "[" + std::to_string(d) + "]";
+    {
+      text += '[';
+      text += std::to_string(d);
+      text += ']';
+    }
     return text;
   }
 
@@ -619,13 +637,15 @@ private:
   {
     if(t.structure)
       return struct_value(*t.structure, scope, depth);
-    const std::string e = is_float(t) && pick(4) != 0 ? floating(scope, depth) : integer(scope, depth);
+    const std::string e =
+      is_float(t) && pick(4) != 0 ? floating(scope, depth) : integer(scope, depth);
     return "(" + type_name(t) + ")(" + e + ")";
   }
 
   // Objects of struct type k inside the scope's variables, by paths with
   // indices drawn now; pointers to structs give `*p`.
-  std::vector<std::string> struct_objects(std::size_t k, scopet &scope, bool writing, unsigned depth)
+  std::vector<std::string> struct_objects(std::size_t k, scopet &scope, bool writing,
+                                          unsigned depth)
   {
     std::vector<std::string> out;
     for(std::size_t i = 0; i < scope.variables.size(); i++)
@@ -668,21 +688,27 @@ private:
     return options[pick(options.size())];
   }
 
+  // A leaf of an expression: an object of the scope, a call, or a constant.
+  std::string operand(scopet &scope, bool floating, unsigned depth)
+  {
+    std::size_t scalar;
+    if(pick(2) != 0)
+      if(auto o = object(scope, floating, false, depth == 0 ? 0 : depth - 1, scalar))
+        return *o;
+    if(families.calls && depth > 0 && pick(3) == 0)
+      if(auto c = call(scope, floating, depth - 1))
+        return *c;
+    return constant(floating);
+  }
+
   // An integer expression free of undefined behaviour: arithmetic in
   // unsigned types, non-zero divisors, shift counts below 16.
   std::string integer(scopet &scope, unsigned depth)
   {
     if(depth == 0 || pick(4) == 0)
-    {
-      std::size_t scalar;
-      if(pick(2) != 0)
-        if(auto o = object(scope, false, false, depth == 0 ? 0 : depth - 1, scalar))
-          return *o;
-      if(families.calls && depth > 0 && pick(3) == 0)
-        if(auto c = call(scope, false, depth - 1))
-          return *c;
-      return constant(false);
-    }
+      return operand(scope, false, depth);
+    auto sub = [&] { return integer(scope, depth - 1); };
+    auto fsub = [&] { return floating(scope, depth - 1); };
     const char *wide = pick(2) ? "(unsigned long long)" : "(unsigned int)";
     // Operations that keep information are drawn more often than those
     // that tend to give 0 or 1.
@@ -690,35 +716,34 @@ private:
                           families.floats ? 3u : 1u, families.pointers ? 2u : 1u}))
     {
     case 0:
-      return std::string("(") + wide + integer(scope, depth - 1) + " + " + wide + integer(scope, depth - 1) + ")";
+      return cat({"(", wide, sub(), " + ", wide, sub(), ")"});
     case 1:
-      return std::string("(") + wide + integer(scope, depth - 1) + " - " + wide + integer(scope, depth - 1) + ")";
+      return cat({"(", wide, sub(), " - ", wide, sub(), ")"});
     case 2:
-      return std::string("(") + wide + integer(scope, depth - 1) + " * " + wide + integer(scope, depth - 1) + ")";
+      return cat({"(", wide, sub(), " * ", wide, sub(), ")"});
     case 3:
-      return std::string("(") + wide + integer(scope, depth - 1) + " / (" + wide + integer(scope, depth - 1) + " | 1u))";
+      return cat({"(", wide, sub(), " / (", wide, sub(), " | 1u))"});
     case 4:
-      return std::string("(") + wide + integer(scope, depth - 1) + " % (" + wide + integer(scope, depth - 1) + " | 2u))";
+      return cat({"(", wide, sub(), " % (", wide, sub(), " | 2u))"});
     case 5:
     {
       static const char *operators[] = {" & ", " ^ ", " | ", " ^ "};
-      return "(" + integer(scope, depth - 1) + operators[pick(4)] + integer(scope, depth - 1) + ")";
+      return cat({"(", sub(), operators[pick(4)], sub(), ")"});
     }
     case 6:
-      return std::string("(") + wide + integer(scope, depth - 1) + " << (" + integer(scope, depth - 1) + " & 15))";
+      return cat({"(", wide, sub(), " << (", sub(), " & 15))"});
     case 7:
       // Right shifts of negative values are arithmetic on both sides.
-      return "((int)" + integer(scope, depth - 1) + " >> (" + integer(scope, depth - 1) + " & 15))";
+      return cat({"((int)", sub(), " >> (", sub(), " & 15))"});
     case 8:
-      return "(" + integer(scope, depth - 1) + (pick(2) ? " < " : " == ") + integer(scope, depth - 1) + ")";
+      return cat({"(", sub(), pick(2) ? " < " : " == ", sub(), ")"});
     case 9:
-      return "(" + integer(scope, depth - 1) + " ? " + integer(scope, depth - 1) + " : " +
-             integer(scope, depth - 1) + ")";
+      return cat({"(", sub(), " ? ", sub(), " : ", sub(), ")"});
     case 10:
       if(families.floats)
       {
         static const char *relations[] = {" < ", " <= ", " == ", " != ", " > ", " >= "};
-        return "(" + floating(scope, depth - 1) + relations[pick(6)] + floating(scope, depth - 1) + ")";
+        return cat({"(", fsub(), relations[pick(6)], fsub(), ")"});
       }
       return "(!" + integer(scope, depth - 1) + ")";
     case 11:
@@ -766,30 +791,22 @@ private:
   std::string floating(scopet &scope, unsigned depth)
   {
     if(depth == 0 || pick(4) == 0)
-    {
-      std::size_t scalar;
-      if(pick(2) != 0)
-        if(auto o = object(scope, true, false, depth == 0 ? 0 : depth - 1, scalar))
-          return *o;
-      if(families.calls && depth > 0 && pick(3) == 0)
-        if(auto c = call(scope, true, depth - 1))
-          return *c;
-      return constant(true);
-    }
+      return operand(scope, true, depth);
+    auto sub = [&] { return integer(scope, depth - 1); };
+    auto fsub = [&] { return floating(scope, depth - 1); };
     static const char *operators[] = {" + ", " - ", " * ", " / "};
     switch(pick(7))
     {
     case 0:
     case 1:
     case 2:
-      return "(" + floating(scope, depth - 1) + operators[pick(4)] + floating(scope, depth - 1) + ")";
+      return cat({"(", fsub(), operators[pick(4)], fsub(), ")"});
     case 3:
-      return std::string(pick(2) ? "(double)" : "(float)") + "(" + integer(scope, depth - 1) + ")";
+      return cat({pick(2) ? "(double)(" : "(float)(", sub(), ")"});
     case 4:
       return "(float)(" + floating(scope, depth - 1) + ")";
     case 5:
-      return "(" + integer(scope, depth - 1) + " ? " + floating(scope, depth - 1) + " : " +
-             floating(scope, depth - 1) + ")";
+      return cat({"(", sub(), " ? ", fsub(), " : ", fsub(), ")"});
     default:
       return "(-" + floating(scope, depth - 1) + ")";
     }
@@ -851,15 +868,16 @@ private:
           const std::size_t k = pick(structs.size());
           std::vector<std::string> targets = struct_objects(k, scope, true, 1);
           if(!targets.empty())
-            return indent + targets[pick(targets.size())] + " = " + struct_value(k, scope, 2) + ";\n";
+            return cat({indent, targets[pick(targets.size())], " = ", struct_value(k, scope, 2),
+                        ";\n"});
         }
         break;
       case 4:
         if(!top)
           break;
-        return indent + "if(" + integer(scope, 2) + ")\n" + indent + "{\n" +
-               statement(scope, indent + "  ", false) + indent + "}\n" + indent + "else\n" +
-               indent + "{\n" + statement(scope, indent + "  ", false) + indent + "}\n";
+        return cat({indent, "if(", integer(scope, 2), ")\n", indent, "{\n",
+                    statement(scope, indent + "  ", false), indent, "}\n", indent, "else\n", indent,
+                    "{\n", statement(scope, indent + "  ", false), indent, "}\n"});
       case 5:
         if(top)
         {
@@ -909,13 +927,14 @@ private:
       const std::vector<std::string> targets = struct_objects(*result.structure, scope, true, 1);
       if(targets.empty())
         return std::nullopt;
-      return indent + targets[pick(targets.size())] + " = " + arguments(f, scope, 2) + ";\n";
+      return cat({indent, targets[pick(targets.size())], " = ", arguments(f, scope, 2), ";\n"});
     }
     std::size_t scalar;
     const std::optional<std::string> target = object(scope, is_float(result), true, 1, scalar);
     if(!target)
       return std::nullopt;
-    return indent + *target + " = (" + scalars()[scalar].name + ")" + arguments(f, scope, 2) + ";\n";
+    return indent + *target + " = (" + scalars()[scalar].name + ")" + arguments(f, scope, 2) +
+           ";\n";
   }
 
   static std::size_t find(const scopet &scope, const std::string &name)
