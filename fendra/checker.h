@@ -14,15 +14,17 @@
 // structs, pointers to variables and their parts (arithmetic, comparison and
 // subtraction within one array), function pointers, calls and declarations,
 // dynamic objects from the converted `malloc` and `free` (with the
-// prelude's allocation arrays, object numbers and offsets). Objects hold
-// values of their own type, not bytes. A function without a body returns
-// any value of its type (a pointer result is refused). Assumptions narrow a
-// nondeterministic integer to the values they leave it, also to the cases
-// of a disjunction, before it is enumerated.
+// prelude's allocation arrays, object numbers and offsets), unions (a
+// member reads the bytes another member wrote when both are numbers and the
+// written one covers them, low bytes first). Objects hold values of their
+// own type, not bytes. A function without a body returns any value of its
+// type (a pointer result is refused). Assumptions narrow a nondeterministic
+// integer to the values they leave it, also to the cases of a disjunction,
+// before it is enumerated.
 // A pointer or a floating-point variable has no value until the program
 // writes one into it, so neither is ever enumerated; copying such a
 // variable whole copies that it has none. A program outside that
-// (unions, threads, a type without a valid width, a pointer or a
+// (threads, a type without a valid width, a pointer or a
 // floating-point value read before it is written, an object read through a
 // pointer to another type, a conversion or an access C leaves undefined: out
 // of bounds, after free, a double or misplaced free) ends without a verdict

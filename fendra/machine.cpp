@@ -140,9 +140,11 @@ valuet machinet::zero(const typet &type)
     a->fill = zero(t.subtype());
     return valuet(std::shared_ptr<const arrayt>(std::move(a)));
   }
-  if(id == QUORVEL_ID("struct"))
+  if(id == QUORVEL_ID("struct") || id == QUORVEL_ID("union"))
   {
+    // All bytes zero: every member of a union reads zero.
     auto s = std::make_shared<structt>();
+    s->is_union = id == QUORVEL_ID("union");
     for(const auto &c : t.find(QUORVEL_ID("components")).get_sub())
       s->members.push_back(zero(static_cast<const typet &>(c.find(QUORVEL_ID("type")))));
     return valuet(std::shared_ptr<const structt>(std::move(s)));
@@ -207,6 +209,31 @@ valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
       st->members.push_back(
         nondet(static_cast<const typet &>(comp.find(QUORVEL_ID("type"))), s, origin));
     return valuet(std::shared_ptr<const structt>(std::move(st)));
+  }
+  if(id == QUORVEL_ID("union"))
+  {
+    // Undetermined bytes, seen through the widest member (the first of
+    // those): a narrower one reads its low bytes.
+    auto u = std::make_shared<structt>();
+    u->is_union = true;
+    const auto &components = t.find(QUORVEL_ID("components")).get_sub();
+    std::size_t widest = 0;
+    mp_integer widest_size = -1;
+    for(std::size_t i = 0; i < components.size(); i++)
+    {
+      const mp_integer size = pointer_offset_size(
+        ns, static_cast<const typet &>(components[i].find(QUORVEL_ID("type"))));
+      if(size > widest_size)
+      {
+        widest = i;
+        widest_size = size;
+      }
+    }
+    u->members.resize(components.size());
+    if(!components.empty())
+      u->members[widest] =
+        nondet(static_cast<const typet &>(components[widest].find(QUORVEL_ID("type"))), s);
+    return valuet(std::shared_ptr<const structt>(std::move(u)));
   }
   if(id == QUORVEL_ID("floatbv"))
   {
@@ -485,6 +512,7 @@ valuet machinet::read(const objreft &r, statet &s, bool copy)
   // has read yet is drawn now and stored, so reading it again agrees.
   typet type = root_type(r, s);
   const valuet *v = &root_value(r, s);
+  valuet punned;
   for(std::size_t i = 0; i < r.path.size(); i++)
   {
     const typet &t = follow_type(ns, type);
@@ -516,6 +544,21 @@ valuet machinet::read(const objreft &r, statet &s, bool copy)
       }
       else
         v = &a.fill;
+    }
+    else if(t.id() == QUORVEL_ID("union"))
+    {
+      if(!v->is_struct() || p.member >= v->get_struct().members.size())
+        throw undecidedt("a member of something that is not a struct");
+      type = component_type(t, p.member);
+      const valuet &own = v->get_struct().members[p.member];
+      if(own.is_none())
+      {
+        // Read through another member: a number, or an aggregate of zeros.
+        punned = union_member(v->get_struct(), t, p.member, s);
+        v = &punned;
+      }
+      else
+        v = &own;
     }
     else
     {
@@ -564,6 +607,15 @@ void write_path(valuet &slot, const std::vector<path_elemt> &path,
     if(!slot.is_struct() || p.member >= slot.get_struct().members.size())
       throw undecidedt("a member of something that is not a struct");
     auto st = std::make_shared<structt>(slot.get_struct());
+    if(st->is_union)
+    {
+      // The member written holds the bytes now; the others are read from it.
+      if(i + 1 < path.size() && st->members[p.member].is_none())
+        throw undecidedt("a part of a union member is written while another member holds the bytes");
+      for(std::size_t m = 0; m < st->members.size(); m++)
+        if(m != p.member)
+          st->members[m] = valuet();
+    }
     write_path(st->members[p.member], path, i + 1, v);
     slot = valuet(std::shared_ptr<const structt>(std::move(st)));
   }
@@ -612,7 +664,7 @@ typet machinet::type_of(const objreft &r, const statet &s)
     const typet &f = follow_type(ns, t);
     if(p.is_index && f.id() != QUORVEL_ID("array"))
       throw undecidedt("an index into something that is not an array");
-    if(!p.is_index && f.id() != QUORVEL_ID("struct"))
+    if(!p.is_index && f.id() != QUORVEL_ID("struct") && f.id() != QUORVEL_ID("union"))
       throw undecidedt("a member of something that is not a struct");
     t = p.is_index ? f.subtype() : component_type(f, p.member);
   }
@@ -639,6 +691,8 @@ mp_integer machinet::byte_offset(const objreft &r, const statet &s)
                               components[p.member].get(QUORVEL_ID("name")));
       t = member;
     }
+    else if(!p.is_index && f.id() == QUORVEL_ID("union"))
+      t = component_type(f, p.member); // every member starts at the union's start
     else
       throw undecidedt("the offset of a pointer into something that is not an aggregate");
   }
@@ -788,7 +842,7 @@ bool is_bitwise(const irep_idt &id)
 
 bool is_aggregate(const irep_idt &id)
 {
-  return id == QUORVEL_ID("struct") || id == QUORVEL_ID("array") ||
+  return id == QUORVEL_ID("struct") || id == QUORVEL_ID("union") || id == QUORVEL_ID("array") ||
          id == QUORVEL_ID("array_of") || id == QUORVEL_ID("with");
 }
 }
@@ -860,10 +914,12 @@ valuet machinet::eval_access(const exprt &e, statet &s, bool copy)
   if(id == QUORVEL_ID("member") && n == 1 && !is_variable_access(e.op0().id()))
   {
     valuet st = eval(e.op0(), s);
-    auto m = component_number(follow_type(ns, e.op0().type()),
-                              e.get(QUORVEL_ID("component_name")));
+    const typet &t = follow_type(ns, e.op0().type());
+    auto m = component_number(t, e.get(QUORVEL_ID("component_name")));
     if(!m || !st.is_struct() || *m >= st.get_struct().members.size())
       throw undecidedt("a member of something that is not a struct");
+    if(st.get_struct().members[*m].is_none() && t.id() == QUORVEL_ID("union"))
+      return union_member(st.get_struct(), t, *m, s);
     return st.get_struct().members[*m];
   }
   return read(eval_lvalue(e, s), s, copy);
@@ -951,6 +1007,18 @@ valuet machinet::eval_aggregate(const exprt &e, statet &s)
     a->fill = zero(follow_type(ns, e.type()).subtype());
     return valuet(std::shared_ptr<const arrayt>(std::move(a)));
   }
+  if(id == QUORVEL_ID("union") && n == 1)
+  {
+    const typet &t = follow_type(ns, e.type());
+    auto m = component_number(t, e.get(QUORVEL_ID("component_name")));
+    if(t.id() != QUORVEL_ID("union") || !m)
+      throw undecidedt("a union value of something that is not a union");
+    auto u = std::make_shared<structt>();
+    u->is_union = true;
+    u->members.resize(t.find(QUORVEL_ID("components")).get_sub().size());
+    u->members[*m] = eval_keep(e.op0(), s);
+    return valuet(std::shared_ptr<const structt>(std::move(u)));
+  }
   if(id == QUORVEL_ID("array_of") && n == 1)
   {
     auto a = std::make_shared<arrayt>();
@@ -974,6 +1042,9 @@ valuet machinet::eval_aggregate(const exprt &e, statet &s)
       if(m && *m < old.get_struct().members.size())
       {
         auto st = std::make_shared<structt>(old.get_struct());
+        if(st->is_union)
+          for(auto &other : st->members)
+            other = valuet();
         st->members[*m] = v;
         return valuet(std::shared_ptr<const structt>(std::move(st)));
       }
@@ -2051,5 +2122,65 @@ void machinet::give_type(const objreft &r, const typet &pointer_type, statet &s)
   w.type = dynamic_types.number(type);
   w.untyped = false;
   w.value = std::move(value);
+}
+}
+
+namespace fendra
+{
+namespace
+{
+// Types whose values are kept as one number with a fixed byte size.
+bool is_number_type(const typet &t)
+{
+  return is_bv(t) || t.id() == QUORVEL_ID("floatbv") || t.id() == QUORVEL_ID("c_enum") ||
+         t.id() == QUORVEL_ID("bool");
+}
+}
+
+valuet machinet::union_member(const structt &u, const typet &t, std::size_t m, statet &s)
+{
+  const typet &want = follow_type(ns, component_type(t, m));
+  const mp_integer want_size = pointer_offset_size(ns, want);
+  // Every member with a value reads the same bytes: take one that covers
+  // those of `m`.
+  for(std::size_t i = 0; i < u.members.size(); i++)
+  {
+    const valuet &held = u.members[i];
+    if(held.is_none())
+      continue;
+    const typet &have = follow_type(ns, component_type(t, i));
+    const mp_integer have_size = pointer_offset_size(ns, have);
+    if(have_size < want_size)
+      continue;
+    if(!is_number_type(have) || want_size <= 0)
+      throw undecidedt("a union member is read through a member that is not a number");
+    const mp_integer bits = as_integer(force(held));
+    if(!is_number_type(want))
+    {
+      // Zero bytes (a union of static lifetime) read as zero in any type.
+      if(bits == 0)
+        return zero(want);
+      throw undecidedt("a union member is read through a member that is not a number");
+    }
+    // The low bytes come first (little endian): the value modulo 2^bits.
+    const mp_integer modulus = power(mp_integer(2), want_size * 8);
+    mp_integer low = bits % modulus;
+    if(low < 0)
+      low += modulus;
+    if(want.id() == QUORVEL_ID("bool"))
+    {
+      if(low > 1)
+        throw undecidedt("a union member of type _Bool is read from bytes other than 0 or 1");
+      return valuet(low == 1);
+    }
+    if(want.id() == QUORVEL_ID("floatbv"))
+    {
+      if(width_of(want) != want_size * 8)
+        throw undecidedt("a floating-point union member of a malformed size");
+      return valuet(low);
+    }
+    return normalise(low, want);
+  }
+  throw undecidedt("a union member is read whose bytes were not all written");
 }
 }

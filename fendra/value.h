@@ -161,9 +161,13 @@ struct arrayt
   mutable aggregate_keyt key;
 };
 
+// A struct's members; or a union's: there every member that has a value
+// reads the union's bytes in its type, and the others (no value) are read
+// from one that has (see machinet::union_member).
 struct structt
 {
   std::vector<valuet> members;
+  bool is_union = false;
   mutable aggregate_keyt key;
 };
 

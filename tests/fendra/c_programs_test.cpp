@@ -334,12 +334,42 @@ TEST(c_programs, a_value_not_yet_written_is_copied_not_used)
   });
 }
 
+// Unions on the 32-bit little-endian data model: a member reads the bytes
+// the last write left, a narrower one the low bytes.
+TEST(c_programs, union_members_share_their_bytes)
+{
+  const std::string decls = "void *malloc(unsigned int n);"
+                            " union U { int i; char c; float f; unsigned short h; _Bool b;"
+                            " struct { char a, b; } s; };";
+  check_table({
+    {"int main(void) { union U u; u.i = 0x01020304; assert(u.c == 4 && u.h == 0x0304);"
+     " u.i = -1; assert(u.h == 65535 && u.c == -1); u.c = 1; assert(u.b);"
+     " union U v = u; v.f = 1.0f; assert(v.i == 0x3f800000 && u.c == 1);"
+     " int *p = &v.i; *p = 7; assert(v.c == 7); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { union U u; u.i = 0x01020304; assert(u.c == 1); return 0; }", "FAILED"},
+    // Initialisers, static zero bytes, unions inside structures and on the heap.
+    {"union U g; struct W { int tag; union U u; };"
+     " union U make(int x) { union U r = {x}; return r; }"
+     " int main(void) { assert(g.f == 0.0f && g.s.b == 0); union U u = make(258);"
+     " assert(u.c == 2); struct W w; w.u.h = 0x4142; w.tag = 1; assert(w.u.c == 0x42);"
+     " union U *d = malloc(sizeof(union U)); d->i = 513; assert(d->c == 1 && d->h == 513);"
+     " return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { union U u; u.c = 1; return u.i; }",
+     "a union member is read whose bytes were not all written"},
+    {"int main(void) { union { int *p; int i; } x; int a; x.p = &a; return x.i; }",
+     "a union member is read through a member that is not a number"},
+    {"int main(void) { union U u; u.i = 0; u.s.a = 1; return 0; }",
+     "a part of a union member is written while another member holds the bytes"},
+    {"int main(void) { union U u; u.c = 2; return u.b; }",
+     "a union member of type _Bool is read from bytes other than 0 or 1"},
+  }, decls);
+}
+
 TEST(c_programs, what_the_checker_does_not_execute_is_named)
 {
   check_table({
-    {"union U { int i; char c; }; int main(void) { union U u; u.i = 1; assert(u.i == 1);"
-     " return 0; }",
-     "unsupported type `union'"},
     // The object is kept as values, not bytes.
     {"int main(void) { int x = 300; char *c = (char *)&x; return *c; }",
      "an object is accessed through a pointer to another type"},
