@@ -16,8 +16,9 @@
 // dynamic objects from the converted `malloc` and `free` (with the
 // prelude's allocation arrays, object numbers and offsets), unions (a
 // member reads the bytes another member wrote when both are numbers and the
-// written one covers them, low bytes first). Objects hold values of their
-// own type, not bytes. A function without a body returns any value of its
+// written one covers them, low bytes first), output (which changes no
+// state; its arguments are evaluated). Objects hold values of their own
+// type, not bytes. A function without a body returns any value of its
 // type (a pointer result is refused). Assumptions narrow a nondeterministic
 // integer to the values they leave it, also to the cases of a disjunction,
 // before it is enumerated.

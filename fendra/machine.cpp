@@ -931,6 +931,13 @@ valuet machinet::eval_nondet(const exprt &e, statet &s)
      e.get(QUORVEL_ID("statement")) == QUORVEL_ID("malloc"))
     return allocate(e, s);
   if(e.id() == QUORVEL_ID("sideeffect") &&
+     e.get(QUORVEL_ID("statement")) == QUORVEL_ID("printf"))
+  {
+    // What it returns (the characters written) is left open.
+    print(e, s);
+    return nondet(e.type(), s);
+  }
+  if(e.id() == QUORVEL_ID("sideeffect") &&
      e.get(QUORVEL_ID("statement")) != QUORVEL_ID("nondet"))
     throw undecidedt("unsupported side effect `" +
                      e.get(QUORVEL_ID("statement")).as_string() + "'");
@@ -1960,6 +1967,8 @@ step_resultt machinet::step(statet &s, eventst &events)
       expression_statement(code.op0());
     else if(statement == QUORVEL_ID("free") && code.operands().size() == 1)
       free_object(code.op0(), s);
+    else if(statement == QUORVEL_ID("printf"))
+      print(code, s);
     else if(statement != QUORVEL_ID("skip") && statement != QUORVEL_ID("dead") &&
             statement != QUORVEL_ID("output") && !statement.empty())
       throw undecidedt("unsupported statement `" + statement.as_string() + "'");
@@ -2182,5 +2191,16 @@ valuet machinet::union_member(const structt &u, const typet &t, std::size_t m, s
     return normalise(low, want);
   }
   throw undecidedt("a union member is read whose bytes were not all written");
+}
+}
+
+namespace fendra
+{
+void machinet::print(const exprt &e, statet &s)
+{
+  // Output changes nothing the program can observe; its arguments are still
+  // evaluated, so that reading one C leaves undefined ends undecided.
+  for(const auto &argument : e.operands())
+    eval_keep(argument, s);
 }
 }

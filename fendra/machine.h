@@ -124,6 +124,8 @@ private:
   valuet allocate(const exprt &e, statet &s);
   void free_object(const exprt &pointer, statet &s);
   valuet eval_pointer_query(const exprt &e, statet &s);
+  // An output call (statement or side effect): evaluates its arguments.
+  void print(const exprt &e, statet &s);
   // An object allocated as bytes takes the type of the first pointer other
   // than to bytes that its start is converted to, while its contents still
   // read the same in that type (all undetermined or all zero).

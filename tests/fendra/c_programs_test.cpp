@@ -174,6 +174,15 @@ TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
     {"unsigned char ext(void); int main(void) { unsigned char c = ext(); assert(c != 200);"
      " return 0; }",
      "FAILED"},
+    // Output changes no state, but its arguments are read as C reads them.
+    {"int printf(const char *f, ...); int main(void) { int x = 3; printf(\"x=%d\\n\", x++);"
+     " int n = printf(\"%s\", \"abc\"); assert(x == 4); return 0; }",
+     "SUCCESSFUL"},
+    {"int printf(const char *f, ...); int main(void) { int x = 3; printf(\"%d\", x); assert(x == 4);"
+     " return 0; }",
+     "FAILED"},
+    {"int printf(const char *f, ...); int main(void) { int *p = 0; printf(\"%d\", *p); return 0; }",
+     "a null pointer is dereferenced"},
   });
 }
 
