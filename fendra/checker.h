@@ -17,7 +17,8 @@
 // prelude's allocation arrays, object numbers and offsets), unions (a
 // member reads the bytes another member wrote when both are numbers and the
 // written one covers them, low bytes first), output (which changes no
-// state; its arguments are evaluated). Objects hold values of their own
+// state; its arguments are evaluated), `abs` of integers and floating
+// point. Objects hold values of their own
 // type, not bytes. A function without a body returns any value of its
 // type (a pointer result is refused). Assumptions narrow a nondeterministic
 // integer to the values they leave it, also to the cases of a disjunction,

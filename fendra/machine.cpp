@@ -884,6 +884,23 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
     return eval_bitwise(e, s);
   if(is_aggregate(id))
     return eval_aggregate(e, s);
+  if(id == QUORVEL_ID("abs") && e.operands().size() == 1)
+  {
+    const typet &t = follow_type(ns, e.type());
+    const mp_integer v = as_integer(eval(e.op0(), s));
+    if(t.id() == QUORVEL_ID("floatbv"))
+    {
+      // The bit pattern without its sign bit.
+      const mp_integer sign = power(mp_integer(2), mp_integer(static_cast<long>(width_of(t) - 1)));
+      return valuet(v >= sign ? v - sign : v);
+    }
+    if(!is_integral(t))
+      throw undecidedt("`abs' of a value that is not a number");
+    const mp_integer magnitude = v < 0 ? -v : v;
+    if(!(normalise(magnitude, t).get_integer() == magnitude))
+      throw undecidedt("`abs' of the most negative integer");
+    return valuet(magnitude);
+  }
   if((id == QUORVEL_ID("pointer_object") || id == QUORVEL_ID("pointer_offset") ||
       id == QUORVEL_ID("is_dynamic_object")) &&
      e.operands().size() == 1)

@@ -87,6 +87,9 @@ TEST(c_programs, floating_point_is_ieee_arithmetic_in_the_rounding_mode_set)
      " assert(f * 3.0f == 1.0f); return 0; }",
      "SUCCESSFUL"},
     {"int main(void) { double a = 0.1 * 3; assert(a == 0.3); return 0; }", "FAILED"},
+    {"int main(void) { double d = -2.5; assert(__ZANTHEK_fabs(d) == 2.5 && __ZANTHEK_fabs(2.5) == 2.5);"
+     " assert(__ZANTHEK_fabsf(-0.0f) == 0.0f && 1.0 / __ZANTHEK_fabs(-0.0) > 0); return 0; }",
+     "SUCCESSFUL"},
     // NaN is unequal to everything and unordered; zeros are equal but keep
     // their sign.
     {"int main(void) { double z = 0.0; double n = z / z; assert(n != n);"
@@ -379,6 +382,8 @@ TEST(c_programs, union_members_share_their_bytes)
 TEST(c_programs, what_the_checker_does_not_execute_is_named)
 {
   check_table({
+    {"int main(void) { int x = -2147483647 - 1; return __ZANTHEK_abs(x); }",
+     "`abs' of the most negative integer"},
     // The object is kept as values, not bytes.
     {"int main(void) { int x = 300; char *c = (char *)&x; return *c; }",
      "an object is accessed through a pointer to another type"},
