@@ -9,7 +9,9 @@
 // What it executes: integers, bit vectors up to max_bit_width (1024) bits
 // (bit operators up to 64), Booleans, exact rationals, enumerations,
 // floating point (kept as bit patterns, computed by the system's IEEE
-// arithmetic in the rounding mode the program sets), arrays, strings and
+// arithmetic in the rounding mode the program sets), fixed point (kept as
+// scaled values, computed by the system's fixed-point arithmetic; a value
+// beyond its format is undecided), arrays, strings and
 // string literals (never written),
 // structs, pointers to variables and their parts (arithmetic, comparison and
 // subtraction within one array), function pointers, calls and declarations,

@@ -3,6 +3,7 @@
 #include <fendra/choice.h>
 
 #include <util/arith_tools.h>
+#include <util/fixedbv.h>
 #include <util/pointer_offset_size.h>
 #include <util/rational_tools.h>
 #include <util/std_code.h>
@@ -132,6 +133,11 @@ valuet machinet::zero(const typet &type)
     width_of(t);
     return valuet(mp_integer(0)); // the bit pattern of +0
   }
+  if(id == QUORVEL_ID("fixedbv"))
+  {
+    fixed_spec(t);
+    return valuet(mp_integer(0));
+  }
   if(id == QUORVEL_ID("pointer"))
     return valuet(objreft());
   if(id == QUORVEL_ID("array"))
@@ -248,6 +254,18 @@ valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
     c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w))) - 1;
     return s.draw(c);
   }
+  if(id == QUORVEL_ID("fixedbv"))
+  {
+    // As floating point: no value until written; as the result of a
+    // function without a body, any scaled value the width holds.
+    const std::size_t w = fixed_spec(t).width;
+    if(origin.empty())
+      return valuet();
+    c.kind = choicet::kindt::integer;
+    c.lower = -power(mp_integer(2), mp_integer(static_cast<long>(w - 1)));
+    c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w - 1))) - 1;
+    return s.draw(c);
+  }
   if(id == QUORVEL_ID("pointer"))
   {
     // A pointer only ever holds addresses the program gives it: no value
@@ -336,6 +354,15 @@ valuet machinet::constant(const exprt &e)
        bits.find_first_not_of("01") != std::string::npos)
       throw undecidedt("a malformed floating-point constant");
     return valuet(binary2integer(bits, false));
+  }
+  if(id == QUORVEL_ID("fixedbv"))
+  {
+    // A fixed-point value is kept as its scaled value, in two's complement.
+    const std::string &bits = value.as_string();
+    if(bits.empty() || bits.size() != fixed_spec(t).width ||
+       bits.find_first_not_of("01") != std::string::npos)
+      throw undecidedt("a malformed fixed-point constant");
+    return valuet(binary2integer(bits, true));
   }
   if(id == QUORVEL_ID("array") && e.id() == QUORVEL_ID("string-constant"))
   {
@@ -876,6 +903,8 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
     return eval_relation(e, s);
   if(is_arithmetic(id) && follow_type(ns, e.type()).id() == QUORVEL_ID("floatbv"))
     return eval_float(e, s);
+  if(is_arithmetic(id) && follow_type(ns, e.type()).id() == QUORVEL_ID("fixedbv"))
+    return eval_fixed(e, s);
   if(is_arithmetic(id))
     return eval_arithmetic(e, s);
   if(id == QUORVEL_ID("typecast") && e.operands().size() == 1)
@@ -1245,6 +1274,112 @@ valuet machinet::eval_float(const exprt &e, statet &s)
   return valuet(r.pack());
 }
 
+fixedbv_spect machinet::fixed_spec(const typet &t) const
+{
+  const std::size_t w = width_of(t);
+  const std::string &text = t.get(QUORVEL_ID("integer_bits")).as_string();
+  if(text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
+     std::stoul(text) > w)
+    throw undecidedt("a fixed-point type of a malformed format");
+  return fixedbv_spect(static_cast<unsigned>(w), static_cast<unsigned>(std::stoul(text)));
+}
+
+valuet machinet::from_fixed(const fixedbvt &f) const
+{
+  // The width holds the scaled value in two's complement. A value beyond
+  // it would wrap around when stored, which the floating-point number the
+  // program means never does: no verdict rests on that.
+  const mp_integer half = power(mp_integer(2), mp_integer(static_cast<long>(f.spec.width - 1)));
+  if(f.get_value() >= half || f.get_value() < -half)
+    throw undecidedt("a fixed-point value out of the range of its format");
+  return valuet(f.get_value());
+}
+
+namespace
+{
+fixedbvt as_fixed(const valuet &v, const fixedbv_spect &spec)
+{
+  if(!v.is_integer())
+    throw undecidedt("a fixed-point value that is not a number");
+  fixedbvt f(spec);
+  f.set_value(v.get_integer());
+  return f;
+}
+}
+
+valuet machinet::eval_fixed(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const typet &t = follow_type(ns, e.type());
+  const auto &ops = e.operands();
+  if(ops.empty())
+    throw undecidedt("an arithmetic expression without operands");
+  for(const auto &op : ops)
+    if(!(follow_type(ns, op.type()) == t))
+      throw undecidedt("fixed-point arithmetic on operands of another type");
+  const fixedbv_spect spec = fixed_spec(t);
+  fixedbvt r = as_fixed(eval(ops[0], s), spec);
+  if(id == QUORVEL_ID("unary-"))
+  {
+    if(ops.size() != 1)
+      throw undecidedt("a negation without one operand");
+    r.negate();
+    return from_fixed(r);
+  }
+  if(ops.size() < 2 || id == QUORVEL_ID("mod"))
+    throw undecidedt("unsupported fixed-point operator `" + id.as_string() + "'");
+  for(std::size_t i = 1; i < ops.size(); i++)
+  {
+    const fixedbvt x = as_fixed(eval(ops[i], s), spec);
+    if(id == QUORVEL_ID("+"))
+      r.set_value(r.get_value() + x.get_value());
+    else if(id == QUORVEL_ID("-"))
+      r.set_value(r.get_value() - x.get_value());
+    else if(id == QUORVEL_ID("*"))
+      r *= x;
+    else
+    {
+      if(x.is_zero())
+        throw undecidedt("a division by zero");
+      r /= x;
+    }
+    from_fixed(r); // each step fits the format
+  }
+  return from_fixed(r);
+}
+
+valuet machinet::fixed_typecast(const valuet &v, const typet &from, const typet &to)
+{
+  if(from.id() == QUORVEL_ID("fixedbv"))
+  {
+    fixedbvt f = as_fixed(v, fixed_spec(from));
+    if(to.id() == QUORVEL_ID("bool"))
+      return valuet(!f.is_zero());
+    if(to.id() == QUORVEL_ID("fixedbv"))
+    {
+      f.round(fixed_spec(to));
+      return from_fixed(f);
+    }
+    if(is_integral(to))
+    {
+      // Toward zero; a value the type cannot hold is undefined, as for
+      // floating point.
+      const mp_integer i = f.to_integer();
+      if(!(normalise(i, to).get_integer() == i))
+        throw undecidedt("a fixed-point value out of the range of `" + to.id().as_string() +
+                         "' is converted to it");
+      return valuet(i);
+    }
+    throw undecidedt("unsupported conversion of a fixed-point value to `" +
+                     to.id().as_string() + "'");
+  }
+  if(!v.is_integer() && !v.is_bool())
+    throw undecidedt("unsupported conversion to `fixedbv' from `" + from.id().as_string() + "'");
+  fixedbvt f(fixed_spec(to));
+  f.from_integer(as_integer(v));
+  return from_fixed(f);
+}
+
 valuet machinet::eval_relation(const exprt &e, statet &s)
 {
   const irep_idt &id = e.id();
@@ -1361,6 +1496,8 @@ valuet machinet::eval_typecast(const exprt &e, statet &s)
     throw undecidedt("unsupported conversion of a floating-point value to `" +
                      to.id().as_string() + "'");
   }
+  if(from.id() == QUORVEL_ID("fixedbv") || to.id() == QUORVEL_ID("fixedbv"))
+    return fixed_typecast(v, from, to);
   if(to.id() == QUORVEL_ID("floatbv"))
   {
     ieee_floatt f{ieee_float_spect(to_floatbv_type(to))};

@@ -13,6 +13,7 @@
 #include <fendra/state.h>
 
 #include <util/context.h>
+#include <util/fixedbv.h>
 #include <util/ieee_float.h>
 #include <util/namespace.h>
 #include <util/numbering.h>
@@ -104,6 +105,12 @@ private:
   // rounding mode the program set.
   ieee_floatt to_float(const valuet &v, const typet &t, statet &s);
   ieee_floatt::rounding_modet rounding_mode(statet &s);
+  // Fixed point: a value is its scaled value in two's complement of the
+  // type's width, computed by the system's fixed-point arithmetic.
+  valuet eval_fixed(const exprt &e, statet &s);
+  fixedbv_spect fixed_spec(const typet &t) const;
+  valuet from_fixed(const fixedbvt &f) const;
+  valuet fixed_typecast(const valuet &v, const typet &from, const typet &to);
   valuet eval_aggregate(const exprt &e, statet &s); // struct, union, array, with
   // Member `m` of the union value `u` of type `t` (followed): its own value,
   // or the low bytes of another member's value that holds at least as many.

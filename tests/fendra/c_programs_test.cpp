@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,10 +21,15 @@ struct caset
   const char *expected;
 };
 
+// Changes the fixture's data model before the program is compiled.
+using data_modelt = std::function<void()>;
+
 // The verdict line of the checker on a C text, or the reason it gives up.
-std::string verdict(const std::string &text)
+std::string verdict(const std::string &text, const data_modelt &data_model = {})
 {
   c_programt p;
+  if(data_model)
+    data_model();
   if(p.compile(text))
     return "does not compile: " + p.messages();
   std::ostringstream out;
@@ -45,10 +51,11 @@ std::string verdict(const std::string &text)
 }
 
 // Each program is compiled after the declarations `prefix`.
-void check_table(const std::vector<caset> &table, const std::string &prefix = "")
+void check_table(const std::vector<caset> &table, const std::string &prefix = "",
+                 const data_modelt &data_model = {})
 {
   for(const caset &c : table)
-    EXPECT_EQ(verdict(prefix + c.program), c.expected) << c.program;
+    EXPECT_EQ(verdict(prefix + c.program, data_model), c.expected) << c.program;
 }
 
 TEST(c_programs, integers_wrap_divide_and_shift_as_c_does)
@@ -110,7 +117,49 @@ TEST(c_programs, floating_point_is_ieee_arithmetic_in_the_rounding_mode_set)
      "a floating-point value out of the range of `signedbv' is converted to it"},
     {"int main(void) { double z = 0.0; int i = (int)(z / z); return i; }",
      "a floating-point value that is not a number is converted to an integer"},
+    // On this data model long double is double.
+    {"int main(void) { long double x = 1.0L / 3; double d = 1.0 / 3; assert(x == d);"
+     " assert(sizeof(long double) == 8); return 0; }",
+     "SUCCESSFUL"},
   });
+  // A data model with a wider long double (64 fraction bits) computes in it.
+  check_table({
+    {"int main(void) { long double x = 1.0L / 3; double d = 1.0 / 3; assert(x != d);"
+     " assert((double)x == d); long double y = 9007199254740993.0L;"
+     " assert(y - 9007199254740992.0L == 1.0L); assert(sizeof(long double) == 10); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { long double x = 1.0L / 3; double d = 1.0 / 3; assert(x == d); return 0; }",
+     "FAILED"},
+  }, "", [] { config.ansi_c.long_double_width = 80; });
+}
+
+// The data model of the compile program stores float, double and long
+// double in fixed point: 32 and 64 bits with half of them before the
+// binary point.
+TEST(c_programs, fixed_point_where_the_data_model_selects_it)
+{
+  const data_modelt fixed = [] { config.ansi_c.fixed_for_float = true; };
+  check_table({
+    {"int main(void) { double a = 1.5; double b = a * 2; assert(b == 3.0); double c = b / 4;"
+     " assert(c == 0.75 && -c < 0 && c > 0.5); int i = (int)(c * 10); assert(i == 7);"
+     " float f = 2.25f; assert((double)f == 2.25 && (int)-f == -2); long double l = c;"
+     " assert(l == 0.75L); assert(sizeof(double) == 8); if(c - 0.75) assert(0); return 0; }",
+     "SUCCESSFUL"},
+    // 1/3 keeps 32 fraction bits, truncated: three of it fall short of 1.
+    {"int main(void) { double x = 1.0 / 3; assert(x * 3 == 1.0); return 0; }", "FAILED"},
+    {"int main(void) { double x = 1.0 / 3; assert(x * 3 < 1.0 && x * 3 > 0.999999); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { double z = 0; double y = 1 / z; return 0; }", "a division by zero"},
+    // A value beyond the format would wrap around: no verdict rests on it.
+    {"int main(void) { int n = 40000; float f = n; return 0; }",
+     "a fixed-point value out of the range of its format"},
+    {"int main(void) { float f = 30000; f = f + f; return 0; }",
+     "a fixed-point value out of the range of its format"},
+    {"int main(void) { double d = 100000.5; short s = (short)d; return s; }",
+     "a fixed-point value out of the range of `signedbv' is converted to it"},
+    {"double ext(void); int main(void) { double d = ext(); assert(d != 2.5); return 0; }",
+     "a nondeterministic value is too wide to enumerate: the result of `c::ext'"},
+  }, "", fixed);
 }
 
 TEST(c_programs, aggregates_strings_and_pointers_within_an_object)
