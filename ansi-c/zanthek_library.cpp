@@ -614,6 +614,14 @@ inline void *calloc(size_t nmemb, size_t size)
   __ZANTHEK_HIDE:;
   void *res;
   res=malloc(nmemb*size);
+  // calloc's block reads as zeros: left uncleared, a program reading it
+  // could be shown to fail where it cannot
+  if(res)
+  {
+    char *bytes=(char *)res;
+    for(size_t i=0; i<nmemb*size; i++)
+      bytes[i]=0;
+  }
   #ifdef __ZANTHEK_STRING_ABSTRACTION
   __ZANTHEK_is_zero_string(res)=1;
   __ZANTHEK_zero_string_length(res)=0;

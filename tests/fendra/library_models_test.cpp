@@ -123,6 +123,9 @@ TEST(library_models, strings_memory_and_abs)
     {"char b[4] = \"abc\"; memset(b, 'x', 2); assert(b[2] == 'x');", false},
     {"assert(abs(-4) == 4 && abs(3) == 3 && abs(0) == 0);", true},
     {"assert(abs(-4) == -4);", false},
+    {"int *p = calloc(3, sizeof(int)); assert(p[0] == 0 && p[2] == 0);", true},
+    {"int *p = calloc(3, sizeof(int)); p[1] = 7; assert(p[1] == 7 && p[2] == 0);", true},
+    {"int *p = calloc(3, sizeof(int)); assert(p[1] != 0);", false},
   };
   for(const auto &c : cases)
   {
