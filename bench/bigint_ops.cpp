@@ -199,12 +199,9 @@ BENCHMARK(from_dec_gmp)->Apply(sizes_arguments);
 
 int main(int argc, char **argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if(benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
   ratio_reportert reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if(!run_benchmarks(argc, argv, reporter))
+    return 1;
 
   std::printf("\nratio ours/GMP (fastest time per operation)\n%-10s", "operation");
   for(int bits : sizes)

@@ -180,12 +180,9 @@ BENCHMARK(four_dice)
 
 int main(int argc, char **argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if(benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
   ratio_reportert reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if(!run_benchmarks(argc, argv, reporter))
+    return 1;
 
   std::printf("\nratio k+4 to k (fastest run; at most 20 wanted)\n");
   for(const char *model : {"coins", "c_coins"})

@@ -42,4 +42,17 @@ public:
   }
 };
 
+// Runs the benchmarks the command line selects through `reporter`, which
+// then holds the fastest time of each for the caller's ratio table. False
+// when the command line has an argument the library does not know.
+inline bool run_benchmarks(int &argc, char **argv, ratio_reportert &reporter)
+{
+  benchmark::Initialize(&argc, argv);
+  if(benchmark::ReportUnrecognizedArguments(argc, argv))
+    return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return true;
+}
+
 #endif

@@ -114,12 +114,9 @@ BENCHMARK(simplify_form<'&', false>)->Name("flat/and")->Apply(repeat);
 
 int main(int argc, char **argv)
 {
-  benchmark::Initialize(&argc, argv);
-  if(benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
   ratio_reportert reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if(!run_benchmarks(argc, argv, reporter))
+    return 1;
 
   std::printf("\nratio chain/flat (fastest run, %d operands; at most 10 wanted)\n", operands);
   for(const char *kind : {"+", "-", "and"})
