@@ -2,35 +2,49 @@
 
 #include <ansi-c/parse_float.h>
 
+#include <optional>
+#include <string>
+
 #include <util/c_types.h>
 #include <util/config.h>
+#include <util/fixedbv.h>
 #include <util/ieee_float.h>
 #include <util/std_types.h>
 
 namespace
 {
-// significand * 10^exponent * 2^fraction_bits, rounded down, modulo
-// 2^width. Exponents far beyond the width are decided without computing
-// the power, since the literal's exponent is outside input.
-mp_integer fixed_point_bits(mp_integer v, const mp_integer &exponent, unsigned fraction_bits,
-                            unsigned width)
+// significand * 10^exponent * 2^fraction_bits, rounded down; nullopt when
+// that is beyond what the width holds, since its low bits would stand for
+// another number. Exponents far beyond the width are decided without
+// computing the power, since the literal's exponent is outside input.
+std::optional<mp_integer> fixed_point_bits(mp_integer v, const mp_integer &exponent,
+                                           unsigned fraction_bits, unsigned width)
 {
   v = v << fraction_bits;
 
   if(exponent.compare(0LL) >= 0)
   {
-    // 10^k has the factor 2^k, which clears every bit below the width.
+    if(v.is_zero())
+      return v;
+    // a nonzero v times 10^k is at least 2^k, beyond every width up to k
     if(exponent.compare(static_cast<long long>(width)) >= 0)
+      return std::nullopt;
+    v *= power(mp_integer(10), exponent);
+  }
+  else
+  {
+    const mp_integer h = -exponent;
+    // v < 10^digits, so a divisor of at least that size leaves 0.
+    const std::size_t digits = integer2string(v, 10).size();
+    if(h.compare(static_cast<long long>(digits)) >= 0)
       return mp_integer(0);
-    return v * power(mp_integer(10), exponent);
+    v /= power(mp_integer(10), h);
   }
 
-  const mp_integer h = -exponent;
-  // v < 10^digits, so a divisor of at least that size leaves 0.
-  const std::size_t digits = integer2string(v, 10).size();
-  if(h.compare(static_cast<long long>(digits)) >= 0)
-    return mp_integer(0);
-  v /= power(mp_integer(10), h);
+  fixedbvt bits(fixedbv_spect(width, 0));
+  bits.set_value(v);
+  if(!bits.fits_width())
+    return std::nullopt;
   return v;
 }
 }
@@ -63,8 +77,10 @@ void convert_float_literal(const std::string &src, exprt &dest)
       fraction_bits = integer_bits < width ? width - integer_bits : 0;
     }
 
-    const mp_integer v = fixed_point_bits(significand, exponent, fraction_bits, width);
-    result.set(QUORVEL_ID("value"), integer2binary(v, width));
+    const std::optional<mp_integer> v = fixed_point_bits(significand, exponent, fraction_bits, width);
+    if(!v)
+      throw std::string("floating constant beyond the range of its fixed-point type");
+    result.set(QUORVEL_ID("value"), integer2binary(*v, width));
   }
   else
   {

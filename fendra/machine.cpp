@@ -1289,8 +1289,7 @@ valuet machinet::from_fixed(const fixedbvt &f) const
   // The width holds the scaled value in two's complement. A value beyond
   // it would wrap around when stored, which the floating-point number the
   // program means never does: no verdict rests on that.
-  const mp_integer half = power(mp_integer(2), mp_integer(static_cast<long>(f.spec.width - 1)));
-  if(f.get_value() >= half || f.get_value() < -half)
+  if(!f.fits_width())
     throw undecidedt("a fixed-point value out of the range of its format");
   return valuet(f.get_value());
 }

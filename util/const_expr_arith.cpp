@@ -86,8 +86,22 @@ bool fold(exprt &dest, const exprt &other, foldt op)
     return false;
   }
 
-  if(type_id == "unsignedbv" || type_id == "signedbv" ||
-     (type_id == "fixedbv" && op == foldt::sum))
+  if(type_id == "fixedbv" && op == foldt::sum)
+  {
+    unsigned width;
+    if(!read_width(dest.type(), width))
+      return true;
+    // A fixed-point sum is only folded where the width holds it: the
+    // wrapped bits would stand for a number the program never computes.
+    fixedbvt a(fixedbv_spect(width, 0));
+    a.set_value(binary2integer(value_text(dest), true) + binary2integer(value_text(other), true));
+    if(!a.fits_width())
+      return true;
+    dest.set(QUORVEL_ID("value"), integer2binary(a.get_value(), width));
+    return false;
+  }
+
+  if(type_id == "unsignedbv" || type_id == "signedbv")
   {
     unsigned width;
     if(!read_width(dest.type(), width))
@@ -104,6 +118,8 @@ bool fold(exprt &dest, const exprt &other, foldt op)
   {
     fixedbvt a(dest), b(other);
     a *= b;
+    if(!a.fits_width())
+      return true;
     dest = a.to_expr();
     return false;
   }

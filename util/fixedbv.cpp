@@ -42,6 +42,14 @@ exprt fixedbvt::to_expr() const
   return result;
 }
 
+bool fixedbvt::fits_width() const
+{
+  if(spec.width == 0)
+    return value.is_zero();
+  const mp_integer half = mp_integer(1) << (spec.width - 1);
+  return value < half && value >= -half;
+}
+
 void fixedbvt::round(const fixedbv_spect &s)
 {
   unsigned old_f = spec.get_fraction_bits();

@@ -58,6 +58,9 @@ public:
 
   bool operator==(int i) const;
   bool is_zero() const { return value.is_zero(); }
+  // the scaled value is one that the width holds in two's complement, so
+  // to_expr keeps the number instead of wrapping it around
+  bool fits_width() const;
 
   fixedbvt &operator*=(const fixedbvt &other);
   fixedbvt &operator/=(const fixedbvt &other);

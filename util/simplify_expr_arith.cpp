@@ -324,6 +324,8 @@ bool simplify_exprt::simplify_division(exprt &expr)
       if(b.is_zero())
         return true;
       a /= b;
+      if(!a.fits_width())
+        return true;
       exprt result = a.to_expr();
       expr.swap(result);
       return false;
@@ -457,6 +459,8 @@ bool simplify_exprt::simplify_unary_minus(exprt &expr)
   {
     fixedbvt f(op);
     f.negate();
+    if(!f.fits_width())
+      return true;
     exprt result = f.to_expr();
     expr.swap(result);
     return false;

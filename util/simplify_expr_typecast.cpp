@@ -36,6 +36,13 @@ static exprt nil_expr()
   return result;
 }
 
+// A fixed-point constant, or nil when its value lies beyond its width: the
+// wrapped bits would stand for a number the conversion never gives.
+static exprt fixed_constant(const fixedbvt &f)
+{
+  return f.fits_width() ? f.to_expr() : nil_expr();
+}
+
 // Converts the constant `op` to `type`; nil when the pair of kinds is not
 // folded. Both types have passed `is_sane_type`.
 static exprt convert_constant(const exprt &op, const typet &type)
@@ -88,7 +95,7 @@ static exprt convert_constant(const exprt &op, const typet &type)
     {
       fixedbvt f(fixedbv_spect(to_fixedbv_type(type)));
       f.from_integer(d);
-      return f.to_expr();
+      return fixed_constant(f);
     }
     if(t == "floatbv")
     {
@@ -110,7 +117,7 @@ static exprt convert_constant(const exprt &op, const typet &type)
     if(t == "fixedbv")
     {
       f.round(fixedbv_spect(to_fixedbv_type(type)));
-      return f.to_expr();
+      return fixed_constant(f);
     }
     return nil_expr();
   }

@@ -307,18 +307,24 @@ TEST_F(scanner, errors_and_warnings)
     {"x /* never closed", "TK_IDENTIFIER:x TK_SCANNER_ERROR", {"1: Unterminated comment"}},
     {"'abcde' x", "TK_SCANNER_ERROR TK_IDENTIFIER:x",
      {"1: literals with 5 characters are not supported before `'abcde''"}},
+    {"65537.0f x", "TK_SCANNER_ERROR TK_IDENTIFIER:x",
+     {"1: floating constant beyond the range of its fixed-point type before `65537.0f'"}},
     {std::string("int\0x", 5).c_str(), "TK_INT", {}},
     {"__attribute__((packed) int", "TK_SCANNER_ERROR", {"1: Unterminated __attribute__"}},
     {"__declspec x", "TK_SCANNER_ERROR", {"1: Unterminated __declspec"}},
     {"__pragma(", "TK_SCANNER_ERROR", {"1: Unterminated __pragma"}},
   };
 
+  // the float literal row needs fixed-point floats
+  const bool fixed_for_float = config.ansi_c.fixed_for_float;
+  config.ansi_c.fixed_for_float = true;
   for(const caset &c : cases)
   {
     handler.messages.clear();
     EXPECT_EQ(tokens(c.text), c.tokens) << c.text;
     EXPECT_EQ(handler.texts(), c.messages) << c.text;
   }
+  config.ansi_c.fixed_for_float = fixed_for_float;
 
   handler.messages.clear();
   EXPECT_EQ(tokens("[SA_Pre(x)", MSC), "TK_SCANNER_ERROR");

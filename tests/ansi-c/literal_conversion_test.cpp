@@ -256,11 +256,11 @@ TEST_F(literal_conversion, fixed_point_bits)
     {"2.25e1f", mp_integer(45) * power(2, 15)},
     // Rounded down.
     {"0.1f", mp_integer(6553)},
-    // Higher bits are cut off.
-    {"65537.0f", power(2, 16)},
+    // The largest value the width holds, and zero with any exponent.
+    {"32767.999999f", power(2, 31) - 1},
+    {"0e99999999999999999999f", mp_integer(0)},
     // Far exponents are decided without building the power.
     {"1e-99999999999999999999f", mp_integer(0)},
-    {"1e99999999999999999999f", mp_integer(0)},
   };
 
   for(const caset &c : cases)
@@ -270,6 +270,30 @@ TEST_F(literal_conversion, fixed_point_bits)
     EXPECT_EQ(dest.type(), float_type()) << c.src;
     EXPECT_EQ(dest.get("value"), integer2binary(c.value, 32)) << c.src;
   }
+}
+
+TEST_F(literal_conversion, fixed_point_values_beyond_the_width_are_refused)
+{
+  // Cut to the width, 65537.0f would be 1.0f and 32768.0f would be -32768.0f.
+  config.ansi_c.fixed_for_float = true;
+  for(const char *src : {"65537.0f", "32768.0f", "4294967296.0", "1e99999999999999999999f"})
+  {
+    exprt dest;
+    try
+    {
+      convert_float_literal(src, dest);
+      ADD_FAILURE() << src << " was converted";
+    }
+    catch(const std::string &message)
+    {
+      EXPECT_EQ(message, "floating constant beyond the range of its fixed-point type") << src;
+    }
+  }
+
+  // double holds 32 integer bits
+  exprt dest;
+  convert_float_literal("2147483647.5", dest);
+  EXPECT_EQ(dest.get("value"), integer2binary(mp_integer(2147483647) * power(2, 32) + power(2, 31), 64));
 }
 
 TEST_F(literal_conversion, integer_literals)

@@ -155,11 +155,26 @@ TEST(c_programs, fixed_point_where_the_data_model_selects_it)
      "a fixed-point value out of the range of its format"},
     {"int main(void) { float f = 30000; f = f + f; return 0; }",
      "a fixed-point value out of the range of its format"},
+    // Nor where the front end meets such a value in constants.
+    {"int main(void) { float g = 40000; assert(g > 0); return 0; }",
+     "a fixed-point value out of the range of its format"},
+    {"int main(void) { float g = 30000.0f + 30000.0f; assert(g > 0); return 0; }",
+     "a fixed-point value out of the range of its format"},
+    {"int main(void) { float g = (float)100000.0; assert(g > 0); return 0; }",
+     "a fixed-point value out of the range of its format"},
+    {"int main(void) { float g = -32768; assert(g < 0 && 32767.5f > 0); return 0; }", "SUCCESSFUL"},
     {"int main(void) { double d = 100000.5; short s = (short)d; return s; }",
      "a fixed-point value out of the range of `signedbv' is converted to it"},
     {"double ext(void); int main(void) { double d = ext(); assert(d != 2.5); return 0; }",
      "a nondeterministic value is too wide to enumerate: the result of `c::ext'"},
   }, "", fixed);
+
+  // A literal beyond its format is refused where it is read.
+  const std::string literal = verdict("int main(void) { float g = 40000.0f; return 0; }", fixed);
+  EXPECT_NE(literal.find("program.c:1: floating constant beyond the range of its fixed-point type"
+                         " before `40000.0f'"),
+            std::string::npos)
+    << literal;
 }
 
 TEST(c_programs, aggregates_strings_and_pointers_within_an_object)

@@ -84,7 +84,7 @@ TEST(const_expr_arith, folds_by_type)
     {bv("signedbv", 4), "0000", SUBTRACT, "0001", "1111"},
     {bv("signedbv", 4), "1111", MUL, "1111", "0001"}, // -1 * -1
     {bv("unsignedbv", 4), "0110", MUL, "0011", "0010"}, // 18 mod 16
-    {fixed_type(), "011000", SUM, "011000", "110000"}, // raw bits wrap
+    {fixed_type(), "011000", SUM, "111000", "010000"}, // 1.5 + -0.5
   };
   for(const auto &c : cases)
   {
@@ -122,6 +122,24 @@ TEST(const_expr_arith, refusals_change_nothing)
   EXPECT_EQ(bad_rational.get("value"), "1/0");
 }
 
+// Two integer bits hold -2 to 1.75: wrapped, 1.5 + 1.5 would read -1.0 and
+// 1.5 * -2 would read 1.0, numbers the program never computes.
+TEST(const_expr_arith, fixed_point_results_beyond_the_width_are_not_folded)
+{
+  exprt sum = constant(fixed_type(), "011000");
+  EXPECT_TRUE(sum.sum(constant(fixed_type(), "011000")));
+  EXPECT_EQ(sum, constant(fixed_type(), "011000"));
+
+  exprt product = constant(fixed_type(), "011000");
+  EXPECT_TRUE(product.mul(constant(fixed_type(), "100000")));
+  EXPECT_EQ(product, constant(fixed_type(), "011000"));
+
+  // -2 is the lowest value the width holds
+  exprt lowest = constant(fixed_type(), "110000");
+  EXPECT_FALSE(lowest.sum(constant(fixed_type(), "110000")));
+  EXPECT_EQ(lowest.get("value"), "100000");
+}
+
 TEST(const_expr_arith, float_and_fixed_products_replace_the_expression)
 {
   exprt a = float_constant(1.5f);
@@ -136,8 +154,8 @@ TEST(const_expr_arith, float_and_fixed_products_replace_the_expression)
 
   exprt f = constant(fixed_type(), "011000"); // 1.5
   f.location() = somewhere();
-  EXPECT_FALSE(f.mul(constant(fixed_type(), "100000"))); // -2
-  EXPECT_EQ(f.get("value"), "010000");                   // -3 wraps to 1.0 in 2 integer bits
+  EXPECT_FALSE(f.mul(constant(fixed_type(), "110000"))); // -1
+  EXPECT_EQ(f.get("value"), "101000");                   // -1.5
   EXPECT_EQ(f.type(), fixed_type());
   EXPECT_TRUE(f.find("#location").is_nil());
 

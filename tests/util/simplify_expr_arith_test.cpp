@@ -194,6 +194,30 @@ TEST(simplify_expr_arith, negation)
   });
 }
 
+// A fixed-point result the width cannot hold is not folded: its wrapped
+// bits would stand for another number. fixed84 holds -8 to 7.9375.
+TEST(simplify_expr_arith, fixed_point_results_beyond_the_width_stay)
+{
+  const auto fx = [](int sixteenths) { return text(integer2binary(BigInt(sixteenths), 8), fixed84()); };
+  typet fixed168 = bv("fixedbv", 16);
+  fixed168.set("integer_bits", 8L);
+  const exprt hundred = text(integer2binary(BigInt(100 * 256), 16), fixed168);
+  const auto same = [](const char *name, const exprt &e) { return casest{name, e, e}; };
+
+  check_table({
+    {"3 + 4", n("+", fixed84(), {fx(48), fx(64)}), fx(112)},
+    {"-4 + -4", n("+", fixed84(), {fx(-64), fx(-64)}), fx(-128)},
+    same("4 + 4", n("+", fixed84(), {fx(64), fx(64)})),
+    {"2 * 3", n("*", fixed84(), {fx(32), fx(48)}), fx(96)},
+    same("3 * 3", n("*", fixed84(), {fx(48), fx(48)})),
+    same("4 / 0.5", n("/", fixed84(), {fx(64), fx(8)})),
+    same("-(-8)", n("unary-", fixed84(), {fx(-128)})),
+    {"s8 7 to fixed", cast(c(7, s8()), fixed84()), fx(112)},
+    same("s8 8 to fixed", cast(c(8, s8()), fixed84())),
+    same("fixed 100.0 to fixed84", cast(hundred, fixed84())),
+  });
+}
+
 TEST(simplify_expr_bits, bitwise)
 {
   const exprt x = sym("x", u4());
