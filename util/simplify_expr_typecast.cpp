@@ -113,7 +113,16 @@ static exprt convert_constant(const exprt &op, const typet &type)
   {
     fixedbvt f(op);
     if(is_integer_bv(t))
-      return from_integer(f.to_integer(), type);
+    {
+      // C does not define converting a value the integer type cannot hold;
+      // wrapped bits would make a verdict rest on one choice of it.
+      const mp_integer i = f.to_integer();
+      const exprt result = from_integer(i, type);
+      mp_integer kept;
+      if(result.is_nil() || to_integer(result, kept) || kept != i)
+        return nil_expr();
+      return result;
+    }
     if(t == "fixedbv")
     {
       f.round(fixedbv_spect(to_fixedbv_type(type)));

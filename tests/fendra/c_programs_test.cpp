@@ -162,6 +162,8 @@ TEST(c_programs, fixed_point_where_the_data_model_selects_it)
      "a fixed-point value out of the range of its format"},
     {"int main(void) { float g = (float)100000.0; assert(g > 0); return 0; }",
      "a fixed-point value out of the range of its format"},
+    {"int main(void) { short s = (short)100000.5; assert(s != 0); return 0; }",
+     "a fixed-point value out of the range of `signedbv' is converted to it"},
     {"int main(void) { float g = -32768; assert(g < 0 && 32767.5f > 0); return 0; }", "SUCCESSFUL"},
     {"int main(void) { double d = 100000.5; short s = (short)d; return s; }",
      "a fixed-point value out of the range of `signedbv' is converted to it"},

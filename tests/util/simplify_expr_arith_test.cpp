@@ -195,7 +195,8 @@ TEST(simplify_expr_arith, negation)
 }
 
 // A fixed-point result the width cannot hold is not folded: its wrapped
-// bits would stand for another number. fixed84 holds -8 to 7.9375.
+// bits would stand for another number. Nor is a conversion to an integer
+// type that cannot hold the value. fixed84 holds -8 to 7.9375.
 TEST(simplify_expr_arith, fixed_point_results_beyond_the_width_stay)
 {
   const auto fx = [](int sixteenths) { return text(integer2binary(BigInt(sixteenths), 8), fixed84()); };
@@ -215,6 +216,10 @@ TEST(simplify_expr_arith, fixed_point_results_beyond_the_width_stay)
     {"s8 7 to fixed", cast(c(7, s8()), fixed84()), fx(112)},
     same("s8 8 to fixed", cast(c(8, s8()), fixed84())),
     same("fixed 100.0 to fixed84", cast(hundred, fixed84())),
+    {"fixed -8 to s8", cast(fx(-128), s8()), c(-8, s8())},
+    {"fixed 100.0 to s8", cast(hundred, s8()), c(100, s8())},
+    same("fixed 100.0 to u4", cast(hundred, u4())),
+    same("fixed -1.5 to u8", cast(fx(-24), u8())),
   });
 }
 
