@@ -86,25 +86,47 @@ bool operator<(const extendedt &x, const extendedt &y)
   return *x < *y;
 }
 
-// Byte strings kept for the whole exploration, packed into large blocks:
-// no allocation and no string header per string.
+// Byte strings kept for the whole exploration, each after its length,
+// packed into large blocks: no allocation and no string header per string.
 class byte_storet
 {
 public:
-  std::string_view store(const std::string &bytes)
+  // Where the copy of `bytes` starts (at its length).
+  const char *store(std::string_view bytes)
   {
-    if(bytes.size() > free_in_block)
+    char length[10];
+    std::size_t n = 0;
+    for(std::size_t l = bytes.size(); n == 0 || l != 0; l >>= 7)
+      length[n++] = static_cast<char>((l & 0x7f) | (l >> 7 ? 0x80 : 0));
+    const std::size_t size = n + bytes.size();
+    if(size > free_in_block)
     {
-      const std::size_t size = std::max(block_size, bytes.size());
-      blocks.push_back(std::unique_ptr<char[]>(new char[size]));
-      total += size;
-      free_in_block = size;
-      last_size = size;
+      const std::size_t block = std::max(block_size, size);
+      blocks.push_back(std::unique_ptr<char[]>(new char[block]));
+      total += block;
+      free_in_block = block;
+      last_size = block;
     }
     char *at = blocks.back().get() + (last_size - free_in_block);
-    std::copy(bytes.begin(), bytes.end(), at);
-    free_in_block -= bytes.size();
-    return std::string_view(at, bytes.size());
+    std::copy(length, length + n, at);
+    std::copy(bytes.begin(), bytes.end(), at + n);
+    free_in_block -= size;
+    return at;
+  }
+
+  // The string stored at `at`.
+  static std::string_view read(const char *at)
+  {
+    std::size_t length = 0;
+    unsigned shift = 0;
+    unsigned char c;
+    do
+    {
+      c = static_cast<unsigned char>(*at++);
+      length |= static_cast<std::size_t>(c & 0x7f) << shift;
+      shift += 7;
+    } while(c & 0x80);
+    return std::string_view(at, length);
   }
 
   std::size_t bytes() const { return total; }
@@ -117,16 +139,104 @@ private:
   std::size_t total = 0;
 };
 
-// The results of explored states by their keys, kept compactly: the key
-// bytes are packed into large blocks, and equal results (most are) are
-// stored once. Per state: its key's bytes and about 50 bytes of table.
+// Byte strings with a number each, looked up by their bytes. The table is
+// open-addressed (linear probing) in 16-byte slots that hold 32 bits of the
+// string's hash, its number and where its bytes are: a lookup reads one run
+// of adjacent slots and the bytes of the strings whose hash bits match,
+// with no node per string to allocate, free or chase. The hash bits also
+// place a slot, so growing the table never reads the strings again. Per
+// string: its bytes, one or two bytes of length and 21 to 43 bytes of table.
+class key_indext
+{
+public:
+  // The number of `key`, or nullptr when it has none.
+  const std::uint32_t *find(std::string_view key) const
+  {
+    if(slots.empty())
+      return nullptr;
+    const slott &s = slots[probe(key, fingerprint(key))];
+    return s.at ? &s.number : nullptr;
+  }
+
+  // The number of `key`, given `number` first when it has none yet.
+  std::uint32_t insert(std::string_view key, std::uint32_t number)
+  {
+    if((count + 1) * 4 > slots.size() * 3)
+      grow();
+    const std::uint32_t f = fingerprint(key);
+    slott &s = slots[probe(key, f)];
+    if(!s.at)
+    {
+      s = slott{f, number, keys.store(key)};
+      count++;
+    }
+    return s.number;
+  }
+
+  std::size_t size() const { return count; }
+
+  std::size_t bytes() const { return keys.bytes() + slots.size() * sizeof(slott); }
+
+private:
+  struct slott
+  {
+    std::uint32_t fingerprint = 0;
+    std::uint32_t number = 0;
+    const char *at = nullptr; // none: the slot is free
+  };
+  std::vector<slott> slots; // a power of two of them, or none
+  unsigned shift = 32;      // 32 - log2(slots.size())
+  std::size_t count = 0;
+  byte_storet keys;
+
+  static std::uint32_t fingerprint(std::string_view key)
+  {
+    const std::uint64_t h = std::hash<std::string_view>()(key);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+
+  // The slot of `key` or the free one where it goes. The top bits of the
+  // fingerprint are the home slot.
+  std::size_t probe(std::string_view key, std::uint32_t f) const
+  {
+    const std::size_t mask = slots.size() - 1;
+    for(std::size_t i = f >> shift;; i = (i + 1) & mask)
+    {
+      const slott &s = slots[i];
+      if(!s.at || (s.fingerprint == f && byte_storet::read(s.at) == key))
+        return i;
+    }
+  }
+
+  void grow()
+  {
+    std::vector<slott> old(slots.empty() ? 8 : slots.size() * 2);
+    old.swap(slots);
+    shift--;
+    if(old.empty())
+      shift = 29;
+    const std::size_t mask = slots.size() - 1;
+    for(const slott &s : old)
+    {
+      if(!s.at)
+        continue;
+      std::size_t i = s.fingerprint >> shift;
+      while(slots[i].at)
+        i = (i + 1) & mask;
+      slots[i] = s;
+    }
+  }
+};
+
+// The results of explored states by their keys, kept compactly: equal
+// results (most are) are stored once. Per state: its key in the index.
 class state_tablet
 {
 public:
   const resultt *find(const std::string &key) const
   {
-    auto it = index.find(std::string_view(key));
-    return it == index.end() ? nullptr : &results[it->second];
+    const std::uint32_t *n = index.find(key);
+    return n ? &results[*n] : nullptr;
   }
 
   void insert(const std::string &key, const resultt &r)
@@ -134,21 +244,18 @@ public:
     auto id = result_ids.emplace(r, static_cast<std::uint32_t>(results.size()));
     if(id.second)
       results.push_back(r);
-    index.emplace(keys.store(key), id.first->second);
+    index.insert(key, id.first->second);
   }
 
   std::size_t size() const { return index.size(); }
 
   std::size_t bytes() const
   {
-    const std::size_t node = sizeof(std::string_view) + 4 * sizeof(void *);
-    return keys.bytes() + index.size() * node + index.bucket_count() * sizeof(void *) +
-           results.size() * (2 * sizeof(resultt) + 4 * sizeof(void *));
+    return index.bytes() + results.size() * (2 * sizeof(resultt) + 4 * sizeof(void *));
   }
 
 private:
-  byte_storet keys;
-  std::unordered_map<std::string_view, std::uint32_t> index;
+  key_indext index;
   std::vector<resultt> results;
 
   struct result_less
@@ -163,33 +270,22 @@ private:
     }
   };
   std::map<resultt, std::uint32_t, result_less> result_ids;
-
 };
 
-// The numbers of the parts of states (frames, chunks of globals) by
-// their keys, and the memory they take.
+// The numbers of the parts of states (frames, chunks of globals, large
+// aggregates) by their keys, and the memory they take.
 class part_tablet : public key_tablet
 {
 public:
   std::uint32_t intern(const std::string &key) override
   {
-    auto it = numbers.find(std::string_view(key));
-    if(it != numbers.end())
-      return it->second;
-    const auto n = static_cast<std::uint32_t>(numbers.size() + 1);
-    numbers.emplace(keys.store(key), n);
-    return n;
+    return numbers.insert(key, static_cast<std::uint32_t>(numbers.size() + 1));
   }
 
-  std::size_t bytes() const
-  {
-    const std::size_t node = sizeof(std::string_view) + 4 * sizeof(void *);
-    return keys.bytes() + numbers.size() * node + numbers.bucket_count() * sizeof(void *);
-  }
+  std::size_t bytes() const { return numbers.bytes(); }
 
 private:
-  byte_storet keys;
-  std::unordered_map<std::string_view, std::uint32_t> numbers;
+  key_indext numbers;
 };
 
 enum class stopt

@@ -616,7 +616,8 @@ void write_path(valuet &slot, const std::vector<path_elemt> &path,
   {
     if(!slot.is_array())
       throw undecidedt("an index into something that is not an array");
-    auto a = std::make_shared<arrayt>(slot.get_array());
+    const arrayt &old = slot.get_array();
+    auto a = std::make_shared<arrayt>(old);
     auto it = a->elements.find(p.index);
     if(it == a->elements.end())
     {
@@ -626,14 +627,24 @@ void write_path(valuet &slot, const std::vector<path_elemt> &path,
       // element was read, which drew it; see machinet::write.
       it = a->elements.emplace(p.index, a->fill).first;
     }
+    // The copy's span follows from the old one unless the element replaced
+    // held a choice, so a step does not walk the whole array for it.
+    const bool span_follows = old.lazies.known && lazy_span(it->second).empty();
     write_path(it->second, path, i + 1, v);
+    if(span_follows)
+    {
+      a->lazies.span = old.lazies.span;
+      a->lazies.span.add(lazy_span(it->second));
+      a->lazies.known = true;
+    }
     slot = valuet(std::shared_ptr<const arrayt>(std::move(a)));
   }
   else
   {
     if(!slot.is_struct() || p.member >= slot.get_struct().members.size())
       throw undecidedt("a member of something that is not a struct");
-    auto st = std::make_shared<structt>(slot.get_struct());
+    const structt &old = slot.get_struct();
+    auto st = std::make_shared<structt>(old);
     if(st->is_union)
     {
       // The member written holds the bytes now; the others are read from it.
@@ -643,7 +654,15 @@ void write_path(valuet &slot, const std::vector<path_elemt> &path,
         if(m != p.member)
           st->members[m] = valuet();
     }
+    const bool span_follows =
+      !st->is_union && old.lazies.known && lazy_span(st->members[p.member]).empty();
     write_path(st->members[p.member], path, i + 1, v);
+    if(span_follows)
+    {
+      st->lazies.span = old.lazies.span;
+      st->lazies.span.add(lazy_span(st->members[p.member]));
+      st->lazies.known = true;
+    }
     slot = valuet(std::shared_ptr<const structt>(std::move(st)));
   }
 }

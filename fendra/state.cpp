@@ -61,6 +61,7 @@ global_chunkt &statet::chunk_w(std::size_t c)
   else if(p.use_count() > 1)
     p = std::make_shared<global_chunkt>(*p);
   p->key = key_cachet();
+  p->lazies = span_cachet();
   return *p;
 }
 
@@ -88,16 +89,36 @@ valuet &statet::global_w(const irep_idt &name)
   return values.emplace(it, name, valuet())->second;
 }
 
+namespace
+{
+// The span of a frame or a chunk of globals, found once per change.
+template <typename F>
+const lazy_spant &span_of(span_cachet &cache, F &&values)
+{
+  if(!cache.known)
+  {
+    lazy_spant span;
+    values([&](const valuet &v) { span.add(lazy_span(v)); });
+    cache.span = span;
+    cache.known = true;
+  }
+  return cache.span;
+}
+}
+
 void statet::decide(std::uint32_t id, const valuet &v)
 {
-  // Only the frames and chunks that hold the choice are copied.
+  // Only the frames, chunks and objects that hold the choice are copied;
+  // their spans tell most of the others apart without a walk.
   for(std::size_t i = 0; i < frames.size(); i++)
   {
     const framet &f = *frames[i];
-    bool found = holds_lazy(f.return_value, id);
-    for(const auto &l : f.locals)
-      found = found || holds_lazy(l.second, id);
-    if(!found)
+    const lazy_spant &span = span_of(f.lazies, [&](auto &&add) {
+      add(f.return_value);
+      for(const auto &l : f.locals)
+        add(l.second);
+    });
+    if(!span.covers(id))
       continue;
     framet &w = frame_w(i);
     for(auto &l : w.locals)
@@ -107,8 +128,10 @@ void statet::decide(std::uint32_t id, const valuet &v)
   for(std::size_t c = 0; c < globals_->chunks.size(); c++)
   {
     const global_chunkt *chunk = globals_->chunks[c].get();
-    if(!chunk || std::none_of(chunk->values.begin(), chunk->values.end(),
-                              [&](const auto &g) { return holds_lazy(g.second, id); }))
+    if(!chunk || !span_of(chunk->lazies, [&](auto &&add) {
+                    for(const auto &g : chunk->values)
+                      add(g.second);
+                  }).covers(id))
       continue;
     for(auto &g : chunk_w(c).values)
       substitute_lazy(g.second, id, v);
@@ -304,6 +327,20 @@ public:
     }
   }
 
+  // The choices of a part, numbered in its own order, as the numbers they
+  // have here.
+  void numbered_choices(const std::vector<std::uint32_t> &choices)
+  {
+    number(choices.size());
+    for(std::uint32_t id : choices)
+    {
+      auto at = std::find(met.begin(), met.end(), id);
+      number(static_cast<std::uint64_t>(at - met.begin()));
+      if(at == met.end())
+        met.push_back(id);
+    }
+  }
+
   // A choice is written with its number in `met` and the range it may still
   // take: states that differ only in how their choices are numbered (runs
   // that drew other choices on the way) read the same.
@@ -391,12 +428,43 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     w.value(f.return_value);
     number(f.key, start);
   };
+  // The stack is numbered from the bottom up, each frame with the number of
+  // the stack below it, so a key writes one number for the whole stack
+  // however deep it is, and a step renumbers only the frames it changed.
+  // A level that holds choices is numbered afresh in every key (its number
+  // in the table depends on how they fall).
   w.number(frames.size());
+  key_cachet below; // the stack up to the frame before; none below the bottom
   for(const auto &f : frames)
   {
     frame_key(*f);
-    part(f->key);
+    key_cachet &level = f->stack;
+    if(level.id != 0 && level.table == table.serial && f->stack_below == below.id &&
+       f->stack_own == f->key.id)
+    {
+      below = level;
+      continue;
+    }
+    key_writert inner(table);
+    inner.out.push_back('S');
+    inner.number(below.id);
+    inner.numbered_choices(below.choices);
+    inner.number(f->key.id);
+    inner.numbered_choices(f->key.choices);
+    key_cachet next;
+    next.id = table.intern(inner.out);
+    next.table = table.serial;
+    next.choices = std::move(inner.met);
+    level = key_cachet();
+    if(next.choices.empty())
+    {
+      level = next;
+      f->stack_below = below.id;
+      f->stack_own = f->key.id;
+    }
+    below = std::move(next);
   }
+  part(below);
   for(const auto &chunk : globals_->chunks)
   {
     if(!chunk)

@@ -31,8 +31,15 @@ struct framet
   // Where the caller wants the return value, if anywhere.
   std::optional<objreft> return_to;
   valuet return_value;
-  // Every change goes through statet::frame_w, which clears it.
+  // Every change goes through statet::frame_w, which clears these.
   mutable key_cachet key;
+  mutable span_cachet lazies;
+  // The number of the stack from the bottom up to this frame, made from
+  // the number of the stack below (`below`, 0 at the bottom) and the
+  // frame's own (`own`); kept only while it holds no choices, and valid
+  // while both numbers are unchanged.
+  mutable key_cachet stack;
+  mutable std::uint32_t stack_below = 0, stack_own = 0;
 };
 
 // A few global variables, sorted by the numbers of their names.
@@ -40,6 +47,7 @@ struct global_chunkt
 {
   std::vector<std::pair<irep_idt, valuet>> values;
   mutable key_cachet key;
+  mutable span_cachet lazies;
 };
 
 // An object made by the program's allocation: its type (an array of the
@@ -85,6 +93,7 @@ public:
     if(p.use_count() > 1)
       p = std::make_shared<framet>(*p);
     p->key = key_cachet();
+    p->lazies = span_cachet();
     return *p;
   }
   const framet &top() const { return *frames.back(); }
@@ -156,8 +165,9 @@ public:
   // Frames, chunks of globals and aggregate values of eight or more written
   // elements or members are numbered by `table` and written as their
   // numbers, so a part that did not change since its last key costs one
-  // number, however large; `skip` must be the same for every key made with
-  // `table`.
+  // number, however large; the stack is numbered level by level from the
+  // bottom, so it costs one number however deep. `skip` must be the same
+  // for every key made with `table`.
   using deadt = std::function<bool(const framet &, const irep_idt &)>;
   std::string key(const irep_idt &skip, const deadt &dead, key_tablet &table) const;
 

@@ -22,14 +22,55 @@ mp_integer from_bits(std::uint64_t bits)
          mp_integer(static_cast<unsigned long>(bits & 0xffffffffu));
 }
 
+lazy_spant lazy_span(const valuet &v)
+{
+  if(v.is_lazy())
+    return lazy_spant{v.lazy_id(), v.lazy_id()};
+  span_cachet *cache = v.is_array()    ? &v.get_array().lazies
+                       : v.is_struct() ? &v.get_struct().lazies
+                                       : nullptr;
+  if(!cache)
+    return lazy_spant();
+  if(!cache->known)
+  {
+    lazy_spant span;
+    if(v.is_array())
+    {
+      span.add(lazy_span(v.get_array().fill));
+      for(const auto &e : v.get_array().elements)
+        span.add(lazy_span(e.second));
+    }
+    else
+    {
+      for(const auto &m : v.get_struct().members)
+        span.add(lazy_span(m));
+    }
+    cache->span = span;
+    cache->known = true;
+  }
+  return cache->span;
+}
+
 bool holds_lazy(const valuet &v, std::uint32_t id)
 {
-  bool found = false;
-  for_each_value(v, [&](const valuet &x) {
-    if(x.is_lazy() && x.lazy_id() == id)
-      found = true;
-  });
-  return found;
+  if(!lazy_span(v).covers(id))
+    return false;
+  if(v.is_lazy())
+    return true;
+  if(v.is_array())
+  {
+    const arrayt &a = v.get_array();
+    if(holds_lazy(a.fill, id))
+      return true;
+    for(const auto &e : a.elements)
+      if(holds_lazy(e.second, id))
+        return true;
+    return false;
+  }
+  for(const auto &m : v.get_struct().members)
+    if(holds_lazy(m, id))
+      return true;
+  return false;
 }
 
 bool substitute_lazy(valuet &v, std::uint32_t id, const valuet &by)

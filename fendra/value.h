@@ -132,6 +132,37 @@ struct key_cachet
   std::vector<std::uint32_t> choices;
 };
 
+// The least and the greatest number of the undecided choices inside a value
+// (empty when it holds none): where a choice is decided, what cannot hold
+// it is skipped without a walk.
+struct lazy_spant
+{
+  std::uint32_t low = UINT32_MAX, high = 0;
+  bool empty() const { return low > high; }
+  bool covers(std::uint32_t id) const { return low <= id && id <= high; }
+  void add(const lazy_spant &o)
+  {
+    low = o.low < low ? o.low : low;
+    high = o.high > high ? o.high : high;
+  }
+};
+
+// The span of a part of a state (an aggregate, a frame, a chunk of globals,
+// a dynamic object), kept while the part is unchanged. A copy, made to be
+// changed, starts without it; every change in place clears it.
+struct span_cachet
+{
+  span_cachet() = default;
+  span_cachet(const span_cachet &) {}
+  span_cachet &operator=(const span_cachet &)
+  {
+    known = false;
+    return *this;
+  }
+  bool known = false;
+  lazy_spant span;
+};
+
 // The part number of an aggregate value. Aggregates are shared and copied
 // only to be changed, so a copy starts without one.
 struct aggregate_keyt
@@ -159,6 +190,7 @@ struct arrayt
   // again (see statet::drop_elements). Reading it shows that this was wrong.
   std::optional<mp_integer> dropped_from;
   mutable aggregate_keyt key;
+  mutable span_cachet lazies;
 };
 
 // A struct's members; or a union's: there every member that has a value
@@ -169,32 +201,17 @@ struct structt
   std::vector<valuet> members;
   bool is_union = false;
   mutable aggregate_keyt key;
+  mutable span_cachet lazies;
 };
-
-// Calls f on every value inside v (itself included, aggregates recursively).
-template <typename F>
-void for_each_value(const valuet &v, F &&f)
-{
-  f(v);
-  if(v.is_array())
-  {
-    const arrayt &a = v.get_array();
-    for_each_value(a.fill, f);
-    for(const auto &e : a.elements)
-      for_each_value(e.second, f);
-  }
-  else if(v.is_struct())
-  {
-    for(const auto &m : v.get_struct().members)
-      for_each_value(m, f);
-  }
-}
 
 // The two's complement bit pattern of `i` in `width` bits (1 to 64): `i`
 // modulo 2^width.
 std::uint64_t to_bits(const mp_integer &i, std::size_t width);
 // The integer whose unsigned binary form is `bits`.
 mp_integer from_bits(std::uint64_t bits);
+
+// The span of the choices inside v; cached in aggregates.
+lazy_spant lazy_span(const valuet &v);
 
 // Whether the lazy value `id` occurs inside v.
 bool holds_lazy(const valuet &v, std::uint32_t id);

@@ -412,6 +412,38 @@ TEST(c_programs, a_value_not_yet_written_is_copied_not_used)
   });
 }
 
+// An undecided value copied into arrays, structs and the frames of callers
+// is decided in every copy at once: after the branch on it, each copy
+// reads the value taken, also in aggregates that an earlier decision had
+// already looked through and that were changed since.
+TEST(c_programs, a_value_decided_is_the_same_in_every_copy)
+{
+  const std::string decls = "_Bool flip(void); int pick(void);"
+                            " struct S { int a[10]; _Bool f; int n; }; struct S g; int arr[12];"
+                            " int inner(int c, int *at) { *at = c; return c; }";
+  check_table({
+    {"int main(void) { if(flip()) arr[0] = 1; _Bool c = flip(); g.a[3] = c; arr[5] = c;"
+     " g.f = c; if(c) assert(g.a[3] == 1 && arr[5] == 1 && g.f);"
+     " else assert(g.a[3] == 0 && arr[5] == 0 && !g.f); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { if(flip()) g.n = 1; int x = pick(); __ZANTHEK_assume(x >= 0 && x < 3);"
+     " struct S local = g; local.a[9] = x; g = local; arr[x] = x;"
+     " if(x == 2) assert(g.a[9] == 2 && local.a[9] == 2 && arr[2] == 2);"
+     " else assert(g.a[9] != 2 && arr[2] == 0); return 0; }",
+     "SUCCESSFUL"},
+    // The choice is held by a caller's local and a callee's: deciding it in
+    // the callee decides it in the caller.
+    {"int main(void) { if(flip()) arr[1] = 1; int x = pick(); __ZANTHEK_assume(x >= 0 && x < 2);"
+     " int y = x; int r = inner(x, &arr[7]); if(r) assert(y == 1 && arr[7] == 1);"
+     " else assert(y == 0 && arr[7] == 0); return 0; }",
+     "SUCCESSFUL"},
+    // Overwritten before the decision: only the copies still held follow it.
+    {"int main(void) { if(flip()) arr[0] = 1; _Bool c = flip(); arr[5] = c; g.a[3] = c;"
+     " arr[5] = 0; if(c) assert(arr[5] == 1); return 0; }",
+     "FAILED"},
+  }, decls);
+}
+
 // Unions on the 32-bit little-endian data model: a member reads the bytes
 // the last write left, a narrower one the low bytes.
 TEST(c_programs, union_members_share_their_bytes)

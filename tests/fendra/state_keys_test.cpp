@@ -1,7 +1,7 @@
-// State keys with large aggregates, which a key writes as parts of their own
-// (numbered once, shared between states): states are equal exactly when
-// their values are, however the aggregates were built or copied, and the
-// choices inside them keep their identity.
+// State keys with large aggregates and deep stacks, which a key writes as
+// parts of their own (numbered once, shared between states): states are
+// equal exactly when their values are, however the aggregates or frames were
+// built or copied, and the choices inside them keep their identity.
 #include <fendra/state.h>
 
 #include <gtest/gtest.h>
@@ -124,5 +124,76 @@ TEST(state_keys, choices_inside_a_large_array_keep_their_identity)
   EXPECT_NE(same, different);
   EXPECT_EQ(key_of(state(true, false), table), same);
   EXPECT_EQ(key_of(state(false, false), table), different);
+}
+
+const irep_idt v_name("v");
+
+// A stack of six frames, frame i with the local v = i, except v = `bottom`
+// in frame 0 and v = `top` in frame 5.
+statet stack_of(const valuet &bottom, const valuet &top)
+{
+  statet s;
+  for(long i = 0; i < 6; i++)
+  {
+    fendra::framet f;
+    f.pc = static_cast<std::size_t>(i);
+    f.locals.emplace(v_name, i == 0 ? bottom : i == 5 ? top : valuet(mp_integer(i)));
+    s.push(std::move(f));
+  }
+  return s;
+}
+
+TEST(state_keys, deep_stacks_key_by_every_frame)
+{
+  const valuet zero(mp_integer(0)), one(mp_integer(1)), five(mp_integer(5));
+  tablet table;
+  const statet a = stack_of(zero, five);
+  const std::string key_a = key_of(a, table);
+  EXPECT_EQ(key_of(stack_of(zero, five), table), key_a);
+  EXPECT_NE(key_of(stack_of(one, five), table), key_a);
+  EXPECT_NE(key_of(stack_of(zero, one), table), key_a);
+  statet shorter = a;
+  shorter.pop();
+  EXPECT_NE(key_of(shorter, table), key_a);
+
+  // A fork that changes only the bottom frame still shares the frames
+  // above it with `a`: its key follows its own bottom frame, a's stays.
+  statet fork = a;
+  fork.frame_w(0).locals[v_name] = one;
+  EXPECT_EQ(key_of(fork, table), key_of(stack_of(one, five), table));
+  EXPECT_EQ(key_of(a, table), key_a);
+  fork.frame_w(0).locals[v_name] = zero;
+  EXPECT_EQ(key_of(fork, table), key_a);
+}
+
+TEST(state_keys, choices_in_different_frames_keep_their_identity)
+{
+  fendra::choicet coin;
+  coin.lower = mp_integer(0);
+  coin.upper = mp_integer(1);
+  tablet table;
+  // The bottom and the top frame hold one choice, or two different ones.
+  auto state = [&](bool same, bool bottom_first) {
+    statet draws;
+    const valuet first = draws.draw(coin), second = draws.draw(coin);
+    const valuet bottom = bottom_first ? first : second;
+    statet s = stack_of(bottom, same ? bottom : (bottom_first ? second : first));
+    s.next_choice = draws.next_choice;
+    return s;
+  };
+  const std::string same = key_of(state(true, true), table);
+  const std::string different = key_of(state(false, true), table);
+  EXPECT_NE(same, different);
+  EXPECT_EQ(key_of(state(true, false), table), same);
+  EXPECT_EQ(key_of(state(false, false), table), different);
+
+  // Deciding the choice in one frame only (as a copy would) tells the
+  // states apart again.
+  statet s = state(true, true);
+  const std::string before = key_of(s, table);
+  s.frame_w(5).locals[v_name] = valuet(mp_integer(1));
+  EXPECT_NE(key_of(s, table), before);
+  s.decide(s.frame(0).locals.at(v_name).lazy_id(), valuet(mp_integer(1)));
+  EXPECT_EQ(key_of(s, table), key_of(stack_of(valuet(mp_integer(1)), valuet(mp_integer(1))), table));
 }
 }
