@@ -202,27 +202,26 @@ public:
     } while(n);
   }
 
-  void text(const std::string &t)
-  {
-    number(t.size());
-    out += t;
-  }
-
+  // Small values, by far the most common, in zigzag form shifted left by
+  // one (a byte for -32 to 31); the rest as text, after their length
+  // shifted left by one with the low bit set.
   void integer(const mp_integer &i)
   {
+    constexpr long long limit = 1LL << 61;
     if(i.is_long())
     {
-      // Machine-sized values, by far the most common, in zigzag form.
-      long long v = i.to_long();
-      out.push_back('l');
-      number((static_cast<std::uint64_t>(v) << 1) ^
-             static_cast<std::uint64_t>(v >> 63));
+      const long long v = i.to_long();
+      if(v > -limit && v < limit)
+      {
+        const std::uint64_t zigzag =
+          (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+        number(zigzag << 1);
+        return;
+      }
     }
-    else
-    {
-      out.push_back('b');
-      text(integer2string(i));
-    }
+    const std::string digits = integer2string(i);
+    number((static_cast<std::uint64_t>(digits.size()) << 1) | 1);
+    out += digits;
   }
 
   void rational(const rationalt &r)
@@ -233,10 +232,14 @@ public:
 
   void value(const valuet &v)
   {
-    out.push_back(static_cast<char>('a' + v.data.index()));
+    // A Boolean is its tag alone: one byte.
     if(v.is_bool())
-      out.push_back(v.get_bool() ? '1' : '0');
-    else if(v.is_integer())
+    {
+      out.push_back(v.get_bool() ? 'B' : 'b');
+      return;
+    }
+    out.push_back(static_cast<char>('a' + v.data.index()));
+    if(v.is_integer())
       integer(v.get_integer());
     else if(v.is_rational())
       rational(v.get_rational());

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -195,5 +196,32 @@ TEST(state_keys, choices_in_different_frames_keep_their_identity)
   EXPECT_NE(key_of(s, table), before);
   s.decide(s.frame(0).locals.at(v_name).lazy_id(), valuet(mp_integer(1)));
   EXPECT_EQ(key_of(s, table), key_of(stack_of(valuet(mp_integer(1)), valuet(mp_integer(1))), table));
+}
+
+// Scalars are written in their shortest forms: values of every size and
+// kind still key apart, and alike when built again.
+TEST(state_keys, scalars_of_every_size_key_apart)
+{
+  const mp_integer two_61 = power(mp_integer(2), mp_integer(61));
+  const mp_integer two_64 = power(mp_integer(2), mp_integer(64));
+  const std::vector<valuet> values{
+    valuet(false), valuet(true), valuet(mp_integer(0)), valuet(mp_integer(1)),
+    valuet(mp_integer(-1)), valuet(mp_integer(31)), valuet(mp_integer(-32)),
+    valuet(mp_integer(64)), valuet(two_61 - 1), valuet(two_61), valuet(-two_61),
+    valuet(-two_61 + 1), valuet(two_64), valuet(-two_64), valuet(two_64 * two_64 + 1),
+    valuet(rationalt(mp_integer(1)) / rationalt(mp_integer(3))), valuet(rationalt(mp_integer(3))),
+    valuet(rationalt(two_64) / rationalt(mp_integer(7)))};
+  tablet table;
+  std::map<std::string, std::size_t> keys;
+  for(std::size_t i = 0; i < values.size(); i++)
+  {
+    statet s;
+    s.global_w(x_name) = values[i];
+    const auto added = keys.emplace(key_of(s, table), i);
+    EXPECT_TRUE(added.second) << "value " << i << " keys like value " << added.first->second;
+    statet again;
+    again.global_w(x_name) = valuet(values[i]);
+    EXPECT_EQ(key_of(again, table), added.first->first) << "value " << i;
+  }
 }
 }
