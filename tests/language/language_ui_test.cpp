@@ -1,6 +1,7 @@
 #include <language/language_ui.h>
 #include <language/mode.h>
 
+#include <tests/language/registry_scope.h>
 #include <tests/util/test_language.h>
 
 #include <gtest/gtest.h>
@@ -15,11 +16,7 @@ namespace
 class ui_fixture : public testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    register_language(new_t_language);
-    test_language_log().clear();
-  }
+  void SetUp() override { test_language_log().clear(); }
 
   void TearDown() override
   {
@@ -70,6 +67,7 @@ protected:
     using language_uit::get_ui;
   };
 
+  language_registry_scopet registry{new_t_language};
   cmdlinet cmdline;
   std::vector<std::string> argv_storage;
   std::vector<std::string> written;

@@ -4,6 +4,7 @@
 #include <util/irep_language.h>
 #include <util/namespace.h>
 
+#include <tests/language/registry_scope.h>
 #include <tests/util/test_language.h>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,19 @@ void add_symbol(contextt &context, const char *name, const char *mode)
 }
 }
 
-TEST(language_util, language_follows_the_symbol)
+// Each test registers its languages in an empty registry, which is put
+// back as it was found afterwards.
+class language_util : public testing::Test
+{
+protected:
+  language_registry_scopet registry;
+};
+
+class language_utilDeathTest : public language_util
+{
+};
+
+TEST_F(language_util, language_follows_the_symbol)
 {
   register_language(new_t_language);
   register_language(new_u_language);
@@ -55,7 +68,7 @@ TEST(language_util, language_follows_the_symbol)
   EXPECT_EQ(test_language_objects(), 0);
 }
 
-TEST(language_util, c_symbol_prints_in_c_after_an_earlier_language)
+TEST_F(language_util, c_symbol_prints_in_c_after_an_earlier_language)
 {
   register_language(new_t_language);
   register_language(new_c_like_language);
@@ -67,7 +80,7 @@ TEST(language_util, c_symbol_prints_in_c_after_an_earlier_language)
   EXPECT_EQ(from_expr(exprt("x")), "T:x");
 }
 
-TEST(language_util, unknown_mode_throws)
+TEST_F(language_util, unknown_mode_throws)
 {
   register_language(new_t_language);
   contextt context;
@@ -91,14 +104,14 @@ TEST(language_util, unknown_mode_throws)
   EXPECT_EQ(test_language_objects(), 0);
 }
 
-TEST(language_util, language_is_deleted_when_printing_throws)
+TEST_F(language_util, language_is_deleted_when_printing_throws)
 {
   register_language(new_t_language);
   EXPECT_THROW(from_expr(exprt("throw")), std::string);
   EXPECT_EQ(test_language_objects(), 0);
 }
 
-TEST(language_util, raw_tree_language_prints_tree_form)
+TEST_F(language_util, raw_tree_language_prints_tree_form)
 {
   register_language(new_intrep_language);
   contextt context;
@@ -117,7 +130,7 @@ TEST(language_util, raw_tree_language_prints_tree_form)
   EXPECT_EQ(languages.front().mode, "");
 }
 
-TEST(language_utilDeathTest, printing_needs_a_registered_language)
+TEST_F(language_utilDeathTest, printing_needs_a_registered_language)
 {
   EXPECT_DEATH(from_expr(exprt("x")), "!languages.empty\\(\\)");
 }

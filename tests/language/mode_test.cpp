@@ -2,6 +2,7 @@
 
 #include <util/namespace.h>
 
+#include <tests/language/registry_scope.h>
 #include <tests/util/test_language.h>
 
 #include <gtest/gtest.h>
@@ -15,17 +16,43 @@ std::string id_of(languaget *l)
   std::unique_ptr<languaget> owned(l);
   return owned ? owned->id() : "<none>";
 }
-}
 
-// Every TEST runs in a fresh process, so the registry starts empty here.
-TEST(mode, registry_starts_empty)
+// Whether the registry was empty when the tests began: nothing registers a
+// language before the program runs.
+bool registry_empty_at_start = false;
+
+class registry_at_startt : public testing::Environment
 {
-  EXPECT_TRUE(languages.empty());
-  EXPECT_EQ(get_language_from_mode("T"), nullptr);
-  EXPECT_EQ(get_language_from_filename("a.t"), nullptr);
+public:
+  void SetUp() override { registry_empty_at_start = languages.empty(); }
+};
+
+[[maybe_unused]] testing::Environment *const at_start =
+  testing::AddGlobalTestEnvironment(new registry_at_startt);
 }
 
-TEST(mode, registration_reads_id_and_extensions_once)
+// Each test starts from an empty registry and leaves the one it found, and
+// every language object it made is gone by its end.
+class mode : public testing::Test
+{
+protected:
+  void TearDown() override { EXPECT_EQ(test_language_objects(), 0); }
+
+  language_registry_scopet registry;
+};
+
+class modeDeathTest : public mode
+{
+};
+
+TEST_F(mode, registry_starts_empty)
+{
+  EXPECT_TRUE(registry_empty_at_start);
+  EXPECT_EQ(id_of(get_language_from_mode("T")), "<none>");
+  EXPECT_EQ(id_of(get_language_from_filename("a.t")), "<none>");
+}
+
+TEST_F(mode, registration_reads_id_and_extensions_once)
 {
   register_language(new_t_language);
   EXPECT_EQ(test_language_objects(), 0); // the object made to read them is gone
@@ -35,7 +62,7 @@ TEST(mode, registration_reads_id_and_extensions_once)
   EXPECT_EQ(languages.front().factory, &new_t_language);
 }
 
-TEST(mode, lookup_by_mode_and_by_file_name)
+TEST_F(mode, lookup_by_mode_and_by_file_name)
 {
   register_language(new_t_language);
   register_language(new_u_language);
@@ -67,7 +94,7 @@ TEST(mode, lookup_by_mode_and_by_file_name)
   EXPECT_EQ(test_language_objects(), 0);
 }
 
-TEST(mode, c_shaped_language_is_found_by_its_extensions_and_mode)
+TEST_F(mode, c_shaped_language_is_found_by_its_extensions_and_mode)
 {
   register_language(new_c_like_language);
   EXPECT_EQ(id_of(get_language_from_filename("a.c")), "C");
@@ -78,7 +105,7 @@ TEST(mode, c_shaped_language_is_found_by_its_extensions_and_mode)
   EXPECT_EQ(id_of(get_language_from_mode("")), "<none>");
 }
 
-TEST(mode, duplicate_registration_adds_an_entry_and_first_answers)
+TEST_F(mode, duplicate_registration_adds_an_entry_and_first_answers)
 {
   register_language(new_u_language);
   register_language(new_t_language);
@@ -88,7 +115,7 @@ TEST(mode, duplicate_registration_adds_an_entry_and_first_answers)
   EXPECT_EQ(id_of(get_default_language()), "U");
 }
 
-TEST(mode, every_lookup_makes_a_fresh_object)
+TEST_F(mode, every_lookup_makes_a_fresh_object)
 {
   register_language(new_t_language);
   std::unique_ptr<languaget> a(get_language_from_mode("T"));
@@ -97,12 +124,12 @@ TEST(mode, every_lookup_makes_a_fresh_object)
   EXPECT_EQ(test_language_objects(), 2);
 }
 
-TEST(modeDeathTest, default_language_needs_a_registration)
+TEST_F(modeDeathTest, default_language_needs_a_registration)
 {
   EXPECT_DEATH(get_default_language(), "!languages.empty\\(\\)");
 }
 
-TEST(mode, languages_owner_deletes_its_language)
+TEST_F(mode, languages_owner_deletes_its_language)
 {
   register_language(new_t_language);
   contextt context;
