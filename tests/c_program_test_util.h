@@ -14,6 +14,7 @@
 #define QUORVEL_TESTS_C_PROGRAM_TEST_UTIL_H
 
 #include <goto-programs/compile_c.h>
+#include <tests/ansi-c/fresh_c_parser.h>
 #include <tests/ansi-c/recording_handler.h>
 #include <util/config.h>
 
@@ -38,6 +39,7 @@ public:
     config.ansi_c.library = 0;
     config.ansi_c.use_string_abstraction = false;
     config.entry_function.clear();
+    start_c_parser_outside_functions();
 
     std::string pattern =
       (std::filesystem::temp_directory_path() / "quorvel-c-program-XXXXXX").string();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tests/util/config_scope.h>
+
+#include "fresh_c_parser.h"
 #include "recording_handler.h"
 
 #include <sstream>
@@ -20,6 +23,8 @@ protected:
   recording_handlert handler;
   std::istringstream in;
 
+  config_scopet config_scope;
+
   void SetUp() override { config.ansi_c.set_32(); }
 
   bool parse(const std::string &text,
@@ -28,6 +33,7 @@ protected:
     in.clear();
     in.str(text);
     ansi_c_parser.clear();
+    start_c_parser_outside_functions();
     ansi_c_parser.set_message_handler(handler);
     ansi_c_parser.input = &in;
     ansi_c_parser.filename = "main.c";

@@ -3,7 +3,7 @@
 #include <ansi-c/expr2c.h>
 
 #include <language/language_util.h>
-#include <language/mode.h>
+#include <tests/language/registry_scope.h>
 
 #include <util/config.h>
 #include <util/context.h>
@@ -121,6 +121,7 @@ TEST(ansi_c_language, printing_is_exactly_the_printers_text)
 TEST(ansi_c_language, registry_prints_c_by_default_and_for_c_symbols)
 {
   fixturet f;
+  language_registry_scopet registry;
   register_language(new_ansi_c_language);
   register_language(new_intrep_language);
 

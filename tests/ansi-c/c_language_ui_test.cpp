@@ -4,7 +4,8 @@
 // symbols are compared with a golden dump.
 #include <ansi-c/ansi_c_language.h>
 #include <language/language_ui.h>
-#include <language/mode.h>
+#include <tests/ansi-c/fresh_c_parser.h>
+#include <tests/language/registry_scope.h>
 
 #include <util/config.h>
 
@@ -76,7 +77,7 @@ class c_language_ui_testt : public ::testing::Test
 {
 protected:
   configt saved_config = config;
-  std::list<language_entryt> saved_languages = languages;
+  language_registry_scopet registry{new_ansi_c_language};
   std::string dir;
 
   void SetUp() override
@@ -84,14 +85,13 @@ protected:
     std::string tmpl = (fs::temp_directory_path() / "quorvel-c-ui-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
-    register_language(new_ansi_c_language);
+    start_c_parser_outside_functions();
   }
 
   void TearDown() override
   {
     fs::remove_all(dir);
     config = saved_config;
-    languages = saved_languages;
   }
 };
 }

@@ -6,31 +6,25 @@
 #define QUORVEL_TESTS_GOTO_PROGRAMS_C_GOLDEN_UTIL_H
 
 #include <cctype>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/goto_program.h>
-#include <language/mode.h>
+#include <tests/language/registry_scope.h>
 #include <util/namespace.h>
 
 namespace c_golden
 {
-// Expressions of mode C print as C once the language is registered.
-inline void register_c()
-{
-  std::unique_ptr<languaget> c(get_language_from_mode("C"));
-  if(!c)
-    register_language(new_ansi_c_language);
-}
-
 inline std::string text(const namespacet &ns, const goto_programt &program,
                         const irep_idt &function = "c::main")
 {
-  register_c();
+  // Every expression prints as C, whatever the process registered before.
   std::ostringstream out;
-  program.output(ns, function, out);
+  {
+    language_registry_scopet c_only{new_ansi_c_language};
+    program.output(ns, function, out);
+  }
 
   std::istringstream in(out.str());
   std::string result, line;

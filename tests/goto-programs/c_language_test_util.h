@@ -1,41 +1,23 @@
-// Expressions in tests print as C: the C language is registered for the
-// life of a scope when the registry does not hold it yet, and removed
-// again afterwards, so that tests of other languages in the same process
-// are not affected. The 32-bit data model is set.
+// Expressions in tests print as C: for the life of a scope the registry
+// holds the C language alone and the 32-bit data model is set; the registry
+// and the configuration found before are put back afterwards, so that tests
+// before and after in the same process are not affected.
 #ifndef QUORVEL_TESTS_GOTO_PROGRAMS_C_LANGUAGE_TEST_UTIL_H
 #define QUORVEL_TESTS_GOTO_PROGRAMS_C_LANGUAGE_TEST_UTIL_H
 
-#include <memory>
-
 #include <ansi-c/ansi_c_language.h>
-#include <language/mode.h>
+#include <tests/language/registry_scope.h>
+#include <tests/util/config_scope.h>
 #include <util/config.h>
 
 class c_language_scopet
 {
 public:
-  c_language_scopet()
-  {
-    config.ansi_c.set_32();
-    std::unique_ptr<languaget> c_language(get_language_from_mode("C"));
-    if(c_language == nullptr)
-    {
-      register_language(new_ansi_c_language);
-      registered = true;
-    }
-  }
-
-  ~c_language_scopet()
-  {
-    if(registered)
-      languages.pop_back();
-  }
-
-  c_language_scopet(const c_language_scopet &) = delete;
-  c_language_scopet &operator=(const c_language_scopet &) = delete;
+  c_language_scopet() { config.ansi_c.set_32(); }
 
 private:
-  bool registered = false;
+  config_scopet config_scope;
+  language_registry_scopet registry{new_ansi_c_language};
 };
 
 #endif

@@ -119,13 +119,6 @@ void build(goto_programt &p, const std::string &text, const irep_idt &function,
 class flow_insensitive_test : public ::testing::Test
 {
 protected:
-  flow_insensitive_test()
-  {
-    // the function map follows the interning order
-    for(const char *name : {"main", "f", "g", "h", "ext"})
-      irep_idt interned(name);
-  }
-
   goto_programt &function(const std::string &name, const std::string &text,
                           const std::vector<exprt> &callees = {})
   {
@@ -135,9 +128,16 @@ protected:
     return f.body;
   }
 
+  // The whole program from main: main first, then, in map order, every
+  // function that was not analysed yet. The map follows the order in which
+  // the process first interned the names, so main is taken first here to
+  // keep the logs independent of what ran before in the process; functions
+  // that main's calls analysed must not be analysed again.
   std::string run()
   {
-    analysis(functions);
+    analysis.initialize(functions);
+    analysis.fixedpoint(functions.function_map.find("main"), functions);
+    analysis.fixedpoint(functions);
     return analysis.domain().text();
   }
 
@@ -450,7 +450,8 @@ TEST_F(flow_insensitive_test, clear_then_run_again_repeats_the_analysis)
 
   // without clear, nothing is analysed again
   analysis.domain().log.clear();
-  EXPECT_EQ(run(), "");
+  analysis(functions);
+  EXPECT_EQ(analysis.domain().text(), "");
 }
 
 // A function that nobody calls is analysed from its entry, in map order.
@@ -465,7 +466,8 @@ TEST_F(flow_insensitive_test, uncalled_functions_are_analysed_in_map_order)
     if(f.second.body_available)
       expected += (expected.empty() ? "" : " ") + f.first.as_string() + ":0>" +
                   f.first.as_string() + ":1";
-  EXPECT_EQ(run(), expected);
+  analysis(functions);
+  EXPECT_EQ(analysis.domain().text(), expected);
 }
 
 TEST_F(flow_insensitive_test, output_prints_the_state_per_function)

@@ -10,8 +10,7 @@
 
 #include "../ansi-c/recording_handler.h"
 
-#include <ansi-c/ansi_c_language.h>
-#include <language/mode.h>
+#include "c_language_test_util.h"
 #include <util/arith_tools.h>
 #include <util/config.h>
 #include <util/context.h>
@@ -221,18 +220,13 @@ protected:
   recording_handlert handler;
   goto_programt program;
 
+  // Expressions print as C, in the 32-bit data model; the registry and the
+  // configuration are put back as they were found, so that tests before and
+  // after in the same process are not affected.
+  c_language_scopet c_language;
+
   void SetUp() override
   {
-    config.ansi_c.set_32();
-    // Expressions print as C; the registry is left as it was found, so
-    // that tests of other languages in the same process are not affected.
-    std::unique_ptr<languaget> c_language(get_language_from_mode("C"));
-    if(c_language == nullptr)
-    {
-      register_language(new_ansi_c_language);
-      registered_c = true;
-    }
-
     symbolt f;
     f.name = "c::f";
     f.base_name = "f";
@@ -240,14 +234,6 @@ protected:
     f.type = typet("code");
     context.add(f);
   }
-
-  void TearDown() override
-  {
-    if(registered_c)
-      languages.pop_back();
-  }
-
-  bool registered_c = false;
 
   // Adds the local "c::f::name" of mode C.
   exprt local(const std::string &name, const typet &type = int_type(), bool is_static = false)

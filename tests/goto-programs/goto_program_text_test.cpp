@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
-#include <language/mode.h>
+#include <tests/language/registry_scope.h>
 #include <util/context.h>
 #include <util/irep_language.h>
 #include <util/namespace.h>
@@ -55,8 +56,7 @@ class goto_program_textt : public testing::Test
 protected:
   contextt context;
   namespacet ns{context};
-
-  void SetUp() override { register_language(new_text_language); }
+  language_registry_scopet registry{new_text_language};
 
   std::string text(const goto_programt &p, goto_programt::const_targett it)
   {
@@ -218,15 +218,30 @@ TEST_F(goto_program_textt, function_map)
     entry.body_available = std::string(name) != "c::h";
   }
 
+  // The functions print in map order: the order in which the process
+  // first interned their names.
+  const std::string rule(44, '^');
+  const std::map<irep_idt, std::string> blocks = {
+    {"c::f", rule + "\n\nf:\n"
+                    "        // 0 no location\n        assign(x, c::f)\n"
+                    "        // 1 no location\n        END_FUNCTION\n"},
+    {"c::g", rule + "\n\nc::g:\n"
+                    "        // 0 no location\n        assign(x, c::g)\n"
+                    "        // 1 no location\n        END_FUNCTION\n"},
+  };
+  std::string expected, before_h;
+  for(const auto &block : blocks)
+    expected += block.second;
+  for(const auto &entry : functions.function_map)
+  {
+    if(entry.first == "c::h")
+      break;
+    before_h += blocks.at(entry.first);
+  }
+
   std::ostringstream out;
   functions.output(ns, out);
-  const std::string rule(44, '^');
-  EXPECT_EQ(out.str(), rule + "\n\nf:\n"
-                              "        // 0 no location\n        assign(x, c::f)\n"
-                              "        // 1 no location\n        END_FUNCTION\n" +
-                         rule + "\n\nc::g:\n"
-                                "        // 0 no location\n        assign(x, c::g)\n"
-                                "        // 1 no location\n        END_FUNCTION\n");
+  EXPECT_EQ(out.str(), expected);
 
   // a body without symbol: the functions before it are printed, then it throws
   functions.function_map["c::h"].body_available = true;
@@ -240,7 +255,7 @@ TEST_F(goto_program_textt, function_map)
   {
     EXPECT_EQ(e, "identifier c::h not found");
   }
-  EXPECT_EQ(out2.str(), out.str() + rule + "\n\n");
+  EXPECT_EQ(out2.str(), before_h + rule + "\n\n");
 
   // nothing with a body: nothing at all
   goto_functionst none;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pass_test_util.h"
-#include <language/mode.h>
+#include <tests/language/registry_scope.h>
 #include <util/context.h>
 #include <util/irep_language.h>
 #include <util/namespace.h>
@@ -46,12 +46,8 @@ struct fixturet
   goto_functionst functions;
   pass_test::recording_handlert handler;
 
-  fixturet()
-  {
-    // Types in messages print through the first registered language.
-    if(languages.empty())
-      register_language(new_intrep_language);
-  }
+  // Types in messages print through the first registered language.
+  language_registry_scopet registry{new_intrep_language};
 
   // A formal parameter, with its symbol in the table.
   code_typet::argumentt parameter(const std::string &identifier,

@@ -12,6 +12,22 @@ using namespace interpreter_test;
 
 namespace
 {
+class interpreter_dialogue : public interpreter_testt
+{
+};
+class interpreter_evaluation : public interpreter_testt
+{
+};
+class interpreter_memory : public interpreter_testt
+{
+};
+class interpreter_calls : public interpreter_testt
+{
+};
+class interpreter_failures : public interpreter_testt
+{
+};
+
 std::string state(const std::string &shown)
 {
   return "\n" + std::string(52, '-') + "\n" + shown + "\n";
@@ -36,7 +52,7 @@ programt two_assignments()
   return p;
 }
 
-TEST(interpreter_dialogue, commands_steps_and_end)
+TEST_F(interpreter_dialogue, commands_steps_and_end)
 {
   const std::string s0 = state(instruction(0, "x = 5;"));
   const std::string s1 = state(instruction(1, "x = x + 1;"));
@@ -70,7 +86,7 @@ TEST(interpreter_dialogue, commands_steps_and_end)
   }
 }
 
-TEST(interpreter_dialogue, main_missing_or_without_body)
+TEST_F(interpreter_dialogue, main_missing_or_without_body)
 {
   programt none;
   none.function("f");
@@ -117,7 +133,7 @@ exprt bits_constant(const typet &type, const mp_integer &bits, unsigned width)
   return e;
 }
 
-TEST(interpreter_evaluation, values_of_operators)
+TEST_F(interpreter_evaluation, values_of_operators)
 {
   const exprt ghost = symbol_exprt("ghost", int_type());
   const std::string ghost_line = "!! failed to evaluate address: ghost";
@@ -208,7 +224,7 @@ TEST(interpreter_evaluation, values_of_operators)
   }
 }
 
-TEST(interpreter_evaluation, structures_compare_with_nothing_and_constants_fail)
+TEST_F(interpreter_evaluation, structures_compare_with_nothing_and_constants_fail)
 {
   const typet pair = compound_type("struct", {{"a", int_type()}, {"b", int_type()}});
   // a comparison of a structure with a scalar has no value and says nothing
@@ -223,7 +239,7 @@ TEST(interpreter_evaluation, structures_compare_with_nothing_and_constants_fail)
 }
 
 // struct S { int a, b, c; } s, t, arr[2]; union U { int i; int j; } u;
-TEST(interpreter_memory, structures_arrays_and_unions_by_cells)
+TEST_F(interpreter_memory, structures_arrays_and_unions_by_cells)
 {
   programt p;
   const typet S = compound_type("struct", {{"a", int_type()}, {"b", int_type()}, {"c", int_type()}});
@@ -251,7 +267,7 @@ TEST(interpreter_memory, structures_arrays_and_unions_by_cells)
                                       "** assigning u[0]:=3", "** assigning x[0]:=3"}));
 }
 
-TEST(interpreter_memory, value_counts_must_match_cells)
+TEST_F(interpreter_memory, value_counts_must_match_cells)
 {
   programt p;
   const typet pair = compound_type("struct", {{"p", int_type()}, {"q", int_type()}});
@@ -283,7 +299,7 @@ TEST(interpreter_memory, value_counts_must_match_cells)
 
 // int f(int n) { int l; l = n; if(n != 0) f(n - 1); assert(l == n); return l; }
 // main: r = f(2); assert(r == 2);
-TEST(interpreter_calls, recursion_keeps_the_callers_locals_and_returns_values)
+TEST_F(interpreter_calls, recursion_keeps_the_callers_locals_and_returns_values)
 {
   programt p;
   auto n = p.local("n", int_type());
@@ -315,7 +331,7 @@ TEST(interpreter_calls, recursion_keeps_the_callers_locals_and_returns_values)
                                       "End of function `f'", "End of function `main'"}));
 }
 
-TEST(interpreter_calls, through_pointers)
+TEST_F(interpreter_calls, through_pointers)
 {
   for(bool null : {false, true})
   {
@@ -348,7 +364,7 @@ TEST(interpreter_calls, through_pointers)
 }
 
 // Programs of a few instructions in main that end the run with a text.
-TEST(interpreter_failures, texts_that_end_the_run)
+TEST_F(interpreter_failures, texts_that_end_the_run)
 {
   const exprt ghost = symbol_exprt("ghost", bool_type());
   exprt false_expr;
@@ -410,7 +426,7 @@ TEST(interpreter_failures, texts_that_end_the_run)
   }
 }
 
-TEST(interpreter_failures, objects_beyond_the_cell_limit)
+TEST_F(interpreter_failures, objects_beyond_the_cell_limit)
 {
   programt global;
   global.global("big", array_type(int_type(), interpretert::max_cells + 1));
@@ -452,7 +468,7 @@ TEST(interpreter_failures, objects_beyond_the_cell_limit)
 // A structure value evaluates every member, also when a member has the
 // wrong size: three reads of the largest array are more than a step may
 // read, however small the program's text.
-TEST(interpreter_failures, reads_beyond_the_step_limit)
+TEST_F(interpreter_failures, reads_beyond_the_step_limit)
 {
   programt p;
   auto a = p.global("a", array_type(int_type(), interpretert::max_cells - 10));
@@ -471,7 +487,7 @@ TEST(interpreter_failures, reads_beyond_the_step_limit)
   EXPECT_EQ(r.thrown, "object too large to interpret");
 }
 
-TEST(interpreter_memory, identifiers_are_printed_escaped)
+TEST_F(interpreter_memory, identifiers_are_printed_escaped)
 {
   programt p;
   auto odd = p.global("a\001\"b", int_type());

@@ -14,7 +14,8 @@
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/goto_functions.h>
 #include <goto-programs/interpreter.h>
-#include <language/mode.h>
+#include <tests/language/registry_scope.h>
+#include <tests/util/config_scope.h>
 #include <util/arith_tools.h>
 #include <util/config.h>
 #include <util/context.h>
@@ -22,6 +23,8 @@
 #include <util/std_code.h>
 #include <util/std_expr.h>
 #include <util/std_types.h>
+
+#include <gtest/gtest.h>
 
 namespace interpreter_test
 {
@@ -117,22 +120,23 @@ struct resultt
   std::string thrown; // empty when the run ended normally
 };
 
+// Every interpreter test: expressions print in the first registered
+// language, symbols of mode C as C; the registry and the configuration
+// found before are put back at the end.
+class interpreter_testt : public ::testing::Test
+{
+protected:
+  config_scopet config_scope;
+  language_registry_scopet registry{new_intrep_language, new_ansi_c_language};
+};
+
 class programt
 {
 public:
   contextt context;
   goto_functionst functions;
 
-  programt()
-  {
-    config.ansi_c.set_32();
-    // Other tests of this program print in the first registered language.
-    if(languages.empty())
-      register_language(new_intrep_language);
-    std::unique_ptr<languaget> c(get_language_from_mode("C"));
-    if(!c)
-      register_language(new_ansi_c_language);
-  }
+  programt() { config.ansi_c.set_32(); }
 
   symbol_exprt global(const std::string &name, const typet &type)
   {

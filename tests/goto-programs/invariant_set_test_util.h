@@ -10,7 +10,7 @@
 #include <string>
 
 #include <goto-programs/invariant_set.h>
-#include <language/mode.h>
+#include <tests/language/registry_scope.h>
 #include <util/arith_tools.h>
 #include <util/context.h>
 #include <util/irep_language.h>
@@ -120,12 +120,11 @@ protected:
   namespacet ns{context};
   inv_object_storet store{ns};
   invariant_sett s;
+  // constant addresses print through the first registered language
+  language_registry_scopet registry{new_intrep_language};
 
   void SetUp() override
   {
-    // constant addresses print through the first registered language
-    if(languages.empty())
-      register_language(new_intrep_language);
     s.object_store = &store;
     s.ns = &ns;
   }

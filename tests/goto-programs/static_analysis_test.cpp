@@ -10,7 +10,7 @@
 
 #include "pass_test_util.h"
 #include <goto-programs/static_analysis.h>
-#include <language/mode.h>
+#include <tests/language/registry_scope.h>
 #include <util/language.h>
 #include <util/std_expr.h>
 
@@ -520,7 +520,7 @@ languaget *new_id_language()
 
 TEST_F(static_analysis_test, text_of_the_states)
 {
-  register_language(new_id_language);
+  language_registry_scopet registry{new_id_language};
 
   goto_programt &main = add_function(functions, "main", "A E", 0);
   at(main, 0)->location = goto_test::location("a.c", "3");

@@ -25,11 +25,9 @@ protected:
   c_programt program;
   optionst options;
 
-  dereference_c_program_test()
-  {
-    vs_test::register_short_language();
-    options.set_option("pointer-check", true);
-  }
+  vs_test::short_language_scopet short_language;
+
+  dereference_c_program_test() { options.set_option("pointer-check", true); }
 
   void compile(const std::string &text)
   {

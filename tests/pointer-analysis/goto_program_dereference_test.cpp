@@ -57,10 +57,12 @@ protected:
   symbol_exprt a = b.global("c::a", program_buildert::bool_type());
   exprt null_object = exprt("NULL-object", int_type);
 
+  config_scopet config_scope;
+  vs_test::short_language_scopet short_language;
+
   goto_program_dereference_test()
   {
     config.ansi_c.set_32();
-    vs_test::register_short_language();
     options.set_option("pointer-check", true);
     b.begin_function("c::main");
   }

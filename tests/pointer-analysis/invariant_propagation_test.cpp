@@ -6,15 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <examples/program_builder.h>
-#include <language/mode.h>
 #include <pointer-analysis/invariant_propagation.h>
 #include <pointer-analysis/value_set_analysis.h>
+#include <tests/language/registry_scope.h>
 #include <util/irep_language.h>
 #include <util/namespace.h>
 #include <util/std_code.h>
@@ -36,12 +37,8 @@ protected:
   no_value_setst value_sets;
   typet int_type = program_buildert::int_type();
 
-  void SetUp() override
-  {
-    // constant addresses are printed in the default language
-    if(languages.empty())
-      register_language(new_intrep_language);
-  }
+  // constant addresses are printed in the default language
+  language_registry_scopet registry{new_intrep_language};
 
   exprt num(long v) { return b.integer(v, int_type); }
   static exprt rel(const char *id, const exprt &a, const exprt &c)
@@ -512,6 +509,35 @@ namespace
 // The state before every instruction of every function, one line per
 // instruction: its number and the facts, sorted, so that the order in which
 // a set lists its classes plays no part.
+// The sides of an equality or a disequality print in the order of their
+// object numbers, and locals are numbered in the order of their interned
+// names, which follows what the process interned before. Such a fact is
+// brought to the order of its texts here, constants last.
+std::string symmetric_in_text_order(const std::string &fact)
+{
+  for(const std::string separator : {" = ", " != "})
+  {
+    if(fact.find(separator) == std::string::npos)
+      continue;
+    std::vector<std::string> sides;
+    std::size_t start = 0;
+    for(std::size_t at; (at = fact.find(separator, start)) != std::string::npos;
+        start = at + separator.size())
+      sides.push_back(fact.substr(start, at - start));
+    sides.push_back(fact.substr(start));
+    std::sort(sides.begin(), sides.end(), [](const std::string &a, const std::string &b) {
+      const bool a_constant = std::isdigit(static_cast<unsigned char>(a[0])) || a[0] == '-';
+      const bool b_constant = std::isdigit(static_cast<unsigned char>(b[0])) || b[0] == '-';
+      return a_constant != b_constant ? b_constant : a < b;
+    });
+    std::string result;
+    for(const std::string &side : sides)
+      result += (result.empty() ? "" : separator) + side;
+    return result;
+  }
+  return fact;
+}
+
 std::string all_states(const invariant_propagationt &propagation, const goto_functionst &functions)
 {
   // by name, and instructions by their place in the body: neither the map's
@@ -531,7 +557,7 @@ std::string all_states(const invariant_propagationt &propagation, const goto_fun
       std::vector<std::string> facts;
       std::istringstream lines(state.str());
       for(std::string line; std::getline(lines, line);)
-        facts.push_back(line);
+        facts.push_back(symmetric_in_text_order(line));
       std::sort(facts.begin(), facts.end());
 
       out << f.first << " " << place << ":";
@@ -633,7 +659,7 @@ TEST_F(invariant_propagation_test, shared_states_give_the_results_of_unshared_on
             "main 23: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
             "main 24: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
             "main 25: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
-            "main 26: c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::k; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::y = c::main::1::k; c::main::1::z <= c::main::1::k; c::main::1::z <= c::main::1::y;\n"
+            "main 26: c::main::1::k = c::main::1::y; c::main::1::u = 7; c::main::1::u in [7,7]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::k; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::k; c::main::1::z <= c::main::1::y;\n"
             "main 27: c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
             "main 28: c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"
             "main 29: c::main::1::k in )-INF,9]; c::main::1::w in [1,2]; c::main::1::x <= c::main::1::y; c::main::1::x = c::main::1::z; c::main::1::z <= c::main::1::y;\n"

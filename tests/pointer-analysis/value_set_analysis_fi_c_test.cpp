@@ -155,7 +155,7 @@ struct analysedt
 
 TEST(value_set_analysis_fi_c_test, analyses_run_to_completion_and_know_the_objects)
 {
-  vs_test::register_short_language();
+  vs_test::short_language_scopet short_language;
   for(const programt &p : programs())
   {
     SCOPED_TRACE(p.what);
@@ -174,7 +174,7 @@ TEST(value_set_analysis_fi_c_test, analyses_run_to_completion_and_know_the_objec
 // flow-sensitive analysis; they are held to the unranged set below.
 TEST(value_set_analysis_fi_c_test, flow_sensitive_answers_are_inside_the_unranged_ones)
 {
-  vs_test::register_short_language();
+  vs_test::short_language_scopet short_language;
   for(const programt &p : programs())
   {
     SCOPED_TRACE(p.what);
@@ -188,7 +188,7 @@ TEST(value_set_analysis_fi_c_test, flow_sensitive_answers_are_inside_the_unrange
 // answer of a range-keeping set lies inside the unranged answer.
 TEST(value_set_analysis_fi_c_test, range_keeping_answers_are_inside_the_unranged_ones)
 {
-  vs_test::register_short_language();
+  vs_test::short_language_scopet short_language;
   for(const programt &p : programs())
   {
     SCOPED_TRACE(p.what);
@@ -248,7 +248,7 @@ TYPED_TEST_SUITE(value_set_analysis_fi_c_dereference_test, fi_analyses);
 // a local, and an allocated block: the write through it must name each.
 TYPED_TEST(value_set_analysis_fi_c_dereference_test, the_case_split_misses_no_object)
 {
-  vs_test::register_short_language();
+  vs_test::short_language_scopet short_language;
   c_programt program;
   ASSERT_FALSE(program.compile(std::string(declarations) +
                                "int x, y; int *p;\n"
@@ -289,7 +289,7 @@ protected:
   std::set<std::string> answers(const std::string &text, const std::string &function,
                                 pickt pick, const std::string &pointer)
   {
-    vs_test::register_short_language();
+    vs_test::short_language_scopet short_language;
     c_programt program;
     if(program.compile(text))
     {

@@ -39,7 +39,7 @@ protected:
   program_buildert b;
   namespacet ns{b.context};
 
-  value_set_analysis_fi_test() { vs_test::register_short_language(); }
+  vs_test::short_language_scopet short_language;
 
   symbol_exprt global(const std::string &name, const typet &type = int_t)
   {
@@ -357,7 +357,7 @@ void check_contains(const std::string &name, const std::function<void(program_bu
                     bool with_ranges = true)
 {
   SCOPED_TRACE(name);
-  vs_test::register_short_language();
+  vs_test::short_language_scopet short_language;
   program_buildert b;
   build(b);
   fi_contains::check_contains(b.functions, b.context, with_ranges);

@@ -24,11 +24,10 @@ protected:
   namespacet ns{b.context};
   typet int_ptr = pointer_to(int32());
 
-  value_set_analysis_test()
-  {
-    config.ansi_c.set_32();
-    register_short_language();
-  }
+  config_scopet config_scope;
+  short_language_scopet short_language;
+
+  value_set_analysis_test() { config.ansi_c.set_32(); }
 
   // The sorted descriptions of what expr may point to before l.
   std::string values(value_setst &analysis, goto_programt::const_targett l, const exprt &e)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
+#include <string>
 
 #include "value_set_fi_test_util.h"
 #include <pointer-analysis/value_set_fi.h>
@@ -93,11 +95,14 @@ TEST_F(value_set_fi_test, insertion_merges_offsets_in_all_three)
 
 TEST_F(value_set_fi_test, each_class_numbers_its_own_objects)
 {
-  const exprt e = symbol_exprt("numbered_only_by_fi", int32());
+  // The numbering is process-wide and only grows: a name that carries its
+  // size was never numbered before.
+  const std::size_t before = value_set_fit::object_numbering.size();
+  const std::string name = "numbered_only_by_fi#" + std::to_string(before);
+  const exprt e = symbol_exprt(name, int32());
   const std::size_t before_fivr = value_set_fivrt::object_numbering.size();
 
   value_set_fit::object_mapt m;
-  const std::size_t before = value_set_fit::object_numbering.size();
   EXPECT_TRUE(v.insert(m, e));
   EXPECT_EQ(value_set_fit::object_numbering.size(), before + 1);
   EXPECT_EQ(m.read().begin()->first, before);
@@ -105,7 +110,7 @@ TEST_F(value_set_fi_test, each_class_numbers_its_own_objects)
 
   // an equal expression reuses the number
   value_set_fit::object_mapt m2;
-  EXPECT_TRUE(v.insert(m2, symbol_exprt("numbered_only_by_fi", int32())));
+  EXPECT_TRUE(v.insert(m2, symbol_exprt(name, int32())));
   EXPECT_EQ(m2.read().begin()->first, before);
   EXPECT_EQ(value_set_fivrt::object_numbering.size(), before_fivr);
 }
@@ -225,9 +230,7 @@ TEST_F(value_set_fi_test, text)
   v.output(ns, none);
   EXPECT_EQ(none.str(), "");
 
-  // keys and objects of this test only, interned and numbered in this order
-  for(const char *key : {"t_empty", "t_refs", "t_target", "value_set::dynamic_object7", "t_many"})
-    irep_idt interned(key);
+  // objects of this test only, numbered in this order
   exprt unknown("unknown", typet("unknown"));
   unknown.set("fixture", "fi_text");
   exprt invalid("invalid", pointer_to(int32()));
@@ -245,17 +248,26 @@ TEST_F(value_set_fi_test, text)
     many.push_back({symbol_exprt(name, int32()), 0});
   entry("t_many", many);
 
+  // The entries print in the order of their keys' interning numbers, which
+  // follows what the process interned before this test.
+  const std::map<irep_idt, std::string> lines = {
+    {"t_empty", "t_empty = {  } \n"},
+    // references are flattened; the unknown and invalid objects never
+    // print an offset
+    {"t_refs", "t_refs = { <fi_text_x, 4, signedbv>, <unknown, *, *>, <invalid, *, pointer> } \n"},
+    {"t_target", "t_target = { <fi_text_x, 4, signedbv>, <invalid, *, pointer> } \n"},
+    {"value_set::dynamic_object7", "value_set::dynamic_object7 = { <fi_text_x, *, signedbv> } \n"},
+    // the line breaks once the objects printed pass 39
+    {"t_many", "t_many = { <alpha_object, 0, signedbv>, <beta_object, 0, signedbv>, \n"
+               "      <gamma_object, 0, signedbv>, \n"
+               "      <delta_object, 0, signedbv> } \n"},
+  };
+  std::string expected;
+  for(const auto &line : lines)
+    expected += line.second;
+
   std::ostringstream out;
   v.output(ns, out);
-  EXPECT_EQ(out.str(), "t_empty = {  } \n"
-                       // references are flattened; the unknown and invalid
-                       // objects never print an offset
-                       "t_refs = { <fi_text_x, 4, signedbv>, <unknown, *, *>, <invalid, *, pointer> } \n"
-                       "t_target = { <fi_text_x, 4, signedbv>, <invalid, *, pointer> } \n"
-                       "value_set::dynamic_object7 = { <fi_text_x, *, signedbv> } \n"
-                       // the line breaks once the objects printed pass 39
-                       "t_many = { <alpha_object, 0, signedbv>, <beta_object, 0, signedbv>, \n"
-                       "      <gamma_object, 0, signedbv>, \n"
-                       "      <delta_object, 0, signedbv> } \n");
+  EXPECT_EQ(out.str(), expected);
 }
 } // namespace

@@ -24,16 +24,20 @@ TEST_F(value_set_test, numbering_is_by_tree_equality_without_comments)
 {
   value_sett::object_numberingt &numbering = value_sett::object_numbering;
 
+  // The numbering is process-wide and only grows: names that carry its size
+  // were never numbered before.
   const unsigned before = static_cast<unsigned>(numbering.size());
-  const unsigned n = numbering.number(var("numbered_x"));
+  const std::string x = "numbered_x#" + std::to_string(before);
+  const std::string y = "numbered_y#" + std::to_string(before);
+  const unsigned n = numbering.number(var(x));
   EXPECT_EQ(n, before);
 
-  exprt with_location = var("numbered_x");
+  exprt with_location = var(x);
   with_location.location().set("line", "7");
   EXPECT_EQ(numbering.number(with_location), n);
 
-  EXPECT_EQ(numbering.number(var("numbered_y")), n + 1);
-  EXPECT_EQ(numbering[n], var("numbered_x"));
+  EXPECT_EQ(numbering.number(var(y)), n + 1);
+  EXPECT_EQ(numbering[n], var(x));
 }
 
 // A sequence of inserts of one object: each step's result and the object's

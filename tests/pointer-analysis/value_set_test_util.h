@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <language/mode.h>
 #include <pointer-analysis/value_set.h>
+#include <tests/language/registry_scope.h>
+#include <tests/util/config_scope.h>
 #include <util/arith_tools.h>
 #include <util/c_types.h>
 #include <util/config.h>
@@ -224,16 +225,13 @@ inline languaget *new_short_language()
   return new short_languaget;
 }
 
-// Registers the printing language once per process.
-inline void register_short_language()
+// For the life of the object the registry holds the printing language
+// alone; the registry found before is put back afterwards.
+class short_language_scopet : public language_registry_scopet
 {
-  static bool done = false;
-  if(!done)
-  {
-    register_language(new_short_language);
-    done = true;
-  }
-}
+public:
+  short_language_scopet() : language_registry_scopet{new_short_language} {}
+};
 
 // A symbol table of variables and the namespace over it.
 class symbols_fixturet
@@ -242,11 +240,10 @@ public:
   contextt context;
   namespacet ns{context};
 
-  symbols_fixturet()
-  {
-    config.ansi_c.set_32();
-    register_short_language();
-  }
+  symbols_fixturet() { config.ansi_c.set_32(); }
+
+  config_scopet config_scope;
+  short_language_scopet short_language;
 
   // An lvalue; a global unless local is set.
   symbol_exprt variable(const std::string &name, const typet &type, bool local = false)

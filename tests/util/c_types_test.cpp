@@ -5,6 +5,8 @@
 #include <util/c_types.h>
 #include <util/config.h>
 
+#include <tests/util/config_scope.h>
+
 namespace
 {
 // The 32-bit data model, set field by field.
@@ -38,6 +40,13 @@ void set_zero_model()
   config.ansi_c.fixed_for_float = false;
 }
 
+// The tests set the global data model; it is put back as it was found.
+class c_types : public ::testing::Test
+{
+protected:
+  config_scopet config_scope;
+};
+
 typet bv(const char *id, const char *width)
 {
   typet t(id);
@@ -54,7 +63,7 @@ typet floatbv(const char *width, const char *f)
 }
 } // namespace
 
-TEST(c_types, the_32_bit_data_model)
+TEST_F(c_types, the_32_bit_data_model)
 {
   set_32_bit_model();
   struct
@@ -84,7 +93,7 @@ TEST(c_types, the_32_bit_data_model)
   EXPECT_TRUE(full_eq(char_type(), bv("unsignedbv", "8")));
 }
 
-TEST(c_types, fixed_point_floats)
+TEST_F(c_types, fixed_point_floats)
 {
   set_32_bit_model(false, true);
   typet f = float_type();
@@ -98,7 +107,7 @@ TEST(c_types, fixed_point_floats)
   EXPECT_EQ(odd.get("integer_bits"), "16");
 }
 
-TEST(c_types, floating_formats_of_other_widths)
+TEST_F(c_types, floating_formats_of_other_widths)
 {
   set_32_bit_model();
   struct
@@ -115,7 +124,7 @@ TEST(c_types, floating_formats_of_other_widths)
   }
 }
 
-TEST(c_types, the_unset_configuration)
+TEST_F(c_types, the_unset_configuration)
 {
   set_zero_model();
   EXPECT_EQ(int_type().get("width"), "0");

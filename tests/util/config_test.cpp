@@ -22,11 +22,28 @@ cmdlinet command_line(std::vector<const char *> args)
 }
 
 typedef configt::ansi_ct ct;
+
+// The global configuration as the tests found it when the program began,
+// before any test could change it.
+const configt &config_at_start()
+{
+  static const configt at_start = config;
+  return at_start;
+}
+
+class config_at_startt : public testing::Environment
+{
+public:
+  void SetUp() override { config_at_start(); }
+};
+
+[[maybe_unused]] testing::Environment *const at_start =
+  testing::AddGlobalTestEnvironment(new config_at_startt);
 }
 
 TEST(config, starts_all_zero)
 {
-  const ct &c = config.ansi_c;
+  const ct &c = config_at_start().ansi_c;
   EXPECT_EQ(c.int_width, 0u);
   EXPECT_EQ(c.long_int_width, 0u);
   EXPECT_EQ(c.char_width, 0u);
@@ -43,7 +60,7 @@ TEST(config, starts_all_zero)
   EXPECT_FALSE(c.use_string_abstraction);
   EXPECT_TRUE(c.defines.empty());
   EXPECT_TRUE(c.include_paths.empty());
-  EXPECT_TRUE(config.entry_function.empty());
+  EXPECT_TRUE(config_at_start().entry_function.empty());
 }
 
 TEST(config, data_models)

@@ -3,6 +3,8 @@
 #include <string>
 
 #include <util/config.h>
+
+#include <tests/util/config_scope.h>
 #include <util/context.h>
 #include <util/namespace.h>
 #include <util/pointer_offset_size.h>
@@ -57,6 +59,8 @@ class pointer_offset_sizet : public ::testing::Test
 protected:
   contextt context;
   namespacet ns{context};
+
+  config_scopet config_scope;
 
   void SetUp() override
   {

@@ -22,29 +22,33 @@ TEST(string_container, empty_text_is_number_zero)
   EXPECT_EQ(d.as_string(), "");
 }
 
+// A table of its own, so that the numbers do not depend on what the process
+// interned before; it holds only "" (number 0) at the start.
 TEST(string_container, numbers_follow_first_use)
 {
-  std::size_t before = string_container.size();
-  unsigned first = string_container.get("sc_first_new_text");
-  unsigned second = string_container.get(std::string("sc_second_new_text"));
-  EXPECT_EQ(first, before);
-  EXPECT_EQ(second, before + 1);
-  EXPECT_EQ(string_container.get("sc_first_new_text"), first);
-  EXPECT_EQ(string_container.size(), before + 2);
-  EXPECT_EQ(string_container.get_string(first), "sc_first_new_text");
+  string_containert table;
+  ASSERT_EQ(table.size(), 1u);
+  unsigned first = table.get("sc_first_new_text");
+  unsigned second = table.get(std::string("sc_second_new_text"));
+  EXPECT_EQ(first, 1u);
+  EXPECT_EQ(second, 2u);
+  EXPECT_EQ(table.get("sc_first_new_text"), first);
+  EXPECT_EQ(table.size(), 3u);
+  EXPECT_EQ(table.get_string(first), "sc_first_new_text");
 }
 
 TEST(string_container, many_texts_keep_numbers_and_texts)
 {
   // Forces the lookup table through several growths.
-  std::size_t before = string_container.size();
+  string_containert table;
   for(unsigned i = 0; i < 5000; i++)
-    EXPECT_EQ(string_container.get("grow_" + std::to_string(i)), before + i);
+    EXPECT_EQ(table.get("grow_" + std::to_string(i)), i + 1);
   for(unsigned i = 0; i < 5000; i += 97)
   {
-    EXPECT_EQ(string_container.get("grow_" + std::to_string(i)), before + i);
-    EXPECT_EQ(string_container.get_string(before + i), "grow_" + std::to_string(i));
+    EXPECT_EQ(table.get("grow_" + std::to_string(i)), i + 1);
+    EXPECT_EQ(table.get_string(i + 1), "grow_" + std::to_string(i));
   }
+  EXPECT_EQ(table.size(), 5001u);
 }
 
 TEST(string_container, embedded_nul_is_a_different_text)
