@@ -3,6 +3,8 @@
 
 #include <util/config.h>
 
+#include <tests/util/config_scope.h>
+
 #include <gtest/gtest.h>
 
 #include "recording_handler.h"
@@ -15,6 +17,8 @@ namespace
 class conversion : public ::testing::Test
 {
 protected:
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
   recording_handlert handler;
   ansi_c_parse_treet tree;
 

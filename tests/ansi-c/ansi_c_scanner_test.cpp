@@ -6,6 +6,8 @@
 #include <util/c_types.h>
 #include <util/config.h>
 
+#include <tests/util/config_scope.h>
+
 #include <gtest/gtest.h>
 
 #include "scan_text.h"
@@ -39,6 +41,8 @@ std::string render(const std::vector<scanned_tokent> &tokens)
 class scanner : public ::testing::Test
 {
 protected:
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
   recording_handlert handler;
 
   void SetUp() override { config.ansi_c.set_32(); }

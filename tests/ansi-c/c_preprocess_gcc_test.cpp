@@ -2,6 +2,8 @@
 
 #include <util/config.h>
 
+#include <tests/util/config_scope.h>
+
 #include <gtest/gtest.h>
 
 #include "recording_handler.h"
@@ -19,6 +21,8 @@ namespace
 class c_preprocess_gcc : public ::testing::Test
 {
 protected:
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
   fs::path work, old_cwd;
   recording_handlert handler;
 

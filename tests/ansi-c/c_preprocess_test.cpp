@@ -2,6 +2,8 @@
 
 #include <util/config.h>
 
+#include <tests/util/config_scope.h>
+
 #include <gtest/gtest.h>
 
 #include "recording_handler.h"
@@ -56,6 +58,8 @@ fs::path make_temp_dir()
 class c_preprocess_fake : public ::testing::Test
 {
 protected:
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
   fs::path work, fake, old_cwd;
   std::string old_path;
   recording_handlert handler;

@@ -7,6 +7,7 @@
 #include <util/arith_tools.h>
 #include <util/c_escape.h>
 #include <util/c_types.h>
+#include <tests/util/config_scope.h>
 #include <util/config.h>
 #include <util/context.h>
 #include <util/namespace.h>
@@ -87,6 +88,8 @@ inline std::string fallback(const irept &tree)
 class printer_testt : public ::testing::Test
 {
 protected:
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
   contextt context;
   namespacet ns{context};
 

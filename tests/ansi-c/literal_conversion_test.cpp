@@ -9,6 +9,8 @@
 #include <util/c_types.h>
 #include <util/config.h>
 
+#include <tests/util/config_scope.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +23,8 @@ namespace
 class literal_conversion : public ::testing::Test
 {
 protected:
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
   void SetUp() override
   {
     config.ansi_c.set_32();

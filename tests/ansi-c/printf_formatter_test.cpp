@@ -5,6 +5,7 @@
 
 #include <util/arith_tools.h>
 #include <util/c_types.h>
+#include <tests/util/config_scope.h>
 #include <util/config.h>
 #include <util/context.h>
 #include <util/ieee_float.h>
@@ -18,7 +19,13 @@ namespace
 class printf_formatter_test : public ::testing::Test
 {
 protected:
-  void SetUp() override { config.ansi_c.set_32(); }
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
+  void SetUp() override
+  {
+    config.ansi_c.set_32();
+    config.ansi_c.fixed_for_float = false;
+  }
 
   contextt context;
   namespacet ns{context};

@@ -2,6 +2,7 @@
 
 #include "goto_test_util.h"
 
+#include <tests/util/config_scope.h>
 #include <util/config.h>
 #include <util/context.h>
 #include <util/std_types.h>
@@ -39,6 +40,8 @@ code_typet function_type(const std::vector<std::pair<typet, const char *>> &para
 class dump_ct : public ::testing::Test
 {
 protected:
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
   contextt context;
   namespacet ns{context};
   goto_functionst functions;

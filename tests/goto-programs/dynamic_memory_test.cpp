@@ -5,6 +5,7 @@
 
 #include <util/arith_tools.h>
 #include <util/c_types.h>
+#include <tests/util/config_scope.h>
 #include <util/config.h>
 #include <util/context.h>
 #include <util/expr_util.h>
@@ -60,6 +61,8 @@ std::string thrown_text(const std::function<void()> &f)
 class dynamic_memoryt : public ::testing::Test
 {
 protected:
+  // the configuration the test found is put back at its end
+  config_scopet config_scope;
   contextt context;
 
   void SetUp() override { config.ansi_c.set_32(); }
