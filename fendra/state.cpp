@@ -1,6 +1,7 @@
 #include <fendra/state.h>
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <set>
 #include <unordered_map>
@@ -431,19 +432,28 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     w.value(f.return_value);
     number(f.key, start);
   };
-  // The stack is numbered from the bottom up, each frame with the number of
-  // the stack below it, so a key writes one number for the whole stack
-  // however deep it is, and a step renumbers only the frames it changed.
-  // A level that holds choices is numbered afresh in every key (its number
-  // in the table depends on how they fall).
+  // The stack is numbered in blocks of frames from the bottom up, each
+  // block with the number of the blocks below it, so a key writes one
+  // number for all full blocks however deep the stack is, and a step
+  // renumbers a block only when it changed a frame in it. The top frames
+  // (at least one, at most a block), which change at almost every step,
+  // are written as themselves. A block that holds choices is numbered
+  // afresh in every key (its number in the table depends on how they fall).
   w.number(frames.size());
-  key_cachet below; // the stack up to the frame before; none below the bottom
-  for(const auto &f : frames)
+  const std::size_t blocked = frames.empty() ? 0 : (frames.size() - 1) / stack_block * stack_block;
+  key_cachet below; // the blocks so far; none below the bottom
+  for(std::size_t end = stack_block; end <= blocked; end += stack_block)
   {
-    frame_key(*f);
-    key_cachet &level = f->stack;
-    if(level.id != 0 && level.table == table.serial && f->stack_below == below.id &&
-       f->stack_own == f->key.id)
+    std::array<std::uint32_t, stack_block> own;
+    for(std::size_t i = end - stack_block; i < end; i++)
+    {
+      frame_key(*frames[i]);
+      own[i - (end - stack_block)] = frames[i]->key.id;
+    }
+    const framet &last = *frames[end - 1];
+    key_cachet &level = last.stack;
+    if(level.id != 0 && level.table == table.serial && last.stack_below == below.id &&
+       last.stack_frames == own)
     {
       below = level;
       continue;
@@ -452,8 +462,11 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     inner.out.push_back('S');
     inner.number(below.id);
     inner.numbered_choices(below.choices);
-    inner.number(f->key.id);
-    inner.numbered_choices(f->key.choices);
+    for(std::size_t i = end - stack_block; i < end; i++)
+    {
+      inner.number(frames[i]->key.id);
+      inner.numbered_choices(frames[i]->key.choices);
+    }
     key_cachet next;
     next.id = table.intern(inner.out);
     next.table = table.serial;
@@ -462,12 +475,17 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     if(next.choices.empty())
     {
       level = next;
-      f->stack_below = below.id;
-      f->stack_own = f->key.id;
+      last.stack_below = below.id;
+      last.stack_frames = own;
     }
     below = std::move(next);
   }
   part(below);
+  for(std::size_t i = blocked; i < frames.size(); i++)
+  {
+    frame_key(*frames[i]);
+    part(frames[i]->key);
+  }
   for(const auto &chunk : globals_->chunks)
   {
     if(!chunk)

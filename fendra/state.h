@@ -11,6 +11,7 @@
 
 #include <util/type.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,13 +35,18 @@ struct framet
   // Every change goes through statet::frame_w, which clears these.
   mutable key_cachet key;
   mutable span_cachet lazies;
-  // The number of the stack from the bottom up to this frame, made from
-  // the number of the stack below (`below`, 0 at the bottom) and the
-  // frame's own (`own`); kept only while it holds no choices, and valid
-  // while both numbers are unchanged.
+  // In the last frame of a block of the stack (see statet::key): the
+  // number of the stack from the bottom up to this frame, made from the
+  // number of the blocks below (0 at the bottom) and the numbers of the
+  // block's frames; kept only while it holds no choices, and valid while
+  // those numbers are unchanged.
   mutable key_cachet stack;
-  mutable std::uint32_t stack_below = 0, stack_own = 0;
+  mutable std::uint32_t stack_below = 0;
+  mutable std::array<std::uint32_t, 8> stack_frames{};
 };
+
+// Frames per block of the stack in a state's key.
+constexpr std::size_t stack_block = std::tuple_size_v<decltype(framet::stack_frames)>;
 
 // A few global variables, sorted by the numbers of their names.
 struct global_chunkt
@@ -165,8 +171,8 @@ public:
   // Frames, chunks of globals and aggregate values of eight or more written
   // elements or members are numbered by `table` and written as their
   // numbers, so a part that did not change since its last key costs one
-  // number, however large; the stack is numbered level by level from the
-  // bottom, so it costs one number however deep. `skip` must be the same
+  // number, however large; the stack is numbered in blocks of frames from
+  // the bottom, so it costs a few numbers however deep. `skip` must be the same
   // for every key made with `table`.
   using deadt = std::function<bool(const framet &, const irep_idt &)>;
   std::string key(const irep_idt &skip, const deadt &dead, key_tablet &table) const;

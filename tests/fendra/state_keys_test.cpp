@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,23 +104,19 @@ TEST(state_keys, large_structs_key_by_their_members)
   EXPECT_NE(key_of(state_with(make(9)), table), key);
 }
 
-TEST(state_keys, choices_inside_a_large_array_keep_their_identity)
+const fendra::choicet coin = [] {
+  fendra::choicet c;
+  c.lower = mp_integer(0);
+  c.upper = mp_integer(1);
+  return c;
+}();
+
+// `state(same, first_first)` puts one choice in two places, or two
+// different ones; `first_first` draws them in the other order. The keys
+// tell one choice from two, whatever numbers the choices were drawn with.
+void expect_choices_keep_their_identity(const std::function<statet(bool, bool)> &state)
 {
-  fendra::choicet coin;
-  coin.lower = mp_integer(0);
-  coin.upper = mp_integer(1);
   tablet table;
-  // x and the array's element 3 hold one choice, or two different ones;
-  // the numbers the choices were drawn with do not matter.
-  auto state = [&](bool same, bool x_first) {
-    statet s;
-    s.lay_out_globals({x_name, array_name});
-    const valuet first = s.draw(coin), second = s.draw(coin);
-    const valuet in_x = x_first ? first : second;
-    s.global_w(x_name) = in_x;
-    s.global_w(array_name) = array_with(3, same ? in_x : (x_first ? second : first));
-    return s;
-  };
   const std::string same = key_of(state(true, true), table);
   const std::string different = key_of(state(false, true), table);
   EXPECT_NE(same, different);
@@ -127,18 +124,35 @@ TEST(state_keys, choices_inside_a_large_array_keep_their_identity)
   EXPECT_EQ(key_of(state(false, false), table), different);
 }
 
+TEST(state_keys, choices_inside_a_large_array_keep_their_identity)
+{
+  // x and the array's element 3.
+  expect_choices_keep_their_identity([](bool same, bool x_first) {
+    statet s;
+    s.lay_out_globals({x_name, array_name});
+    const valuet first = s.draw(coin), second = s.draw(coin);
+    const valuet in_x = x_first ? first : second;
+    s.global_w(x_name) = in_x;
+    s.global_w(array_name) = array_with(3, same ? in_x : (x_first ? second : first));
+    return s;
+  });
+}
+
 const irep_idt v_name("v");
 
-// A stack of six frames, frame i with the local v = i, except v = `bottom`
-// in frame 0 and v = `top` in frame 5.
+// A stack of frames deep enough for a key to number some in blocks, frame
+// i with the local v = i, except v = `bottom` in frame 0 and v = `top` in
+// the top frame.
+constexpr long depth = 20;
+
 statet stack_of(const valuet &bottom, const valuet &top)
 {
   statet s;
-  for(long i = 0; i < 6; i++)
+  for(long i = 0; i < depth; i++)
   {
     fendra::framet f;
     f.pc = static_cast<std::size_t>(i);
-    f.locals.emplace(v_name, i == 0 ? bottom : i == 5 ? top : valuet(mp_integer(i)));
+    f.locals.emplace(v_name, i == 0 ? bottom : i == depth - 1 ? top : valuet(mp_integer(i)));
     s.push(std::move(f));
   }
   return s;
@@ -157,24 +171,27 @@ TEST(state_keys, deep_stacks_key_by_every_frame)
   shorter.pop();
   EXPECT_NE(key_of(shorter, table), key_a);
 
-  // A fork that changes only the bottom frame still shares the frames
-  // above it with `a`: its key follows its own bottom frame, a's stays.
-  statet fork = a;
-  fork.frame_w(0).locals[v_name] = one;
-  EXPECT_EQ(key_of(fork, table), key_of(stack_of(one, five), table));
-  EXPECT_EQ(key_of(a, table), key_a);
-  fork.frame_w(0).locals[v_name] = zero;
-  EXPECT_EQ(key_of(fork, table), key_a);
+  // A fork that changes one frame still shares the others with `a`: its
+  // key follows its own frames, a's stays; changed back, the keys agree.
+  for(std::size_t changed : {std::size_t(0), std::size_t(7), std::size_t(12)})
+  {
+    statet fork = a;
+    fork.frame_w(changed).locals[v_name] = valuet(mp_integer(99));
+    const std::string key_fork = key_of(fork, table);
+    EXPECT_NE(key_fork, key_a) << changed;
+    statet apart = stack_of(zero, five);
+    apart.frame_w(changed).locals[v_name] = valuet(mp_integer(99));
+    EXPECT_EQ(key_of(apart, table), key_fork) << changed;
+    EXPECT_EQ(key_of(a, table), key_a) << changed;
+    fork.frame_w(changed).locals[v_name] = a.frame(changed).locals.at(v_name);
+    EXPECT_EQ(key_of(fork, table), key_a) << changed;
+  }
 }
 
 TEST(state_keys, choices_in_different_frames_keep_their_identity)
 {
-  fendra::choicet coin;
-  coin.lower = mp_integer(0);
-  coin.upper = mp_integer(1);
-  tablet table;
-  // The bottom and the top frame hold one choice, or two different ones.
-  auto state = [&](bool same, bool bottom_first) {
+  // The bottom and the top frame.
+  auto state = [](bool same, bool bottom_first) {
     statet draws;
     const valuet first = draws.draw(coin), second = draws.draw(coin);
     const valuet bottom = bottom_first ? first : second;
@@ -182,17 +199,14 @@ TEST(state_keys, choices_in_different_frames_keep_their_identity)
     s.next_choice = draws.next_choice;
     return s;
   };
-  const std::string same = key_of(state(true, true), table);
-  const std::string different = key_of(state(false, true), table);
-  EXPECT_NE(same, different);
-  EXPECT_EQ(key_of(state(true, false), table), same);
-  EXPECT_EQ(key_of(state(false, false), table), different);
+  expect_choices_keep_their_identity(state);
+  tablet table;
 
-  // Deciding the choice in one frame only (as a copy would) tells the
-  // states apart again.
+  // A value written over the choice in the top frame changes the key;
+  // deciding the choice then gives the key of the values alone.
   statet s = state(true, true);
   const std::string before = key_of(s, table);
-  s.frame_w(5).locals[v_name] = valuet(mp_integer(1));
+  s.frame_w(depth - 1).locals[v_name] = valuet(mp_integer(1));
   EXPECT_NE(key_of(s, table), before);
   s.decide(s.frame(0).locals.at(v_name).lazy_id(), valuet(mp_integer(1)));
   EXPECT_EQ(key_of(s, table), key_of(stack_of(valuet(mp_integer(1)), valuet(mp_integer(1))), table));
