@@ -581,7 +581,7 @@ valuet machinet::read(const objreft &r, statet &s, bool copy)
       if(own.is_none())
       {
         // Read through another member: a number, or an aggregate of zeros.
-        punned = union_member(v->get_struct(), t, p.member, s);
+        punned = union_member(v->get_struct(), t, p.member);
         v = &punned;
       }
       else
@@ -984,7 +984,7 @@ valuet machinet::eval_access(const exprt &e, statet &s, bool copy)
     if(!m || !st.is_struct() || *m >= st.get_struct().members.size())
       throw undecidedt("a member of something that is not a struct");
     if(st.get_struct().members[*m].is_none() && t.id() == QUORVEL_ID("union"))
-      return union_member(st.get_struct(), t, *m, s);
+      return union_member(st.get_struct(), t, *m);
     return st.get_struct().members[*m];
   }
   return read(eval_lvalue(e, s), s, copy);
@@ -2318,7 +2318,7 @@ bool is_number_type(const typet &t)
 }
 }
 
-valuet machinet::union_member(const structt &u, const typet &t, std::size_t m, statet &s)
+valuet machinet::union_member(const structt &u, const typet &t, std::size_t m)
 {
   const typet &want = follow_type(ns, component_type(t, m));
   const mp_integer want_size = pointer_offset_size(ns, want);

@@ -114,7 +114,7 @@ private:
   valuet eval_aggregate(const exprt &e, statet &s); // struct, union, array, with
   // Member `m` of the union value `u` of type `t` (followed): its own value,
   // or the low bytes of another member's value that holds at least as many.
-  valuet union_member(const structt &u, const typet &t, std::size_t m, statet &s);
+  valuet union_member(const structt &u, const typet &t, std::size_t m);
   bool eval_condition(const exprt &e, statet &s);
   mp_integer eval_integer(const exprt &e, statet &s);
 
