@@ -1258,7 +1258,7 @@ ieee_floatt machinet::to_float(const valuet &v, const typet &t, statet &s)
   return f;
 }
 
-valuet machinet::eval_float(const exprt &e, statet &s)
+const typet &machinet::arithmetic_type(const exprt &e, const std::string &kind) const
 {
   const irep_idt &id = e.id();
   const typet &t = follow_type(ns, e.type());
@@ -1267,17 +1267,28 @@ valuet machinet::eval_float(const exprt &e, statet &s)
     throw undecidedt("an arithmetic expression without operands");
   for(const auto &op : ops)
     if(!(follow_type(ns, op.type()) == t))
-      throw undecidedt("floating-point arithmetic on operands of another type");
-  ieee_floatt r = to_float(eval(ops[0], s), t, s);
+      throw undecidedt(kind + " arithmetic on operands of another type");
   if(id == QUORVEL_ID("unary-"))
   {
     if(ops.size() != 1)
       throw undecidedt("a negation without one operand");
+  }
+  else if(ops.size() < 2 || id == QUORVEL_ID("mod"))
+    throw undecidedt("unsupported " + kind + " operator `" + id.as_string() + "'");
+  return t;
+}
+
+valuet machinet::eval_float(const exprt &e, statet &s)
+{
+  const irep_idt &id = e.id();
+  const typet &t = arithmetic_type(e, "floating-point");
+  const auto &ops = e.operands();
+  ieee_floatt r = to_float(eval(ops[0], s), t, s);
+  if(id == QUORVEL_ID("unary-"))
+  {
     r.negate();
     return valuet(r.pack());
   }
-  if(ops.size() < 2 || id == QUORVEL_ID("mod"))
-    throw undecidedt("unsupported floating-point operator `" + id.as_string() + "'");
   for(std::size_t i = 1; i < ops.size(); i++)
   {
     const ieee_floatt x = to_float(eval(ops[i], s), t, s);
@@ -1328,24 +1339,14 @@ fixedbvt as_fixed(const valuet &v, const fixedbv_spect &spec)
 valuet machinet::eval_fixed(const exprt &e, statet &s)
 {
   const irep_idt &id = e.id();
-  const typet &t = follow_type(ns, e.type());
+  const fixedbv_spect spec = fixed_spec(arithmetic_type(e, "fixed-point"));
   const auto &ops = e.operands();
-  if(ops.empty())
-    throw undecidedt("an arithmetic expression without operands");
-  for(const auto &op : ops)
-    if(!(follow_type(ns, op.type()) == t))
-      throw undecidedt("fixed-point arithmetic on operands of another type");
-  const fixedbv_spect spec = fixed_spec(t);
   fixedbvt r = as_fixed(eval(ops[0], s), spec);
   if(id == QUORVEL_ID("unary-"))
   {
-    if(ops.size() != 1)
-      throw undecidedt("a negation without one operand");
     r.negate();
     return from_fixed(r);
   }
-  if(ops.size() < 2 || id == QUORVEL_ID("mod"))
-    throw undecidedt("unsupported fixed-point operator `" + id.as_string() + "'");
   for(std::size_t i = 1; i < ops.size(); i++)
   {
     const fixedbvt x = as_fixed(eval(ops[i], s), spec);

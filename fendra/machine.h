@@ -100,6 +100,10 @@ private:
   valuet eval_arithmetic(const exprt &e, statet &s);
   valuet eval_typecast(const exprt &e, statet &s);
   valuet eval_bitwise(const exprt &e, statet &s);
+  // The type of the arithmetic `e` after checking its shape (operands of
+  // its type, one for a negation, two or more otherwise, no remainder);
+  // `kind` names the arithmetic in the reasons.
+  const typet &arithmetic_type(const exprt &e, const std::string &kind) const;
   valuet eval_float(const exprt &e, statet &s); // arithmetic on floatbv
   // The value `v` (a bit pattern) of the floating-point type `t`, in the
   // rounding mode the program set.
