@@ -321,27 +321,20 @@ public:
     }
     out.push_back('P');
     number(cache.id);
-    number(cache.choices.size());
-    for(std::uint32_t id : cache.choices)
-    {
-      auto at = std::find(met.begin(), met.end(), id);
-      number(static_cast<std::uint64_t>(at - met.begin()));
-      if(at == met.end())
-        met.push_back(id);
-    }
+    numbered_choices(cache.choices, met);
   }
 
   // The choices of a part, numbered in its own order, as the numbers they
-  // have here.
-  void numbered_choices(const std::vector<std::uint32_t> &choices)
+  // have in `seen` (the choices met so far, in order; a new one is added).
+  void numbered_choices(const std::vector<std::uint32_t> &choices, std::vector<std::uint32_t> &seen)
   {
     number(choices.size());
     for(std::uint32_t id : choices)
     {
-      auto at = std::find(met.begin(), met.end(), id);
-      number(static_cast<std::uint64_t>(at - met.begin()));
-      if(at == met.end())
-        met.push_back(id);
+      auto at = std::find(seen.begin(), seen.end(), id);
+      number(static_cast<std::uint64_t>(at - seen.begin()));
+      if(at == seen.end())
+        seen.push_back(id);
     }
   }
 
@@ -387,14 +380,7 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   std::vector<std::uint32_t> met;
   auto part = [&](const key_cachet &cache) {
     w.number(cache.id);
-    w.number(cache.choices.size());
-    for(std::uint32_t id : cache.choices)
-    {
-      auto at = std::find(met.begin(), met.end(), id);
-      w.number(static_cast<std::uint64_t>(at - met.begin()));
-      if(at == met.end())
-        met.push_back(id);
-    }
+    w.numbered_choices(cache.choices, met);
   };
   // Gives the part its number from the bytes written since `start`.
   auto number = [&](key_cachet &c, std::size_t start) {
@@ -461,11 +447,11 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     key_writert inner(table);
     inner.out.push_back('S');
     inner.number(below.id);
-    inner.numbered_choices(below.choices);
+    inner.numbered_choices(below.choices, inner.met);
     for(std::size_t i = end - stack_block; i < end; i++)
     {
       inner.number(frames[i]->key.id);
-      inner.numbered_choices(frames[i]->key.choices);
+      inner.numbered_choices(frames[i]->key.choices, inner.met);
     }
     key_cachet next;
     next.id = table.intern(inner.out);
