@@ -90,23 +90,6 @@ valuet &statet::global_w(const irep_idt &name)
   return values.emplace(it, name, valuet())->second;
 }
 
-namespace
-{
-// The span of a frame or a chunk of globals, found once per change.
-template <typename F>
-const lazy_spant &span_of(span_cachet &cache, F &&values)
-{
-  if(!cache.known)
-  {
-    lazy_spant span;
-    values([&](const valuet &v) { span.add(lazy_span(v)); });
-    cache.span = span;
-    cache.known = true;
-  }
-  return cache.span;
-}
-}
-
 void statet::decide(std::uint32_t id, const valuet &v)
 {
   // Only the frames, chunks and objects that hold the choice are copied;
@@ -114,7 +97,7 @@ void statet::decide(std::uint32_t id, const valuet &v)
   for(std::size_t i = 0; i < frames.size(); i++)
   {
     const framet &f = *frames[i];
-    const lazy_spant &span = span_of(f.lazies, [&](auto &&add) {
+    const lazy_spant &span = cached_span(f.lazies, [&](auto &&add) {
       add(f.return_value);
       for(const auto &l : f.locals)
         add(l.second);
@@ -129,7 +112,7 @@ void statet::decide(std::uint32_t id, const valuet &v)
   for(std::size_t c = 0; c < globals_->chunks.size(); c++)
   {
     const global_chunkt *chunk = globals_->chunks[c].get();
-    if(!chunk || !span_of(chunk->lazies, [&](auto &&add) {
+    if(!chunk || !cached_span(chunk->lazies, [&](auto &&add) {
                     for(const auto &g : chunk->values)
                       add(g.second);
                   }).covers(id))

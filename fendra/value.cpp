@@ -31,24 +31,19 @@ lazy_spant lazy_span(const valuet &v)
                                        : nullptr;
   if(!cache)
     return lazy_spant();
-  if(!cache->known)
-  {
-    lazy_spant span;
+  return cached_span(*cache, [&](auto &&add) {
     if(v.is_array())
     {
-      span.add(lazy_span(v.get_array().fill));
+      add(v.get_array().fill);
       for(const auto &e : v.get_array().elements)
-        span.add(lazy_span(e.second));
+        add(e.second);
     }
     else
     {
       for(const auto &m : v.get_struct().members)
-        span.add(lazy_span(m));
+        add(m);
     }
-    cache->span = span;
-    cache->known = true;
-  }
-  return cache->span;
+  });
 }
 
 bool holds_lazy(const valuet &v, std::uint32_t id)

@@ -213,6 +213,21 @@ mp_integer from_bits(std::uint64_t bits);
 // The span of the choices inside v; cached in aggregates.
 lazy_spant lazy_span(const valuet &v);
 
+// The span of a part kept in `cache`, found when unknown by
+// `values(add)`, which calls add on every value directly inside the part.
+template <typename F>
+const lazy_spant &cached_span(span_cachet &cache, F &&values)
+{
+  if(!cache.known)
+  {
+    lazy_spant span;
+    values([&](const valuet &v) { span.add(lazy_span(v)); });
+    cache.span = span;
+    cache.known = true;
+  }
+  return cache.span;
+}
+
 // Whether the lazy value `id` occurs inside v.
 bool holds_lazy(const valuet &v, std::uint32_t id);
 
