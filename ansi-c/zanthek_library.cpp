@@ -690,6 +690,13 @@ inline char *strcat(char *dst, const char *src)
   dst[new_size]=0;
   __ZANTHEK_is_zero_string(dst)=1;
   __ZANTHEK_zero_string_length(dst)=new_size;
+  #else
+  size_t end, i;
+  for(end=0; dst[end]!=0; end++)
+    ;
+  for(i=0; src[i]!=0; i++)
+    dst[end+i]=src[i];
+  dst[end+i]=0;
   #endif
   return dst;
 }
@@ -715,6 +722,13 @@ inline char *strncat(char *dst, const char *src, size_t n)
   dst[new_size]=0;
   __ZANTHEK_is_zero_string(dst)=1;
   __ZANTHEK_zero_string_length(dst)=new_size;
+  #else
+  size_t end, i;
+  for(end=0; dst[end]!=0; end++)
+    ;
+  for(i=0; i<n && src[i]!=0; i++)
+    dst[end+i]=src[i];
+  dst[end+i]=0;
   #endif
   return dst;
 }
