@@ -44,10 +44,43 @@ std::string rational_text(const rationalt &r)
   out << r;
   return out.str();
 }
+
+// Digits from `i` on; true when there was at least one.
+bool skip_digits(const std::string &text, std::size_t &i)
+{
+  const std::size_t start = i;
+  while(i < text.size() && text[i] >= '0' && text[i] <= '9')
+    ++i;
+  return i > start;
+}
+
+// A leading '-', then digits with an optional "/d" (d digits, optionally
+// negative) or ".f" (digits on at least one side). The constant reader is
+// laxer (it takes "", "-" and "1.-5"), which an option value must not be.
+bool is_rational_text(const std::string &text)
+{
+  std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const bool integer_digits = skip_digits(text, i);
+  if(i == text.size())
+    return integer_digits;
+  if(text[i] == '/')
+  {
+    ++i;
+    if(i < text.size() && text[i] == '-')
+      ++i;
+    return integer_digits && skip_digits(text, i) && i == text.size();
+  }
+  if(text[i] != '.')
+    return false;
+  ++i;
+  return (skip_digits(text, i) || integer_digits) && i == text.size();
+}
 }
 
 bool text_to_rational(const std::string &text, rationalt &value)
 {
+  if(!is_rational_text(text))
+    return true;
   exprt constant("constant");
   constant.set("value", text);
   return to_rational(constant, value);

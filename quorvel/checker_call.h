@@ -49,8 +49,10 @@ struct checker_reportt
 checker_reportt read_checker_report(std::istream &in, int calls, std::ostream &out,
                                     rationalt &value);
 
-// The option value as a rational (an integer, n/d or a decimal n.f, each
-// part with an optional leading '-'); true on failure, `value` unchanged.
+// The option value as a rational (an integer, n/d or a decimal n.f, with
+// an optional leading '-'; the denominator may carry its own); true on
+// failure (also for an empty text, a lone '-' or a sign after the point),
+// `value` unchanged.
 bool text_to_rational(const std::string &text, rationalt &value);
 
 #endif

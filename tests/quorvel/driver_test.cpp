@@ -221,6 +221,12 @@ TEST(text_to_rational, option_values)
     {"2/4", false, q(1, 2)}, {"8/11", false, q(8, 11)}, {"3", false, q(3)},
     {"0.125", false, q(1, 8)}, {"-1/2", false, q(-1, 2)}, {"1/0", true, q(7)},
     {"abc", true, q(7)},      {"1/2x", true, q(7)},
+    // Texts the constant reader would take as numbers they do not spell.
+    {"1.-5", true, q(7)},     {"", true, q(7)},        {"-", true, q(7)},
+    {".", true, q(7)},        {"-.", true, q(7)},      {"1/", true, q(7)},
+    {"/2", true, q(7)},       {"1/-", true, q(7)},
+    {".5", false, q(1, 2)},   {"1.", false, q(1)},     {"1/-2", false, q(-1, 2)},
+    {"-0.5", false, q(-1, 2)},
   };
   for(const caset &c : cases)
   {

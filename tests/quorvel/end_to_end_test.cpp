@@ -191,6 +191,9 @@ TEST(end_to_end, option_values_that_are_refused)
     {{"--error", "abc"}, "error converting `abc' to rational value\n"},
     {{"--check", "x"}, "error converting `x' to rational value\n"},
     {{"--check", "1/2/3"}, "error converting `1/2/3' to rational value\n"},
+    {{"--error", "1.-5"}, "error converting `1.-5' to rational value\n"},
+    {{"--error", ""}, "error converting `' to rational value\n"},
+    {{"--check", "."}, "error converting `.' to rational value\n"},
     // A search with an allowed error that is not positive would not end.
     {{"--error", "0"}, "allowed error `0' must be positive\n"},
     {{"--error", "0/5"}, "allowed error `0/5' must be positive\n"},
