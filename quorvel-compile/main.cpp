@@ -1,4 +1,5 @@
 // quorvel-compile [-o OUT] [-I DIR] [-D NAME[=VALUE]] FILE.c...
+// quorvel-compile --help | --version
 //
 // Compiles C files into one goto binary that quorvel can bound: the tool's
 // data model is configured with the include paths and definitions given,
@@ -11,9 +12,12 @@
 // OUT is written under a temporary name in its folder and renamed once it
 // is complete: a failed run leaves no OUT of its own behind, and an OUT of
 // an earlier run stays as it was. Errors and warnings go to standard error
-// with their file and line; progress messages are not shown. Exit codes: 0 written, 64 a usage error, 1 a file that
-// cannot be read, preprocessed, parsed, type-checked, linked or converted,
-// or an OUT that cannot be written.
+// with their file and line; progress messages are not shown. A program
+// without a function "main" is written with a warning, since the tool has
+// no entry to start from. Exit codes: 0 written (also for --help and
+// --version), 64 a usage error, 1 a file that cannot be read,
+// preprocessed, parsed, type-checked, linked or converted, or an OUT that
+// cannot be written.
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/compile_c.h>
 #include <goto-programs/write_goto_binary.h>
@@ -23,12 +27,20 @@
 #include <util/irep_language.h>
 #include <util/message.h>
 #include <util/parseoptions.h>
+#include <util/version.h>
 
 #include <iostream>
 
 namespace
 {
 const char usage_line[] = "usage: quorvel-compile [-o OUT] [-I DIR] [-D NAME[=VALUE]] FILE.c...\n";
+
+const char option_lines[] =
+  " -o OUT                       write the goto binary to OUT (default: FILE.gb)\n"
+  " -I DIR                       search DIR for included files\n"
+  " -D NAME[=VALUE]              define NAME for the preprocessor\n"
+  " --help, -h, -?               show this help\n"
+  " --version                    show the version\n";
 
 // Errors and warnings only: a compiler that succeeds says nothing.
 class problems_handlert : public stream_message_handlert
@@ -48,13 +60,13 @@ class compile_optionst : public parseoptions_baset
 {
 public:
   compile_optionst(int argc, const char *const *argv)
-    : parseoptions_baset("o:I:D:", argc, argv), handler(std::cerr)
+    : parseoptions_baset("o:I:D:(version)", argc, argv), handler(std::cerr)
   {
   }
 
   void help() override
   {
-    std::cout << usage_line;
+    std::cout << usage_line << '\n' << option_lines;
   }
 
   void usage_error() override
@@ -64,6 +76,11 @@ public:
 
   int doit() override
   {
+    if(cmdline.isset("version"))
+    {
+      std::cout << "quorvel-compile version " << quorvel_version << '\n';
+      return 0;
+    }
     if(cmdline.arguments.empty())
     {
       usage_error();
@@ -81,6 +98,7 @@ public:
     goto_functionst functions;
     if(compile_c(cmdline.arguments, context, functions, handler))
       return 1;
+    warn_without_entry(functions);
 
     const std::string out = output_name();
     file_replacert file(out);
@@ -96,6 +114,14 @@ public:
 
 private:
   problems_handlert handler;
+
+  // The tool starts every bound at "main"; without it, it could only fail.
+  static void warn_without_entry(const goto_functionst &functions)
+  {
+    const auto entry = functions.function_map.find("main");
+    if(entry == functions.function_map.end() || !entry->second.body_available)
+      std::cerr << "warning: the program has no entry function `main'; quorvel cannot bound it\n";
+  }
 
   std::string output_name() const
   {

@@ -8,6 +8,7 @@
 #include <util/cmdline.h>
 #include <util/config.h>
 #include <util/irep_language.h>
+#include <util/version.h>
 
 #include <iostream>
 
@@ -92,7 +93,7 @@ int cmdline_optionst::doit()
 
   if(cmdline.isset("version"))
   {
-    print(1, "version 0.1");
+    print(1, std::string("version ") + quorvel_version);
     return 0;
   }
 

@@ -125,6 +125,44 @@ TEST(quorvel_compile, files_link_into_one_program)
     << result.out;
 }
 
+// The help lists every option on a line of its own, --version answers, and
+// a program without "main" is written with a warning the tool would
+// otherwise only give when it cannot start.
+TEST(quorvel_compile, help_version_and_a_program_without_entry)
+{
+  temp_dirt work;
+  temp_dirt capture;
+  const tool_resultt help = compile({"--help"}, capture.path);
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.err, "");
+  const std::vector<std::string> lines = lines_of(help.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "usage: quorvel-compile [-o OUT] [-I DIR] [-D NAME[=VALUE]] FILE.c...");
+  for(const char *option : {" -o OUT ", " -I DIR ", " -D NAME[=VALUE] ", " --help, -h, -? ",
+                            " --version "})
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string &line) { return line.rfind(option, 0) == 0; }),
+              1)
+      << option;
+
+  const tool_resultt version = compile({"--version"}, capture.path);
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "quorvel-compile version 0.1\n");
+  EXPECT_EQ(version.err, "");
+
+  write_file(work / "lib.c", "int twice(int x) { return 2 * x; }\n");
+  const tool_resultt library = compile({work / "lib.c"}, capture.path);
+  EXPECT_EQ(library.exit_code, 0);
+  EXPECT_EQ(library.err,
+            "warning: the program has no entry function `main'; quorvel cannot bound it\n");
+  EXPECT_TRUE(is_goto_binary(work / "lib.gb"));
+
+  write_file(work / "prog.c", "int main(void) { return 0; }\n");
+  const tool_resultt program = compile({work / "prog.c"}, capture.path);
+  EXPECT_EQ(program.exit_code, 0);
+  EXPECT_EQ(program.err, "");
+}
+
 // Runs that cannot write a program: the exit code, what is said, and that
 // the folder holds no output afterwards.
 TEST(quorvel_compile, failing_runs)
