@@ -46,7 +46,7 @@ util_core='
 util_frame='
   cmdline options parseoptions config signal_catcher child_process message message_stream
   ui_message time_stopping tempfile str_getline language language_file parser
-  typecheck decision_procedure get_module irep_language
+  typecheck decision_procedure get_module irep_language version
 '
 util_numbers='
   format_options rational rational_tools fixedbv ieee_float bv_arithmetic
