@@ -214,77 +214,111 @@ public:
     integer(r.get_denominator());
   }
 
+  // Every kind of value writes all it holds: a kind without its case
+  // would let two different states share a key, so it does not compile.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
   void value(const valuet &v)
   {
-    // A Boolean is its tag alone: one byte.
-    if(v.is_bool())
+    switch(v.kind())
     {
+    case valuet::kindt::boolean:
+      // A Boolean is its tag alone: one byte.
       out.push_back(v.get_bool() ? 'B' : 'b');
       return;
-    }
-    out.push_back(static_cast<char>('a' + v.data.index()));
-    if(v.is_integer())
+    case valuet::kindt::none:
+      tag(v);
+      return;
+    case valuet::kindt::integer:
+      tag(v);
       integer(v.get_integer());
-    else if(v.is_rational())
+      return;
+    case valuet::kindt::rational:
+      tag(v);
       rational(v.get_rational());
-    else if(v.is_lazy())
+      return;
+    case valuet::kindt::lazy:
+      tag(v);
       choice(v.get_lazy());
-    else if(v.is_pointer())
+      return;
+    case valuet::kindt::pointer:
+      tag(v);
+      pointer(v.get_pointer());
+      return;
+    case valuet::kindt::array:
+      tag(v);
+      if(v.get_array().elements.size() >= part_size)
+        part(v, v.get_array().key.key);
+      else
+        array(v.get_array());
+      return;
+    case valuet::kindt::structure:
+      tag(v);
+      if(v.get_struct().members.size() >= part_size)
+        part(v, v.get_struct().key.key);
+      else
+        structure(v.get_struct());
+      return;
+    }
+  }
+#pragma GCC diagnostic pop
+
+  void tag(const valuet &v) { out.push_back(static_cast<char>('a' + v.data.index())); }
+
+  void pointer(const objreft &p)
+  {
+    out.push_back(static_cast<char>(p.root));
+    number(p.frame);
+    number(p.name.get_no());
+    number(p.path.size());
+    for(const auto &e : p.path)
     {
-      const objreft &p = v.get_pointer();
-      out.push_back(static_cast<char>(p.root));
-      number(p.frame);
-      number(p.name.get_no());
-      number(p.path.size());
-      for(const auto &e : p.path)
+      if(e.is_index)
       {
-        if(e.is_index)
-        {
-          out.push_back('i');
-          integer(e.index);
-        }
-        else
-        {
-          out.push_back('m');
-          number(e.member);
-        }
+        out.push_back('i');
+        integer(e.index);
+      }
+      else
+      {
+        out.push_back('m');
+        number(e.member);
       }
     }
-    else if(v.is_array() && v.get_array().elements.size() >= part_size)
-      part(v, v.get_array().key.key);
-    else if(v.is_struct() && v.get_struct().members.size() >= part_size)
-      part(v, v.get_struct().key.key);
-    else
-      aggregate(v);
   }
 
-  // An aggregate written out in full.
+  void array(const arrayt &a)
+  {
+    out.push_back(a.fill_nondet ? 'n' : 'f');
+    value(a.fill);
+    if(a.dropped_from)
+    {
+      out.push_back('d');
+      integer(*a.dropped_from);
+    }
+    number(a.elements.size());
+    for(const auto &e : a.elements)
+    {
+      integer(e.first);
+      value(e.second);
+    }
+  }
+
+  void structure(const structt &s)
+  {
+    number(s.members.size());
+    for(const auto &m : s.members)
+      value(m);
+  }
+
+  // An aggregate (an array or a struct) written out in full.
   void aggregate(const valuet &v)
   {
     if(v.is_array())
-    {
-      const arrayt &a = v.get_array();
-      out.push_back(a.fill_nondet ? 'n' : 'f');
-      value(a.fill);
-      if(a.dropped_from)
-      {
-        out.push_back('d');
-        integer(*a.dropped_from);
-      }
-      number(a.elements.size());
-      for(const auto &e : a.elements)
-      {
-        integer(e.first);
-        value(e.second);
-      }
-    }
-    else if(v.is_struct())
-    {
-      number(v.get_struct().members.size());
-      for(const auto &m : v.get_struct().members)
-        value(m);
-    }
+      array(v.get_array());
+    else
+      structure(v.get_struct());
   }
+
 
 
   // The choices met so far, in the order they were met.

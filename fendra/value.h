@@ -101,6 +101,15 @@ public:
   explicit valuet(std::shared_ptr<const arrayt> a) : data(std::move(a)) {}
   explicit valuet(std::shared_ptr<const structt> s) : data(std::move(s)) {}
 
+  // The kinds of value, in the order of `storaget`.
+  enum class kindt : std::uint8_t
+  {
+    none, boolean, integer, rational, array, structure, pointer, lazy
+  };
+  static_assert(std::variant_size_v<storaget> == 8,
+                "every kind of value has its kindt");
+  kindt kind() const { return static_cast<kindt>(data.index()); }
+
   bool is_none() const { return data.index() == 0; }
   bool is_bool() const { return data.index() == 1; }
   bool is_integer() const { return data.index() == 2; }

@@ -1,0 +1,449 @@
+// Choices and assumptions: undetermined values, the values a choice can
+// take, and assumptions that narrow choices instead of enumerating them.
+#include <fendra/machine.h>
+
+#include <fendra/machine_values.h>
+
+#include <fendra/choice.h>
+
+#include <util/arith_tools.h>
+#include <util/fixedbv.h>
+#include <util/pointer_offset_size.h>
+#include <util/rational_tools.h>
+#include <util/std_expr.h>
+#include <util/std_types.h>
+
+#include <algorithm>
+
+namespace fendra
+{
+valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
+{
+  nestingt nesting(type_nesting);
+  const typet &t = follow_type(ns, type);
+  const irep_idt &id = t.id();
+  choicet c;
+  c.origin = origin;
+  if(id == QUORVEL_ID("bool"))
+  {
+    c.kind = choicet::kindt::boolean;
+    return s.draw(c);
+  }
+  if(is_bv(t) || (id == QUORVEL_ID("c_enum") && t.get_int(QUORVEL_ID("width")) > 0))
+  {
+    std::size_t w = width_of(t);
+    c.kind = choicet::kindt::integer;
+    if(t.id() == QUORVEL_ID("unsignedbv"))
+    {
+      c.lower = mp_integer(0);
+      c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w))) - 1;
+    }
+    else
+    {
+      c.lower = -power(mp_integer(2), mp_integer(static_cast<long>(w - 1)));
+      c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w - 1))) - 1;
+    }
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("integer") || id == QUORVEL_ID("c_enum"))
+  {
+    c.kind = choicet::kindt::integer;
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("natural"))
+  {
+    c.kind = choicet::kindt::integer;
+    c.lower = mp_integer(0);
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("rational"))
+  {
+    c.kind = choicet::kindt::rational;
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("array"))
+  {
+    auto a = std::make_shared<arrayt>();
+    a->fill_nondet = true;
+    return valuet(std::shared_ptr<const arrayt>(std::move(a)));
+  }
+  if(id == QUORVEL_ID("struct"))
+  {
+    auto st = std::make_shared<structt>();
+    for(const auto &comp : t.find(QUORVEL_ID("components")).get_sub())
+      st->members.push_back(
+        nondet(static_cast<const typet &>(comp.find(QUORVEL_ID("type"))), s, origin));
+    return valuet(std::shared_ptr<const structt>(std::move(st)));
+  }
+  if(id == QUORVEL_ID("union"))
+  {
+    // Undetermined bytes, seen through the widest member (the first of
+    // those): a narrower one reads its low bytes.
+    auto u = std::make_shared<structt>();
+    u->is_union = true;
+    const auto &components = t.find(QUORVEL_ID("components")).get_sub();
+    std::size_t widest = 0;
+    mp_integer widest_size = -1;
+    for(std::size_t i = 0; i < components.size(); i++)
+    {
+      const mp_integer size = pointer_offset_size(
+        ns, static_cast<const typet &>(components[i].find(QUORVEL_ID("type"))));
+      if(size > widest_size)
+      {
+        widest = i;
+        widest_size = size;
+      }
+    }
+    u->members.resize(components.size());
+    if(!components.empty())
+      u->members[widest] =
+        nondet(static_cast<const typet &>(components[widest].find(QUORVEL_ID("type"))), s);
+    return valuet(std::shared_ptr<const structt>(std::move(u)));
+  }
+  if(id == QUORVEL_ID("floatbv"))
+  {
+    // A floating-point variable has no value until it is written, and
+    // reading it before is undecided. The result of a function without a
+    // body is any value of its type: any bit pattern.
+    const std::size_t w = width_of(t);
+    if(origin.empty())
+      return valuet();
+    c.kind = choicet::kindt::integer;
+    c.lower = mp_integer(0);
+    c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w))) - 1;
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("fixedbv"))
+  {
+    // As floating point: no value until written; as the result of a
+    // function without a body, any scaled value the width holds.
+    const std::size_t w = fixed_spec(t).width;
+    if(origin.empty())
+      return valuet();
+    c.kind = choicet::kindt::integer;
+    c.lower = -power(mp_integer(2), mp_integer(static_cast<long>(w - 1)));
+    c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w - 1))) - 1;
+    return s.draw(c);
+  }
+  if(id == QUORVEL_ID("pointer"))
+  {
+    // A pointer only ever holds addresses the program gives it: no value
+    // until it is written, and reading it before is undecided. Nothing
+    // enumerates pointers.
+    return valuet();
+  }
+  throw undecidedt("unsupported type `" + id.as_string() + "'");
+}
+
+std::vector<valuet> machinet::choice_values(const choicet &c) const
+{
+  std::vector<valuet> values;
+  switch(c.kind)
+  {
+  case choicet::kindt::boolean:
+    // True first: a skipped outcome is the shorter execution, and
+    // exploring it first keeps the search shallow.
+    values.push_back(valuet(true));
+    values.push_back(valuet(false));
+    break;
+  case choicet::kindt::integer:
+  {
+    const auto count = value_count(c);
+    if(!count || *count > max_width)
+      throw undecidedt("a nondeterministic value is too wide to enumerate" +
+                       (c.origin.empty() ? std::string()
+                                         : ": the result of `" + c.origin.as_string() + "'"));
+    const auto intervals = intervals_of(c);
+    for(const auto &interval : *intervals)
+      for(mp_integer i = interval.first; i <= interval.second; ++i)
+        values.push_back(valuet(i));
+    break;
+  }
+  case choicet::kindt::rational:
+    if(!c.rlower || !c.rupper || !(*c.rlower == *c.rupper))
+      throw undecidedt(
+        "a nondeterministic rational value cannot be enumerated");
+    values.push_back(valuet(*c.rlower));
+    break;
+  }
+  return values;
+}
+
+const valuet &machinet::force(const valuet &v) const
+{
+  if(v.is_lazy())
+    throw need_choicet{v.get_lazy()};
+  if(v.is_none())
+    throw undecidedt("a variable is read that has no value");
+  return v;
+}
+
+valuet machinet::eval_nondet(const exprt &e, statet &s)
+{
+  if(e.id() == QUORVEL_ID("sideeffect") &&
+     e.get(QUORVEL_ID("statement")) == QUORVEL_ID("malloc"))
+    return allocate(e, s);
+  if(e.id() == QUORVEL_ID("sideeffect") &&
+     e.get(QUORVEL_ID("statement")) == QUORVEL_ID("printf"))
+  {
+    // What it returns (the characters written) is left open.
+    print(e, s);
+    return nondet(e.type(), s);
+  }
+  if(e.id() == QUORVEL_ID("sideeffect") &&
+     e.get(QUORVEL_ID("statement")) != QUORVEL_ID("nondet"))
+    throw undecidedt("unsupported side effect `" +
+                     e.get(QUORVEL_ID("statement")).as_string() + "'");
+  return nondet(e.type(), s);
+}
+
+namespace
+{
+// `e` without the integer conversions that keep every value of their
+// operand (`(int)c` of an `unsigned char c`): a relation on the converted
+// value is the same relation on the operand.
+const exprt &without_widening(const exprt &e, const namespacet &ns)
+{
+  const exprt *x = &e;
+  while(x->id() == QUORVEL_ID("typecast") && x->operands().size() == 1)
+  {
+    const typet &to = follow_type(ns, x->type());
+    const typet &from = follow_type(ns, x->op0().type());
+    bool keeps;
+    if(!is_bv(from))
+      keeps = false;
+    else if(to.id() == QUORVEL_ID("integer"))
+      keeps = true;
+    else if(to.id() == QUORVEL_ID("natural"))
+      keeps = from.id() == QUORVEL_ID("unsignedbv");
+    else if(is_bv(to))
+    {
+      const std::size_t wt = width_of(to), wf = width_of(from);
+      const bool st = to.id() == QUORVEL_ID("signedbv"), sf = from.id() == QUORVEL_ID("signedbv");
+      keeps = st == sf ? wt >= wf : (st && wt > wf);
+    }
+    else
+      keeps = false;
+    if(!keeps)
+      break;
+    x = &x->op0();
+  }
+  return *x;
+}
+}
+
+// A relation between an undecided integer and a number: the choice and the
+// interval the relation leaves it. nullopt when `rel` is not of that form.
+std::optional<machinet::boundt> machinet::bound_of(const exprt &rel, statet &s)
+{
+  irep_idt id = rel.id();
+  if(!is_relation(id) || id == QUORVEL_ID("notequal") || id == QUORVEL_ID("ieee_float_equal") ||
+     id == QUORVEL_ID("ieee_float_notequal"))
+    return std::nullopt;
+  if(rel.operands().size() != 2 ||
+     follow_type(ns, rel.op0().type()).id() == QUORVEL_ID("floatbv"))
+    return std::nullopt;
+  valuet a = eval_keep(without_widening(rel.op0(), ns), s);
+  valuet b = eval_keep(without_widening(rel.op1(), ns), s);
+  bool mirrored = false;
+  if(!a.is_lazy())
+  {
+    if(!b.is_lazy())
+      return std::nullopt;
+    std::swap(a, b);
+    mirrored = true;
+  }
+  if(b.is_lazy() || b.is_none())
+    return std::nullopt;
+  const lazyt &lazy = a.get_lazy();
+  if(lazy.choice->kind != choicet::kindt::integer || !b.is_integer())
+    return std::nullopt;
+  if(mirrored)
+  {
+    // c < x is x > c, and so on.
+    if(id == QUORVEL_ID("<"))
+      id = ">";
+    else if(id == QUORVEL_ID("<="))
+      id = ">=";
+    else if(id == QUORVEL_ID(">"))
+      id = "<";
+    else if(id == QUORVEL_ID(">="))
+      id = "<=";
+  }
+  boundt r{lazy, std::nullopt, std::nullopt};
+  const mp_integer &k = b.get_integer();
+  if(id == QUORVEL_ID("="))
+    r.lower = r.upper = k;
+  else if(id == QUORVEL_ID("<"))
+    r.upper = k - 1;
+  else if(id == QUORVEL_ID("<="))
+    r.upper = k;
+  else if(id == QUORVEL_ID(">"))
+    r.lower = k + 1;
+  else
+    r.lower = k;
+  return r;
+}
+
+void machinet::settle(std::uint32_t id, const choicet &c, statet &s)
+{
+  if(c.ranges.empty() && c.lower && c.upper && *c.lower == *c.upper)
+    s.decide(id, valuet(*c.lower));
+  else
+    s.narrow(id, c);
+}
+
+// A relation between an undecided integer and a number narrows the range of
+// the choice instead of enumerating it. Returns false when `rel` is not of
+// that form; otherwise `holds` tells whether the assumption can still hold.
+bool machinet::narrow(const exprt &rel, statet &s, bool &holds)
+{
+  auto b = bound_of(rel, s);
+  if(!b)
+    return false;
+  choicet c = *b->lazy.choice;
+  restrict_choice(c, b->lower, b->upper);
+  holds = !is_empty(c);
+  if(holds)
+    settle(b->lazy.id, c, s);
+  return true;
+}
+
+// A disjunction of relations, or conjunctions of relations, that all bound
+// one undecided integer leaves it the union of what each disjunct leaves:
+// the choice is narrowed to those values instead of being enumerated over
+// its whole range. Returns false when `disjuncts` are not of that form;
+// otherwise `holds` tells whether the assumption can still hold.
+bool machinet::narrow_to_union(const std::vector<const exprt *> &disjuncts, statet &s,
+                               bool &holds)
+{
+  // `a || b || c` is nested: the operands of nested disjunctions and
+  // conjunctions are gathered first.
+  const auto operands_of = [](const exprt *e, const irep_idt &id) {
+    std::vector<const exprt *> out, todo{e};
+    while(!todo.empty())
+    {
+      const exprt *x = todo.back();
+      todo.pop_back();
+      if(x->id() == id)
+        for(auto it = x->operands().rbegin(); it != x->operands().rend(); ++it)
+          todo.push_back(&*it);
+      else
+        out.push_back(x);
+    }
+    return out;
+  };
+  std::vector<const exprt *> cases;
+  for(const exprt *d : disjuncts)
+    for(const exprt *c : operands_of(d, QUORVEL_ID("or")))
+      cases.push_back(c);
+  std::optional<lazyt> lazy;
+  std::vector<choicet::intervalt> allowed;
+  for(const exprt *d : cases)
+  {
+    const std::vector<const exprt *> conjuncts = operands_of(d, QUORVEL_ID("and"));
+    std::optional<choicet> left;
+    for(const exprt *c : conjuncts)
+    {
+      auto b = bound_of(*c, s);
+      if(!b || (lazy && b->lazy.id != lazy->id))
+        return false;
+      if(!lazy)
+        lazy = b->lazy;
+      if(!left)
+        left = *lazy->choice;
+      restrict_choice(*left, b->lower, b->upper);
+    }
+    if(!left)
+      return false;
+    auto set = intervals_of(*left);
+    if(!set)
+      return false;
+    allowed.insert(allowed.end(), set->begin(), set->end());
+  }
+  if(!lazy)
+    return false;
+  choicet c = *lazy->choice;
+  restrict_choice(c, std::move(allowed));
+  holds = !is_empty(c);
+  if(holds)
+    settle(lazy->id, c, s);
+  return true;
+}
+
+bool machinet::assume(const exprt &cond, statet &s)
+{
+  std::vector<const exprt *> conjuncts;
+  std::vector<const exprt *> todo{&cond};
+  while(!todo.empty())
+  {
+    const exprt *c = todo.back();
+    todo.pop_back();
+    if(c->id() == QUORVEL_ID("and"))
+      for(auto it = c->operands().rbegin(); it != c->operands().rend(); ++it)
+        todo.push_back(&*it);
+    else
+      conjuncts.push_back(c);
+  }
+  // Narrowing first, so that the remaining conjuncts decide choices from
+  // their narrowed ranges.
+  std::vector<const exprt *> rest;
+  for(const exprt *c : conjuncts)
+  {
+    bool holds = true;
+    if(narrow(*c, s, holds))
+    {
+      if(!holds)
+        return false;
+    }
+    else
+      rest.push_back(c);
+  }
+  for(const exprt *c : rest)
+  {
+    if(c->id() == QUORVEL_ID("or") && !c->operands().empty())
+    {
+      // A disjunction holds when one disjunct is known to hold; when all
+      // but one are known to be false, the last one is assumed, so that it
+      // narrows its choices instead of enumerating them.
+      std::vector<const exprt *> open;
+      bool holds = false;
+      for(const auto &d : c->operands())
+      {
+        try
+        {
+          if(eval_condition(d, s))
+          {
+            holds = true;
+            break;
+          }
+        }
+        catch(const need_choicet &)
+        {
+          open.push_back(&d);
+        }
+      }
+      if(holds)
+        continue;
+      if(open.empty())
+        return false;
+      if(open.size() == 1)
+      {
+        if(!assume(*open.front(), s))
+          return false;
+        continue;
+      }
+      bool union_holds = true;
+      if(narrow_to_union(open, s, union_holds))
+      {
+        if(!union_holds)
+          return false;
+        continue;
+      }
+    }
+    if(!eval_condition(*c, s))
+      return false;
+  }
+  return true;
+}
+}

@@ -1,0 +1,332 @@
+// Steps and calls: the initial state, one instruction at a time, calls,
+// returns, declarations and assignments.
+#include <fendra/machine.h>
+
+#include <fendra/machine_values.h>
+
+#include <util/arith_tools.h>
+#include <util/fixedbv.h>
+#include <util/pointer_offset_size.h>
+#include <util/rational_tools.h>
+#include <util/std_code.h>
+#include <util/std_expr.h>
+#include <util/std_types.h>
+
+namespace fendra
+{
+namespace
+{
+const exprt *find_side_effect(const exprt &e)
+{
+  if(e.id() == QUORVEL_ID("sideeffect") &&
+     e.get(QUORVEL_ID("statement")) != QUORVEL_ID("nondet"))
+    return &e;
+  for(const auto &op : e.operands())
+    if(const exprt *found = find_side_effect(op))
+      return found;
+  return nullptr;
+}
+}
+
+void machinet::expression_statement(const exprt &e) const
+{
+  // Its value is dropped, and a value drawn for a nondeterministic part of
+  // it would be dropped with it: only a side effect could change the state.
+  if(const exprt *effect = find_side_effect(e))
+    throw undecidedt("unsupported side effect `" +
+                     effect->get(QUORVEL_ID("statement")).as_string() + "'");
+}
+
+void machinet::declare(const exprt &symbol, statet &s)
+{
+  if(symbol.id() != QUORVEL_ID("symbol"))
+    throw undecidedt("a declaration of something that is not a variable");
+  valuet v = nondet(symbol.type(), s);
+  s.top_w().locals[symbol.get(QUORVEL_ID("identifier"))] = v;
+}
+
+statet machinet::initial_state()
+{
+  statet s;
+  if(!program.entry)
+    throw undecidedt("the program has no function `main'");
+  // Only the globals the program can reach are part of the state. A
+  // variable without static lifetime that no frame declares is a global
+  // too, made when it is first used: it has its place in the layout.
+  std::vector<const symbolt *> globals;
+  std::vector<irep_idt> names;
+  for(unsigned n : program.reachable)
+  {
+    const symbolt *symbol;
+    if(ns.lookup(irep_idt(get_string_container().get_string(n)), symbol) ||
+       symbol->is_type || symbol->is_macro || symbol->type.id() == QUORVEL_ID("code"))
+      continue;
+    names.push_back(symbol->name);
+    if(symbol->static_lifetime && symbol->name != program.mass_symbol)
+      globals.push_back(symbol);
+  }
+  s.lay_out_globals(names);
+  for(const symbolt *global : globals)
+  {
+    const symbolt &symbol = *global;
+    valuet v;
+    try
+    {
+      if(symbol.value.is_nil() || symbol.value.id().empty())
+        v = zero(symbol.type);
+      else
+        v = eval_keep(symbol.value, s);
+    }
+    catch(const undecidedt &)
+    {
+      // Left without value: only reading it is an error.
+    }
+    catch(const need_choicet &)
+    {
+    }
+    s.global_w(symbol.name) = v;
+  }
+  framet f;
+  f.function = *program.entry;
+  s.push(f);
+  return s;
+}
+
+void machinet::call(const instructiont &ins, statet &s)
+{
+  const exprt &code = *ins.code;
+  if(code.operands().size() < 2)
+    throw undecidedt("a malformed function call");
+  const exprt &function = code.op1();
+  std::optional<objreft> lhs;
+  if(code.op0().is_not_nil() && !code.op0().id().empty())
+    lhs = eval_lvalue(code.op0(), s);
+  std::vector<valuet> arguments;
+  if(code.operands().size() > 2)
+    for(const auto &a : code.op2().operands())
+      arguments.push_back(eval_keep(a, s));
+
+  irep_idt name;
+  if(function.id() == QUORVEL_ID("symbol"))
+    name = function.get(QUORVEL_ID("identifier"));
+  else
+  {
+    // A call through `*fp` calls what `fp` points to.
+    valuet p = function.id() == QUORVEL_ID("dereference") && function.operands().size() == 1
+                 ? eval(function.op0(), s)
+                 : eval(function, s);
+    if(!p.is_pointer() || p.get_pointer().root != objreft::roott::function)
+      throw undecidedt("a call through a pointer that is not a function");
+    name = p.get_pointer().name;
+  }
+  s.top_w().pc++;
+  auto index = program.find_function(name);
+  if(!index || !program.functions[*index].has_body)
+  {
+    // Without a body the call returns any value of its type. Pointers are
+    // never enumerated: any address is no set of values to explore.
+    if(lhs)
+    {
+      if(follow_type(ns, code.op0().type()).id() == QUORVEL_ID("pointer"))
+        throw undecidedt("the result of `" + name.as_string() +
+                         "', a function without a body, is a pointer");
+      write(*lhs, s, nondet(code.op0().type(), s, name));
+    }
+    return;
+  }
+  const functiont &callee = program.functions[*index];
+  if(s.depth() >= 100000)
+    throw undecidedt("the call stack is too deep");
+  framet f;
+  f.function = *index;
+  f.return_to = lhs;
+  for(std::size_t i = 0; i < callee.parameters.size(); i++)
+  {
+    const irep_idt &p = callee.parameters[i];
+    if(i < arguments.size())
+      f.locals[p] = arguments[i];
+    else
+    {
+      const symbolt *symbol;
+      if(ns.lookup(p, symbol))
+        throw undecidedt("unknown parameter `" + p.as_string() + "'");
+      f.locals[p] = nondet(symbol->type, s);
+    }
+  }
+  s.push(std::move(f));
+}
+
+void machinet::assign(const exprt &code, statet &s)
+{
+  objreft lhs = eval_lvalue(code.op0(), s);
+  // A variable copied as a whole carries over even the lack of a value: the
+  // instrumenters save and restore every variable the rest of a run may
+  // write, also one that gets its first value only after the save. Using
+  // such a value in a computation still ends the run undecided.
+  valuet v = is_variable_access(code.op1().id()) ? eval_access(code.op1(), s, true)
+                                                 : eval_keep(code.op1(), s);
+  if(v.is_integer() || v.is_bool())
+    v = normalise(as_integer(v), code.op0().type());
+  write(lhs, s, v);
+}
+
+step_resultt machinet::step(statet &s, eventst &events)
+{
+  const framet &frame = s.top();
+  const functiont &function = program.functions[frame.function];
+  if(frame.pc >= function.body.size())
+  {
+    // Falling off the end is a return without value.
+    do_return(s);
+    return s.empty() ? step_resultt::finished : step_resultt::running;
+  }
+  const instructiont &ins = function.body[frame.pc];
+  switch(ins.type)
+  {
+  case GOTO:
+  {
+    bool taken = ins.guard->is_true() || eval_condition(*ins.guard, s);
+    if(taken)
+    {
+      if(ins.targets.size() != 1)
+        throw undecidedt("a jump with several targets");
+      s.top_w().pc = ins.targets.front();
+    }
+    else
+      s.top_w().pc++;
+    return step_resultt::running;
+  }
+  case ASSUME:
+    if(!ins.guard->is_true() && !assume(*ins.guard, s))
+      return step_resultt::blocked;
+    s.top_w().pc++;
+    return step_resultt::running;
+  case ASSERT:
+    if(ins.is_bound_assertion)
+    {
+      if(program.mass_symbol.empty())
+        events.check = as_rational(eval(*program.bound_value, s));
+      else
+        events.check = rationalt(); // measured apart, see the explorer
+    }
+    else if(!ins.guard->is_true() && !eval_condition(*ins.guard, s))
+      events.violation = true;
+    s.top_w().pc++;
+    return step_resultt::running;
+  case ASSIGN:
+  {
+    const exprt &code = *ins.code;
+    if(code.operands().size() != 2)
+      throw undecidedt("a malformed assignment");
+    if(ins.mass_increment)
+      events.increment = as_rational(eval(*ins.mass_increment, s));
+    else if(ins.mass_reset)
+      events.reset = *ins.mass_reset;
+    else if(code.op0().id() == QUORVEL_ID("symbol") &&
+            program.functions[s.top().function].is_dead(
+              s.top().pc + 1, code.op0().get(QUORVEL_ID("identifier"))))
+    {
+      // Overwritten before it is read: the value is no part of any future.
+      // Carried out on a copy, so that what the program cannot do still
+      // ends undecided, while the elements of a record it reads (filled in
+      // when first read) and the value itself stay out of the state, where
+      // they would only keep alike executions apart. A choice it would need
+      // decided is left open.
+      statet scratch = s;
+      try
+      {
+        assign(code, scratch);
+      }
+      catch(const need_choicet &)
+      {
+      }
+    }
+    else
+      assign(code, s);
+    s.top_w().pc++;
+    return step_resultt::running;
+  }
+  case DECL:
+  {
+    const exprt &code = *ins.code;
+    if(code.operands().empty())
+      throw undecidedt("a malformed declaration");
+    declare(code.op0(), s);
+    if(code.operands().size() > 1)
+    {
+      valuet v = eval_keep(code.op1(), s);
+      write(eval_lvalue(code.op0(), s), s, v);
+    }
+    s.top_w().pc++;
+    return step_resultt::running;
+  }
+  case OTHER:
+  {
+    const exprt &code = *ins.code;
+    const irep_idt &statement = code.get(QUORVEL_ID("statement"));
+    if(statement == QUORVEL_ID("decl") && !code.operands().empty())
+      declare(code.op0(), s);
+    else if(statement == QUORVEL_ID("expression") && !code.operands().empty())
+      expression_statement(code.op0());
+    else if(statement == QUORVEL_ID("free") && code.operands().size() == 1)
+      free_object(code.op0(), s);
+    else if(statement == QUORVEL_ID("printf"))
+      print(code, s);
+    else if(statement != QUORVEL_ID("skip") && statement != QUORVEL_ID("dead") &&
+            statement != QUORVEL_ID("output") && !statement.empty())
+      throw undecidedt("unsupported statement `" + statement.as_string() + "'");
+    s.top_w().pc++;
+    return step_resultt::running;
+  }
+  case FUNCTION_CALL:
+    call(ins, s);
+    return step_resultt::running;
+  case RETURN:
+  {
+    const exprt &code = *ins.code;
+    if(!code.operands().empty() && code.op0().is_not_nil())
+      s.top_w().return_value = eval_keep(code.op0(), s);
+    // A return continues at the function's last instruction.
+    s.top_w().pc = function.body.size() - 1;
+    return step_resultt::running;
+  }
+  case END_FUNCTION:
+    do_return(s);
+    return s.empty() ? step_resultt::finished : step_resultt::running;
+  case SKIP:
+  case LOCATION:
+  case NO_INSTRUCTION_TYPE:
+  case ATOMIC_BEGIN:
+  case ATOMIC_END:
+    s.top_w().pc++;
+    return step_resultt::running;
+  case SYNC:
+  case START_THREAD:
+  case END_THREAD:
+    throw undecidedt("threads are not supported");
+  }
+  throw undecidedt("an instruction of unknown kind");
+}
+
+void machinet::do_return(statet &s)
+{
+  // Store the result before the frame goes, so that a write that needs a
+  // choice decided leaves the state as it was.
+  const framet &done = s.top();
+  if(s.depth() > 1 && done.return_to && !done.return_value.is_none())
+  {
+    objreft to = *done.return_to;
+    valuet v = done.return_value;
+    write(to, s, v);
+  }
+  s.pop();
+}
+
+void machinet::print(const exprt &e, statet &s)
+{
+  // Output changes nothing the program can observe; its arguments are still
+  // evaluated, so that reading one C leaves undefined ends undecided.
+  for(const auto &argument : e.operands())
+    eval_keep(argument, s);
+}
+}

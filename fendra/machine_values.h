@@ -1,0 +1,60 @@
+// What every part of the evaluator reads of types and values: the width of
+// a bit-vector type, which types are integers, a value as a number, the
+// components of a struct type and the size of an array type. Each is a
+// lookup on the type or the value; none changes a state.
+#ifndef QUORVEL_FENDRA_MACHINE_VALUES_H
+#define QUORVEL_FENDRA_MACHINE_VALUES_H
+
+#include <fendra/program.h>
+#include <fendra/value.h>
+
+#include <util/irep.h>
+#include <util/mp_arith.h>
+#include <util/namespace.h>
+#include <util/type.h>
+
+#include <cstddef>
+#include <optional>
+
+namespace fendra
+{
+// The width of a bit-vector type, read from its text so that no malformed
+// width (missing, zero, negative, not a number, or far too wide) reaches any
+// arithmetic: 2^width is computed for every choice and every wrap-around.
+std::size_t width_of(const typet &t);
+bool is_bv(const typet &t);
+bool is_integral(const typet &t);
+rationalt as_rational(const valuet &v);
+mp_integer as_integer(const valuet &v);
+// The position of a struct component by name.
+std::optional<std::size_t> component_number(const typet &struct_type, const irep_idt &name);
+// A value and the type that describes it can disagree in a malformed
+// program: the member number is checked against the type.
+const typet &component_type(const typet &struct_type, std::size_t n);
+std::optional<mp_integer> array_size(const typet &array_type, const namespacet &);
+// A variable or a part of one: a symbol, an index, a member, a dereference.
+bool is_variable_access(const irep_idt &id);
+// A comparison, of numbers or of floating-point values.
+bool is_relation(const irep_idt &id);
+
+// Values of nested types are built recursively; a type that contains itself
+// through a type name would never end.
+class nestingt
+{
+public:
+  explicit nestingt(std::size_t &depth) : depth(depth)
+  {
+    if(depth >= 256)
+      throw undecidedt("a type nested too deeply, or containing itself");
+    depth++;
+  }
+  ~nestingt() { depth--; }
+  nestingt(const nestingt &) = delete;
+  nestingt &operator=(const nestingt &) = delete;
+
+private:
+  std::size_t &depth;
+};
+}
+
+#endif
