@@ -117,9 +117,17 @@ bool is_constructor(const irept &t)
   return id == "pointer" || id == "array" || id == "incomplete_array" || id == "code";
 }
 
+// A qualified pointer is a "merged_type" of its qualifiers ending in the
+// pointer, so the qualifiers apply to the pointer itself.
+bool is_qualified_pointer(const irept &t)
+{
+  return t.id() == "merged_type" && is_constructor(static_cast<const typet &>(t).subtypes().back());
+}
+
 void make_subtype(typet &dest, typet &src)
 {
-  QUORVEL_ASSERT_MSG(is_constructor(src), "src.id()==\"array\" || src.id()==\"incomplete_array\" || src.id()==\"pointer\" || src.id()==\"code\"");
+  QUORVEL_ASSERT_MSG(is_constructor(src) || is_qualified_pointer(src),
+                     "src is a pointer, array, incomplete_array or code node");
 
   typet *p = &dest;
   for(;;)
@@ -186,6 +194,23 @@ void do_pointer(unsigned pointer, unsigned declarator)
   stack(pointer).add(QUORVEL_ID("subtype")).make_nil();
   make_subtype(static_cast<typet &>(static_cast<irept &>(stack(declarator))),
                static_cast<typet &>(static_cast<irept &>(stack(pointer))));
+}
+
+// `* qualifiers` as a chain of its own: the qualifiers, then the pointer.
+void qualify_pointer(unsigned pointer, unsigned qualifiers)
+{
+  stack(pointer).id(QUORVEL_ID("pointer"));
+  stack(pointer).add(QUORVEL_ID("subtype")).make_nil();
+  merge_types(stack(qualifiers), stack(pointer));
+}
+
+// `* qualifiers declarator`: the qualified pointer goes where the declared
+// name is, so the qualifiers stand on the pointer and not on what it points to.
+void do_qualified_pointer(unsigned pointer, unsigned qualifiers, unsigned declarator)
+{
+  qualify_pointer(pointer, qualifiers);
+  make_subtype(static_cast<typet &>(static_cast<irept &>(stack(declarator))),
+               static_cast<typet &>(static_cast<irept &>(stack(qualifiers))));
 }
 
 void statement(unsigned value, const char *kind)
@@ -1302,7 +1327,7 @@ prefixed_identifier_declarator
   : postfixed_identifier_declarator
   | '*' identifier_declarator { $$ = $2; do_pointer($1, $2); }
   | '*' type_qualifier_list identifier_declarator
-    { merge_types(stack($2), stack($3)); $$ = $2; do_pointer($1, $2); }
+    { $$ = $3; do_qualified_pointer($1, $2, $3); }
   ;
 
 postfixed_identifier_declarator
@@ -1334,7 +1359,7 @@ starred_typedef_declarator
   : grouped_starred_typedef_declarator
   | '*' bare_typedef_declarator { $$ = $2; do_pointer($1, $2); }
   | '*' type_qualifier_list bare_typedef_declarator
-    { merge_types(stack($2), stack($3)); $$ = $2; do_pointer($1, $2); }
+    { $$ = $3; do_qualified_pointer($1, $2, $3); }
   ;
 
 grouped_starred_typedef_declarator
@@ -1347,10 +1372,10 @@ parenthesized_typedef_declarator
   : parenthesized_postfix_typedef_declarator
   | '*' '(' parenthesized_typedef_name ')' { $$ = $3; do_pointer($1, $3); }
   | '*' type_qualifier_list '(' parenthesized_typedef_name ')'
-    { merge_types(stack($2), stack($4)); $$ = $2; do_pointer($1, $2); }
+    { $$ = $4; do_qualified_pointer($1, $2, $4); }
   | '*' parenthesized_typedef_declarator { $$ = $2; do_pointer($1, $2); }
   | '*' type_qualifier_list parenthesized_typedef_declarator
-    { merge_types(stack($2), stack($3)); $$ = $2; do_pointer($1, $2); }
+    { $$ = $3; do_qualified_pointer($1, $2, $3); }
   ;
 
 parenthesized_postfix_typedef_declarator
@@ -1453,19 +1478,19 @@ parameter_abstract_declarator
 pointer_abstract_declarator
   : '*' { $$ = $1; set_operator($$, "pointer"); stack($$).add(QUORVEL_ID("subtype")).make_nil(); }
   | '*' type_qualifier_list
-    { $$ = $2; irept nil; nil.make_nil(); merge_types(stack($2), nil); do_pointer($1, $2); }
+    { $$ = $2; qualify_pointer($1, $2); }
   | '*' abstract_declarator { $$ = $2; do_pointer($1, $2); }
   | '*' type_qualifier_list abstract_declarator
-    { merge_types(stack($2), stack($3)); $$ = $2; do_pointer($1, $2); }
+    { $$ = $3; do_qualified_pointer($1, $2, $3); }
   ;
 
 parameter_pointer_abstract_declarator
   : '*' { $$ = $1; set_operator($$, "pointer"); stack($$).add(QUORVEL_ID("subtype")).make_nil(); }
   | '*' type_qualifier_list
-    { $$ = $2; irept nil; nil.make_nil(); merge_types(stack($2), nil); do_pointer($1, $2); }
+    { $$ = $2; qualify_pointer($1, $2); }
   | '*' parameter_abstract_declarator { $$ = $2; do_pointer($1, $2); }
   | '*' type_qualifier_list parameter_abstract_declarator
-    { merge_types(stack($2), stack($3)); $$ = $2; do_pointer($1, $2); }
+    { $$ = $3; do_qualified_pointer($1, $2, $3); }
   ;
 
 grouped_abstract_declarator

@@ -325,7 +325,11 @@ TEST_F(grammar, declarator_shapes)
     {"int f(a, b);", "f", "code(KnR, KnR) > int"},
     {"int (*f)(int);", "f", "pointer > code(int) > int"},
     {"int *f(char (*)(int));", "f", "code(pointer > code(int) > char) > pointer > int"},
-    {"char * const p;", "p", "pointer > [const, char]"},
+    {"char * const p;", "p", "[const, pointer > char]"},
+    {"int ** const q;", "q", "[const, pointer > pointer > int]"},
+    {"int * const * q;", "q", "pointer > [const, pointer > int]"},
+    {"int * const f(void);", "f", "code(empty) > [const, pointer > int]"},
+    {"int (* const g)(int);", "g", "[const, pointer > code(int) > int]"},
     {"static const unsigned int v;", "v", "[static, const, unsigned, int]"},
     {"static x;", "x", "static"},
     {"typedef int T; T v;", "v", "symbol T"},
@@ -337,12 +341,13 @@ TEST_F(grammar, declarator_shapes)
     EXPECT_EQ(shape(named(c.name).type()), c.shape) << c.text;
   }
 
-  // Type names: both orders of a qualifier give the same tree.
+  // Type names: a qualifier after the star qualifies the pointer.
   const std::pair<const char *, const char *> type_names[] = {
     {"sizeof(char (*)(int))", "pointer > code(int) > char"},
     {"sizeof(int *)", "pointer > int"},
     {"sizeof(const int *)", "pointer > [const, int]"},
-    {"sizeof(int * const)", "pointer > [const, int]"},
+    {"sizeof(int * const)", "[const, pointer > int]"},
+    {"sizeof(int * const *)", "pointer > [const, pointer > int]"},
     {"sizeof(int [2][3])", "array 2 > array 3 > int"},
   };
   for(const auto &[text, expected] : type_names)

@@ -43,10 +43,10 @@ TEST(c_differential, generated_programs_agree_with_the_native_run)
       const auto printed = c_generation::run_natively(fixture.dir(), p, error);
       ASSERT_TRUE(printed) << where << ": " << error << "\n" << p.native_text();
       ASSERT_FALSE(p.observables.empty()) << where;
-      EXPECT_EQ(c_generation::verdict(p.checked_text(*printed, std::nullopt)), "SUCCESSFUL")
+      EXPECT_EQ(verdict(p.checked_text(*printed, std::nullopt)), "SUCCESSFUL")
         << where << "\n" << p.checked_text(*printed, std::nullopt);
       const std::size_t changed = seed % p.observables.size();
-      EXPECT_EQ(c_generation::verdict(p.checked_text(*printed, changed)), "FAILED")
+      EXPECT_EQ(verdict(p.checked_text(*printed, changed)), "FAILED")
         << where << ", observable " << p.observables[changed].expression;
     }
   }

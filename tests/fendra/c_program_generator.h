@@ -37,8 +37,7 @@
 #ifndef QUORVEL_TESTS_FENDRA_C_PROGRAM_GENERATOR_H
 #define QUORVEL_TESTS_FENDRA_C_PROGRAM_GENERATOR_H
 
-#include <fendra/checker.h>
-#include <tests/c_program_test_util.h>
+#include <tests/fendra/c_verdict_util.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -1103,22 +1102,6 @@ run_natively(const std::filesystem::path &dir, const programt &p, std::string &e
   return values;
 }
 
-// "SUCCESSFUL", "FAILED", or what went wrong: the compile messages or the
-// checker's report.
-inline std::string verdict(const std::string &text)
-{
-  c_programt p;
-  if(p.compile(text))
-    return "does not compile: " + p.messages();
-  std::ostringstream out;
-  fendra::check_program(p.context, p.functions, {}, out);
-  const std::string report = out.str();
-  if(report.find("VERIFICATION SUCCESSFUL\n") != std::string::npos)
-    return "SUCCESSFUL";
-  if(report.find("VERIFICATION FAILED\n") != std::string::npos)
-    return "FAILED";
-  return report;
-}
 }
 
 #endif

@@ -2,8 +2,7 @@
 // program's assertions hold exactly when C (32-bit data model, the front
 // end's own sizes) says they do, and a construct the checker does not
 // execute ends the run undecided with the construct named.
-#include <fendra/checker.h>
-#include <tests/c_program_test_util.h>
+#include <tests/fendra/c_verdict_util.h>
 
 #include <gtest/gtest.h>
 
@@ -14,49 +13,7 @@
 
 namespace
 {
-struct caset
-{
-  const char *program;
-  // "SUCCESSFUL", "FAILED", or the reason the checker gives up.
-  const char *expected;
-};
-
-// Changes the fixture's data model before the program is compiled.
-using data_modelt = std::function<void()>;
-
-// The verdict line of the checker on a C text, or the reason it gives up.
-std::string verdict(const std::string &text, const data_modelt &data_model = {})
-{
-  c_programt p;
-  if(data_model)
-    data_model();
-  if(p.compile(text))
-    return "does not compile: " + p.messages();
-  std::ostringstream out;
-  const int status = fendra::check_program(p.context, p.functions, {}, out);
-  const std::string report = out.str();
-  const std::string undecided = "fendra: cannot decide: ";
-  if(status != 0)
-  {
-    const std::size_t at = report.find(undecided);
-    return at == std::string::npos ? report
-                                   : report.substr(at + undecided.size(),
-                                                   report.find('\n', at) - at - undecided.size());
-  }
-  if(report.find("VERIFICATION SUCCESSFUL\n") != std::string::npos)
-    return "SUCCESSFUL";
-  if(report.find("VERIFICATION FAILED\n") != std::string::npos)
-    return "FAILED";
-  return report;
-}
-
-// Each program is compiled after the declarations `prefix`.
-void check_table(const std::vector<caset> &table, const std::string &prefix = "",
-                 const data_modelt &data_model = {})
-{
-  for(const caset &c : table)
-    EXPECT_EQ(verdict(prefix + c.program, data_model), c.expected) << c.program;
-}
+using caset = c_verdict_caset;
 
 TEST(c_programs, integers_wrap_divide_and_shift_as_c_does)
 {

@@ -1,0 +1,76 @@
+// C that users and program generators write every day, compiled through the
+// whole front end and checked: each construct compiles as C says it does,
+// and the checker answers on it.
+#include <tests/fendra/c_verdict_util.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using caset = c_verdict_caset;
+
+struct assignmentt
+{
+  const char *declaration;
+  const char *assignment;
+  bool accepted; // what gcc answers
+};
+
+// A qualifier after a `*` qualifies that pointer, at every level of the
+// declarator: the table holds gcc's answer on each pair.
+TEST(c_everyday_programs, a_qualifier_after_a_star_qualifies_that_pointer)
+{
+  const assignmentt table[] = {
+    {"int *const p = &x;", "*p = 1", true},
+    {"int *const p = &x;", "*p += 1", true},
+    {"int *const p = &x;", "(*p)++", true},
+    {"int *const p = &x;", "p = &y", false},
+    {"int *const p = &x;", "p++", false},
+    {"const int *p = &x;", "*p = 1", false},
+    {"const int *p = &x;", "p = &y", true},
+    {"const int *const p = &x;", "p = &y", false},
+    {"const int *const p = &x;", "*p = 1", false},
+    {"int **const q = &px;", "q = &py", false},
+    {"int **const q = &px;", "*q = &y", true},
+    {"int **const q = &px;", "**q = 1", true},
+    {"int *const *q = &px;", "q = &py", true},
+    {"int *const *q = &px;", "*q = &y", false},
+    {"int *const *q = &px;", "**q = 1", true},
+    {"int *volatile const p = &x;", "p = &y", false},
+    {"int *volatile const p = &x;", "*p = 1", true},
+    {"int *const a[2] = { &x, &y };", "*a[0] = 1", true},
+    {"int *const a[2] = { &x, &y };", "a[0] = &y", false},
+    {"int (*const r)[2] = 0;", "(*r)[1] = 0", true},
+    {"int (*const r)[2] = 0;", "r = 0", false},
+    {"int (*const g)(void) = 0;", "g = 0", false},
+  };
+  for(const assignmentt &c : table)
+  {
+    c_programt program;
+    const std::string text = std::string("int x, y, *px = &x, *py = &y;\n"
+                                          "int main(void) { ") +
+                             c.declaration + " " + c.assignment + "; return 0; }\n";
+    EXPECT_EQ(!program.compile(text), c.accepted)
+      << c.declaration << " " << c.assignment << "\n" << program.messages();
+  }
+}
+
+TEST(c_everyday_programs, const_pointers_in_parameters_and_results)
+{
+  check_table({
+    {"void set(int *const p) { *p = 3; }\n"
+     "int main(void) { int y = 0; set(&y); assert(y == 3); return 0; }",
+     "SUCCESSFUL"},
+    {"int x, y;\n"
+     "int *const pick(int c) { return c ? &x : &y; }\n"
+     "int main(void) { *pick(1) = 4; *pick(0) = 5; assert(x == 4 && y == 5); return 0; }",
+     "SUCCESSFUL"},
+    {"int x, y;\n"
+     "int *const pick(int c) { return c ? &x : &y; }\n"
+     "int main(void) { *pick(1) = 4; assert(y == 4); return 0; }",
+     "FAILED"},
+  });
+}
+}
