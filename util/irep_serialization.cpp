@@ -43,57 +43,10 @@ void irep_serializationt::ireps_containert::clear()
 {
   irep_read_table.clear();
   irep_write_table.clear();
-  write_hashes.clear();
   written_string_bits.clear();
   read_string_table.clear();
   irep_read_heights.clear();
   tree_numbers_read = 0;
-}
-
-namespace
-{
-std::size_t mix(std::uint64_t x)
-{
-  x += 0x9e3779b97f4a7c15ull;
-  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-  return static_cast<std::size_t>(x ^ (x >> 31));
-}
-
-std::size_t combine(std::size_t h, std::uint64_t x)
-{
-  return mix(h ^ mix(x));
-}
-}
-
-std::size_t irep_serializationt::irep_full_hash::operator()(const irept &i) const
-{
-  const void *node = &i.read();
-  if(cache != nullptr)
-  {
-    auto it = cache->find(node);
-    if(it != cache->end())
-      return it->second.second;
-  }
-  std::size_t h = mix(i.id().get_no());
-  h = combine(h, i.get_sub().size());
-  for(const auto &sub : i.get_sub())
-    h = combine(h, (*this)(sub));
-  h = combine(h, i.get_named_sub().size());
-  for(const auto &named : i.get_named_sub())
-  {
-    h = combine(h, named.first.get_no());
-    h = combine(h, (*this)(named.second));
-  }
-  h = combine(h, i.get_comments().size());
-  for(const auto &comment : i.get_comments())
-  {
-    h = combine(h, comment.first.get_no());
-    h = combine(h, (*this)(comment.second));
-  }
-  if(cache != nullptr)
-    cache->emplace(node, std::make_pair(i, h));
-  return h;
 }
 
 irep_serializationt::irep_serializationt(ireps_containert &_ireps_container)
@@ -111,14 +64,11 @@ void irep_serializationt::clear()
 
 void irep_serializationt::reference_convert(const irept &irep, std::ostream &out)
 {
-  // One hash of the tree for both the look-up and the insertion; a new tree
-  // takes the entry count before its insertion as its number.
-  auto &table = ireps_container.irep_write_table;
-  const auto result = table.try_emplace(irep, table.size());
+  const auto result = ireps_container.irep_write_table.insert(irep);
 
-  write_long(out, static_cast<unsigned>(result.first->second));
+  write_long(out, static_cast<unsigned>(result.number));
 
-  if(result.second)
+  if(result.is_new)
     write_irep(out, irep);
 }
 
@@ -170,10 +120,7 @@ void irep_serializationt::write_string_ref(std::ostream &out, const irep_idt &s)
 
 std::uint64_t irep_serializationt::insert_on_write(const irept &irep)
 {
-  auto &table = ireps_container.irep_write_table;
-  const std::uint64_t number = table.size();
-  table.emplace(irep, number);
-  return number;
+  return ireps_container.irep_write_table.insert(irep).number;
 }
 
 // ---------------------------------------------------------------- reading

@@ -22,7 +22,7 @@
 // rest. The writer throws when its stream fails.
 //
 // Cost: writing hashes every node once per file and looks every subtree up
-// once per occurrence;
+// once per occurrence, without allocating (see irep_sharing_tablet);
 // reading is linear in the input and shares every repeated tree (one node
 // in memory per reference number).
 #ifndef QUORVEL_UTIL_IREP_SERIALIZATION_H
@@ -38,6 +38,7 @@
 #include <vector>
 
 #include <util/irep.h>
+#include <util/irep_sharing_table.h>
 
 class symbolt;
 
@@ -47,41 +48,18 @@ void write_string(std::ostream &out, const std::string &s);
 class irep_serializationt
 {
 public:
-  // The writer's hash of a tree, comments included. It mixes its inputs so
-  // that distinct trees spread over the buckets (the trees' own XOR hash
-  // takes few distinct values on large programs), and keeps the hash of
-  // every node it has seen in `cache`, so each node is hashed once per file.
-  struct irep_full_hash
-  {
-    std::unordered_map<const void *, std::pair<irept, std::size_t>> *cache = nullptr;
-    std::size_t operator()(const irept &i) const;
-  };
-
-  struct irep_content_eq
-  {
-    bool operator()(const irept &i1, const irept &i2) const
-    {
-      return full_eq(i1, i2);
-    }
-  };
-
   // The sharing tables of one file, shared by all serializers of it.
   class ireps_containert
   {
   public:
-    ireps_containert() : irep_write_table(0, irep_full_hash{&write_hashes}) {}
-    // The write table's hasher points into this object.
+    ireps_containert() = default;
     ireps_containert(const ireps_containert &) = delete;
     ireps_containert &operator=(const ireps_containert &) = delete;
 
-    // writer: hash of each node seen, and the node (kept alive, so its
-    // address stands for it while the file is written)
-    std::unordered_map<const void *, std::pair<irept, std::size_t>> write_hashes;
     // reader: reference number -> (seen, tree read under it)
     std::vector<std::pair<bool, irept>> irep_read_table;
     // writer: tree -> the reference number it was written under
-    std::unordered_map<irept, std::uint64_t, irep_full_hash, irep_content_eq>
-      irep_write_table;
+    irep_sharing_tablet irep_write_table;
     // writer: bit n is set once the text of string number n was written
     std::vector<bool> written_string_bits;
     // reader: writer's string number -> text. A map, as the writer's
@@ -121,6 +99,7 @@ public:
   unsigned read_long(std::istream &in);
   irep_idt read_string(std::istream &in);
 
+  // The number the tree is written under: an equal tree's, else the next.
   std::uint64_t insert_on_write(const irept &irep);
   unsigned insert_on_read(unsigned id, const irept &irep);
 

@@ -207,8 +207,8 @@ TEST(irep_serialization, comments_count_for_sharing)
   serializer.reference_convert(irept("x"), out); // equal to the first
 
   EXPECT_EQ(container.irep_write_table.size(), 3u); // plain, commented, "here"
-  EXPECT_EQ(container.irep_write_table.at(plain), 0u);
-  EXPECT_EQ(container.irep_write_table.at(commented), 1u);
+  EXPECT_EQ(serializer.insert_on_write(plain), 0u);
+  EXPECT_EQ(serializer.insert_on_write(commented), 1u);
   EXPECT_EQ(out.str().substr(out.str().size() - 4), be32(0));
 
   const auto back = read_all(out.str(), 3);
