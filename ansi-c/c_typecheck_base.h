@@ -211,7 +211,8 @@ protected:
 
   // Parts of typecheck_type.
   void typecheck_compound_type(typet &type);
-  void typecheck_bitfield_type(typet &type);
+  // Only an unnamed bit-field may have width 0 (it names no member).
+  void typecheck_bitfield_type(typet &type, bool unnamed = false);
   void typecheck_symbol_type(typet &type);
 
   contextt &context;

@@ -142,10 +142,16 @@ void c_typecheck_baset::typecheck_compound_type(typet &type)
 {
   irept::subt &components = type.add("components").get_sub();
 
-  for(irept &component : components)
+  for(std::size_t i = 0; i < components.size();)
   {
+    irept &component = components[i];
     typet &component_type = type_of(component);
-    typecheck_type(component_type);
+    const bool unnamed = component.get("name").empty();
+    const bool bitfield = component_type.id() == "c_bitfield";
+    if(bitfield)
+      typecheck_bitfield_type(component_type, unnamed);
+    else
+      typecheck_type(component_type);
 
     // A flexible array member takes no room.
     if(component_type.id() == "incomplete_array")
@@ -153,6 +159,16 @@ void c_typecheck_baset::typecheck_compound_type(typet &type)
       component_type.id("array");
       size_of(component_type) = gen_zero(int_type());
     }
+
+    // An unnamed zero-width bit-field only ends the storage unit of the
+    // fields before it; members here take no shared units, so it leaves
+    // nothing behind.
+    if(bitfield && unnamed && component_type.get("width") == "0")
+    {
+      components.erase(components.begin() + i);
+      continue;
+    }
+    i++;
   }
 
   // Unnamed members: anonymous structs and unions are flattened into this
@@ -180,7 +196,7 @@ void c_typecheck_baset::typecheck_compound_type(typet &type)
   }
 }
 
-void c_typecheck_baset::typecheck_bitfield_type(typet &type)
+void c_typecheck_baset::typecheck_bitfield_type(typet &type, bool unnamed)
 {
   typecheck_type(type.subtype());
 
@@ -209,7 +225,7 @@ void c_typecheck_baset::typecheck_bitfield_type(typet &type)
     err_location(size);
     throw "bit field size too large";
   }
-  if(bits < 1)
+  if(bits < 1 && !(unnamed && bits == 0))
   {
     err_location(size);
     throw "bit field size too small";

@@ -261,6 +261,15 @@ TEST_F(typecheck_type_testt, members_flexible_arrays_and_anonymous_members)
                                member("", bitfield(int_type(), int_constant(2)))});
   EXPECT_EQ(check(u), "");
   EXPECT_EQ(member_names(u), "$anon_member0 b $anon_member1");
+
+  // An unnamed zero-width bit-field leaves no member; a named one is refused.
+  typet gap = compound("struct", {member("a", bitfield(uint_type(), int_constant(3))),
+                                  member("", bitfield(uint_type(), int_constant(0))),
+                                  member("b", bitfield(uint_type(), int_constant(2)))});
+  EXPECT_EQ(check(gap), "");
+  EXPECT_EQ(member_names(gap), "a b");
+  typet named_gap = compound("struct", {member("a", bitfield(uint_type(), int_constant(0)))});
+  EXPECT_NE(check(named_gap).find("bit field size too small"), std::string::npos);
 }
 
 TEST_F(typecheck_type_testt, bit_fields)

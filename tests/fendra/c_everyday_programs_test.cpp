@@ -74,3 +74,19 @@ TEST(c_everyday_programs, const_pointers_in_parameters_and_results)
   });
 }
 }
+
+TEST(c_everyday_programs, an_unnamed_zero_width_bit_field_separates_its_neighbours)
+{
+  check_table({
+    {"struct s { unsigned a : 3; unsigned : 0; unsigned b : 2; };\n"
+     "int main(void) { struct s v = { 5, 3 }; v.b++; assert(v.a == 5 && v.b == 0); return 0; }",
+     "SUCCESSFUL"},
+    {"struct s { unsigned a : 3; unsigned : 0; unsigned b : 2; };\n"
+     "int main(void) { struct s v = { 5, 3 }; assert(v.b == 3 && v.a == 4); return 0; }",
+     "FAILED"},
+  });
+  // Only an unnamed bit-field may be zero bits wide.
+  const std::string named = verdict("struct s { unsigned a : 3; unsigned z : 0; };\n"
+                                    "int main(void) { return 0; }");
+  EXPECT_NE(named.find("bit field size too small"), std::string::npos) << named;
+}
