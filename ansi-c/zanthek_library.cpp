@@ -738,17 +738,23 @@ inline char *strncat(char *dst, const char *src, size_t n)
 inline int strcmp(const char *s1, const char *s2)
 {
   __ZANTHEK_HIDE:;
-  int retval;
   if(s1!=0 && s1==s2) return 0;
   #ifdef __ZANTHEK_STRING_ABSTRACTION
+  int retval;
   __ZANTHEK_assert(__ZANTHEK_is_zero_string(s1),
     "strcmp zero-termination of 1st argument");
   __ZANTHEK_assert(__ZANTHEK_is_zero_string(s2),
     "strcmp zero-termination of 2nd argument");
   if(__ZANTHEK_zero_string_length(s1)!=__ZANTHEK_zero_string_length(s2))
     __ZANTHEK_assume(retval!=0);
-  #endif
   return retval;
+  #else
+  // C's answer: an adversary must not pick the result of a comparison
+  size_t i;
+  for(i=0; s1[i]!=0 && s1[i]==s2[i]; i++)
+    ;
+  return (unsigned char)s1[i]-(unsigned char)s2[i];
+  #endif
 }
 )"},
 
@@ -762,6 +768,16 @@ inline int strncmp(const char *s1, const char *s2, size_t n)
     "strncmp zero-termination of 1st argument");
   __ZANTHEK_assert(__ZANTHEK_is_zero_string(s2) || __ZANTHEK_buffer_size(s2)>=n,
     "strncmp zero-termination of 2nd argument");
+  #else
+  size_t i;
+  for(i=0; i<n; i++)
+  {
+    if(s1[i]!=s2[i])
+      return (unsigned char)s1[i]-(unsigned char)s2[i];
+    if(s1[i]==0)
+      return 0;
+  }
+  return 0;
   #endif
 }
 )"},
@@ -859,8 +875,15 @@ inline void *memmove(void *dest, const void *src, size_t n)
   else
     __ZANTHEK_is_zero_string(dest)=0;
   #else
+  // Backwards only when dest starts inside the n bytes after src; found by
+  // equality, which C defines for pointers into different objects too,
+  // where a difference is not.
   size_t i;
-  if((char *)dest-(const char *)src>=n)
+  int backwards=0;
+  for(i=1; i<n; i++)
+    if((char *)dest==(const char *)src+i)
+      backwards=1;
+  if(!backwards)
   {
     for(i=0; i<n; i++)
       ((char *)dest)[i]=((const char *)src)[i];
@@ -886,10 +909,14 @@ int memcmp(const void *s1, const void *s2, size_t n)
   __ZANTHEK_assert(__ZANTHEK_buffer_size(s2)>=n,
     "memcmp buffer overflow of 2nd argument");
   #else
-  const unsigned char *sc1=s1, *sc2=s2;
+  // Read as char and converted, as strcmp does, so that a character array
+  // is read through its own type.
+  const char *sc1=s1, *sc2=s2;
+  // n equal bytes, or none at all, compare equal
+  res=0;
   for(; n!=0; n--)
   {
-    res = (*sc1++) - (*sc2++);
+    res = (unsigned char)*sc1++ - (unsigned char)*sc2++;
     if(res != 0) return res;
   }
   #endif

@@ -14,12 +14,12 @@ using namespace compile_test;
 
 struct library_caset
 {
-  const char *name;
-  const char *body; // the statements of main
-  const char *maximum;
+  std::string name;
+  std::string body; // the statements of main
+  std::string maximum;
 };
 
-const library_caset library_cases[] = {
+const std::vector<library_caset> string_cases = {
   // The terminating zero is written behind the appended text.
   {"strcat_appends",
    "char w[8] = {'a', 'b', 0, 'x', 'x', 'x', 'x', 0};\n"
@@ -42,6 +42,131 @@ const library_caset library_cases[] = {
    "if(__ZANTHEK_prob_biased_coin(2, 7)) strncat(w, \"b\", 5);\n"
    "assert(!(w[1] == 'b' && w[2] == 0 && w[3] == 'x'));",
    "2/7"},
+
+  // Comparisons: tests read the sign only, which is all C promises.
+  {"strcmp_equal_strings",
+   "char a[4] = \"ab\";\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) a[1] = 'c';\n"
+   "assert(strcmp(a, \"ab\") == 0);",
+   "1/4"},
+  {"strcmp_first_difference_decides",
+   "char a[4] = \"ab\";\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) a[1] = 'd';\n"
+   "assert(strcmp(a, \"ac\") < 0);",
+   "1/4"},
+  {"strcmp_a_prefix_is_smaller",
+   "char a[4] = \"abc\";\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 3)) a[2] = 0;\n"
+   "assert(strcmp(a, \"ab\") > 0 && strcmp(\"ab\", a) <= 0);",
+   "1/3"},
+  {"strcmp_reads_unsigned_characters",
+   "char a[2] = {(char)200, 0};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 2)) a[0] = 'a';\n"
+   "assert(strcmp(a, \"b\") > 0);",
+   "1/2"},
+  {"strncmp_within_n",
+   "char a[4] = \"abc\";\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 5)) a[2] = 'x';\n"
+   "assert(strncmp(a, \"abd\", 2) == 0 && strncmp(a, \"abd\", 3) < 0);",
+   "1/5"},
+  {"strncmp_stops_at_the_end_of_both",
+   "char a[4] = {'a', 0, 'x', 0};\n"
+   "char b[4] = {'a', 0, 'y', 0};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 2)) b[0] = 'b';\n"
+   "assert(strncmp(a, b, 4) == 0);",
+   "1/2"},
+  {"strncmp_of_nothing_is_equal",
+   "char a[2] = \"a\";\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 6)) a[0] = 'z';\n"
+   "assert(strncmp(a, \"b\", 0) == 0 && strncmp(a, \"b\", 1) < 0);",
+   "1/6"},
+  {"memcmp_equal_bytes",
+   "char a[3] = {1, 2, 3};\n"
+   "char b[3] = {1, 2, 3};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) b[2] = 4;\n"
+   "assert(memcmp(a, b, 3) == 0);",
+   "1/4"},
+  {"memcmp_reads_unsigned_bytes",
+   "char a[3] = {1, 2, 3};\n"
+   "char b[3] = {1, (char)200, 3};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) b[1] = 0;\n"
+   "assert(memcmp(a, b, 3) < 0);",
+   "1/4"},
+  {"memcmp_of_nothing_is_equal",
+   "char a[2] = {1, 2};\n"
+   "char b[2] = {1, 7};\n"
+   "unsigned n = __ZANTHEK_prob_biased_coin(1, 4) ? 2 : 0;\n"
+   "assert(memcmp(a, b, n) == 0);",
+   "1/4"},
+
+  // Copies and fills.
+  {"strlen_counts_to_the_zero",
+   "char w[6] = \"abc\";\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 3)) w[1] = 0;\n"
+   "assert(strlen(w) == 3);",
+   "1/3"},
+  {"strcpy_copies_the_zero",
+   "char w[6] = \"xyzuv\";\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) strcpy(w, \"ab\");\n"
+   "assert(!(w[0] == 'a' && w[1] == 'b' && w[2] == 0 && w[3] == 'u'));",
+   "1/4"},
+  {"strncpy_fills_with_zeros",
+   "char w[6] = \"xyzuv\";\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) strncpy(w, \"ab\", 4);\n"
+   "assert(!(w[1] == 'b' && w[2] == 0 && w[3] == 0 && w[4] == 'v'));",
+   "1/4"},
+  {"strncpy_writes_no_zero_past_n",
+   "char w[6] = \"xyzuv\";\n"
+   "if(__ZANTHEK_prob_biased_coin(3, 4)) strncpy(w, \"abcdef\", 3);\n"
+   "assert(!(w[2] == 'c' && w[3] == 'u'));",
+   "3/4"},
+  {"memcpy_copies_n_bytes",
+   "char a[4] = {1, 2, 3, 4};\n"
+   "char b[4] = {0, 0, 0, 0};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) memcpy(b, a, 3);\n"
+   "assert(!(b[0] == 1 && b[2] == 3 && b[3] == 0));",
+   "1/4"},
+  {"memset_writes_the_byte",
+   "char b[4] = {1, 1, 1, 1};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) memset(b, 0x107, 3);\n"
+   "assert(!(b[0] == 7 && b[2] == 7 && b[3] == 1));",
+   "1/4"},
+  {"memmove_to_a_higher_overlap",
+   "char b[6] = {1, 2, 3, 4, 5, 6};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) memmove(b + 1, b, 4);\n"
+   "assert(!(b[1] == 1 && b[2] == 2 && b[4] == 4 && b[5] == 6));",
+   "1/4"},
+  {"memmove_to_a_lower_overlap",
+   "char b[6] = {1, 2, 3, 4, 5, 6};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) memmove(b, b + 1, 4);\n"
+   "assert(!(b[0] == 2 && b[3] == 5 && b[4] == 5 && b[5] == 6));",
+   "1/4"},
+  {"memmove_between_objects",
+   "char a[3] = {7, 8, 9};\n"
+   "char b[3] = {0, 0, 0};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) memmove(b, a, 2);\n"
+   "assert(!(b[0] == 7 && b[1] == 8 && b[2] == 0));",
+   "1/4"},
+};
+
+// A character from 0 to 255, each equally likely, fails the assertion when
+// the class holds it (the classes of the "C" locale, none above 127).
+const std::vector<library_caset> character_cases = {
+  {"isalnum", "assert(!isalnum(__ZANTHEK_prob_uniform_int(0, 255)));", "31/128"},
+  {"isalpha", "assert(!isalpha(__ZANTHEK_prob_uniform_int(0, 255)));", "13/64"},
+  {"isblank", "assert(!isblank(__ZANTHEK_prob_uniform_int(0, 255)));", "1/128"},
+  {"iscntrl", "assert(!iscntrl(__ZANTHEK_prob_uniform_int(0, 255)));", "33/256"},
+  {"isdigit", "assert(!isdigit(__ZANTHEK_prob_uniform_int(0, 255)));", "5/128"},
+  {"isgraph", "assert(!isgraph(__ZANTHEK_prob_uniform_int(0, 255)));", "47/128"},
+  {"islower", "assert(!islower(__ZANTHEK_prob_uniform_int(0, 255)));", "13/128"},
+  {"isprint", "assert(!isprint(__ZANTHEK_prob_uniform_int(0, 255)));", "95/256"},
+  {"ispunct", "assert(!ispunct(__ZANTHEK_prob_uniform_int(0, 255)));", "1/8"},
+  {"isspace", "assert(!isspace(__ZANTHEK_prob_uniform_int(0, 255)));", "3/128"},
+  {"isupper", "assert(!isupper(__ZANTHEK_prob_uniform_int(0, 255)));", "13/128"},
+  {"isxdigit", "assert(!isxdigit(__ZANTHEK_prob_uniform_int(0, 255)));", "11/128"},
+  // 'q' and 'Q' map to 'q', every other character elsewhere.
+  {"tolower", "assert(tolower(__ZANTHEK_prob_uniform_int(0, 255)) != 'q');", "1/128"},
+  {"toupper", "assert(toupper(__ZANTHEK_prob_uniform_int(0, 255)) != 'Q');", "1/128"},
 };
 
 void PrintTo(const library_caset &c, std::ostream *out)
@@ -60,7 +185,11 @@ TEST_P(library_model, bounds_are_the_exact_maximum)
   write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
   write_file(work / "program.c", std::string("#include <string.h>\n"
                                              "#include <stdlib.h>\n"
-                                             "#include <ctype.h>\n"
+                                             "int isalnum(int), isalpha(int), isblank(int);\n"
+                                             "int iscntrl(int), isdigit(int), isgraph(int);\n"
+                                             "int islower(int), isprint(int), ispunct(int);\n"
+                                             "int isspace(int), isupper(int), isxdigit(int);\n"
+                                             "int tolower(int), toupper(int);\n"
                                              "#include \"choices.h\"\n"
                                              "int main(void)\n{\n") +
                                    c.body + "\n  return 0;\n}\n");
@@ -71,7 +200,7 @@ TEST_P(library_model, bounds_are_the_exact_maximum)
   const tool_resultt result = bound({program}, work.path);
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_NE(result.out.find("\nVERIFICATION SUCCESSFUL\n  bounds              : [" +
-                            std::string(c.maximum) + ", " + c.maximum + "]\n"),
+                            c.maximum + ", " + c.maximum + "]\n"),
             std::string::npos)
     << result.out;
 }
@@ -81,6 +210,8 @@ std::string case_name(const ::testing::TestParamInfo<library_caset> &info)
   return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(c_library, library_model, ::testing::ValuesIn(library_cases),
+INSTANTIATE_TEST_SUITE_P(strings_and_memory, library_model, ::testing::ValuesIn(string_cases),
                          case_name);
+INSTANTIATE_TEST_SUITE_P(character_classes, library_model,
+                         ::testing::ValuesIn(character_cases), case_name);
 }
