@@ -87,6 +87,10 @@ public:
                                                 bool force_constant);
   virtual exprt do_designated_initializer(const exprt &value, const struct_typet &type,
                                           bool force_constant);
+  // `{ [i] = v, ... }` for an array with or without size (`type` followed);
+  // an array without size takes the largest index plus one.
+  exprt do_designated_array_initializer(const exprt &value, const typet &type,
+                                        bool force_constant);
 
   // Implicit conversions: `implicit_typecast` reports every refusal and
   // then throws 0, and reports doubtful conversions as warnings.

@@ -22,6 +22,8 @@
 #include <util/invariant.h>
 #include <util/string2array.h>
 
+#include <vector>
+
 namespace
 {
 // The most elements a sized array may be initialized with, one by one.
@@ -212,6 +214,9 @@ exprt c_typecheck_baset::do_initializer_rec(const exprt &value, const typet &typ
 
   if(value.id() == "designated_initializer_list" && full_type.id() == "struct")
     return do_designated_initializer(value, to_struct_type(full_type), force_constant);
+  if(value.id() == "designated_initializer_list" && !value.operands().empty() &&
+     (full_type.id() == "array" || full_type.id() == "incomplete_array"))
+    return do_designated_array_initializer(value, full_type, force_constant);
 
   // Braces around a scalar's initializer are allowed: `int x = {1};`.
   if(is_brace_list(value))
@@ -271,6 +276,14 @@ exprt c_typecheck_baset::do_initializer_rec(init_statet &state, const typet &typ
   {
     init_statet probe = state;
     const exprt &element = probe.next();
+    const irep_idt &kind = follow(type).id();
+    if(element.id() == "designated_initializer_list" &&
+       (kind == "struct" || kind == "array" || kind == "incomplete_array"))
+    {
+      // The designated list initializes exactly this object.
+      const exprt list = state.next();
+      return do_initializer_rec(list, type, force_constant);
+    }
     if(is_brace_list(element))
     {
       // The nested braces initialize exactly this object.
@@ -346,16 +359,6 @@ exprt c_typecheck_baset::do_initializer_union(init_statet &state, const union_ty
 exprt c_typecheck_baset::do_initializer_struct(init_statet &state, const struct_typet &type,
                                                bool force_constant)
 {
-  if(state.has_next())
-  {
-    init_statet probe = state;
-    if(probe.next().id() == "designated_initializer_list")
-    {
-      const exprt list = state.next();
-      return do_designated_initializer(list, type, force_constant);
-    }
-  }
-
   exprt result("struct", type);
   for(const irept &component : type.find("components").get_sub())
   {
@@ -449,7 +452,12 @@ exprt c_typecheck_baset::do_designated_initializer(const exprt &value, const str
 
   for(const exprt &entry : value.operands())
   {
-    QUORVEL_ASSERT_MSG(entry.operands().size() == 1, "a designated entry has one operand");
+    if(entry.operands().size() != 1)
+    {
+      err_location(entry);
+      message_text << "array designator cannot initialize `" << to_string(type) << "'";
+      throw 0;
+    }
     const irep_idt &name = entry.get("component_name");
     const irept &component = type.get_component(name);
     if(component.is_nil())
@@ -476,6 +484,78 @@ exprt c_typecheck_baset::do_designated_initializer(const exprt &value, const str
                    << " for struct padding";
       throw 0;
     }
+  }
+  return result;
+}
+
+exprt c_typecheck_baset::do_designated_array_initializer(const exprt &value, const typet &type,
+                                                         bool force_constant)
+{
+  // The index of every entry, checked before any element is built.
+  std::vector<std::size_t> indices;
+  mp_integer count = 0;
+  if(type.id() == "array" && to_integer(to_array_type(type).size(), count))
+  {
+    saved_location = type_location(type);
+    message_text << "array size `" << to_string(to_array_type(type).size()) << "' is not a constant";
+    throw 0;
+  }
+  for(const exprt &entry : value.operands())
+  {
+    if(entry.operands().size() != 2)
+    {
+      err_location(entry);
+      message_text << "member designator cannot initialize `" << to_string(type) << "'";
+      throw 0;
+    }
+    exprt index = entry.op1();
+    make_constant_index(index);
+    mp_integer i;
+    const char *problem = nullptr;
+    if(to_integer(index, i) || i < 0)
+      problem = "is not a non-negative constant";
+    else if(type.id() == "array" && i >= count)
+      problem = "is beyond the end of the array";
+    else if(i >= max_initialized_array_size)
+      problem = "is probably too large";
+    if(problem != nullptr)
+    {
+      err_location(entry);
+      message_text << "array designator `" << to_string(entry.op1()) << "' " << problem;
+      throw 0;
+    }
+    indices.push_back(static_cast<std::size_t>(i.to_long()));
+    if(type.id() == "incomplete_array" && i >= count)
+      count = i + 1;
+  }
+
+  const typet element_type = follow(type.subtype());
+  exprt result("constant", type);
+  exprt::operandst &operands = result.operands();
+  operands.resize(static_cast<std::size_t>(count.to_long()), static_cast<const exprt &>(get_nil_irep()));
+  // A later entry for the same element replaces an earlier one.
+  for(std::size_t k = 0; k < indices.size(); k++)
+    operands[indices[k]] = do_initializer_rec(value.operands()[k].op0(), element_type, force_constant);
+
+  exprt zero;
+  bool have_zero = false;
+  for(exprt &element : operands)
+  {
+    if(element.is_not_nil())
+      continue;
+    if(!have_zero && (have_zero = true) && zero_initializer(zero, element_type))
+    {
+      saved_location = type_location(type);
+      message_text << "failed to initialize type " << to_string(element_type) << " for zero padding";
+      throw 0;
+    }
+    element = zero;
+  }
+
+  if(type.id() == "incomplete_array")
+  {
+    result.type().id("array");
+    static_cast<exprt &>(result.type().add("size")) = from_integer(count, int_type());
   }
   return result;
 }

@@ -404,10 +404,11 @@ void c_typecheck_baset::typecheck_expr_typecast(exprt &expr)
   const typet target = follow(expr.type());
   exprt &op = expr.op0();
 
-  if(target.id() == "struct")
+  const bool is_list = op.id() == "designated_initializer_list" || op.id() == "initializer_list";
+  if(target.id() == "struct" || (is_list && (target.id() == "array" || target.id() == "incomplete_array")))
   {
     // A compound literal.
-    if(op.id() != "designated_initializer_list" && op.id() != "initializer_list")
+    if(!is_list)
     {
       err_location(expr);
       message_text
@@ -415,6 +416,12 @@ void c_typecheck_baset::typecheck_expr_typecast(exprt &expr)
       throw 0;
     }
     exprt value = op;
+    // A plain list is read as the brace list an initializer has.
+    if(value.id() == "initializer_list")
+    {
+      value.id("constant");
+      value.type() = typet("incomplete_array");
+    }
     do_initializer(value, target, false);
     expr.swap(value);
     return;

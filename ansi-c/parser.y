@@ -752,6 +752,24 @@ quantifier_expression
 
 postfix_expression
   : primary_expression
+  | '(' type_name ')' '{' designated_initializer_list '}'
+    {
+      exprt list(QUORVEL_ID("designated_initializer_list"));
+      swap_operands(list, stack($5));
+      $$ = $1;
+      set_operator($$, "typecast");
+      stack($$).move_to_operands(list);
+      stack($$).add(QUORVEL_ID("type")).swap(stack($2));
+     DEEPER(@$, "expression"); }
+  | '(' type_name ')' '{' initializer_list '}'
+    {
+      exprt list(QUORVEL_ID("initializer_list"));
+      swap_operands(list, stack($5));
+      $$ = $1;
+      set_operator($$, "typecast");
+      stack($$).move_to_operands(list);
+      stack($$).add(QUORVEL_ID("type")).swap(stack($2));
+     DEEPER(@$, "expression"); }
   | postfix_expression '[' expression ']'
     {
       $$ = fresh();
@@ -848,24 +866,6 @@ cast_expression
       $$ = $1;
       set_operator($$, "typecast");
       stack($$).move_to_operands(stack($4));
-      stack($$).add(QUORVEL_ID("type")).swap(stack($2));
-     DEEPER(@$, "expression"); }
-  | '(' type_name ')' '{' designated_initializer_list '}'
-    {
-      exprt list(QUORVEL_ID("designated_initializer_list"));
-      swap_operands(list, stack($5));
-      $$ = $1;
-      set_operator($$, "typecast");
-      stack($$).move_to_operands(list);
-      stack($$).add(QUORVEL_ID("type")).swap(stack($2));
-     DEEPER(@$, "expression"); }
-  | '(' type_name ')' '{' initializer_list '}'
-    {
-      exprt list(QUORVEL_ID("initializer_list"));
-      swap_operands(list, stack($5));
-      $$ = $1;
-      set_operator($$, "typecast");
-      stack($$).move_to_operands(list);
       stack($$).add(QUORVEL_ID("type")).swap(stack($2));
      DEEPER(@$, "expression"); }
   ;
@@ -1308,6 +1308,13 @@ designated_initializer
       set_operator($$, "designated_initializer");
       stack($$).set(QUORVEL_ID("component_name"), stack($2).get(QUORVEL_ID("#base_name")));
       stack($$).move_to_operands(stack($4));
+    }
+  | '[' constant_expression ']' '=' initializer
+    {
+      // An array element's designator: the value, then the index.
+      $$ = $1;
+      set_operator($$, "designated_initializer");
+      stack($$).move_to_operands(stack($5), stack($2));
     }
   ;
 
@@ -1752,8 +1759,8 @@ function_definition
 // shows here.
 static_assert(YYNTOKENS == 112, "terminal symbols");
 static_assert(YYNNTS == 152, "nonterminal symbols");
-static_assert(YYNRULES == 407, "productions");
-static_assert(YYNSTATES == 667, "states");
+static_assert(YYNRULES == 408, "productions");
+static_assert(YYNSTATES == 674, "states");
 
 namespace
 {

@@ -90,3 +90,41 @@ TEST(c_everyday_programs, an_unnamed_zero_width_bit_field_separates_its_neighbou
                                     "int main(void) { return 0; }");
   EXPECT_NE(named.find("bit field size too small"), std::string::npos) << named;
 }
+
+TEST(c_everyday_programs, designated_array_initialisers_and_compound_literals)
+{
+  const std::string declarations = "enum { TWO = 2 };\n"
+                                   "int t[6] = { [TWO] = 1, [4] = 1 };\n"
+                                   "int u[] = { [3] = 7, [1] = 2, [3] = 8 };\n"
+                                   "struct p { int m[3]; int n; } q = { { [1] = 5 }, 4 };\n"
+                                   "struct s { int a, b; };\n";
+  check_table(
+    {
+      {"int main(void) { assert(t[2] == 1 && t[4] == 1 && t[0] + t[3] + t[5] == 0); return 0; }",
+       "SUCCESSFUL"},
+      {"int main(void) { assert(sizeof u == 4 * sizeof(int) && u[3] == 8 && u[1] == 2 && u[0] == 0);"
+       " return 0; }",
+       "SUCCESSFUL"},
+      {"int main(void) { assert(q.m[1] == 5 && q.m[2] == 0 && q.n == 4); return 0; }", "SUCCESSFUL"},
+      {"int main(void) { int d[4] = { [3] = 1 }; assert(d[0] == 1); return 0; }", "FAILED"},
+      {"int main(void) { for(int k = 0; k < 4; k++) assert((int[]){ 1, 0, 0, 1 }[k] == (k % 3 == 0));"
+       " return 0; }",
+       "SUCCESSFUL"},
+      {"int main(void) { int k = 2; assert((int[4]){ [3] = 1 }[k] == 1); return 0; }", "FAILED"},
+      {"int main(void) { struct s v = (struct s){ 1, 2 }; assert(v.a == 1 && v.b == 2); return 0; }",
+       "SUCCESSFUL"},
+    },
+    declarations);
+
+  const char *refused[][2] = {
+    {"int a[2] = { [2] = 1 };", "is beyond the end of the array"},
+    {"int a[2] = { [-1] = 1 };", "is not a non-negative constant"},
+    {"int a[2] = { .x = 1 };", "member designator cannot initialize"},
+    {"struct s { int x; } v = { [0] = 1 };", "array designator cannot initialize"},
+  };
+  for(const auto &[text, message] : refused)
+  {
+    const std::string result = verdict(std::string(text) + "\nint main(void) { return 0; }");
+    EXPECT_NE(result.find(message), std::string::npos) << text << "\n" << result;
+  }
+}
