@@ -17,8 +17,10 @@ namespace
 // that is beyond what the width holds, since its low bits would stand for
 // another number. Exponents far beyond the width are decided without
 // computing the power, since the literal's exponent is outside input.
+// The same for significand * 2^exponent when `base` is 2.
 std::optional<mp_integer> fixed_point_bits(mp_integer v, const mp_integer &exponent,
-                                           unsigned fraction_bits, unsigned width)
+                                           unsigned fraction_bits, unsigned width,
+                                           unsigned base)
 {
   v = v << fraction_bits;
 
@@ -26,19 +28,19 @@ std::optional<mp_integer> fixed_point_bits(mp_integer v, const mp_integer &expon
   {
     if(v.is_zero())
       return v;
-    // a nonzero v times 10^k is at least 2^k, beyond every width up to k
+    // a nonzero v times base^k is at least 2^k, beyond every width up to k
     if(exponent.compare(static_cast<long long>(width)) >= 0)
       return std::nullopt;
-    v *= power(mp_integer(10), exponent);
+    v *= power(mp_integer(base), exponent);
   }
   else
   {
     const mp_integer h = -exponent;
-    // v < 10^digits, so a divisor of at least that size leaves 0.
-    const std::size_t digits = integer2string(v, 10).size();
+    // v < base^digits, so a divisor of at least that size leaves 0.
+    const std::size_t digits = integer2string(v, base).size();
     if(h.compare(static_cast<long long>(digits)) >= 0)
       return mp_integer(0);
-    v /= power(mp_integer(10), h);
+    v /= power(mp_integer(base), h);
   }
 
   fixedbvt bits(fixedbv_spect(width, 0));
@@ -53,7 +55,11 @@ void convert_float_literal(const std::string &src, exprt &dest)
 {
   mp_integer significand, exponent;
   bool is_float, is_long;
-  parse_float(src, significand, exponent, is_float, is_long);
+  const bool hex = is_hex_float(src);
+  if(hex)
+    parse_hex_float(src, significand, exponent, is_float, is_long);
+  else
+    parse_float(src, significand, exponent, is_float, is_long);
 
   exprt result(QUORVEL_ID("constant"));
   result.set(QUORVEL_ID("#cformat"), src);
@@ -77,7 +83,7 @@ void convert_float_literal(const std::string &src, exprt &dest)
       fraction_bits = integer_bits < width ? width - integer_bits : 0;
     }
 
-    const std::optional<mp_integer> v = fixed_point_bits(significand, exponent, fraction_bits, width);
+    const std::optional<mp_integer> v = fixed_point_bits(significand, exponent, fraction_bits, width, hex ? 2 : 10);
     if(!v)
       throw std::string("floating constant beyond the range of its fixed-point type");
     result.set(QUORVEL_ID("value"), integer2binary(*v, width));
@@ -88,7 +94,10 @@ void convert_float_literal(const std::string &src, exprt &dest)
     // nearest value.
     ieee_floatt number(ieee_float_spect(to_floatbv_type(type)));
     number.rounding_mode = ieee_floatt::ROUND_NEAREST_EVEN;
-    number.from_base10(significand, exponent);
+    if(hex)
+      number.build(significand, exponent);
+    else
+      number.from_base10(significand, exponent);
     result.set(QUORVEL_ID("value"), integer2binary(number.pack(), number.spec.width()));
   }
 

@@ -18,6 +18,45 @@ mp_integer decimal(const std::string &digits)
 }
 }
 
+bool is_hex_float(const std::string &src)
+{
+  return src.size() > 2 && src[0] == '0' && (src[1] == 'x' || src[1] == 'X');
+}
+
+void parse_hex_float(const std::string &src, mp_integer &significand, mp_integer &exponent,
+                     bool &is_float, bool &is_long)
+{
+  std::string whole, fraction, exponent_text;
+  std::size_t i = 2;
+  const std::size_t n = src.size();
+  while(i < n && src[i] != '.' && src[i] != 'p' && src[i] != 'P')
+    whole += src[i++];
+  if(i < n && src[i] == '.')
+    for(i++; i < n && src[i] != 'p' && src[i] != 'P'; i++)
+      fraction += src[i];
+  if(i < n)
+    i++; // the p
+  if(i < n && src[i] == '+')
+    i++;
+  while(i < n && !is_suffix(src[i]))
+    exponent_text += src[i++];
+
+  is_float = false;
+  is_long = false;
+  for(; i < n; i++)
+  {
+    if(src[i] == 'f' || src[i] == 'F')
+      is_float = true;
+    else if(src[i] == 'l' || src[i] == 'L')
+      is_long = true;
+  }
+
+  const std::string digits = whole + fraction;
+  significand = digits.empty() ? mp_integer(0) : string2integer(digits, 16);
+  exponent = decimal(exponent_text);
+  exponent -= mp_integer(4 * static_cast<unsigned long>(fraction.size()));
+}
+
 void parse_float(const std::string &src, mp_integer &significand, mp_integer &exponent,
                  bool &is_float, bool &is_long)
 {

@@ -212,6 +212,15 @@ TEST_F(literal_conversion, ieee_bits_match_the_host)
     {"1e400", host_bits(HUGE_VAL)},
     {"1e-400", host_bits(0.0)},
     {"1e99999999999999999999", host_bits(HUGE_VAL)},
+    // Hexadecimal: hex digits, a binary exponent, the same suffixes.
+    {"0x1p-2", host_bits(0x1p-2)},
+    {"0x1.8p1", host_bits(0x1.8p1)},
+    {"0X.fP+4f", host_bits(0X.fP+4f)},
+    {"0xAp0L", host_bits(10.0)},
+    {"0x1.fffffffffffff8p0", host_bits(0x1.fffffffffffff8p0)},
+    {"0x1p-1075", host_bits(0.0)},
+    {"0x1p1024", host_bits(HUGE_VAL)},
+    {"0x0p99999999", host_bits(0.0)},
   };
 
   for(const caset &c : cases)
@@ -265,6 +274,8 @@ TEST_F(literal_conversion, fixed_point_bits)
     {"0e99999999999999999999f", mp_integer(0)},
     // Far exponents are decided without building the power.
     {"1e-99999999999999999999f", mp_integer(0)},
+    {"0x1.8p-1f", mp_integer(3) * power(2, 14)},
+    {"0x1p-17f", mp_integer(0)},
   };
 
   for(const caset &c : cases)

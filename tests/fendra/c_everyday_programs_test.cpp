@@ -128,3 +128,13 @@ TEST(c_everyday_programs, designated_array_initialisers_and_compound_literals)
     EXPECT_NE(result.find(message), std::string::npos) << text << "\n" << result;
   }
 }
+
+TEST(c_everyday_programs, hexadecimal_floating_constants)
+{
+  check_table({
+    {"int main(void) { double h = 0x1.8p1; float q = 0x1p-2f; int e = 0x1e+2;\n"
+     " assert(h == 3.0 && q == 0.25f && e == 32); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { assert(0x.8p0 == 0.25); return 0; }", "FAILED"},
+  });
+}
