@@ -202,6 +202,14 @@ bool c_main(contextt &context, const std::string &, const std::string &default_e
   // A copy: the table grows below.
   const symbolt entry_symbol = entry_it->second;
 
+  // `int main = 5;` names an object, which cannot be called.
+  if(entry_symbol.type.id() != "code")
+  {
+    message.print(1, "`" + entry_symbol.base_name.as_string() + "' is not a function", -1,
+                  entry_symbol.location);
+    return true;
+  }
+
   static_lifetime_init(context, entry_symbol.location);
 
   codet block(QUORVEL_ID("block"));
@@ -219,7 +227,6 @@ bool c_main(contextt &context, const std::string &, const std::string &default_e
   call.function() = symbol_expr(entry_symbol);
   call.add(QUORVEL_ID("#location")) = entry_symbol.location;
 
-  QUORVEL_ASSERT_MSG(entry_symbol.type.id() == "code", "entry type is code");
   const code_typet::argumentst &parameters = to_code_type(entry_symbol.type).arguments();
 
   if(entry != default_entry)

@@ -9,7 +9,8 @@
 //
 // The entry is `config.entry_function` looked up by base name among the
 // functions, or the default entry. Without an entry or without its body
-// nothing changes. Errors are printed at level 1 through the handler.
+// nothing changes; a default entry that names an object (`int main;`) is
+// refused. Errors are printed at level 1 through the handler.
 // Cost: one walk of the table.
 #ifndef QUORVEL_ANSI_C_C_MAIN_H
 #define QUORVEL_ANSI_C_C_MAIN_H

@@ -210,6 +210,22 @@ std::string read_file(const std::string &name)
   return text.str();
 }
 
+// Each line of gcc's complaints with the location it begins with, if any:
+// the lines that quote the source or end the output have none of their own
+// and must not take the one of the line before.
+void report_lines(message_streamt &stream, unsigned level, const std::string &text)
+{
+  std::size_t start = 0;
+  while(start < text.size())
+  {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    stream.saved_location.make_nil();
+    stream.error_parse(level, text.substr(start, end - start));
+    start = end;
+  }
+}
+
 bool fail(message_streamt &stream, const std::string &message)
 {
   stream.saved_location.make_nil();
@@ -277,10 +293,10 @@ bool c_preprocess(std::istream &in, const std::string &path, std::ostream &out,
 
   if(!succeeded)
   {
-    stream.error_parse(1, errors);
+    report_lines(stream, 1, errors);
     return fail(stream, "Preprocessing failed");
   }
 
-  stream.error_parse(2, errors);
+  report_lines(stream, 2, errors);
   return false;
 }

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <util/context.h>
 #include <util/namespace.h>
@@ -55,13 +56,14 @@ public:
   std::string to_string(const typet &type) override;
 
   // A cursor over a brace list: the elements are taken in order, so one
-  // flat list fills nested aggregates (brace elision).
+  // flat list fills nested aggregates (brace elision). Copies share the
+  // list and only read it, so copying a cursor costs constant time.
   class init_statet
   {
   public:
     explicit init_statet(const exprt &_array) : array(_array), pos(0) {}
     bool has_next() const { return pos < array.operands().size(); }
-    const exprt &next() { return array.operands()[pos++]; }
+    const exprt &next() { return std::as_const(array).operands()[pos++]; }
 
   protected:
     exprt array;
@@ -215,6 +217,9 @@ protected:
 
   // Parts of typecheck_type.
   void typecheck_compound_type(typet &type);
+  // Refuses a constant array size that is negative, that `size_type` cannot
+  // hold, or that makes an object larger than size_t can count.
+  void check_array_size(const exprt &size, const typet &size_type, const typet &element_type);
   // Only an unnamed bit-field may have width 0 (it names no member).
   void typecheck_bitfield_type(typet &type, bool unnamed = false);
   void typecheck_symbol_type(typet &type);

@@ -10,6 +10,7 @@
 #include <util/config.h>
 #include <util/expr_util.h>
 #include <util/simplify_expr.h>
+#include <util/string_utils.h>
 
 void c_typecheck_baset::typecheck_expr_constant(exprt &expr)
 {
@@ -72,7 +73,8 @@ void c_typecheck_baset::typecheck_expr_constant(exprt &expr)
   }
 
   err_location(expr);
-  message_text << "constant " << value << " does not fit any scalar type";
+  message_text << "constant " << shortened(integer2string(value), 40)
+               << " does not fit any scalar type";
   throw 0;
 }
 

@@ -5,6 +5,7 @@
 // array objects get a type symbol, initial values and bodies are checked.
 #include <ansi-c/c_typecheck_base.h>
 
+#include <ansi-c/c_vla_jumps.h>
 #include <ansi-c/type2name.h>
 #include <util/invariant.h>
 
@@ -158,6 +159,17 @@ void c_typecheck_baset::typecheck_function_body(symbolt &symbol)
   // Loop and switch contexts never leak from one body into the next.
   start_typecheck_code();
   typecheck_code(to_code(symbol.value));
+
+  vla_jumpt jump;
+  if(find_jump_into_vla_scope(to_code(symbol.value), *this, jump))
+  {
+    err_location(*jump.jump);
+    const symbolt *object = nullptr;
+    const bool missing = lookup(jump.object, object);
+    message_text << "goto `" << jump.jump->get("destination") << "' jumps into the scope of `"
+                 << (missing ? jump.object : object->base_name) << "' of variable-length type";
+    throw 0;
+  }
 
   if(symbol.name == "c::main")
     add_argc_argv(symbol);

@@ -7,6 +7,7 @@
 #include <util/c_types.h>
 #include <util/config.h>
 #include <util/expr_util.h>
+#include <util/pointer_offset_size.h>
 #include <util/simplify_expr.h>
 
 namespace
@@ -92,6 +93,7 @@ void c_typecheck_baset::typecheck_type(typet &type)
     exprt &size = size_of(type);
     typet size_type(size.type().id() == "unsignedbv" ? "unsignedbv" : "signedbv");
     size_type.set("width", std::to_string(config.ansi_c.int_width));
+    check_array_size(size, size_type, type.subtype());
     implicit_typecast(size, size_type);
     simplify(size, *this);
 
@@ -138,6 +140,36 @@ void c_typecheck_baset::typecheck_type(typet &type)
     typecheck_symbol_type(type);
 }
 
+void c_typecheck_baset::check_array_size(const exprt &size, const typet &size_type,
+                                         const typet &element_type)
+{
+  // The conversion below would cut a constant size to the int width.
+  exprt value_expr = size;
+  simplify(value_expr, *this);
+  mp_integer count;
+  if(!value_expr.is_constant() || to_integer(value_expr, count))
+    return;
+  if(count < 0)
+  {
+    err_location(size);
+    message_text << "array size must not be negative, but got " << count;
+    throw 0;
+  }
+  const std::size_t width = config.ansi_c.int_width;
+  const mp_integer most_elements =
+    size_type.id() == "unsignedbv" ? power(2, width) - 1 : power(2, width - 1) - 1;
+  // The size of the whole object in bytes must fit in size_t, as sizeof
+  // gives it.
+  const mp_integer bytes = count * pointer_offset_size(*this, element_type);
+  const mp_integer most_bytes = power(2, bv_width(::size_type())) - 1;
+  if(count > most_elements || bytes > most_bytes)
+  {
+    err_location(size);
+    message_text << "array too large";
+    throw 0;
+  }
+}
+
 void c_typecheck_baset::typecheck_compound_type(typet &type)
 {
   irept::subt &components = type.add("components").get_sub();
@@ -158,6 +190,20 @@ void c_typecheck_baset::typecheck_compound_type(typet &type)
     {
       component_type.id("array");
       size_of(component_type) = gen_zero(int_type());
+    }
+
+    // A member of a struct or union still being declared (the enclosing
+    // one itself, or one that contains it) would make a type of infinite
+    // size once that declaration completes.
+    const typet *element = &follow(component_type);
+    while(element->id() == "array")
+      element = &follow(element->subtype());
+    if(element->id() == "incomplete_struct" || element->id() == "incomplete_union")
+    {
+      err_location(static_cast<const exprt &>(component));
+      message_text << "field `" << component.get("name") << "' has incomplete type `"
+                   << to_string(component_type) << "'";
+      throw 0;
     }
 
     // An unnamed zero-width bit-field only ends the storage unit of the

@@ -664,17 +664,18 @@ constant
   : integer_constant
   | floating_constant
   | character_constant
-  | string_literal_sequence
+  | string_literal_sequence { join_string_constants(stack($1)); }
   ;
 
+/* The later literals wait under the first; the rules that take a sequence
+   join them once it is complete. */
 string_literal_sequence
   : string_literal
   | string_literal_sequence string_literal
     {
       QUORVEL_ASSERT_MSG(stack($1).id() == "string-constant", "expr.id()==\"string-constant\"");
       QUORVEL_ASSERT_MSG(stack($2).id() == "string-constant", "expr.id()==\"string-constant\"");
-      string_constantt &s = to_string_constant(stack($1));
-      s.set_value(s.get_value().as_string() + to_string_constant(stack($2)).get_value().as_string());
+      stack($1).move_to_operands(stack($2));
     }
   ;
 
@@ -1668,7 +1669,7 @@ gcc_asm_commands
   | gcc_asm_template gcc_asm_outputs gcc_asm_inputs gcc_asm_clobbers
   ;
 
-gcc_asm_template: string_literal_sequence ;
+gcc_asm_template: string_literal_sequence { join_string_constants(stack($1)); } ;
 gcc_asm_outputs: ':' gcc_asm_output_list ;
 gcc_asm_output_list: gcc_asm_output | gcc_asm_output_list ',' gcc_asm_output ;
 gcc_asm_output: string_literal '(' expression ')' ;

@@ -4,6 +4,9 @@
 #include <util/c_types.h>
 #include <util/invariant.h>
 
+#include <string>
+#include <utility>
+
 string_constantt::string_constantt() : exprt(QUORVEL_ID("string-constant"))
 {
   typet &array = type();
@@ -16,6 +19,18 @@ void string_constantt::set_value(const irep_idt &value)
 {
   type().set(QUORVEL_ID("size"), from_integer(value.size() + 1, int_type()));
   set(QUORVEL_ID("value"), value);
+}
+
+void join_string_constants(exprt &first)
+{
+  string_constantt &joined = to_string_constant(first);
+  if(!joined.has_operands())
+    return;
+  std::string text = joined.get_value().as_string();
+  for(const exprt &piece : std::as_const(joined).operands())
+    text += to_string_constant(piece).get_value().as_string();
+  joined.remove(QUORVEL_ID("operands"));
+  joined.set_value(text);
 }
 
 const string_constantt &to_string_constant(const exprt &expr)

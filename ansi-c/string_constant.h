@@ -20,6 +20,13 @@ public:
   const irep_idt &get_value() const { return get(QUORVEL_ID("value")); }
 };
 
+// Adjacent literals ("ab" "cd"): the parser hangs the later ones under the
+// first as operands while it reads them, and this joins them into the
+// first one's value and drops the operands. Each prefix of the text would
+// otherwise be interned for good on the way, which is quadratic in memory;
+// joined here, memory and time are linear in the text.
+void join_string_constants(exprt &first);
+
 // The checked casts: the id must be "string-constant".
 const string_constantt &to_string_constant(const exprt &expr);
 string_constantt &to_string_constant(exprt &expr);

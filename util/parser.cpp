@@ -1,6 +1,7 @@
 #include <util/parser.h>
 
 #include <util/location.h>
+#include <util/string_utils.h>
 
 #include <istream>
 
@@ -106,7 +107,7 @@ void parsert::parse_error(const std::string &message, const std::string &before)
 
   std::string text = message;
   if(!before.empty())
-    text += " before `" + before + "'";
+    text += " before `" + shortened(before, 40) + "'";
 
   print(1, text, -1, location);
 }

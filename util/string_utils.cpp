@@ -2,6 +2,8 @@
 
 #include <util/invariant.h>
 
+#include <string>
+
 void strstream2string(const std::ostringstream &stream, std::string &text)
 {
   text = stream.str();
@@ -33,4 +35,11 @@ void substitute(std::string &text, const std::string &what, const std::string &b
       from = pos + 1 >= what.size() ? pos + 1 - what.size() : 0;
     }
   }
+}
+
+std::string shortened(const std::string &text, std::size_t most)
+{
+  if(text.size() <= most)
+    return text;
+  return text.substr(0, most) + "... (" + std::to_string(text.size()) + " characters)";
 }

@@ -1,8 +1,10 @@
-// Two plain operations on standard strings: taking the text out of a
-// string stream and replacing every occurrence of a pattern.
+// Plain operations on standard strings: taking the text out of a string
+// stream, replacing every occurrence of a pattern, and shortening a text
+// for a message.
 #ifndef QUORVEL_UTIL_STRING_UTILS_H
 #define QUORVEL_UTIL_STRING_UTILS_H
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 
@@ -20,5 +22,10 @@ void strstream2string(const std::ostringstream &stream, std::string &text);
 // without end; then every occurrence in the text is replaced once, left to
 // right, and the search goes on after each inserted replacement.
 void substitute(std::string &text, const std::string &what, const std::string &by);
+
+// The text itself when it has at most `most` characters; otherwise its
+// first `most` characters, "..." and the length, so that a message never
+// repeats a huge input whole.
+std::string shortened(const std::string &text, std::size_t most);
 
 #endif

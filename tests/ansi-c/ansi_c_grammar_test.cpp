@@ -1,8 +1,10 @@
 #include <ansi-c/ansi_c_parser.h>
 #include <ansi-c/ansi_c_scanner.h>
 
+#include <util/arith_tools.h>
 #include <util/config.h>
 #include <util/irep.h>
+#include <util/string_container.h>
 
 #include <gtest/gtest.h>
 
@@ -247,9 +249,69 @@ TEST_F(grammar, deep_nesting_exhausts_the_stack)
   EXPECT_FALSE(parse("int " + std::string(3000, '*') + "p;\n"));
   EXPECT_EQ(handler.messages.size(), 0u);
 
-  EXPECT_TRUE(parse("int x = " + std::string(20000, '(') + "1;\n"));
-  ASSERT_FALSE(handler.messages.empty());
-  EXPECT_EQ(handler.messages[0].text.substr(0, 16), "memory exhausted");
+  // The error is at the line of the text, also when that line is longer
+  // than one read of the scanner.
+  for(const char *before : {"", "int y;\n"})
+  {
+    SCOPED_TRACE(before);
+    handler.messages.clear();
+    EXPECT_TRUE(parse(before + ("int x = " + std::string(20000, '(') + "1;\n")));
+    ASSERT_FALSE(handler.messages.empty());
+    EXPECT_EQ(handler.messages[0].text.substr(0, 16), "memory exhausted");
+    EXPECT_EQ(handler.messages[0].location.get_line(), *before == 0 ? "1" : "2");
+  }
+}
+
+TEST_F(grammar, long_lines_keep_their_number)
+{
+  const std::string blanks(20000, ' ');
+  const std::pair<std::string, const char *> cases[] = {
+    {"int x = 1" + blanks + "2;\n", "1"},
+    {"int y;\nint x = 1" + blanks + "2;\n", "2"},
+    {"int y;\n" + blanks + "\nint x = 1 2;\n", "3"},
+    {"int y;\nint x = 1 2;", "2"}, // no line end at the end of the text
+  };
+  for(const auto &[text, line] : cases)
+  {
+    handler.messages.clear();
+    EXPECT_TRUE(parse(text));
+    ASSERT_EQ(handler.texts(), std::vector<std::string>{"1: syntax error before `2'"});
+    EXPECT_EQ(handler.messages[0].location.get_line(), line);
+  }
+}
+
+TEST_F(grammar, huge_tokens_are_cut_in_messages)
+{
+  EXPECT_TRUE(parse("int x = 1 " + std::string(100000, '7') + ";\n"));
+  EXPECT_EQ(handler.texts(),
+            std::vector<std::string>{"1: syntax error before `" + std::string(40, '7') +
+                                     "... (100000 characters)'"});
+}
+
+TEST_F(grammar, adjacent_string_literals_are_joined_once)
+{
+  std::string text = "char *p = ";
+  std::string joined;
+  for(int i = 0; i < 300; i++)
+  {
+    const std::string piece = "join-piece-" + std::to_string(i) + "|";
+    text += "\"" + piece + "\" ";
+    joined += piece;
+  }
+  EXPECT_FALSE(parse(text + ";\n"));
+  const exprt &value = static_cast<const exprt &>(named("p").find("value"));
+  EXPECT_EQ(value.id(), "string-constant");
+  EXPECT_EQ(value.get("value"), joined);
+  EXPECT_FALSE(value.has_operands());
+  mp_integer size;
+  ASSERT_FALSE(to_integer(static_cast<const exprt &>(value.type().find("size")), size));
+  EXPECT_EQ(size, joined.size() + 1);
+
+  // No prefix of the text was kept on the way: interning one would keep
+  // memory quadratic in the text.
+  const std::size_t interned = string_container.size();
+  const irep_idt prefix("join-piece-0|join-piece-1|");
+  EXPECT_EQ(string_container.size(), interned + 1);
 }
 
 TEST_F(grammar, parse_tree_order_and_names)

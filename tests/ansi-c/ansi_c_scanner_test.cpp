@@ -291,7 +291,7 @@ TEST_F(scanner, long_lines_are_read_in_pieces)
   ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[1].text, long_name);
   EXPECT_EQ(t[2].value.location().get("line"), "1");
-  EXPECT_EQ(t[3].value.location().get("line"), "1");
+  EXPECT_EQ(t[3].value.location().get("line"), "2");
 }
 
 TEST_F(scanner, errors_and_warnings)
@@ -349,7 +349,7 @@ TEST_F(scanner, error_report_appends_the_token_text)
   ASSERT_EQ(handler.messages.size(), 1u);
   EXPECT_EQ(handler.messages[0].text, "syntax error before `int'");
   EXPECT_EQ(handler.messages[0].location.get("file"), "main.c");
-  EXPECT_EQ(handler.messages[0].location.get("line"), "0");
+  EXPECT_EQ(handler.messages[0].location.get("line"), "1");
 
   // At the end of the input there is no token text.
   scan_text("int x", handler);

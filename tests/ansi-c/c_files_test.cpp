@@ -207,3 +207,87 @@ TEST_F(c_files_testt, final_builds_main_from_argc_and_argv)
   EXPECT_TRUE(final());
   EXPECT_EQ(at_level(1).back(), "main already defined by another language module");
 }
+
+// A main that is an object cannot be called: the entry is refused with its
+// name and line, and no "main" is made.
+TEST_F(c_files_testt, main_that_is_no_function_is_refused)
+{
+  const char *declarations[] = {"int main = 5;", "int (*main)(void);", "char main[10];",
+                                "struct s { int a; } main;"};
+  for(const char *declaration : declarations)
+  {
+    SCOPED_TRACE(declaration);
+    contextt fresh;
+    context.swap(fresh);
+    handler.messages.clear();
+    ASSERT_FALSE(compile("p.i", std::string("int x;\n") + declaration + "\n")) << log();
+    EXPECT_TRUE(final());
+    ASSERT_EQ(at_level(1), std::vector<std::string>{"`main' is not a function"});
+    EXPECT_EQ(handler.messages.back().location.get_line(), "2");
+    EXPECT_EQ(context.symbols.count("main"), 0u);
+  }
+}
+
+// C forbids a goto into the scope of an object of variable-length type
+// from outside it: the object's size would never have been computed.
+TEST_F(c_files_testt, goto_into_the_scope_of_a_variable_length_object)
+{
+  const struct
+  {
+    const char *body; // of `void f(int n)`
+    const char *error; // empty when accepted
+  } cases[] = {
+    {"  goto l;\n  {\n    int a[n];\n  l:\n    a[0] = 1;\n  }\n",
+     "goto `l' jumps into the scope of `a' of variable-length type"},
+    {"  goto l;\n  int (*p)[n];\n l:\n  p = 0;\n",
+     "goto `l' jumps into the scope of `p' of variable-length type"},
+    {"  {\n    int a[n];\n    goto l;\n  l:\n    a[0] = 1;\n  }\n", ""},
+    {"  {\n  l:;\n    int a[n];\n    a[0] = 1;\n    goto l;\n  }\n", ""},
+    {"  goto l;\n  { int a[n]; a[0] = 1; }\n l:;\n", ""},
+    {"  goto l;\n  { int a[4]; l: a[0] = 1; }\n", ""},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.body);
+    contextt fresh;
+    context.swap(fresh);
+    handler.messages.clear();
+    const bool failed = compile("p.i", std::string("void f(int n)\n{\n") + c.body + "}\n");
+    EXPECT_EQ(failed, *c.error != 0) << log();
+    if(*c.error == 0)
+      continue;
+    ASSERT_EQ(at_level(1), std::vector<std::string>{c.error});
+    EXPECT_EQ(handler.messages.back().location.get_line(), "3");
+  }
+}
+
+// A literal too large for any type is named in its error, but not whole.
+TEST_F(c_files_testt, huge_literals_are_cut_in_messages)
+{
+  EXPECT_TRUE(compile("p.i", "int x = " + std::string(100000, '9') + ";\n"));
+  EXPECT_EQ(at_level(1), std::vector<std::string>{"constant " + std::string(40, '9') +
+                                                  "... (100000 characters) does not fit any "
+                                                  "scalar type"});
+}
+
+// Initialisers of large arrays: each element is taken once from its list,
+// so the walk stays linear in the list.
+TEST_F(c_files_testt, large_array_initialisers)
+{
+  const std::size_t count = 20000;
+  std::string text(count, 'a');
+  text.back() = 'z';
+  std::string numbers;
+  for(std::size_t i = 0; i < count; i++)
+    numbers += (i == 0 ? "" : ",") + std::to_string(i % 100);
+  ASSERT_FALSE(compile("p.i", "char s[] = \"" + text + "\";\nint v[] = {" + numbers + "};\n"))
+    << log();
+
+  const exprt &s = get("c::s").value;
+  ASSERT_EQ(s.operands().size(), count + 1);
+  EXPECT_EQ(expr2c(s.operands()[count - 1], ns), "'z'");
+  EXPECT_EQ(expr2c(s.operands()[count], ns), "0");
+  const exprt &v = get("c::v").value;
+  ASSERT_EQ(v.operands().size(), count);
+  EXPECT_EQ(expr2c(v.operands()[count - 1], ns), "99");
+}

@@ -88,6 +88,14 @@ TEST_F(c_preprocess_gcc, stream_input_and_a_real_error)
   EXPECT_EQ(handler.messages.front().location.get("line"), "1");
   EXPECT_EQ(handler.texts().back(), "1: Preprocessing failed");
   EXPECT_TRUE(fs::is_empty(work));
+
+  // The lines that quote the source or end gcc's output have no location
+  // of their own and take none from the line before.
+  for(std::size_t i = 1; i < handler.messages.size(); i++)
+  {
+    SCOPED_TRACE(handler.messages[i].text);
+    EXPECT_TRUE(handler.messages[i].location.is_nil());
+  }
 }
 
 TEST_F(c_preprocess_gcc, system_headers_preprocess_and_scan_in_both_data_models)

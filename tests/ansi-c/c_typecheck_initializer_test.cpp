@@ -250,7 +250,7 @@ TEST_F(initializer_testt, empty_lists_zero_fill_aggregates_and_refuse_scalars)
     {"int m[1][1] = { { {} } };\n",
      "1: empty initializer list cannot initialize scalar type `int' @1"},
     {"extern int e[];\nint b[] = e;",
-     "1: array without size `int []' cannot be initialized from an expression of the same type @1"},
+     "1: array without size `int []' cannot be initialized from an expression of the same type @2"},
   };
   for(const auto &[text, message] : cases)
     EXPECT_EQ(check(text), message) << text;

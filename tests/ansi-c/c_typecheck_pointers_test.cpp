@@ -493,10 +493,11 @@ TEST_F(pointers_testt, sizes_offsets_and_va_arg)
   EXPECT_EQ(check(of_expression), "constant: unsignedbv 32 []");
   EXPECT_EQ(of_expression, from_integer(40, uint_type()));
 
-  // A size beyond unsigned int is refused, never wrapped.
+  // A size beyond unsigned int is refused, never wrapped: such an array
+  // type is refused already.
   exprt huge = op("sizeof", {});
-  huge.add("sizeof-type") = array_of(int_type(), 1L << 30);
-  EXPECT_EQ(check(huge), "type has no size: int [1073741824] @9");
+  huge.add("sizeof-type") = array_of(int_type(), located(int_constant(1L << 30), "9"));
+  EXPECT_EQ(check(huge), "array too large @9");
 
   exprt two = op("sizeof", {var("i"), var("i")});
   EXPECT_EQ(check(two), "sizeof operator expects zero or one operand, but got 2 @9");

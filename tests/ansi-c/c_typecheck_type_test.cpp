@@ -208,9 +208,20 @@ TEST_F(typecheck_type_testt, array_sizes)
     {"long long constant", int_constant(10, long_long_int_type()), "", "signedbv 32", true},
     {"variable", sym("c::n", bv_type("signedbv", 16)), "", "signedbv 32", false},
     {"unsigned variable", sym("c::u", bv_type("unsignedbv", 8)), "", "unsignedbv 32", false},
+    {"largest object", int_constant(1073741823), "", "signedbv 32", true},
     {"negative", located(int_constant(-1), "9"),
      "array size must not be negative, but got -1 @9", "", true},
     {"not an integer", located(sym("c::s", struct_type("S", {"m"})), "8"), nullptr, "", false},
+    // A size that the int width cannot hold would be cut; one that makes
+    // the object larger than size_t can count has no sizeof.
+    {"object beyond size_t", located(int_constant(1073741824), "7"), "array too large @7", "",
+     true},
+    {"count beyond the int width",
+     located(int_constant(4294967296, bv_type("unsignedbv", 64)), "7"), "array too large @7",
+     "", true},
+    {"negative beyond the int width",
+     located(int_constant(-4294967295, bv_type("signedbv", 64)), "7"),
+     "array size must not be negative, but got -4294967295 @7", "", true},
   };
   add_variable("c::s", struct_type("S", {"m"}));
 
@@ -270,6 +281,50 @@ TEST_F(typecheck_type_testt, members_flexible_arrays_and_anonymous_members)
   EXPECT_EQ(member_names(gap), "a b");
   typet named_gap = compound("struct", {member("a", bitfield(uint_type(), int_constant(0)))});
   EXPECT_NE(check(named_gap).find("bit field size too small"), std::string::npos);
+}
+
+// A member of a struct or union still being declared would give a type of
+// infinite size once the declaration completes.
+TEST_F(typecheck_type_testt, members_of_incomplete_type_are_refused)
+{
+  const auto tagged = [](const char *id, const char *tag) {
+    typet t(id);
+    t.set("tag", tag);
+    return t;
+  };
+  const typet incomplete = type_symbol("c::tag-s", tagged("incomplete_struct", "s"));
+  const typet incomplete_union = type_symbol("c::tag-u", tagged("incomplete_union", "u"));
+  const typet complete = type_symbol("c::tag-t", compound("struct", {member("x", int_type())}));
+  const auto located_member = [](const char *name, const typet &type) {
+    irept m = member(name, type);
+    m.add("#location").set("line", "5");
+    return m;
+  };
+  const struct
+  {
+    const char *name;
+    typet member_type;
+    const char *message; // how it begins
+  } cases[] = {
+    // (accepted ones first: the checker stays failed after an error)
+    {"pointer to incomplete struct", pointer_to(incomplete), ""},
+    {"complete struct", complete, ""},
+    {"incomplete struct", incomplete, "field `b' has incomplete type `struct s' @5"},
+    // (the printer shows no incomplete union by name)
+    {"incomplete union", incomplete_union, "field `b' has incomplete type `"},
+    {"array of incomplete structs", array_of(incomplete, 2),
+     "field `b' has incomplete type `struct s [2]' @5"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    typet s = compound("struct", {member("a", int_type()), located_member("b", c.member_type)});
+    const std::string messages = check(s);
+    if(*c.message == 0)
+      EXPECT_EQ(messages, "");
+    else
+      EXPECT_EQ(messages.rfind(c.message, 0), 0u) << messages;
+  }
 }
 
 TEST_F(typecheck_type_testt, bit_fields)
