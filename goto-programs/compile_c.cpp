@@ -1,11 +1,14 @@
 #include <goto-programs/compile_c.h>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/goto_binary_height.h>
 #include <goto-programs/goto_convert_functions.h>
+#include <util/irep_serialization.h>
 #include <util/language_file.h>
 #include <util/options.h>
 
 #include <exception>
+#include <string>
 
 bool compile_c(const std::vector<std::string> &files, contextt &context,
                goto_functionst &functions, message_handlert &handler)
@@ -51,6 +54,19 @@ bool compile_c(const std::vector<std::string> &files, contextt &context,
   catch(const std::exception &e)
   {
     message.print(1, e.what());
+    return true;
+  }
+
+  // What the goto-binary reader would refuse is refused here, with the
+  // place it comes from.
+  too_high_treet too_high;
+  if(find_too_high_tree(context, functions, irep_serializationt::max_height, too_high))
+  {
+    message.print(1,
+                  "expression nested too deeply for a goto binary (" +
+                    std::to_string(too_high.height) + " levels of tree, at most " +
+                    std::to_string(irep_serializationt::max_height) + ")",
+                  -1, too_high.location);
     return true;
   }
   return false;

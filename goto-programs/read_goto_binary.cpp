@@ -146,6 +146,84 @@ const char *malformed_code(const goto_programt::instructiont &instruction)
   return nullptr;
 }
 
+// The type symbols that a type holds by value: through members and array
+// elements, not through pointers or functions.
+std::vector<irep_idt> held_type_symbols(const typet &type)
+{
+  std::vector<irep_idt> held;
+  std::vector<const typet *> todo{&type};
+  while(!todo.empty())
+  {
+    const typet &t = *todo.back();
+    todo.pop_back();
+    const irep_idt &id = t.id();
+    if(id == "symbol")
+      held.push_back(t.get(QUORVEL_ID("identifier")));
+    else if(id == "struct" || id == "union")
+    {
+      for(const irept &component : t.find(QUORVEL_ID("components")).get_sub())
+        todo.push_back(&static_cast<const typet &>(component.find(QUORVEL_ID("type"))));
+    }
+    else if(id == "array" || id == "incomplete_array" || id == "vector")
+      todo.push_back(&t.subtype());
+  }
+  return held;
+}
+
+// A type that holds itself by value (`struct s { struct s b; }`, also
+// through other types) has no finite size, and every walk over its members
+// would go on forever; C cannot declare one, but a file may hold one.
+void check_types_are_finite(const contextt &context)
+{
+  enum colourt { on_path, finished };
+  std::unordered_map<irep_idt, colourt, dstring_hash> colour;
+  struct framet
+  {
+    irep_idt name;
+    std::vector<irep_idt> held;
+    std::size_t next = 0;
+  };
+
+  auto type_of = [&](const irep_idt &name) -> const typet * {
+    const auto it = context.symbols.find(name);
+    if(it == context.symbols.end() || !it->second.is_type)
+      return nullptr;
+    return &it->second.type;
+  };
+
+  for(const auto &entry : context.symbols)
+  {
+    if(!entry.second.is_type || colour.count(entry.first) != 0)
+      continue;
+    std::vector<framet> stack;
+    stack.push_back({entry.first, held_type_symbols(entry.second.type)});
+    colour[entry.first] = on_path;
+    while(!stack.empty())
+    {
+      framet &top = stack.back();
+      if(top.next == top.held.size())
+      {
+        colour[top.name] = finished;
+        stack.pop_back();
+        continue;
+      }
+      const irep_idt name = top.held[top.next++];
+      const typet *type = type_of(name);
+      if(type == nullptr)
+        continue;
+      const auto seen = colour.find(name);
+      if(seen != colour.end())
+      {
+        if(seen->second == on_path)
+          throw read_errort{"type `" + name.as_string() + "' contains itself"};
+        continue;
+      }
+      colour[name] = on_path;
+      stack.push_back({name, held_type_symbols(*type)}); // `top` is invalid from here
+    }
+  }
+}
+
 void read_symbols(std::istream &in, contextt &context, goto_functionst &functions,
                   irep_serializationt &irepconverter, unshared_sizet &unshared)
 {
@@ -331,6 +409,7 @@ bool read_bin_goto_object_v2(std::istream &in, const std::string &file_name, con
     unshared_sizet unshared(in);
 
     read_symbols(in, context, functions, irepconverter, unshared);
+    check_types_are_finite(context);
 
     unsigned count = irepconverter.read_long(in);
     check_stream(in);

@@ -5,7 +5,8 @@
 // symbol) and bodies are appended to the given function map; neither is
 // emptied first. The file is outside input: any content ends in either a
 // complete read or a result of true with an error message, never in a
-// crash or a hang, and memory stays proportional to the file's size. What
+// crash or a hang, and memory stays proportional to the file's size; a
+// type that holds itself by value is refused, as it has no finite size. What
 // was read before a failure stays in the table and the map. Linear in the
 // size of the file (times a logarithm for the maps).
 #ifndef QUORVEL_GOTO_PROGRAMS_READ_GOTO_BINARY_H

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <goto-programs/goto_binary_height.h>
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
 
@@ -757,4 +758,135 @@ TEST(goto_binary, trees_too_large_when_unshared)
   goto_functionst functions2;
   EXPECT_FALSE(read_from_string(chain_file(10), context2, functions2, handler));
   EXPECT_EQ(context2.symbols.size(), 1u);
+}
+
+// A type that holds itself by value has no finite size, and every walk of
+// its members (value sets, sizes, zero values) would never end: such a
+// file is refused. Through a pointer a type may name itself.
+TEST(goto_binary, types_that_hold_themselves_are_refused)
+{
+  const auto tag = [](const char *name) {
+    typet t("symbol");
+    t.set("identifier", name);
+    return t;
+  };
+  const auto structure = [](const std::vector<std::pair<const char *, typet>> &members) {
+    typet t("struct");
+    irept &components = t.add("components");
+    for(const auto &[name, type] : members)
+    {
+      irept c("component");
+      c.set("name", name);
+      c.add("type") = type;
+      components.get_sub().push_back(c);
+    }
+    return t;
+  };
+  const auto array = [](const typet &element) {
+    typet t("array");
+    t.subtype() = element;
+    return t;
+  };
+  const auto pointer_type = [](const typet &target) {
+    typet t("pointer");
+    t.subtype() = target;
+    return t;
+  };
+
+  const struct
+  {
+    const char *name;
+    std::vector<std::pair<const char *, typet>> types;
+    const char *refused; // the type named, empty when the file reads
+  } cases[] = {
+    {"member of its own type",
+     {{"c::tag-s", structure({{"a", int_type()}, {"b", tag("c::tag-s")}})}}, "c::tag-s"},
+    {"array of its own type", {{"c::tag-s", structure({{"b", array(array(tag("c::tag-s")))}})}},
+     "c::tag-s"},
+    {"two types holding each other",
+     {{"c::tag-a", structure({{"x", tag("c::tag-b")}})},
+      {"c::tag-b", structure({{"y", tag("c::tag-a")}})}},
+     "c::tag-"},
+    {"typedef naming itself", {{"c::T", tag("c::T")}}, "c::T"},
+    {"pointer to its own type",
+     {{"c::tag-s", structure({{"next", pointer_type(tag("c::tag-s"))}})}}, ""},
+    {"nested types",
+     {{"c::tag-a", structure({{"x", tag("c::tag-b")}, {"y", tag("c::tag-b")}})},
+      {"c::tag-b", structure({{"z", array(tag("c::tag-c"))}})},
+      {"c::tag-c", structure({{"w", int_type()}})}},
+     ""},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    contextt context;
+    for(const auto &[name, type] : c.types)
+    {
+      symbolt s = make_symbol(name, type);
+      s.is_type = true;
+      context.add(s);
+    }
+    goto_functionst functions;
+    const std::string bytes = write_to_string(context, functions);
+
+    contextt context2;
+    goto_functionst functions2;
+    recording_handlert handler;
+    EXPECT_EQ(read_from_string(bytes, context2, functions2, handler, "bad.gb"), *c.refused != 0);
+    if(*c.refused == 0)
+    {
+      EXPECT_TRUE(handler.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(handler.messages.size(), 1u);
+    const std::string prefix = "Failed to read goto-binary `bad.gb': type `";
+    EXPECT_EQ(handler.messages[0].second.rfind(prefix + c.refused, 0), 0u)
+      << handler.messages[0].second;
+    EXPECT_NE(handler.messages[0].second.find("' contains itself"), std::string::npos);
+  }
+}
+
+// What a writer checks with the height limit, the reader reads; one level
+// more is refused on both sides, and the check names the innermost place.
+TEST(goto_binary, the_height_limit_of_writing_is_the_one_of_reading)
+{
+  const std::size_t limit = irep_serializationt::max_height;
+  for(const std::size_t height : {limit, limit + 1})
+  {
+    SCOPED_TRACE(height);
+    // A chain of `height` nodes; a location sits on the tenth from the
+    // bottom (whose own subtree is 2 levels high, below the chain's).
+    irept chain("leaf");
+    for(std::size_t level = 2; level <= height; level++)
+    {
+      irept parent(level == 10 ? "located" : "node");
+      parent.get_sub().push_back(chain);
+      if(level == 10)
+        parent.add("#location") = location("deep.c", "7");
+      chain.swap(parent);
+    }
+    contextt context;
+    symbolt s = make_symbol("c::deep", int_type());
+    s.value = static_cast<const exprt &>(chain);
+    context.add(s);
+    goto_functionst functions;
+
+    too_high_treet found;
+    const bool too_high = find_too_high_tree(context, functions, limit, found);
+    EXPECT_EQ(too_high, height > limit);
+    if(too_high)
+    {
+      EXPECT_EQ(found.height, height);
+      EXPECT_EQ(found.location.get_line(), "7");
+    }
+
+    contextt context2;
+    goto_functionst functions2;
+    recording_handlert handler;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_from_string(write_to_string(context, functions), context2, functions2,
+                               handler, "deep.gb"),
+              height > limit);
+    testing::internal::GetCapturedStderr();
+  }
 }
