@@ -14,8 +14,9 @@
 // an earlier run stays as it was. Errors and warnings go to standard error
 // with their file and line; progress messages are not shown. A program
 // without a function "main" is written with a warning, since the tool has
-// no entry to start from. Exit codes: 0 written (also for --help and
-// --version), 64 a usage error, 1 a file that cannot be read,
+// no entry to start from. An OUT that is one of the inputs (the same file,
+// also through a link) is a usage error. Exit codes: 0 written (also for
+// --help and --version), 64 a usage error, 1 a file that cannot be read,
 // preprocessed, parsed, type-checked, linked or converted, or an OUT that
 // cannot be written.
 #include <ansi-c/ansi_c_language.h>
@@ -29,6 +30,7 @@
 #include <util/parseoptions.h>
 #include <util/version.h>
 
+#include <filesystem>
 #include <iostream>
 
 namespace
@@ -94,13 +96,22 @@ public:
     register_language(new_ansi_c_language);
     register_language(new_intrep_language);
 
+    // Refused before anything is read or written: the program would
+    // replace its own source.
+    const std::string out = output_name();
+    for(const std::string &file : cmdline.arguments)
+      if(same_file(file, out))
+      {
+        std::cerr << "output `" << out << "' is the input `" << file << "'\n";
+        return 64;
+      }
+
     contextt context;
     goto_functionst functions;
     if(compile_c(cmdline.arguments, context, functions, handler))
       return 1;
     warn_without_entry(functions);
 
-    const std::string out = output_name();
     file_replacert file(out);
     if(file.started())
       write_goto_binary(file.stream(), context, functions, 2);
@@ -121,6 +132,13 @@ private:
     const auto entry = functions.function_map.find("main");
     if(entry == functions.function_map.end() || !entry->second.body_available)
       std::cerr << "warning: the program has no entry function `main'; quorvel cannot bound it\n";
+  }
+
+  // The same file, also through a link; a missing file is no other's.
+  static bool same_file(const std::string &a, const std::string &b)
+  {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
   }
 
   std::string output_name() const

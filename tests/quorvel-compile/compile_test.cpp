@@ -226,6 +226,45 @@ TEST(quorvel_compile, failing_runs)
   }
 }
 
+// An output that is one of the inputs, by its name or through a link, is
+// refused before anything is written: the sources stay as they were.
+TEST(quorvel_compile, output_that_is_an_input_is_refused)
+{
+  temp_dirt work;
+  temp_dirt capture;
+  const std::string source = "int main(void) { return 0; }\n";
+  write_file(work / "prog.c", source);
+  write_file(work / "other.c", "int f(void) { return 1; }\n");
+  ASSERT_EQ(symlink((work / "prog.c").c_str(), (work / "soft.c").c_str()), 0);
+  ASSERT_EQ(link((work / "prog.c").c_str(), (work / "hard.c").c_str()), 0);
+
+  const struct
+  {
+    std::string output;
+    std::vector<std::string> inputs;
+    std::string input; // the one named in the refusal
+  } cases[] = {
+    {work / "prog.c", {work / "prog.c"}, work / "prog.c"},
+    {work / "soft.c", {work / "prog.c"}, work / "prog.c"},
+    {work / "prog.c", {work / "soft.c"}, work / "soft.c"},
+    {work / "hard.c", {work / "prog.c"}, work / "prog.c"},
+    {work / "other.c", {work / "prog.c", work / "other.c"}, work / "other.c"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.output);
+    std::vector<std::string> arguments{"-o", c.output};
+    arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+    const tool_resultt result = compile(arguments, capture.path);
+    EXPECT_EQ(result.exit_code, 64);
+    EXPECT_EQ(result.err, "output `" + c.output + "' is the input `" + c.input + "'\n");
+    EXPECT_EQ(read_file(work / "prog.c"), source);
+    EXPECT_EQ(read_file(work / "other.c"), "int f(void) { return 1; }\n");
+    EXPECT_EQ(folder_names(work.path),
+              (std::vector<std::string>{"hard.c", "other.c", "prog.c", "soft.c"}));
+  }
+}
+
 // An output folder that cannot be written to leaves nothing there, and an
 // output of an earlier run stays as it was when a later run fails.
 TEST(quorvel_compile, failures_leave_no_output)
