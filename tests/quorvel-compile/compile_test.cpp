@@ -290,3 +290,32 @@ TEST(quorvel_compile, failures_leave_no_output)
   EXPECT_EQ(read_file(work / "prog.gb"), "an earlier program");
   EXPECT_EQ(folder_names(work.path), (std::vector<std::string>{"locked", "prog.c", "prog.gb"}));
 }
+
+// A goto binary that the tool could not read back is never written: an
+// expression nested too deeply is refused at its line, one nested less
+// deeply reads back.
+TEST(quorvel_compile, programs_too_deep_to_read_back_are_refused)
+{
+  temp_dirt work;
+  temp_dirt capture;
+  const auto program = [](std::size_t depth) {
+    return "int main(void)\n{\n  int x = 1;\n  return " + std::string(depth, '~') + "x;\n}\n";
+  };
+
+  write_file(work / "deep.c", program(6000));
+  const tool_resultt refused = compile({work / "deep.c"}, capture.path);
+  EXPECT_EQ(refused.exit_code, 1);
+  const std::string prefix = "file " + work / "deep.c" +
+                             " line 4 function main: expression nested too deeply for a goto "
+                             "binary (";
+  EXPECT_EQ(refused.err.rfind(prefix, 0), 0u) << refused.err;
+  EXPECT_FALSE(file_exists(work / "deep.gb"));
+
+  write_file(work / "shallow.c", program(4000));
+  const tool_resultt written = compile({work / "shallow.c"}, capture.path);
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  contextt context;
+  goto_functionst functions;
+  stream_message_handlert handler(std::cerr);
+  EXPECT_FALSE(read_goto_binary(work / "shallow.gb", context, functions, handler));
+}
