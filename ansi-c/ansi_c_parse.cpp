@@ -21,6 +21,47 @@ bool run(std::istream &in)
   ansi_c_parser.input = nullptr;
   return failed;
 }
+
+// What parsing the prelude leaves in the parser, kept for the next file
+// with the same prelude text and dialect: its declarations (copies share
+// their trees) and the scopes with their names and counters.
+struct kept_preludet
+{
+  bool valid = false;
+  std::string text;
+  ansi_c_parsert::dialectt dialect = ansi_c_parsert::DIALECT_GCC;
+  ansi_c_parse_treet tree;
+  ansi_c_parsert::scopest scopes;
+};
+
+kept_preludet &kept_prelude()
+{
+  static kept_preludet kept;
+  return kept;
+}
+
+// Parses the prelude into the cleared parser, or puts back what its last
+// parse left; true on failure.
+bool parse_prelude(const std::string &prelude)
+{
+  kept_preludet &kept = kept_prelude();
+  if(kept.valid && kept.dialect == ansi_c_parser.dialect && kept.text == prelude)
+  {
+    ansi_c_parser.parse_tree = kept.tree;
+    ansi_c_parser.scopes = kept.scopes;
+    return false;
+  }
+
+  std::istringstream prelude_in(prelude);
+  if(run(prelude_in))
+    return true;
+  kept.valid = true;
+  kept.text = prelude;
+  kept.dialect = ansi_c_parser.dialect;
+  kept.tree = ansi_c_parser.parse_tree;
+  kept.scopes = ansi_c_parser.scopes;
+  return false;
+}
 }
 
 bool ansi_c_parse_file(const std::string &text, const std::string &path,
@@ -37,8 +78,7 @@ bool ansi_c_parse_file(const std::string &text, const std::string &path,
                             ? ansi_c_parsert::DIALECT_MICROSOFT
                             : ansi_c_parsert::DIALECT_GCC;
 
-  std::istringstream prelude_in(prelude);
-  bool failed = run(prelude_in);
+  bool failed = parse_prelude(prelude);
 
   if(!failed)
   {

@@ -4,7 +4,9 @@
 // Both run on the one global parser `ansi_c_parser` (so one parse at a time
 // in the process) and leave it cleared, whatever happens. Errors are
 // reported through the given handler at level 1; nothing is thrown. Cost:
-// linear in the text, plus the prelude for a translation unit.
+// linear in the text, plus the prelude for the first translation unit: what
+// the prelude's parse leaves is kept and put back for later units with the
+// same prelude and dialect (a copy of its declarations and scopes).
 #ifndef QUORVEL_ANSI_C_ANSI_C_PARSE_H
 #define QUORVEL_ANSI_C_ANSI_C_PARSE_H
 

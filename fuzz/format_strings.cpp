@@ -9,19 +9,17 @@
 #include <string>
 
 #include <goto-programs/format_strings.h>
-#include <util/expr.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+  // The text is parsed as it is: an interned copy would stay for good, and
+  // memory would grow with every input.
   const std::string text(reinterpret_cast<const char *>(data), size);
-  exprt format("string-constant");
-  format.set("value", text);
 
   format_token_listt tokens;
   try
   {
-    if(!parse_format_string(format, tokens))
-      std::abort();
+    parse_format_text(text, tokens);
   }
   catch(const std::string &)
   {
@@ -34,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   {
     if(token.kind != format_tokent::KIND_TEXT)
       continue;
-    const std::string &run = token.text.as_string();
+    const std::string &run = token.text;
     const std::size_t found = text.find(run, position);
     if(run.empty() || found == std::string::npos || run.find('%') != std::string::npos)
       std::abort();

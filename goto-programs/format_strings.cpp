@@ -145,8 +145,13 @@ bool parse_format_string(const exprt &format, format_token_listt &tokens)
   tokens.clear();
   if(format.id() != "string-constant")
     return false;
+  parse_format_text(format.get("value").as_string(), tokens);
+  return true;
+}
 
-  const std::string &text = format.get("value").as_string();
+void parse_format_text(const std::string &text, format_token_listt &tokens)
+{
+  tokens.clear();
   std::size_t position = 0;
   while(position < text.size())
   {
@@ -171,5 +176,4 @@ bool parse_format_string(const exprt &format, format_token_listt &tokens)
       position += length;
     }
   }
-  return true;
 }

@@ -15,7 +15,6 @@
 #include <list>
 #include <string>
 
-#include <util/dstring.h>
 #include <util/mp_arith.h>
 
 class exprt;
@@ -74,7 +73,10 @@ public:
   mp_integer field_width; // 0 when none is written
   mp_integer precision;   // 0 when none is written
   length_modifiert length_modifier = MODIFIER_NONE;
-  irep_idt text; // the characters of a text token
+  // The characters of a text token. Not interned: the interned strings
+  // of the process are never freed, and texts of every length would only
+  // add to them.
+  std::string text;
 };
 
 class format_token_listt : public std::list<format_tokent>
@@ -86,6 +88,9 @@ class format_token_listt : public std::list<format_tokent>
 // conversion specifier: `C'" with the letter met (nothing between the
 // quotes when the text ends inside a conversion).
 bool parse_format_string(const exprt &format, format_token_listt &tokens);
+
+// The same for a format text as it is: empties tokens and fills them.
+void parse_format_text(const std::string &text, format_token_listt &tokens);
 
 // The steps of one conversion, each from the position in the text (which
 // it advances past what it consumes) up to the text's end at most.

@@ -22,7 +22,7 @@ exprt format(const std::string &text)
 std::string show(const format_tokent &token)
 {
   if(token.kind == format_tokent::KIND_TEXT)
-    return "text(" + token.text.as_string() + ")";
+    return "text(" + token.text + ")";
   std::ostringstream out;
   out << "k" << token.kind << " f";
   for(const auto flag : token.flags)

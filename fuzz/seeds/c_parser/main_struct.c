@@ -1,0 +1,2 @@
+struct s { int a; } main;
+char other[10];
