@@ -157,7 +157,13 @@ int check_program(const contextt &context, const goto_functionst &functions,
     }
     out << (failed ? "VERIFICATION FAILED" : "VERIFICATION SUCCESSFUL")
         << '\n';
-    if(program.has_bound && best)
+    // A complete exploration in which no execution brings a mass to a
+    // bound assertion (or the program has none, as when it has no target
+    // to instrument): the largest mass that can reach it is 0, so the
+    // search can close its interval at once.
+    if(!best && !failed && !program.bounds_disagree)
+      best = rationalt(0);
+    if(best)
       out << "__quorvel::mass: " << *best << '\n';
     return 0;
   }

@@ -2,7 +2,9 @@
 //
 // Report lines on `out`: "VERIFICATION SUCCESSFUL" or "VERIFICATION FAILED",
 // then "__quorvel::mass: " and the largest value the bound assertion
-// compares with its bound, as a reduced fraction. Without a complete
+// compares with its bound, as a reduced fraction: 0 with a successful
+// verdict when no execution reaches a bound assertion, none when two
+// assertions of the bound's form disagree. Without a complete
 // exploration and without a violation found, no verdict: one line saying
 // why, and a non-zero result.
 //

@@ -330,6 +330,7 @@ void programt::find_bound_assertion(const namespacet &ns)
         for(auto *i : found)
           i->is_bound_assertion = false;
         has_bound = false;
+        bounds_disagree = true;
         return;
       }
       bound = b;

@@ -110,6 +110,9 @@ public:
   const exprt *bound_value = nullptr;
   rationalt bound;
   bool strict = false;
+  // Assertions of the bound's form with different bounds or values: no
+  // one mass to report (has_bound is then false).
+  bool bounds_disagree = false;
 
   // The global holding the mass when it is tracked apart (empty otherwise).
   irep_idt mass_symbol;

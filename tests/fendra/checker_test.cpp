@@ -189,6 +189,62 @@ TEST(checker, merging_keeps_the_states_linear_in_the_runs)
   EXPECT_TRUE(r.has("__quorvel::mass: 1/4096")) << r.text;
 }
 
+// When no execution brings a mass to a bound assertion, or the program
+// has none, the largest mass is 0, reported with a successful verdict so
+// that the search can stop at once. Bound assertions that disagree, or a
+// failing assertion, leave no value to report.
+TEST(checker, no_mass_at_a_bound_assertion_reports_mass_zero)
+{
+  enum class boundt
+  {
+    ONE,
+    NONE,
+    TWO_DISAGREEING
+  };
+  struct caset
+  {
+    const char *name;
+    boundt bounds;
+    long limit; // the plain assertion is x < limit, x in [0, 5]
+    const char *verdict;
+    const char *mass; // none when null
+  };
+  const caset cases[] = {
+    {"unreached bound", boundt::ONE, 6, "VERIFICATION SUCCESSFUL", "0"},
+    {"no bound", boundt::NONE, 6, "VERIFICATION SUCCESSFUL", "0"},
+    {"bounds that disagree", boundt::TWO_DISAGREEING, 6, "VERIFICATION SUCCESSFUL", nullptr},
+    {"failing assertion", boundt::ONE, 5, "VERIFICATION FAILED", nullptr},
+  };
+  for(const caset &c : cases)
+  {
+    B b;
+    masst m(b);
+    typet i = B::int_type(8, false);
+    b.begin_function("main");
+    auto x = b.local("main", "x", i);
+    b.decl(x);
+    b.nondet(x);
+    b.assume(B::relation("<=", x, b.integer(5, i)));
+    b.assign(m.mass, b.rational(rationalt(0)));
+    b.jump("end", B::relation("<=", x, b.integer(5, i)));
+    m.add(b, rationalt(1, 2));
+    if(c.bounds != boundt::NONE)
+      m.assert_bound(b, rationalt(1, 4));
+    if(c.bounds == boundt::TWO_DISAGREEING)
+      m.assert_bound(b, rationalt(1, 8));
+    b.label("end");
+    b.plain_assert(B::relation("<", x, b.integer(c.limit, i)));
+    b.end_function();
+    reportt r = check(b);
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.text;
+    EXPECT_TRUE(r.has(c.verdict)) << c.name << "\n" << r.text;
+    if(c.mass != nullptr)
+      EXPECT_TRUE(r.has(std::string("__quorvel::mass: ") + c.mass)) << c.name << "\n" << r.text;
+    else
+      EXPECT_EQ(r.text.find("__quorvel::mass: "), std::string::npos) << c.name << "\n" << r.text;
+  }
+}
+
 // Each call has its own instance of the variables it declares.
 TEST(checker, declarations_are_per_call)
 {

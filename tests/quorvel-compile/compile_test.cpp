@@ -163,6 +163,59 @@ TEST(quorvel_compile, help_version_and_a_program_without_entry)
   EXPECT_EQ(program.err, "");
 }
 
+// An assertion that no run can fail, and a program without one, have the
+// maximum 0: the checker finds that no run brings a mass to the bound, and
+// the search ends at [0, 0] at once under every instrumenter that bounds
+// the maximum, also when the first bound is 1.
+TEST(quorvel_compile, an_assertion_that_always_holds_ends_at_zero)
+{
+  const struct
+  {
+    const char *name;
+    const char *text;
+  } programs[] = {
+    {"holds", "#include \"choices.h\"\n"
+              "int main(void)\n{\n"
+              "  int t = nondet_int();\n"
+              "  __ZANTHEK_assume(1 <= t && t <= 3);\n"
+              "  int d = __ZANTHEK_prob_uniform_int(1, 6);\n"
+              "  assert(d + t <= 9);\n  return 0;\n}\n"},
+    {"no assertion", "#include \"choices.h\"\n"
+                     "int main(void)\n{\n"
+                     "  return __ZANTHEK_prob_uniform_int(1, 6);\n}\n"},
+  };
+  const std::vector<std::vector<std::string>> option_sets = {
+    {"--instrumenter", "dfs-functions"},
+    {"--instrumenter", "dfs-arrays"},
+    {"--instrumenter", "loop"},
+    {"--instrumenter", "loop", "--ndet-model", "record"},
+    {"--templates"},
+  };
+  for(const auto &program : programs)
+  {
+    temp_dirt work;
+    write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
+    write_file(work / "prog.c", program.text);
+    const tool_resultt compiled = compile({work / "prog.c"}, work.path);
+    ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+    for(std::vector<std::string> options : option_sets)
+    {
+      SCOPED_TRACE(std::string(program.name) + " " + options[options.size() - 1]);
+      options.push_back(work / "prog.gb");
+      const tool_resultt result = bound(options, work.path);
+      EXPECT_EQ(result.exit_code, 0) << result.out;
+      EXPECT_NE(result.out.find("\nVERIFICATION SUCCESSFUL\n  bounds              : [0, 0]\n"),
+                std::string::npos)
+        << result.out;
+      std::smatch calls;
+      ASSERT_TRUE(std::regex_search(result.out, calls,
+                                    std::regex("safety_checker_calls : ([0-9]+)\n")))
+        << result.out;
+      EXPECT_LE(std::stoi(calls[1]), 2) << result.out;
+    }
+  }
+}
+
 // Runs that cannot write a program: the exit code, what is said, and that
 // the folder holds no output afterwards.
 TEST(quorvel_compile, failing_runs)
