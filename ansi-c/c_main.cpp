@@ -60,15 +60,22 @@ void standard_arguments(const contextt &context, const code_typet::argumentst &p
 {
   const namespacet ns(context);
   const symbolt &argc = ns.lookup("c::argc'");
-  const symbolt &argv = ns.lookup("c::argv'");
   const exprt argc_expr = symbol_expr(argc);
-  const exprt argv_expr = symbol_expr(argv);
 
   block.copy_to_operands(assumption(relation(">=", argc_expr, from_integer(1, argc.type))));
 
   const mp_integer most_arguments = power(2, config.ansi_c.int_width - 4);
   block.copy_to_operands(
     assumption(relation("<=", argc_expr, from_integer(most_arguments, argc.type))));
+
+  if(parameters.size() == 1)
+  {
+    call.arguments().push_back(argc_expr);
+    return;
+  }
+
+  const symbolt &argv = ns.lookup("c::argv'");
+  const exprt argv_expr = symbol_expr(argv);
 
   const bool with_envp = parameters.size() == 3;
   const symbolt *envp = nullptr;
@@ -234,7 +241,7 @@ bool c_main(contextt &context, const std::string &, const std::string &default_e
     for(exprt &argument : build_function_environment(parameters))
       call.arguments().push_back(argument);
   }
-  else if(parameters.size() == 2 || parameters.size() == 3)
+  else if(!parameters.empty())
     standard_arguments(context, parameters, block, call);
   else
     QUORVEL_ASSERT_MSG(parameters.empty(), "false");

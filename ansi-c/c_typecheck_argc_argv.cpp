@@ -40,10 +40,11 @@ void c_typecheck_baset::add_argc_argv(const symbolt &main_symbol)
   if(parameters.empty())
     return;
 
-  if(parameters.size() != 2 && parameters.size() != 3)
+  // An old-style main(c) takes the count alone.
+  if(parameters.size() > 3)
   {
     saved_location = main_symbol.location;
-    throw "main expected to have no or two or three arguments";
+    throw "main expected to have at most three arguments";
   }
 
   const typet &argc_type = parameters[0].type();
@@ -60,6 +61,8 @@ void c_typecheck_baset::add_argc_argv(const symbolt &main_symbol)
   symbolt *argc_symbol;
   // A symbol already there is the one used from here on.
   move_symbol(argc, argc_symbol);
+  if(parameters.size() == 1)
+    return;
 
   const typet &argv_type = parameters[1].type();
   const typet argv_followed = follow(argv_type);

@@ -74,7 +74,13 @@ void c_typecheck_baset::typecheck_type(typet &type)
           throw "failed to find K&R function argument symbol";
         symbolt &symbol = it->second;
         if(symbol.type.id() == "KnR")
-          throw "failed to get a type for K&R function argument";
+        {
+          // Declared by name only: int, as old C has it.
+          message_text << "warning: type of K&R function argument `" << symbol.base_name
+                       << "' defaults to int";
+          warning();
+          symbol.type = int_type();
+        }
         saved_location.make_nil();
 
         adjust_function_argument(symbol.type);

@@ -119,10 +119,10 @@ TEST_F(argc_argv_testt, unusable_parameters_are_refused)
 {
   const typet char_ptr = pointer_to(char_type());
   const typet char_ptr_ptr = pointer_to(char_ptr);
-  const std::string counts = "1: main expected to have no or two or three arguments @4\n";
-
-  EXPECT_EQ(run({int_type()}), counts);
-  EXPECT_EQ(run({int_type(), char_ptr_ptr, char_ptr_ptr, char_ptr_ptr}), counts);
+  EXPECT_EQ(run({int_type(), char_ptr_ptr, char_ptr_ptr, char_ptr_ptr}),
+            "1: main expected to have at most three arguments @4\n");
+  // An old-style main(c) gets the count alone.
+  EXPECT_EQ(run({int_type()}), "c::argc' argc: int static lvalue C/m\n");
   EXPECT_EQ(run({double_type(), char_ptr_ptr}),
             "1: argc argument expected to be integer type, but got `double' @4\n");
   EXPECT_EQ(run({int_type(), char_ptr}),

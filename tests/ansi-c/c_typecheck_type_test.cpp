@@ -172,6 +172,18 @@ TEST_F(typecheck_type_testt, old_style_parameters)
   // The parameter's symbol is adjusted too.
   EXPECT_EQ(context.symbols.find("c::m::f::a")->second.type.id(), "pointer");
 
+  // A parameter named in the list but never declared is an int, with a warning.
+  typet undeclared = code(int_type(), {argument(typet("KnR"), "c::m::f::k", "7")});
+  handler.messages.clear();
+  checker.action = [&] { checker.typecheck_type(undeclared); };
+  EXPECT_FALSE(checker.typecheck_main());
+  ASSERT_EQ(handler.messages.size(), 1u);
+  EXPECT_NE(handler.messages[0].text.find("defaults to int"), std::string::npos);
+  EXPECT_EQ(handler.messages[0].location.get("line"), "7");
+  EXPECT_EQ(describe(static_cast<const typet &>(undeclared.find("arguments").get_sub()[0].find("type"))),
+            "signedbv 32");
+  EXPECT_EQ(context.symbols.find("c::m::f::k")->second.type, int_type());
+
   struct caset
   {
     irept arg;
@@ -179,8 +191,6 @@ TEST_F(typecheck_type_testt, old_style_parameters)
   } cases[] = {
     {argument(typet("KnR"), "", "5"), "failed to find identifier for K&R function argument @5"},
     {argument(typet("KnR"), "c::m::f::b", "6"), "failed to find K&R function argument symbol @6"},
-    {argument(typet("KnR"), "c::m::f::k", "7"),
-     "failed to get a type for K&R function argument @7"},
   };
   for(caset &c : cases)
   {

@@ -138,3 +138,16 @@ TEST(c_everyday_programs, hexadecimal_floating_constants)
     {"int main(void) { assert(0x.8p0 == 0.25); return 0; }", "FAILED"},
   });
 }
+
+TEST(c_everyday_programs, old_style_parameters_declared_by_name_only_are_int)
+{
+  check_table({
+    {"static int twice(x) { return x + x; }\n"
+     "static int sum(a, b) char b; { return a + b; }\n"
+     "main(c) { assert(twice(21) == 42 && sum(300, 2) == 302); return 0; }",
+     "SUCCESSFUL"},
+    {"static int twice(x) { return x + x; }\n"
+     "int main(void) { assert(twice(2) == 5); return 0; }",
+     "FAILED"},
+  });
+}
