@@ -529,6 +529,22 @@ void goto_convertt::convert_expression(const code_expressiont &code, goto_progra
     return;
   }
 
+  // A conditional whose value is dropped runs one arm or the other, as an
+  // if statement does, and makes no value of either: a void conditional
+  // (the C library's assert among them) has none to make.
+  const exprt *value = &expr;
+  while(value->id() == "typecast" && value->operands().size() == 1)
+    value = &value->op0();
+  if(value->id() == "if" && value->operands().size() == 3 && has_sideeffect(*value))
+  {
+    codet branch(QUORVEL_ID("ifthenelse"));
+    branch.copy_to_operands(value->op0(), code_expressiont(value->op1()),
+                            code_expressiont(value->op2()));
+    branch.location() = code.location();
+    convert_ifthenelse(branch, dest);
+    return;
+  }
+
   remove_sideeffects(expr, dest, false);
 
   if(expr.is_nil())

@@ -151,3 +151,36 @@ TEST(c_everyday_programs, old_style_parameters_declared_by_name_only_are_int)
      "FAILED"},
   });
 }
+
+// The C library's assert expands to a void conditional that calls the
+// library's failure function; the answer is the built-in assert's.
+TEST(c_everyday_programs, the_library_assert_answers_as_the_built_in_one)
+{
+  const caset bodies[] = {
+    {"int x = 1; assert(x == 1);", "SUCCESSFUL"},
+    {"int x = 1; assert(x == 2);", "FAILED"},
+    {"int x = nondet_int(); __ZANTHEK_assume(x > 0 && x < 4); assert(x * x < 10);", "SUCCESSFUL"},
+    {"int x = nondet_int(); __ZANTHEK_assume(x > 0 && x < 4); assert(x * x < 9);", "FAILED"},
+  };
+  for(const caset &c : bodies)
+  {
+    const std::string body = std::string("int nondet_int(void);\nint main(void) { ") + c.program +
+                             " return 0; }\n";
+    EXPECT_EQ(verdict(body), c.expected) << c.program;
+    // The host's 32-bit C library headers.
+    const data_modelt host_headers = [] {
+      config.ansi_c.target = configt::ansi_ct::TARGET_I386_LINUX;
+    };
+    EXPECT_EQ(verdict("#include <assert.h>\n" + body, host_headers), c.expected) << c.program;
+  }
+
+  check_table({
+    {"int n;\nvoid bump(void) { n++; }\n"
+     "int main(void) { int x = 0; x ? (void)0 : bump(); x = 1; x ? (void)0 : bump();"
+     " (void)(x ? bump() : (void)0); assert(n == 2); return 0; }",
+     "SUCCESSFUL"},
+    {"int n;\nvoid bump(void) { n++; }\n"
+     "int main(void) { int x = 0; x ? (void)0 : bump(); assert(n == 0); return 0; }",
+     "FAILED"},
+  });
+}
