@@ -83,9 +83,12 @@ std::vector<std::string> preprocessor_arguments(const std::string &path)
   }
   else
   {
+    // _DEFAULT_SOURCE keeps what the C library declares by default for gcc
+    // (S_IFMT, the BSD and XSI names): the strict POSIX level alone hides
+    // names that ordinary programs use.
     args.insert(args.end(), {"-D__null=0", "-D__WORDSIZE=" + std::to_string(c.word_size),
                              "-D__GNUC__=4", "-D__STRICT_ANSI__=1", "-D_POSIX_SOURCE=1",
-                             "-D_POSIX_C_SOURCE=200112L"});
+                             "-D_POSIX_C_SOURCE=200112L", "-D_DEFAULT_SOURCE=1"});
 
     if(c.word_size == 16 || c.word_size == 32 || c.word_size == 64)
       add_data_model(args, c.word_size);

@@ -29,6 +29,7 @@ const char *program = R"c(#include <stdio.h>
 #include <limits.h>
 #include <assert.h>
 #include <math.h>
+#include <sys/stat.h>
 
 static uint32_t table[4] = {1, 2, 3, UINT32_MAX};
 
@@ -45,6 +46,9 @@ int main(int argc, char **argv)
   double root = sqrt((double)n) + fabs(-1.5);
   int *p = malloc(sizeof(int) * 4);
   assert(n < INT_MAX);
+  struct stat status;
+  if(stat(argv[0], &status) == 0 && (status.st_mode & S_IFMT) != S_IFREG)
+    return EXIT_FAILURE;
   if(p == NULL)
     return EXIT_FAILURE;
   p[0] = abs(-3);

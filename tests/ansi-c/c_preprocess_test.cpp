@@ -133,7 +133,7 @@ TEST_F(c_preprocess_fake, arguments_for_no_target_and_32_bits)
   const std::vector<std::string> expected = joined({
     {"-E", "-undef", "-D__ZANTHEK__", "-D__null=0", "-D__WORDSIZE=32", "-D__GNUC__=4",
      "-D__STRICT_ANSI__=1", "-D_POSIX_SOURCE=1", "-D_POSIX_C_SOURCE=200112L",
-     "-D__INT_MAX__=2147483647", "-D__CHAR_BIT__=8", "-D__WCHAR_MAX__=2147483647",
+     "-D_DEFAULT_SOURCE=1", "-D__INT_MAX__=2147483647", "-D__CHAR_BIT__=8", "-D__WCHAR_MAX__=2147483647",
      "-D__SCHAR_MAX__=127", "-D__SHRT_MAX__=32767", "-D__LONG_LONG_MAX__=9223372036854775807LL",
      "-D__LONG_MAX__=2147483647L", "-D__FLT_MIN__=1.17549435e-38F",
      "-D__FLT_MAX__=3.40282347e+38F", "-D__FLT_MANT_DIG__=24",
@@ -159,13 +159,13 @@ TEST_F(c_preprocess_fake, arguments_for_linux_and_64_bits)
   EXPECT_FALSE(run("f.c", out));
 
   const std::vector<std::string> args = arguments();
-  const std::vector<std::string> head(args.begin(), args.begin() + 25);
-  const std::vector<std::string> tail(args.begin() + 25, args.end());
+  const std::vector<std::string> head(args.begin(), args.begin() + 26);
+  const std::vector<std::string> tail(args.begin() + 26, args.end());
 
   EXPECT_EQ(head[4], "-D__WORDSIZE=64");
-  EXPECT_EQ(head[14], "-D__LONG_LONG_MAX__=9223372036854775807LL");
-  EXPECT_EQ(head[15], "-D__LONG_MAX__=9223372036854775807L");
-  EXPECT_EQ(std::vector<std::string>(head.begin() + 16, head.end()),
+  EXPECT_EQ(head[15], "-D__LONG_LONG_MAX__=9223372036854775807LL");
+  EXPECT_EQ(head[16], "-D__LONG_MAX__=9223372036854775807L");
+  EXPECT_EQ(std::vector<std::string>(head.begin() + 17, head.end()),
             (std::vector<std::string>{"-D__FLT_MIN__=1.17549435e-38F",
                                       "-D__FLT_MAX__=3.40282347e+38F", "-D__FLT_MANT_DIG__=24",
                                       "-D__LDBL_MIN__=3.36210314311209350626e-4932L",
@@ -210,7 +210,7 @@ TEST_F(c_preprocess_fake, odd_word_size_gets_no_data_model)
   EXPECT_EQ(arguments(), joined({{"-E", "-undef", "-D__ZANTHEK__", "-D__null=0",
                                   "-D__WORDSIZE=17", "-D__GNUC__=4", "-D__STRICT_ANSI__=1",
                                   "-D_POSIX_SOURCE=1", "-D_POSIX_C_SOURCE=200112L",
-                                  "-nostdinc"},
+                                  "-D_DEFAULT_SOURCE=1", "-nostdinc"},
                                  standard_version,
                                  {"f.c"}}));
 }
