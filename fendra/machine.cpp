@@ -344,7 +344,12 @@ valuet machinet::eval_access(const exprt &e, statet &s, bool copy)
       return union_member(st.get_struct(), t, *m);
     return st.get_struct().members[*m];
   }
-  return read(eval_lvalue(e, s), s, copy);
+  valuet v = read(eval_lvalue(e, s), s, copy);
+  // Through a pointer to the other signedness, the same bits mean another
+  // number.
+  if(id == QUORVEL_ID("dereference") && v.is_integer())
+    return normalise(v.get_integer(), e.type());
+  return v;
 }
 
 valuet machinet::eval_address(const exprt &e, statet &s)

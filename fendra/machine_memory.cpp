@@ -410,8 +410,12 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
     if(r.root == objreft::roott::function)
       throw undecidedt("a function pointer is dereferenced");
     // The object is kept as values of its own type, not as bytes: another
-    // type would read something C does not.
-    if(!(follow_type(ns, type_of(r, s)) == follow_type(ns, e.type())))
+    // type would read something C does not. C lets an integer be accessed
+    // through the signed or unsigned type of its width; reads and writes
+    // convert (see eval_access and assign).
+    const typet object = type_of(r, s);
+    const typet &o = follow_type(ns, object), &a = follow_type(ns, e.type());
+    if(!(o == a) && !(is_bv(o) && is_bv(a) && width_of(o) == width_of(a)))
       throw undecidedt("an object is accessed through a pointer to another type");
     return r;
   }

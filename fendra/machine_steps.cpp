@@ -130,7 +130,7 @@ void machinet::call(const instructiont &ins, statet &s)
       if(follow_type(ns, code.op0().type()).id() == QUORVEL_ID("pointer"))
         throw undecidedt("the result of `" + name.as_string() +
                          "', a function without a body, is a pointer");
-      write(*lhs, s, nondet(code.op0().type(), s, name));
+      write(*lhs, s, nondet(type_of(*lhs, s), s, name));
     }
     return;
   }
@@ -165,8 +165,12 @@ void machinet::assign(const exprt &code, statet &s)
   // such a value in a computation still ends the run undecided.
   valuet v = is_variable_access(code.op1().id()) ? eval_access(code.op1(), s, true)
                                                  : eval_keep(code.op1(), s);
+  // The object keeps values of its own type, also when it is written
+  // through a pointer to the other signedness.
   if(v.is_integer() || v.is_bool())
-    v = normalise(as_integer(v), code.op0().type());
+    v = normalise(as_integer(v), code.op0().id() == QUORVEL_ID("dereference")
+                                   ? type_of(lhs, s)
+                                   : code.op0().type());
   write(lhs, s, v);
 }
 
@@ -317,6 +321,14 @@ void machinet::do_return(statet &s)
   {
     objreft to = *done.return_to;
     valuet v = done.return_value;
+    // The call's left-hand side may be an integer seen through the other
+    // signedness.
+    if(v.is_integer())
+    {
+      const typet object = type_of(to, s);
+      if(is_bv(follow_type(ns, object)))
+        v = normalise(v.get_integer(), object);
+    }
     write(to, s, v);
   }
   s.pop();
