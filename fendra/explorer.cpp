@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,12 @@ namespace fendra
 {
 namespace
 {
+// The reason of an undecided run with the place where it stopped.
+undecidedt placed(const instructiont *at, const std::string &why)
+{
+  return undecidedt(at ? placed_reason(*at, why) : why);
+}
+
 void maximise(extendedt &into, const extendedt &x)
 {
   if(x && (!into || *into < *x))
@@ -411,8 +418,11 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
     const functiont &fn = program.functions[f.function];
     if(executed > 0 && f.pc < fn.body.size() && fn.body[f.pc].merge_point)
       return stopt::merge_point;
+    const instructiont *at = f.pc < fn.body.size() ? &fn.body[f.pc] : nullptr;
     if(steps >= limits.max_steps)
-      throw undecidedt("an execution is longer than the step bound");
+      throw placed(at, "an execution is longer than the step bound of " +
+                         std::to_string(limits.max_steps) +
+                         " steps; if it ends at all, raise the bound with `--bound'");
     eventst events;
     step_resultt r;
     try
@@ -423,6 +433,14 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
     {
       choice = c.choice;
       return executed == 0 ? stopt::branch : stopt::merge_point;
+    }
+    catch(const dropped_readt &)
+    {
+      throw;
+    }
+    catch(const undecidedt &e)
+    {
+      throw placed(at, e.what());
     }
     executed++;
     steps++;
@@ -555,7 +573,17 @@ void searcht::execute(nodet &node)
     {
       node.branching = true;
       node.choice = choice.id;
-      node.values = machine.choice_values(*choice.choice);
+      try
+      {
+        node.values = machine.choice_values(*choice.choice);
+      }
+      catch(const undecidedt &e)
+      {
+        // The choice is needed by the instruction the state stands at.
+        const framet &f = copy.top();
+        const functiont &fn = program.functions[f.function];
+        throw placed(f.pc < fn.body.size() ? &fn.body[f.pc] : nullptr, e.what());
+      }
     }
     else
     {

@@ -71,6 +71,10 @@ public:
 
   mp_integer max_width = 1 << 16;
 
+  // A symbol as C names it: its base name (`t`, `lookup`), or the
+  // identifier when the table has none.
+  std::string c_name(const irep_idt &id) const;
+
   // The value of `e` in `s`, forced: throws need_choicet when it depends on
   // an undecided choice, and may draw new choices into `s`.
   valuet eval(const exprt &e, statet &s);
@@ -80,6 +84,40 @@ private:
   const namespacet &ns;
   const contextt &context;
   std::size_t type_nesting = 0; // see zero and nondet
+  // The variable whose value nondet draws, for naming its choices (see
+  // drawing_fort).
+  irep_idt drawing_for;
+  bool drawing_element = false;
+
+  // Names the choices drawn while it lives after a variable.
+  class drawing_fort
+  {
+  public:
+    drawing_fort(machinet &m, const irep_idt &variable, bool element = false)
+      : m(m), variable(m.drawing_for), element(m.drawing_element)
+    {
+      m.drawing_for = variable;
+      m.drawing_element = element;
+    }
+    ~drawing_fort()
+    {
+      m.drawing_for = variable;
+      m.drawing_element = element;
+    }
+    drawing_fort(const drawing_fort &) = delete;
+    drawing_fort &operator=(const drawing_fort &) = delete;
+
+  private:
+    machinet &m;
+    irep_idt variable;
+    bool element;
+  };
+
+  // Names the choice after `variable` when it has no C name yet.
+  void name_after(const lazyt &lazy, const irep_idt &variable, statet &s);
+  // How a reason names the value of a choice: "`t'", "an element of `a'",
+  // "the result of `lookup'", or nothing for a temporary of no name.
+  std::string value_name(const choicet &c) const;
   // The types of dynamic objects by number (see dynamic_objectt): the same
   // in every state of one program.
   hash_numbering<typet, irep_hash> dynamic_types;
@@ -142,6 +180,10 @@ private:
   // read the same in that type (all undetermined or all zero).
   void give_type(const objreft &r, const typet &pointer_type, statet &s);
   valuet read(const objreft &r, statet &s, bool copy = false);
+  // The reason for an index out of the bounds of the array `depth` steps
+  // down the path of `r`.
+  std::string out_of_bounds(const objreft &r, std::size_t depth, const mp_integer &index,
+                            const std::optional<mp_integer> &size) const;
   void write(const objreft &r, statet &s, const valuet &v);
   // Carries out the assignment `code` (two operands) in `s`.
   void assign(const exprt &code, statet &s);

@@ -24,6 +24,8 @@ valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
   const irep_idt &id = t.id();
   choicet c;
   c.origin = origin;
+  c.variable = drawing_for;
+  c.element = drawing_element;
   if(id == QUORVEL_ID("bool"))
   {
     c.kind = choicet::kindt::boolean;
@@ -150,9 +152,13 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
   {
     const auto count = value_count(c);
     if(!count || *count > max_width)
-      throw undecidedt("a nondeterministic value is too wide to enumerate" +
-                       (c.origin.empty() ? std::string()
-                                         : ": the result of `" + c.origin.as_string() + "'"));
+    {
+      const std::string name = value_name(c);
+      const std::string subject = name.empty()       ? "a nondeterministic value"
+                                  : name[0] == '`' ? "the value of " + name
+                                                   : name;
+      throw undecidedt(subject + " is too wide to enumerate; limit it with `__ZANTHEK_assume'");
+    }
     const auto intervals = intervals_of(c);
     for(const auto &interval : *intervals)
       for(mp_integer i = interval.first; i <= interval.second; ++i)
@@ -167,6 +173,34 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
     break;
   }
   return values;
+}
+
+std::string machinet::c_name(const irep_idt &id) const
+{
+  const symbolt *symbol;
+  if(!ns.lookup(id, symbol) && !symbol->base_name.empty())
+    return symbol->base_name.as_string();
+  return id.as_string();
+}
+
+std::string machinet::value_name(const choicet &c) const
+{
+  if(!c.origin.empty())
+    return "the result of `" + c_name(c.origin) + "'";
+  if(c.variable.empty())
+    return "";
+  const std::string name = c_name(c.variable);
+  // A '$' marks a temporary of the conversion, which C does not name: the
+  // one that holds a call's result is named after the function.
+  const std::size_t dollar = name.find('$');
+  if(dollar != std::string::npos)
+  {
+    const std::string result = "return_value_";
+    if(name.compare(0, result.size(), result) == 0)
+      return "the result of `" + name.substr(result.size(), dollar - result.size()) + "'";
+    return "";
+  }
+  return (c.element ? "an element of `" : "`") + name + "'";
 }
 
 const valuet &machinet::force(const valuet &v) const

@@ -106,6 +106,7 @@ valuet &machinet::root_slot(const objreft &r, statet &s)
     const symbolt *symbol;
     if(ns.lookup(r.name, symbol))
       throw undecidedt("unknown variable `" + r.name.as_string() + "'");
+    drawing_fort naming(*this, r.name);
     valuet v = nondet(symbol->type, s);
     valuet &slot = s.global_w(r.name);
     slot = std::move(v);
@@ -146,6 +147,20 @@ typet machinet::root_type(const objreft &r, const statet &s)
   return symbol->type;
 }
 
+std::string machinet::out_of_bounds(const objreft &r, std::size_t depth, const mp_integer &index,
+                                    const std::optional<mp_integer> &size) const
+{
+  if(depth == 0 && r.root == objreft::roott::dynamic)
+    return "an access outside a dynamic object";
+  std::string array = "an array";
+  if(r.root == objreft::roott::global || r.root == objreft::roott::local)
+    array = depth == 0 ? "`" + c_name(r.name) + "'" : "an array in `" + c_name(r.name) + "'";
+  else if(depth == 0 && r.root == objreft::roott::literal)
+    array = "a string literal";
+  return "the index " + integer2string(index) + " is out of the bounds of " + array +
+         (size ? " (" + integer2string(*size) + " elements)" : std::string());
+}
+
 valuet machinet::read(const objreft &r, statet &s, bool copy)
 {
   // Walk down the path; an element of a nondeterministic array that nobody
@@ -165,9 +180,7 @@ valuet machinet::read(const objreft &r, statet &s, bool copy)
         throw undecidedt("an index into something that is not an array");
       auto size = array_size(t, ns);
       if(p.index < 0 || (size && p.index >= *size))
-        throw undecidedt(i == 0 && r.root == objreft::roott::dynamic
-                           ? "an access outside a dynamic object"
-                           : "an array index is out of bounds");
+        throw undecidedt(out_of_bounds(r, i, p.index, size));
       const arrayt &a = v->get_array();
       auto it = a.elements.find(p.index);
       type = t.subtype();
@@ -179,6 +192,9 @@ valuet machinet::read(const objreft &r, statet &s, bool copy)
       {
         objreft prefix = r;
         prefix.path.resize(i + 1);
+        const bool named =
+          r.root == objreft::roott::global || r.root == objreft::roott::local;
+        drawing_fort naming(*this, named ? r.name : irep_idt(), true);
         write(prefix, s, nondet(type, s));
         return read(r, s, copy);
       }
@@ -210,7 +226,7 @@ valuet machinet::read(const objreft &r, statet &s, bool copy)
     }
   }
   if(v->is_none() && !copy)
-    throw undecidedt("variable `" + r.name.as_string() + "' has no value");
+    throw undecidedt("variable `" + c_name(r.name) + "' has no value");
   return *v;
 }
 
@@ -304,9 +320,7 @@ void machinet::write(const objreft &r, statet &s, const valuet &v)
     {
       auto size = array_size(follow_type(ns, type_of(parent, s)), ns);
       if(last.index < 0 || (size && last.index >= *size))
-        throw undecidedt(parent.path.empty() && r.root == objreft::roott::dynamic
-                           ? "an access outside a dynamic object"
-                           : "an array index is out of bounds");
+        throw undecidedt(out_of_bounds(r, parent.path.size(), last.index, size));
     }
     valuet &root = root_slot(r, s);
     if(root.is_lazy())

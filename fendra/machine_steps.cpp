@@ -41,8 +41,10 @@ void machinet::declare(const exprt &symbol, statet &s)
 {
   if(symbol.id() != QUORVEL_ID("symbol"))
     throw undecidedt("a declaration of something that is not a variable");
+  const irep_idt &name = symbol.get(QUORVEL_ID("identifier"));
+  drawing_fort naming(*this, name);
   valuet v = nondet(symbol.type(), s);
-  s.top_w().locals[symbol.get(QUORVEL_ID("identifier"))] = v;
+  s.top_w().locals[name] = v;
 }
 
 statet machinet::initial_state()
@@ -128,7 +130,7 @@ void machinet::call(const instructiont &ins, statet &s)
     if(lhs)
     {
       if(follow_type(ns, code.op0().type()).id() == QUORVEL_ID("pointer"))
-        throw undecidedt("the result of `" + name.as_string() +
+        throw undecidedt("the result of `" + c_name(name) +
                          "', a function without a body, is a pointer");
       write(*lhs, s, nondet(type_of(*lhs, s), s, name));
     }
@@ -150,6 +152,7 @@ void machinet::call(const instructiont &ins, statet &s)
       const symbolt *symbol;
       if(ns.lookup(p, symbol))
         throw undecidedt("unknown parameter `" + p.as_string() + "'");
+      drawing_fort naming(*this, p);
       f.locals[p] = nondet(symbol->type, s);
     }
   }
@@ -159,6 +162,9 @@ void machinet::call(const instructiont &ins, statet &s)
 void machinet::assign(const exprt &code, statet &s)
 {
   objreft lhs = eval_lvalue(code.op0(), s);
+  std::optional<drawing_fort> naming;
+  if(lhs.root == objreft::roott::global || lhs.root == objreft::roott::local)
+    naming.emplace(*this, lhs.name, !lhs.path.empty());
   // A variable copied as a whole carries over even the lack of a value: the
   // instrumenters save and restore every variable the rest of a run may
   // write, also one that gets its first value only after the save. Using
@@ -172,6 +178,22 @@ void machinet::assign(const exprt &code, statet &s)
                                    ? type_of(lhs, s)
                                    : code.op0().type());
   write(lhs, s, v);
+  if(naming && lhs.path.empty() && v.is_lazy())
+    name_after(v.get_lazy(), lhs.name, s);
+}
+
+void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s)
+{
+  // A choice drawn into a temporary of the conversion (`t = nondet_int()`
+  // goes through one) takes the name of the variable it is copied to.
+  const choicet &c = *lazy.choice;
+  if(!c.origin.empty() || c.variable == variable ||
+     (!c.variable.empty() && c_name(c.variable).find('$') == std::string::npos))
+    return;
+  choicet named = c;
+  named.variable = variable;
+  named.element = false;
+  s.narrow(lazy.id, named);
 }
 
 step_resultt machinet::step(statet &s, eventst &events)

@@ -32,6 +32,7 @@ programt::programt(const goto_functionst &goto_functions,
       c.type = ins.type;
       c.code = &ins.code;
       c.guard = &ins.guard;
+      c.location = &ins.location;
       for(const auto &t : ins.targets)
       {
         // A target outside the body is the end.
@@ -89,6 +90,14 @@ const typet &follow_type(const namespacet &ns, const typet &type)
     t = &symbol->type;
   }
   return *t;
+}
+
+std::string placed_reason(const instructiont &ins, const std::string &why)
+{
+  if(ins.location == nullptr || ins.location->is_nil())
+    return why;
+  const std::string place = ins.location->as_string();
+  return place.empty() ? why : place + ": " + why;
 }
 
 bool functiont::is_dead(std::size_t pc, const irep_idt &name) const

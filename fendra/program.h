@@ -30,6 +30,8 @@ struct instructiont
   goto_program_instruction_typet type = NO_INSTRUCTION_TYPE;
   const codet *code = nullptr;
   const exprt *guard = nullptr;
+  // Where the instruction comes from (nil when the binary gives no place).
+  const locationt *location = nullptr;
   std::vector<std::size_t> targets; // size of the body = the end
   bool merge_point = false; // where control flow joins, or a function entry
   // The private variables of the function that may be read before they are
@@ -72,6 +74,11 @@ class undecidedt : public std::runtime_error
 public:
   explicit undecidedt(const std::string &why) : std::runtime_error(why) {}
 };
+
+// The reason with the place of the instruction in front of it ("file F
+// line L function G: why"), as the framework writes places; the reason
+// alone when the instruction has no place.
+std::string placed_reason(const instructiont &ins, const std::string &why);
 
 // A read of an array element that the exploration dropped: the dropping
 // was wrong for this program, and the exploration is redone without it.

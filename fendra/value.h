@@ -69,9 +69,13 @@ struct choicet
   using intervalt = std::pair<mp_integer, mp_integer>;
   std::vector<intervalt> ranges;
   std::optional<rationalt> rlower, rupper;  // rationals (closed bounds)
-  // The function whose result the choice is, when it is one: named when
-  // the choice is too wide to enumerate. No part of a state's key.
+  // What the choice is the value of, named when it is too wide to
+  // enumerate: the function whose result it is, when it is one, else the
+  // variable it was drawn for (an element of it with `element`). No part of
+  // a state's key.
   irep_idt origin;
+  irep_idt variable;
+  bool element = false;
 };
 
 // A lazily decided nondeterministic choice: its number, and what it may

@@ -125,7 +125,7 @@ TEST(c_programs, fixed_point_where_the_data_model_selects_it)
     {"int main(void) { double d = 100000.5; short s = (short)d; return s; }",
      "a fixed-point value out of the range of `signedbv' is converted to it"},
     {"double ext(void); int main(void) { double d = ext(); assert(d != 2.5); return 0; }",
-     "a nondeterministic value is too wide to enumerate: the result of `c::ext'"},
+     "the result of `ext' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
   }, "", fixed);
 
   // A literal beyond its format is refused where it is read.
@@ -168,7 +168,7 @@ TEST(c_programs, aggregates_strings_and_pointers_within_an_object)
      "SUCCESSFUL"},
     {"int main(void) { const char *s = \"abc\"; assert(s[1] == 'c'); return 0; }", "FAILED"},
     {"int main(void) { char *s = \"abc\"; s[0] = 'x'; return 0; }", "a string literal is written"},
-    {"int main(void) { const char *s = \"ab\"; return s[3]; }", "an array index is out of bounds"},
+    {"int main(void) { const char *s = \"ab\"; return s[3]; }", "the index 3 is out of the bounds of a string literal (3 elements)"},
     {"int main(void) { int a[5] = {1, 2, 3, 4, 5}; int *p = a; int *q = &a[3];"
      " assert(q - p == 3); assert(p < q); p += 2; assert(*p == 3); int *n = 0;"
      " assert(n == 0); assert(p != n); return 0; }",
@@ -224,18 +224,18 @@ TEST(c_programs, functions_without_a_body_return_any_value_of_their_type)
      " return 0; }",
      "FAILED"},
     {"int main(void) { int x = ext_int(); assert(x != 7); return 0; }",
-     "a nondeterministic value is too wide to enumerate: the result of `c::ext_int'"},
+     "the result of `ext_int' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
     {"int main(void) { struct P p = ext_struct(); assert(p.a != 9 || !p.b); return 0; }",
      "FAILED"},
     {"int main(void) { struct P p = ext_struct(); ext_log(p.a); assert(p.a <= 255); return 0; }",
      "SUCCESSFUL"},
     // Any bit pattern: far too many to explore, unless the value is unused.
     {"int main(void) { double d = ext_double(); assert(d == d); return 0; }",
-     "a nondeterministic value is too wide to enumerate: the result of `c::ext_double'"},
+     "the result of `ext_double' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
     {"int main(void) { double d = ext_double(); d = 1.0; assert(d == 1.0); return 0; }",
      "SUCCESSFUL"},
     {"int main(void) { int *p = ext_pointer(); return 0; }",
-     "the result of `c::ext_pointer', a function without a body, is a pointer"},
+     "the result of `ext_pointer', a function without a body, is a pointer"},
   }, decls);
 }
 
@@ -280,10 +280,10 @@ TEST(c_programs, a_disjunction_limits_a_nondeterministic_value_to_its_cases)
     // What stays too wide, or is no set of cases of one value, is refused.
     {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x < 0 || x > 5); assert(x != 3);"
      " return 0; }",
-     "a nondeterministic value is too wide to enumerate"},
+     "the value of `x' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
     {"int main(void) { int x = nondet_int(), y = nondet_int(); __ZANTHEK_assume(x == 1 || y == 2);"
      " assert(x != 3); return 0; }",
-     "a nondeterministic value is too wide to enumerate"},
+     "the value of `x' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
   }, decls);
 }
 
@@ -361,11 +361,11 @@ TEST(c_programs, a_value_not_yet_written_is_copied_not_used)
      " double d; double e = d; e = 2.0; assert(e > 1.0); return 0; }",
      "SUCCESSFUL"},
     {"int main(void) { int *p; int *q = p; assert(q == 0); return 0; }",
-     "variable `c::program::main::1::q' has no value"},
+     "variable `q' has no value"},
     {"int main(void) { int *p; int *q[2]; q[1] = p; assert(q[1] + 0 == 0); return 0; }",
-     "variable `c::program::main::1::q' has no value"},
+     "variable `q' has no value"},
     {"int main(void) { double d; double e = d + 1.0; return 0; }",
-     "variable `c::program::main::1::d' has no value"},
+     "variable `d' has no value"},
   });
 }
 

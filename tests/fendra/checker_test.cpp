@@ -416,8 +416,8 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
        b.plain_assert(B::relation("notequal", x, b.integer(7, i)));
        b.end_function();
      },
-     1000, "fendra: cannot decide: a nondeterministic value is too wide to "
-           "enumerate"},
+     1000, "fendra: cannot decide: file example.c line 3 function main: the value of `x' is "
+           "too wide to enumerate; limit it with `__ZANTHEK_assume'"},
     {"endless",
      [](B &b) {
        typet i = B::int_type(32);
@@ -428,7 +428,8 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
        b.jump("loop", B::true_expr());
        b.end_function();
      },
-     1000, "fendra: cannot decide: an execution is longer than the step bound"},
+     1000, "fendra: cannot decide: file example.c line 2 function main: an execution is longer "
+           "than the step bound of 1000 steps; if it ends at all, raise the bound with `--bound'"},
     // Floating-point values are never enumerated: one read before it is
     // written has no value.
     {"float read before written",
@@ -442,7 +443,7 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
        b.user_assert(B::relation("ieee_float_equal", x, x));
        b.end_function();
      },
-     1000, "fendra: cannot decide: variable `c::main::1::x' has no value"},
+     1000, "fendra: cannot decide: file example.c line 2 function main: variable `x' has no value"},
   };
   for(const auto &c : cases)
   {
@@ -464,13 +465,13 @@ TEST(checker, malformed_widths_are_refused_with_the_reason)
     const char *reason;
   };
   const caset cases[] = {
-    {nullptr, "fendra: cannot decide: a bit vector type without a width"},
-    {"0", "fendra: cannot decide: a bit vector type of width `0'"},
-    {"-3", "fendra: cannot decide: a bit vector type of width `-3'"},
-    {"8x", "fendra: cannot decide: a bit vector type of width `8x'"},
-    {"1025", "fendra: cannot decide: a bit vector type wider than 1024 bits"},
-    {"4000000000", "fendra: cannot decide: a bit vector type wider than 1024 bits"},
-    {"99999999999999999999999", "fendra: cannot decide: a bit vector type wider than 1024 bits"},
+    {nullptr, "fendra: cannot decide: file example.c line 1 function main: a bit vector type without a width"},
+    {"0", "fendra: cannot decide: file example.c line 1 function main: a bit vector type of width `0'"},
+    {"-3", "fendra: cannot decide: file example.c line 1 function main: a bit vector type of width `-3'"},
+    {"8x", "fendra: cannot decide: file example.c line 1 function main: a bit vector type of width `8x'"},
+    {"1025", "fendra: cannot decide: file example.c line 1 function main: a bit vector type wider than 1024 bits"},
+    {"4000000000", "fendra: cannot decide: file example.c line 1 function main: a bit vector type wider than 1024 bits"},
+    {"99999999999999999999999", "fendra: cannot decide: file example.c line 1 function main: a bit vector type wider than 1024 bits"},
   };
   for(const auto &c : cases)
     for(bool declared : {true, false})
@@ -510,7 +511,7 @@ TEST(checker, malformed_programs_end_undecided_with_a_reason)
        b.decl(b.local("main", "x", named));
        b.end_function();
      },
-     "fendra: cannot decide: unknown type `v'"},
+     "fendra: cannot decide: file example.c line 1 function main: unknown type `v'"},
     {"a type that contains itself",
      [](B &b) {
        typet named("symbol");
@@ -530,7 +531,7 @@ TEST(checker, malformed_programs_end_undecided_with_a_reason)
        b.decl(b.local("main", "x", named));
        b.end_function();
      },
-     "fendra: cannot decide: a type nested too deeply, or containing itself"},
+     "fendra: cannot decide: file example.c line 1 function main: a type nested too deeply, or containing itself"},
     {"a bit operator without operands",
      [](B &b) {
        const auto x = b.global("x", B::int_type(8));
@@ -538,7 +539,7 @@ TEST(checker, malformed_programs_end_undecided_with_a_reason)
        b.assign(x, exprt("bitnot", B::int_type(8)));
        b.end_function();
      },
-     "fendra: cannot decide: a bit operator without operands"},
+     "fendra: cannot decide: file example.c line 1 function main: a bit operator without operands"},
     {"a member that the variable's type does not have",
      [](B &b) {
        typet one("struct");
@@ -557,7 +558,7 @@ TEST(checker, malformed_programs_end_undecided_with_a_reason)
        b.assign(member, b.integer(1, B::int_type(8)));
        b.end_function();
      },
-     "fendra: cannot decide: a member of something that is not a struct"},
+     "fendra: cannot decide: file example.c line 1 function main: a member of something that is not a struct"},
   };
   for(const auto &c : cases)
   {

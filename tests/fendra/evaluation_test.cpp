@@ -515,8 +515,10 @@ TEST(evaluation, array_and_struct_writes_read_back_as_in_c)
   }
   for(long i = 0; i < 5; i++)
     EXPECT_EQ(integer_of(ev, element(member(h, "row", row), i)), host_row[i]) << i;
-  EXPECT_EQ(ev.refusal(element(member(h, "row", row), 5)), "an array index is out of bounds");
-  EXPECT_EQ(ev.refusal(element(member(h, "row", row), -1)), "an array index is out of bounds");
+  EXPECT_EQ(ev.refusal(element(member(h, "row", row), 5)),
+            "the index 5 is out of the bounds of an array in `h' (5 elements)");
+  EXPECT_EQ(ev.refusal(element(member(h, "row", row), -1)),
+            "the index -1 is out of the bounds of an array in `h' (5 elements)");
 }
 
 // Array and struct values that are not variables: literals, "array_of" and

@@ -123,7 +123,9 @@ TEST(pointer_programs, a_declared_pointer_is_undecided_only_when_read_before_wri
       else
       {
         EXPECT_EQ(r.status, 2) << what << '\n' << r.text;
-        EXPECT_NE(r.text.find("fendra: cannot decide: variable `c::main::1::"), std::string::npos)
+        EXPECT_NE(r.text.find("fendra: cannot decide: file example.c line "), std::string::npos)
+          << what << '\n' << r.text;
+        EXPECT_NE(r.text.find(" function main: variable `"), std::string::npos)
           << what << '\n' << r.text;
         EXPECT_NE(r.text.find("' has no value"), std::string::npos) << what << '\n' << r.text;
       }
