@@ -92,7 +92,9 @@ run_seed()
     elif grep -qx "VERIFICATION \(SUCCESSFUL\|FAILED\)" $kind.check; then
       grep -qx "$expected" $kind.check || verdicts="the $kind assertion got $(grep -m1 -x 'VERIFICATION.*' $kind.check)"
     else
-      reasons=$(grep -v '^$' $kind.check | tail -n1)
+      # Without the place, so that alike reasons group in the summary.
+      reasons=$(grep -v '^$' $kind.check | tail -n1 |
+        sed 's/^fendra: cannot decide: file [^:]*: /fendra: cannot decide: /')
     fi
   done
   if [ -n "$verdicts" ]; then printf '%s\twrong\t%s\n' "$seed" "$verdicts"
