@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fendra
@@ -66,15 +67,19 @@ resultt combine(const segmentt &seg, const resultt &r)
   out.violation = seg.violation || r.violation;
   out.absolute = seg.absolute;
   maximise(out.absolute, r.absolute);
+  out.relative = seg.relative;
+  out.returns = r.returns;
   if(!seg.reset)
   {
-    out.relative = seg.relative;
     maximise(out.relative, plus(r.relative, seg.delta));
+    out.returned = plus(r.returned, seg.delta);
   }
   else
   {
-    out.relative = seg.relative;
     maximise(out.absolute, plus(r.relative, seg.current));
+    // A return after a reset adds no mass of its own to the caller's.
+    if(r.returns != 0)
+      out.returns = mixed_returns;
   }
   return out;
 }
@@ -84,6 +89,11 @@ void merge(resultt &into, const resultt &r)
   maximise(into.relative, r.relative);
   maximise(into.absolute, r.absolute);
   into.violation = into.violation || r.violation;
+  maximise(into.returned, r.returned);
+  if(into.returns == 0)
+    into.returns = r.returns;
+  else if(r.returns != 0 && r.returns != into.returns)
+    into.returns = mixed_returns;
 }
 
 bool operator<(const extendedt &x, const extendedt &y)
@@ -273,7 +283,11 @@ private:
         return x.violation < y.violation;
       if(x.relative < y.relative || y.relative < x.relative)
         return x.relative < y.relative;
-      return x.absolute < y.absolute;
+      if(x.absolute < y.absolute || y.absolute < x.absolute)
+        return x.absolute < y.absolute;
+      if(x.returns != y.returns)
+        return x.returns < y.returns;
+      return x.returned < y.returned;
     }
   };
   std::map<resultt, std::uint32_t, result_less> result_ids;
@@ -299,7 +313,8 @@ enum class stopt
 {
   merge_point,
   branch,
-  finished
+  finished,
+  returned // the call that the search is confined to returned
 };
 
 struct nodet
@@ -329,18 +344,41 @@ struct nodet
 
 namespace
 {
+// What the searches of one exploration share: the results of states (of
+// the whole state, and of the part a call reaches) and the numbers of parts.
+struct tablest
+{
+  state_tablet memo;
+  part_tablet parts;
+  // The calls being searched, by their keys.
+  std::unordered_set<std::string> in_progress;
+  // Per function: how often a search of a call of it gave an effect to
+  // reuse, and how often not. A function whose calls never do is no
+  // longer searched apart: each failed search is work done twice.
+  std::vector<std::pair<std::size_t, std::size_t>> reuses;
+};
+
 // One exploration: the stack of nodes from the initial state to the current
 // one, the remembered results, and the steps that move between them.
 class searcht
 {
 public:
+  // A search of the whole program (`base` 0), or of one call whose frame
+  // is at `base` and which reaches the variables `imports` below it.
   searcht(machinet &machine, const programt &program, const limitst &limits,
-          progresst *progress)
+          progresst *progress, tablest &tables, std::size_t base = 0,
+          const std::vector<irep_idt> *imports = nullptr, std::size_t nesting = 0)
     : machine(machine),
       program(program),
       limits(limits),
       progress(progress),
       tracked(!program.mass_symbol.empty()),
+      memo(tables.memo),
+      parts(tables.parts),
+      tables(tables),
+      base(base),
+      imports(imports),
+      nesting(nesting),
       dead([this](const framet &f, const irep_idt &name) {
         return this->program.functions[f.function].is_dead(f.pc, name);
       })
@@ -357,11 +395,19 @@ private:
   const bool tracked; // the mass is tracked apart from the state
 
   outcomet outcome;
-  state_tablet memo;
+  state_tablet &memo;
   std::unordered_map<std::string, std::size_t> on_path;
   std::vector<nodet> stack;
-  part_tablet parts;
+  part_tablet &parts;
+  tablest &tables;
+  const std::size_t base;
+  const std::vector<irep_idt> *const imports;
+  const std::size_t nesting; // searches of calls this one is inside
   const statet::deadt dead;
+
+  std::string key_of(const statet &s, bool *local_pointers = nullptr);
+  resultt returned_result(statet s);
+  bool summarise(nodet &node);
 
   void incomplete(const std::string &why);
   void drop_stale(statet &s) const;
@@ -445,6 +491,7 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
     executed++;
     steps++;
     seg.apply(events);
+    const bool returned = base > 0 && s.depth() == base;
     if(events.check)
     {
       if(tracked)
@@ -457,14 +504,55 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
       else
         maximise(seg.absolute, *events.check);
     }
+    if(returned)
+      return stopt::returned;
     if(r == step_resultt::finished || r == step_resultt::blocked)
       return stopt::finished;
   }
 }
 
+// The key of `s` in this search: of the whole state, or of what the call
+// reaches.
+std::string searcht::key_of(const statet &s, bool *local_pointers)
+{
+  if(base == 0)
+    return s.key(program.mass_symbol, dead, parts);
+  statet::viewt view;
+  view.base = base;
+  view.imports = imports;
+  std::string key = s.key(program.mass_symbol, dead, parts, &view);
+  if(local_pointers)
+    *local_pointers = view.local_pointers;
+  return key;
+}
+
+// A run that returned from the call with the state `s`: what it left of
+// what the call reaches is numbered; a pointer into the frames makes it
+// unlike any other.
+resultt searcht::returned_result(statet s)
+{
+  if(limits.drop_stale_elements)
+    drop_stale(s);
+  resultt r;
+  r.returned = rationalt();
+  bool local_pointers = false;
+  const std::string left = key_of(s, &local_pointers);
+  r.returns = local_pointers || s.changed_old ? mixed_returns : parts.intern(left);
+  return r;
+}
+
 void searcht::push(statet s, const segmentt &entered, std::size_t steps,
                    const rationalt &path_delta, std::size_t resets)
 {
+  if(s.changed_old && !stack.empty())
+  {
+    // In the search of a call, a run that decided a choice drawn before
+    // the call: the call's effect is not summed up, so nothing of it is.
+    resultt r;
+    r.returns = mixed_returns;
+    deliver(r, entered, stack.size());
+    return;
+  }
   nodet n;
   n.state = std::move(s);
   n.entered_by = entered;
@@ -521,7 +609,7 @@ bool searcht::enter()
   {
     if(limits.drop_stale_elements)
       drop_stale(node.state);
-    node.key = node.state.key(program.mass_symbol, dead, parts);
+    node.key = key_of(node.state);
   }
   const resultt *m = node.memoised ? memo.find(node.key) : nullptr;
   if(m)
@@ -552,7 +640,83 @@ bool searcht::enter()
   }
   if(node.memoised)
     on_path.emplace(node.key, index);
-  execute(node);
+  if(!summarise(node))
+    execute(node);
+  return true;
+}
+
+// At the entry of a call: searches the call on its own, or reuses that
+// search, and where the call leaves what it reaches as it found it, makes
+// the node's result what the call saw and its one successor the caller
+// after the return. False where the call is explored here instead.
+bool searcht::summarise(nodet &node)
+{
+  const statet &s = node.state;
+  const std::size_t callee = s.depth() - 1;
+  if(!limits.summarise_calls || !tracked || !node.memoised || s.top().pc != 0 ||
+     callee <= base || nesting >= 200 || s.top().return_to)
+    return false;
+  const auto &reached = program.frame_names[s.top().function];
+  if(!reached)
+    return false;
+  auto &tally = tables.reuses[s.top().function];
+  if(tally.first == 0 && tally.second >= 4)
+    return false;
+  searcht call(machine, program, limits, progress, tables, callee, &*reached, nesting + 1);
+  // Every choice drawn before the call is old in its search: a run that
+  // decides one may change what the frames below hold, and counts as one
+  // that leaves something changed.
+  statet root = s;
+  root.old_choices = root.next_choice;
+  root.changed_old = false;
+  bool local_pointers = false;
+  const std::string key = call.key_of(root, &local_pointers);
+  if(local_pointers)
+    return false;
+  // What the call reaches as the caller has it, to compare with what the
+  // runs that return leave.
+  statet before = root;
+  before.pop();
+  const resultt found = call.returned_result(before);
+  if(found.returns == mixed_returns)
+    return false;
+  resultt r;
+  if(const resultt *m = memo.find(key))
+    r = *m;
+  else
+  {
+    // A call that reaches its own state again before it returns is
+    // explored where it is made.
+    if(!tables.in_progress.insert(key).second)
+      return false;
+    outcomet o = call.run(std::move(root));
+    tables.in_progress.erase(key);
+    if(!o.complete)
+      incomplete(o.reason);
+    r = o.result;
+  }
+  if(r.returns != 0 && r.returns != found.returns)
+  {
+    tally.second++;
+    return false;
+  }
+  tally.first++;
+  resultt seen;
+  seen.relative = r.relative;
+  seen.absolute = r.absolute;
+  seen.violation = r.violation;
+  merge(node.acc, seen);
+  node.branching = true; // no children unless a run returns
+  if(r.returned)
+  {
+    statet after = std::move(node.state);
+    after.pop();
+    node.branching = false;
+    node.successor = std::move(after);
+    node.successor_segment = segmentt();
+    node.successor_segment.delta = *r.returned;
+    node.successor_stop = stopt::merge_point;
+  }
   return true;
 }
 
@@ -629,6 +793,11 @@ bool searcht::next_child()
     merge(node.acc, combine(seg, resultt()));
     return true;
   }
+  if(node.successor_stop == stopt::returned)
+  {
+    merge(node.acc, combine(seg, returned_result(node.successor)));
+    return true;
+  }
   rationalt delta = node.path_delta;
   std::size_t resets = node.resets;
   if(seg.reset)
@@ -684,13 +853,17 @@ outcomet explorert::run(statet initial)
 {
   try
   {
-    return searcht(machine, program, limits, progress).run(initial);
+    tablest tables;
+    tables.reuses.resize(program.functions.size());
+    return searcht(machine, program, limits, progress, tables).run(initial);
   }
   catch(const dropped_readt &)
   {
     limitst keep_all = limits;
     keep_all.drop_stale_elements = false;
-    return searcht(machine, program, keep_all, progress).run(std::move(initial));
+    tablest tables;
+    tables.reuses.resize(program.functions.size());
+    return searcht(machine, program, keep_all, progress, tables).run(std::move(initial));
   }
 }
 }

@@ -26,6 +26,22 @@
 // makes the exploration incomplete), so the node delivers an empty result
 // and its "low link" is the stack index of that ancestor.
 //
+// Calls: when the mass is tracked apart, a call is searched on its own,
+// from the part of the state it can reach (its frame and those above, the
+// globals, the dynamic objects, and the variables of the frames below that
+// the code it may run names), up to its return. Its result is remembered
+// by that part alone. Where every run that returns leaves that part as it
+// found it (the mass aside), the call is a step that adds the largest mass
+// any of them adds, and what the runs inside saw of the bound assertion
+// counts as seen from the caller: exact, since what follows the return is
+// the same for all of them. The caller's frames never differ in what the
+// call reads, so executions that differ only below it (the paths that led
+// there) share one search of it. A call that leaves something changed, that
+// may reach a variable through a pointer into the frames, that can call
+// through a pointer, whose frames below hold undecided choices, or whose
+// result goes into a variable is explored where it is made, as it always
+// was.
+//
 // Invariant behind the low link: the low link of a node on the stack is the
 // smallest stack index of an ancestor that some execution below the node
 // returned to, or the node's own index when there is none. A node whose low
@@ -55,7 +71,15 @@ struct resultt
   extendedt relative; // A
   extendedt absolute; // B
   bool violation = false;
+  // In the search of one call (see below): the largest mass that runs
+  // returning from the call add, and the number of what they leave behind
+  // of what the call can reach (0: no run returns; `mixed_returns`: runs
+  // leave different things, or set the mass on the way).
+  extendedt returned;
+  std::uint32_t returns = 0;
 };
+
+constexpr std::uint32_t mixed_returns = UINT32_MAX;
 
 struct limitst
 {
@@ -68,6 +92,10 @@ struct limitst
   // Drop the stale elements of indexed arrays at merge points (see
   // programt::indexed_arrays); off, states differing there stay apart.
   bool drop_stale_elements = true;
+  // Explore a call once for every state it can reach, and reuse its effect
+  // where it leaves that state as it found it; off, every call is
+  // explored where it is made.
+  bool summarise_calls = true;
 };
 
 struct outcomet

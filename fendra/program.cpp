@@ -74,6 +74,7 @@ programt::programt(const goto_functionst &goto_functions,
   analyse_liveness(ns);
   analyse_indexed_arrays(ns);
   find_reachable(ns);
+  find_frame_names(ns);
 }
 
 const typet &follow_type(const namespacet &ns, const typet &type)
@@ -573,6 +574,70 @@ void programt::analyse_indexed_arrays(const namespacet &ns)
         if(fn.body[i].merge_point && !live[i])
           fn.body[i].dead_elements.push_back(k);
     }
+  }
+}
+
+void programt::find_frame_names(const namespacet &ns)
+{
+  // The names each function's own code mentions, and whom it calls.
+  std::vector<std::set<unsigned>> own(functions.size());
+  std::vector<std::vector<std::size_t>> callees(functions.size());
+  std::vector<bool> indirect(functions.size(), false);
+  for(std::size_t f = 0; f < functions.size(); f++)
+  {
+    std::set<unsigned> found, taken;
+    for(const auto &ins : functions[f].body)
+    {
+      collect_symbols(*ins.code, found, taken);
+      collect_symbols(*ins.guard, found, taken);
+      if(ins.type != FUNCTION_CALL)
+        continue;
+      const exprt &code = static_cast<const exprt &>(*ins.code);
+      if(code.operands().size() < 2 || code.op1().id() != QUORVEL_ID("symbol"))
+      {
+        indirect[f] = true;
+        continue;
+      }
+      if(auto callee = find_function(code.op1().get(QUORVEL_ID("identifier"))))
+        callees[f].push_back(*callee);
+    }
+    for(unsigned n : found)
+    {
+      const symbolt *symbol;
+      const irep_idt name(get_string_container().get_string(n));
+      if(function_index.count(n) ||
+         (!ns.lookup(name, symbol) && symbol->static_lifetime))
+        continue;
+      own[f].insert(n);
+    }
+  }
+  frame_names.assign(functions.size(), std::nullopt);
+  for(std::size_t f = 0; f < functions.size(); f++)
+  {
+    std::set<unsigned> names;
+    std::vector<bool> seen(functions.size(), false);
+    std::vector<std::size_t> todo{f};
+    seen[f] = true;
+    bool through_pointer = false;
+    while(!todo.empty())
+    {
+      const std::size_t g = todo.back();
+      todo.pop_back();
+      through_pointer = through_pointer || indirect[g];
+      names.insert(own[g].begin(), own[g].end());
+      for(std::size_t h : callees[g])
+        if(!seen[h])
+        {
+          seen[h] = true;
+          todo.push_back(h);
+        }
+    }
+    if(through_pointer)
+      continue;
+    std::vector<irep_idt> sorted;
+    for(unsigned n : names)
+      sorted.push_back(irep_idt(get_string_container().get_string(n)));
+    frame_names[f] = std::move(sorted);
   }
 }
 }

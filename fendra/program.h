@@ -131,6 +131,13 @@ public:
   // mention (sorted). Other globals are no part of any state.
   std::vector<unsigned> reachable;
 
+  // Per function: the variables other than globals that its code, or the
+  // code of any function it may call, names (sorted by their numbers). A
+  // name is looked up from the top frame down, so these are all a call of
+  // the function can reach in the frames below its own. Absent for a
+  // function that may call through a pointer.
+  std::vector<std::optional<std::vector<irep_idt>>> frame_names;
+
   std::optional<std::size_t> find_function(const irep_idt &id) const
   {
     auto it = function_index.find(id.get_no());
@@ -145,6 +152,7 @@ private:
   void analyse_mass(const namespacet &ns);
   void analyse_indexed_arrays(const namespacet &ns);
   void find_reachable(const namespacet &ns);
+  void find_frame_names(const namespacet &ns);
 };
 }
 

@@ -90,19 +90,23 @@ valuet &statet::global_w(const irep_idt &name)
   return values.emplace(it, name, valuet())->second;
 }
 
+const lazy_spant &statet::frame_span(const framet &f) const
+{
+  return cached_span(f.lazies, [&](auto &&add) {
+    add(f.return_value);
+    for(const auto &l : f.locals)
+      add(l.second);
+  });
+}
+
 void statet::decide(std::uint32_t id, const valuet &v)
 {
+  changed_old = changed_old || id < old_choices;
   // Only the frames, chunks and objects that hold the choice are copied;
   // their spans tell most of the others apart without a walk.
   for(std::size_t i = 0; i < frames.size(); i++)
   {
-    const framet &f = *frames[i];
-    const lazy_spant &span = cached_span(f.lazies, [&](auto &&add) {
-      add(f.return_value);
-      for(const auto &l : f.locals)
-        add(l.second);
-    });
-    if(!span.covers(id))
+    if(!frame_span(*frames[i]).covers(id))
       continue;
     framet &w = frame_w(i);
     for(auto &l : w.locals)
@@ -170,6 +174,7 @@ public:
 
   std::string out;
   key_tablet &table;
+  bool local = false; // a pointer to a local variable was written
 
   // Aggregates with at least this many written elements or members are
   // parts of their own: an unchanged one, shared between states, is written
@@ -267,6 +272,7 @@ public:
 
   void pointer(const objreft &p)
   {
+    local = local || p.root == objreft::roott::local;
     out.push_back(static_cast<char>(p.root));
     number(p.frame);
     number(p.name.get_no());
@@ -335,7 +341,9 @@ public:
       cache.id = table.intern(inner.out);
       cache.table = table.serial;
       cache.choices = std::move(inner.met);
+      cache.local = inner.local;
     }
+    local = local || cache.local;
     out.push_back('P');
     number(cache.id);
     numbered_choices(cache.choices, met);
@@ -388,17 +396,22 @@ public:
 };
 }
 
-std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &table) const
+std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &table,
+                        viewt *view) const
 {
   // A part is written as its number, with its choices numbered in its own
   // order and followed by the numbers those choices have in the whole
   // state.
   key_writert w(table);
   std::vector<std::uint32_t> met;
+  bool local = false;
   auto part = [&](const key_cachet &cache) {
     w.number(cache.id);
     w.numbered_choices(cache.choices, met);
+    local = local || cache.local;
   };
+  const std::size_t base = view ? std::min(view->base, frames.size()) : 0;
+  w.out.push_back(view ? 'S' : 'T');
   // Gives the part its number from the bytes written since `start`.
   auto number = [&](key_cachet &c, std::size_t start) {
     std::string bytes = w.out.substr(start);
@@ -406,13 +419,16 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     c.id = table.intern(bytes);
     c.table = table.serial;
     c.choices = std::move(w.met);
+    c.local = w.local;
     w.met.clear();
+    w.local = false;
   };
   // A frame's own key: its number in `table`.
   auto frame_key = [&](const framet &f) {
     if(f.key.id != 0 && f.key.table == table.serial)
       return;
     w.met.clear();
+    w.local = false;
     std::size_t start = w.out.size();
     w.out.push_back('F');
     w.number(f.function);
@@ -442,10 +458,11 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   // (at least one, at most a block), which change at almost every step,
   // are written as themselves. A block that holds choices is numbered
   // afresh in every key (its number in the table depends on how they fall).
-  w.number(frames.size());
-  const std::size_t blocked = frames.empty() ? 0 : (frames.size() - 1) / stack_block * stack_block;
+  w.number(frames.size() - base);
+  const std::size_t blocked =
+    base + (frames.size() == base ? 0 : (frames.size() - base - 1) / stack_block * stack_block);
   key_cachet below; // the blocks so far; none below the bottom
-  for(std::size_t end = stack_block; end <= blocked; end += stack_block)
+  for(std::size_t end = base + stack_block; end <= blocked; end += stack_block)
   {
     std::array<std::uint32_t, stack_block> own;
     for(std::size_t i = end - stack_block; i < end; i++)
@@ -474,6 +491,9 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     next.id = table.intern(inner.out);
     next.table = table.serial;
     next.choices = std::move(inner.met);
+    next.local = below.local;
+    for(std::size_t i = end - stack_block; i < end; i++)
+      next.local = next.local || frames[i]->key.local;
     level = key_cachet();
     if(next.choices.empty())
     {
@@ -489,6 +509,30 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     frame_key(*frames[i]);
     part(frames[i]->key);
   }
+  if(view && view->imports)
+  {
+    // The variables a call reaches below its frames, numbered afresh.
+    w.met.clear();
+    w.local = false;
+    const std::size_t start = w.out.size();
+    w.out.push_back('I');
+    for(const irep_idt &name : *view->imports)
+      for(std::size_t i = base; i-- > 0;)
+      {
+        auto l = frames[i]->locals.find(name);
+        if(l == frames[i]->locals.end())
+          continue;
+        if(!dead(*frames[i], name))
+        {
+          w.number(name.get_no());
+          w.value(l->second);
+        }
+        break;
+      }
+    key_cachet imported;
+    number(imported, start);
+    part(imported);
+  }
   for(const auto &chunk : globals_->chunks)
   {
     if(!chunk)
@@ -499,6 +543,7 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     if(chunk->key.id == 0 || chunk->key.table != table.serial)
     {
       w.met.clear();
+      w.local = false;
       std::size_t start = w.out.size();
       w.out.push_back('G');
       for(const auto &g : chunk->values)
@@ -518,6 +563,7 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     if(object->key.id == 0 || object->key.table != table.serial)
     {
       w.met.clear();
+      w.local = false;
       std::size_t start = w.out.size();
       w.out.push_back('D');
       w.number(object->type);
@@ -526,6 +572,19 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
       number(object->key, start);
     }
     part(object->key);
+  }
+  if(view)
+  {
+    // Which choices are old, in the order the key met them.
+    for(std::uint32_t id : met)
+      w.out.push_back(id < old_choices ? 'o' : 'n');
+    // Frame numbers in pointers count from the bottom of the stack.
+    view->local_pointers = local;
+    if(local && base > 0)
+    {
+      w.out.push_back('L');
+      w.number(base);
+    }
   }
   return std::move(w.out);
 }

@@ -142,6 +142,13 @@ public:
 
   std::uint32_t next_choice = 0;
 
+  // The choices numbered below `old_choices` are old: a key with a view
+  // tells them from the others, and deciding or narrowing one of them sets
+  // `changed_old` (a call that does so may change what its caller's frames
+  // hold).
+  std::uint32_t old_choices = 0;
+  bool changed_old = false;
+
   // A fresh undecided choice.
   valuet draw(const choicet &c)
   {
@@ -175,7 +182,20 @@ public:
   // the bottom, so it costs a few numbers however deep. `skip` must be the same
   // for every key made with `table`.
   using deadt = std::function<bool(const framet &, const irep_idt &)>;
-  std::string key(const irep_idt &skip, const deadt &dead, key_tablet &table) const;
+  // With `view`, the key covers only what a call can reach: the frames from
+  // `view->base` up, the globals and the dynamic objects, and from the
+  // frames below only the topmost variable of each name in `imports`.
+  // Such a key never equals a key of the whole state.
+  struct viewt
+  {
+    std::size_t base = 0;
+    const std::vector<irep_idt> *imports = nullptr;
+    // Set by the key: whether a value it covers points to a local variable.
+    bool local_pointers = false;
+  };
+  std::string key(const irep_idt &skip, const deadt &dead, key_tablet &table,
+                  viewt *view = nullptr) const;
+
 
 private:
   struct layoutt
@@ -193,6 +213,7 @@ private:
   std::vector<std::shared_ptr<dynamic_objectt>> heap;
 
   std::size_t chunk_of(const irep_idt &name) const;
+  const lazy_spant &frame_span(const framet &f) const;
   global_chunkt &chunk_w(std::size_t c);
 };
 }

@@ -143,6 +143,7 @@ struct key_cachet
   std::uint32_t id = 0; // 0: none
   std::uint64_t table = 0;
   std::vector<std::uint32_t> choices;
+  bool local = false; // a value in the part points to a local variable
 };
 
 // The least and the greatest number of the undecided choices inside a value

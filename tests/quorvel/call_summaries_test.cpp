@@ -1,0 +1,220 @@
+// The checker searches each call of an instrumented program once for every
+// state the call can reach and reuses its effect where the call leaves that
+// state as it found it. Whatever the call reads or writes, the verdict and
+// the mass must be those of exploring every call where it is made.
+#include "func_dfs_test_util.h"
+#include "instrumenter_run_test_util.h"
+
+#include <fendra/checker.h>
+#include <quorvel/instrumenter_choice.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+using namespace quorvel_test;
+using b = program_buildert;
+
+struct reportt
+{
+  std::string answer; // the report without the count of states
+  std::size_t states = 0;
+};
+
+reportt check(const contextt &context, const goto_functionst &functions, bool summarise)
+{
+  fendra::limitst limits;
+  limits.max_steps = 200000;
+  limits.summarise_calls = summarise;
+  std::ostringstream out;
+  const int status = fendra::check_program(context, functions, limits, out);
+  std::istringstream lines(out.str());
+  reportt r;
+  r.answer = "status " + std::to_string(status) + "\n";
+  const std::string explored = "fendra: explored ";
+  for(std::string line; std::getline(lines, line);)
+    if(line.rfind(explored, 0) == 0)
+      r.states = std::stoul(line.substr(explored.size()));
+    else
+      r.answer += line + "\n";
+  return r;
+}
+
+// g = uniform(0, 3); c = coin(1/2); assert(!(c && g >= 2)): the
+// continuation of the coin reads g, written before the choice. 1/4.
+void reads_earlier_global(program_buildert &pb)
+{
+  typet i = b::int_type();
+  auto g = pb.global("g", i, pb.integer(0, i));
+  pb.begin_function("main");
+  auto c = pb.local("main", "c", b::bool_type());
+  pb.decl(c);
+  pb.uniform(g, 0, 3);
+  pb.coin(c, rationalt(1, 2));
+  pb.user_assert(b::negation(b::relation("and", c, b::relation(">=", g, pb.integer(2, i)))));
+  pb.end_function();
+}
+
+// Three coins, each adding its outcome to the global n, which no
+// continuation sets back (with --no-restore not even the enumeration):
+// two heads or more fail. 1/2.
+void writes_global(program_buildert &pb)
+{
+  typet i = b::int_type();
+  auto n = pb.global("n", i, pb.integer(0, i));
+  pb.begin_function("main");
+  for(int k = 0; k < 3; k++)
+  {
+    auto c = pb.local("main", "c" + std::to_string(k), b::bool_type());
+    pb.decl(c);
+    pb.coin(c, rationalt(1, 2));
+    pb.assign(n, b::binary("+", n, b::conditional(c, pb.integer(1, i), pb.integer(0, i)), i));
+  }
+  pb.user_assert(b::relation("<", n, pb.integer(2, i)));
+  pb.end_function();
+}
+
+// c1 = coin(1/2); the adversary, having seen c1, picks which coin follows:
+// c2 = n ? coin(1/3) : coin(2/3); assert(!(c1 && c2)). 1/3.
+void adversary_inside(program_buildert &pb)
+{
+  pb.begin_function("main");
+  auto c1 = pb.local("main", "c1", b::bool_type());
+  auto c2 = pb.local("main", "c2", b::bool_type());
+  auto n = pb.local("main", "n", b::bool_type());
+  pb.decl(c1);
+  pb.decl(c2);
+  pb.decl(n);
+  pb.coin(c1, rationalt(1, 2));
+  pb.nondet(n);
+  pb.jump("other", b::negation(n));
+  pb.coin(c2, rationalt(1, 3));
+  pb.jump("done", b::true_expr());
+  pb.label("other");
+  pb.coin(c2, rationalt(2, 3));
+  pb.label("done");
+  pb.user_assert(b::negation(b::relation("and", c1, c2)));
+  pb.end_function();
+}
+
+// A walk from 0 by coin steps of +1 or -1 (heads with 2/3), at most eight
+// of them, that the adversary may stop at any step: the coin's
+// continuation meets the coin again, so the per-choice functions recurse.
+// Reaching 3 fails: at most 2/3 ^ 3 + 3 * 2/3 ^ 4 * 1/3 + ... (exact from
+// the full exploration).
+void recursive_walk(program_buildert &pb)
+{
+  typet i = b::int_type();
+  pb.begin_function("main");
+  auto x = pb.local("main", "x", i);
+  auto k = pb.local("main", "k", i);
+  auto c = pb.local("main", "c", b::bool_type());
+  auto stop = pb.local("main", "stop", b::bool_type());
+  pb.decl(x, pb.integer(0, i));
+  pb.decl(k, pb.integer(0, i));
+  pb.decl(c);
+  pb.decl(stop);
+  pb.label("head");
+  pb.jump("done", b::relation(">=", k, pb.integer(8, i)));
+  pb.jump("done", b::relation(">=", x, pb.integer(3, i)));
+  pb.nondet(stop);
+  pb.jump("done", stop);
+  pb.coin(c, rationalt(2, 3));
+  pb.assign(x, b::binary("+", x, b::conditional(c, pb.integer(1, i), pb.integer(-1, i)), i));
+  pb.assign(k, b::binary("+", k, pb.integer(1, i), i));
+  pb.jump("head", b::true_expr());
+  pb.label("done");
+  pb.user_assert(b::relation("<", x, pb.integer(3, i)));
+  pb.end_function();
+}
+
+struct summary_caset
+{
+  std::string name;
+  void (*build)(program_buildert &);
+  std::vector<std::string> options;
+  std::string mass; // empty: whatever the full exploration finds
+};
+
+TEST(call_summaries, give_the_mass_of_full_exploration)
+{
+  use_printer();
+  const std::vector<summary_caset> cases{
+    {"reads a global written before the choice", reads_earlier_global, {}, "1/4"},
+    {"reads a global, indexed copies", reads_earlier_global, {"--use-arrays"}, "1/4"},
+    {"writes a global", writes_global, {}, "1/2"},
+    {"writes a global it does not restore", writes_global, {"--no-restore"}, ""},
+    {"writes a global, indexed copies", writes_global, {"--use-arrays"}, "1/2"},
+    {"an adversary's choice inside", adversary_inside, {}, "1/3"},
+    {"an adversary's choice inside, no skipping", adversary_inside, {"--no-skip"}, "1/3"},
+    {"recursion of the per-choice functions", recursive_walk, {}, ""},
+    {"recursion, indexed copies", recursive_walk, {"--use-arrays"}, ""},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    loadedt loaded(c.build);
+    std::vector<std::string> options = c.options;
+    options.push_back("--instrumenter");
+    options.push_back("dfs-functions");
+    const cmdlinet cmdline = command_line(options);
+    collecting_handlert handler;
+    auto instrumenter =
+      make_instrumenter("dfs-functions", cmdline, loaded.context, handler, loaded.functions);
+    // A bound the mass never reaches, so that the whole search is made.
+    rationalt bound(2);
+    testing::internal::CaptureStdout();
+    const bool failed = instrumenter->instrument(bound);
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(failed);
+    const reportt full = check(loaded.context, loaded.functions, false);
+    const reportt summed = check(loaded.context, loaded.functions, true);
+    EXPECT_EQ(summed.answer, full.answer);
+    if(!c.mass.empty())
+    {
+      EXPECT_EQ(full.answer,
+                "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+    }
+  }
+}
+
+// Sixteen fair coins counted in a loop: every path is a run of its own, but
+// only the count matters, so each call of the enumeration is searched once
+// per count and depth.
+TEST(call_summaries, counted_coins_take_few_states)
+{
+  use_printer();
+  program_buildert pb;
+  typet i = b::int_type();
+  pb.begin_function("main");
+  auto n = pb.local("main", "n", i);
+  auto k = pb.local("main", "k", i);
+  auto c = pb.local("main", "c", b::bool_type());
+  pb.decl(n, pb.integer(0, i));
+  pb.decl(k, pb.integer(0, i));
+  pb.decl(c);
+  pb.label("head");
+  pb.jump("done", b::relation(">=", k, pb.integer(16, i)));
+  pb.coin(c, rationalt(1, 2));
+  pb.assign(n, b::binary("+", n, b::conditional(c, pb.integer(1, i), pb.integer(0, i)), i));
+  pb.assign(k, b::binary("+", k, pb.integer(1, i), i));
+  pb.jump("head", b::true_expr());
+  pb.label("done");
+  pb.user_assert(b::relation("<", n, pb.integer(16, i)));
+  pb.end_function();
+  loadedt loaded(pb);
+  const cmdlinet cmdline = command_line({"--instrumenter", "dfs-functions"});
+  collecting_handlert handler;
+  auto instrumenter =
+    make_instrumenter("dfs-functions", cmdline, loaded.context, handler, loaded.functions);
+  rationalt bound(2);
+  testing::internal::CaptureStdout();
+  ASSERT_FALSE(instrumenter->instrument(bound));
+  testing::internal::GetCapturedStdout();
+  const reportt summed = check(loaded.context, loaded.functions, true);
+  EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/65536\n");
+  EXPECT_LE(summed.states, 10000u);
+}
+}
