@@ -76,9 +76,15 @@ void irept::remove_ref(dt *old_data)
     return;
   }
 
-  std::vector<dt *> dying;
+  // One work list serves every release, so releasing allocates nothing once
+  // the list has grown. Deleting a node releases nothing more (its children
+  // were taken out first); each call still keeps to the entries above the
+  // point where it began.
+  static std::vector<dt *> *const work = new std::vector<dt *>();
+  std::vector<dt *> &dying = *work;
+  const std::size_t bottom = dying.size();
   dying.push_back(old_data);
-  while(!dying.empty())
+  while(dying.size() > bottom)
   {
     dt *d = dying.back();
     dying.pop_back();

@@ -7,6 +7,7 @@
 // full_eq and full_hash include them. Maps are ordered by the names'
 // interning numbers. A null node is the empty tree (empty id); the nil tree
 // (id "nil") stands for an absent value. Single-threaded: counts are plain.
+// Nodes and the entries of their maps come from the small-object pool.
 #ifndef QUORVEL_UTIL_IREP_H
 #define QUORVEL_UTIL_IREP_H
 
@@ -18,6 +19,7 @@
 
 #include <util/dstring.h>
 #include <util/invariant.h>
+#include <util/small_object_pool.h>
 
 class irept;
 
@@ -27,7 +29,9 @@ class irept
 {
 public:
   typedef std::vector<irept> subt;
-  typedef std::map<irep_namet, irept> named_subt;
+  typedef std::map<irep_namet, irept, std::less<irep_namet>,
+                   small_object_allocatort<std::pair<const irep_namet, irept>>>
+    named_subt;
 
   class dt;
 
@@ -152,6 +156,13 @@ public:
   subt sub;
 
   dt() : ref_count(1) {}
+
+  // Nodes and their map entries come from the small-object pool.
+  static void *operator new(std::size_t size) { return small_object_poolt::allocate(size); }
+  static void operator delete(void *p, std::size_t size)
+  {
+    small_object_poolt::deallocate(p, size);
+  }
 };
 
 inline const irept::dt &irept::empty_d()
