@@ -273,6 +273,10 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
     return eval_nondet(e, s);
   if(id == QUORVEL_ID("address_of") && e.operands().size() == 1)
     return eval_address(e, s);
+  if(id == QUORVEL_ID("unary+") && e.operands().size() == 1 && e.type() == e.op0().type())
+    return eval_keep(e.op0(), s);
+  if(id == QUORVEL_ID("comma") && !e.operands().empty())
+    return eval_comma(e, s);
   if(is_logic(id))
     return eval_logic(e, s);
   if(is_relation(id))
@@ -311,6 +315,23 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
      e.operands().size() == 1)
     return eval_pointer_query(e, s);
   throw undecidedt("unsupported expression `" + id.as_string() + "'");
+}
+
+valuet machinet::eval_comma(const exprt &e, statet &s)
+{
+  // The operands before the last have no side effect left, but C evaluates
+  // them: an access it leaves undefined there ends the run as anywhere.
+  // Their values are dropped; a void one is evaluated through its cast.
+  for(std::size_t i = 0; i + 1 < e.operands().size(); i++)
+  {
+    const exprt *left = &e.operands()[i];
+    while(left->id() == QUORVEL_ID("typecast") && left->operands().size() == 1 &&
+          left->type().id() == QUORVEL_ID("empty"))
+      left = &left->op0();
+    if(left->type().id() != QUORVEL_ID("empty"))
+      eval(*left, s);
+  }
+  return eval_keep(e.operands().back(), s);
 }
 
 valuet machinet::eval_access(const exprt &e, statet &s, bool copy)

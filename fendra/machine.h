@@ -128,6 +128,8 @@ private:
   // Evaluation, one function per family of expressions.
   // Evaluates without deciding choices: the result may be lazy.
   valuet eval_keep(const exprt &e, statet &s);
+  // A comma expression: every operand in order, the value of the last.
+  valuet eval_comma(const exprt &e, statet &s);
   // Variables and their parts. With `copy`, a variable that has no value
   // yet gives none instead of ending the run: only copying it, not using it.
   valuet eval_access(const exprt &e, statet &s, bool copy = false);

@@ -184,3 +184,17 @@ TEST(c_everyday_programs, the_library_assert_answers_as_the_built_in_one)
      "FAILED"},
   });
 }
+
+TEST(c_everyday_programs, comma_and_unary_plus_are_evaluated)
+{
+  check_table({
+    {"int main(void) { int a = 5, b; b = (a, 2); int c = +a; char d = 3; int e = +d;"
+     " b = ((void)a, b + 1); assert(b == 3 && c == 5 && e == 3); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int a = 5, b; b = (a, 2); assert(b == 5); return 0; }", "FAILED"},
+    {"int main(void) { int a = -5; assert(+a == 5); return 0; }", "FAILED"},
+    // The dropped operand is still evaluated.
+    {"int main(void) { int t[2] = { 0, 0 }, i = 2, b; b = (t[i], 1); return b; }",
+     "the index 2 is out of the bounds of `t' (2 elements)"},
+  });
+}
