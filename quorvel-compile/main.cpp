@@ -23,11 +23,11 @@
 #include <goto-programs/compile_c.h>
 #include <goto-programs/write_goto_binary.h>
 #include <language/mode.h>
-#include <quorvel/replace_file.h>
 #include <util/config.h>
 #include <util/irep_language.h>
 #include <util/message.h>
 #include <util/parseoptions.h>
+#include <util/replace_file.h>
 #include <util/version.h>
 
 #include <filesystem>

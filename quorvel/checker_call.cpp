@@ -4,13 +4,13 @@
 #include <quorvel/cmdline_options.h>
 #include <quorvel/instrumenter_choice.h>
 #include <quorvel/quorvel_instrumenter.h>
-#include <quorvel/replace_file.h>
 #include <quorvel/spawn_checker.h>
 
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
 #include <util/expr.h>
 #include <util/rational_tools.h>
+#include <util/replace_file.h>
 #include <util/str_getline.h>
 
 #include <cstdlib>

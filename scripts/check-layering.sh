@@ -27,7 +27,7 @@ goto-programs:   language util-simplify
 goto-conversion: goto-programs ansi-c
 pointer-analysis: goto-programs ansi-c
 quorvel:         pointer-analysis ansi-c
-quorvel-compile: goto-conversion quorvel
+quorvel-compile: goto-conversion
 fendra:          goto-programs
 examples:        goto-programs
 '
@@ -47,7 +47,7 @@ util_core='
 util_frame='
   cmdline options parseoptions config signal_catcher child_process message message_stream
   ui_message time_stopping tempfile str_getline language language_file parser
-  typecheck decision_procedure get_module irep_language version
+  typecheck decision_procedure get_module irep_language replace_file version
 '
 util_numbers='
   format_options rational rational_tools fixedbv ieee_float bv_arithmetic

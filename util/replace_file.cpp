@@ -1,4 +1,4 @@
-#include <quorvel/replace_file.h>
+#include <util/replace_file.h>
 
 #include <util/signal_catcher.h>
 

@@ -9,8 +9,8 @@
 //
 // Cost: the content is buffered in blocks and synchronised to disk once,
 // at `commit`.
-#ifndef QUORVEL_QUORVEL_REPLACE_FILE_H
-#define QUORVEL_QUORVEL_REPLACE_FILE_H
+#ifndef QUORVEL_UTIL_REPLACE_FILE_H
+#define QUORVEL_UTIL_REPLACE_FILE_H
 
 #include <memory>
 #include <ostream>
