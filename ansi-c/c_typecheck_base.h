@@ -74,7 +74,6 @@ public:
   virtual void typecheck_expr(exprt &expr);
 
   // Initializers.
-  virtual bool zero_initializer(exprt &value, const typet &type) const;
   virtual void do_initializer(exprt &value, const typet &type, bool force_constant);
   virtual exprt do_initializer_rec(init_statet &state, const typet &type, bool force_constant,
                                    bool go_down);

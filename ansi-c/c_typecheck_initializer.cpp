@@ -15,6 +15,7 @@
 // Cost: linear in the size of the initialized object (a sized array is
 // built element by element; a zero value of an array is one "array_of").
 #include <ansi-c/c_typecheck_base.h>
+#include <ansi-c/zero_initializer.h>
 
 #include <util/arith_tools.h>
 #include <util/c_types.h>
@@ -101,90 +102,6 @@ exprt initialize_from_list(c_typecheck_baset &checker, const exprt &list, const 
   warn_excess_elements(checker, state, list, is_string);
   return result;
 }
-}
-
-bool c_typecheck_baset::zero_initializer(exprt &value, const typet &type) const
-{
-  const irep_idt &id = type.id();
-
-  if(id == "bool")
-  {
-    value.make_false();
-    return false;
-  }
-
-  if(id == "unsignedbv" || id == "signedbv" || id == "floatbv" || id == "fixedbv" ||
-     id == "pointer")
-  {
-    exprt zero = gen_zero(type);
-    if(zero.is_nil())
-      return true;
-    value.swap(zero);
-    return false;
-  }
-
-  if(id == "code")
-    return false;
-
-  if(id == "c_enum" || id == "incomplete_c_enum")
-  {
-    exprt zero("constant", type);
-    zero.set("value", "0");
-    value.swap(zero);
-    return false;
-  }
-
-  if(id == "array")
-  {
-    const exprt &size = static_cast<const exprt &>(type.find("size"));
-    if(size.id() != "infinity")
-    {
-      mp_integer n;
-      if(to_integer(size, n) || n < 0)
-        return true;
-    }
-    exprt element;
-    if(zero_initializer(element, type.subtype()))
-      return true;
-    exprt array("array_of", type);
-    array.move_to_operands(element);
-    value.swap(array);
-    return false;
-  }
-
-  if(id == "struct")
-  {
-    exprt result("struct", type);
-    for(const irept &component : type.find("components").get_sub())
-    {
-      exprt member;
-      if(zero_initializer(member, component_type(component)))
-        return true;
-      result.move_to_operands(member);
-    }
-    value.swap(result);
-    return false;
-  }
-
-  if(id == "union")
-  {
-    const irept::subt &components = type.find("components").get_sub();
-    if(components.empty())
-      return true;
-    exprt member;
-    if(zero_initializer(member, component_type(components.front())))
-      return true;
-    exprt result("union", type);
-    result.set("component_name", components.front().get("name"));
-    result.move_to_operands(member);
-    value.swap(result);
-    return false;
-  }
-
-  if(id == "symbol")
-    return zero_initializer(value, follow(type));
-
-  return true;
 }
 
 void c_typecheck_baset::do_initializer(exprt &value, const typet &type, bool force_constant)
@@ -330,7 +247,7 @@ exprt c_typecheck_baset::do_initializer_union(init_statet &state, const union_ty
   if(!state.has_next())
   {
     exprt zero;
-    if(zero_initializer(zero, type))
+    if(zero_initializer(zero, type, *this))
     {
       saved_location = type_location(type);
       message_text << "failed to initialize type " << to_string(type) << " for union padding";
@@ -368,7 +285,7 @@ exprt c_typecheck_baset::do_initializer_struct(init_statet &state, const struct_
     exprt member;
     if(state.has_next() && !is_padding)
       member = do_initializer_rec(state, member_type, force_constant, true);
-    else if(zero_initializer(member, member_type))
+    else if(zero_initializer(member, member_type, *this))
     {
       saved_location = type_location(type);
       message_text << "failed to initialize type " << to_string(member_type)
@@ -410,7 +327,7 @@ exprt c_typecheck_baset::do_initializer_array(init_statet &state, const array_ty
   {
     const typet element_type = follow(type.subtype());
     exprt zero;
-    if(zero_initializer(zero, element_type))
+    if(zero_initializer(zero, element_type, *this))
     {
       saved_location = type_location(type);
       message_text << "failed to initialize type " << to_string(element_type)
@@ -477,7 +394,7 @@ exprt c_typecheck_baset::do_designated_initializer(const exprt &value, const str
     if(member.is_not_nil())
       continue;
     const typet &member_type = component_type(components[i]);
-    if(zero_initializer(member, member_type))
+    if(zero_initializer(member, member_type, *this))
     {
       saved_location = type_location(type);
       message_text << "failed to initialize type " << to_string(member_type)
@@ -543,7 +460,7 @@ exprt c_typecheck_baset::do_designated_array_initializer(const exprt &value, con
   {
     if(element.is_not_nil())
       continue;
-    if(!have_zero && (have_zero = true) && zero_initializer(zero, element_type))
+    if(!have_zero && (have_zero = true) && zero_initializer(zero, element_type, *this))
     {
       saved_location = type_location(type);
       message_text << "failed to initialize type " << to_string(element_type) << " for zero padding";
@@ -571,7 +488,7 @@ void c_typecheck_baset::do_initializer(symbolt &symbol)
     const irep_idt &id = follow(symbol.type).id();
     if(id == "incomplete_struct" || id == "incomplete_array")
       return;
-    if(zero_initializer(symbol.value, symbol.type))
+    if(zero_initializer(symbol.value, symbol.type, *this))
     {
       saved_location = symbol.location;
       message_text << "failed to zero-initialize symbol `"

@@ -80,7 +80,6 @@ public:
   bool add_symbols(goto_programt &program);
   // The prologue in front of the program; sets restart_target.
   bool add_initialisation(goto_programt &program, rationalt &bound);
-  bool zero_initializer(exprt &value, const typet &type) const;
 
   // The rewrites of a target, a nondeterministic and a probabilistic choice.
   // On return `it` denotes the last instruction of the rewrite; true means

@@ -98,10 +98,6 @@ public:
   exprt pointer_offset(const exprt &expr, const typet &type);
   bool simplify_pointer_offset(exprt &expr);
   bool simplify_object(exprt &expr);
-  bool simplify_pointer_object(exprt &expr);
-  bool simplify_is_dynamic_object(exprt &expr);
-  bool simplify_dynamic_size(exprt &expr);
-  bool simplify_valid_object(exprt &expr);
   tvt objects_equal(const exprt &a, const exprt &b);
   tvt objects_equal_address_of(const exprt &a, const exprt &b);
   bool simplify_same_object(exprt &expr);

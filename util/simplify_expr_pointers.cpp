@@ -226,37 +226,6 @@ bool simplify_exprt::simplify_object(exprt &expr)
   return true;
 }
 
-static bool simplify_single_object(simplify_exprt &simplifier, exprt &expr)
-{
-  if(std::as_const(expr).operands().size() != 1)
-    return true;
-  exprt tmp = static_cast<const exprt &>(expr).op0();
-  if(simplifier.simplify_object(tmp))
-    return true;
-  expr.op0().swap(tmp);
-  return false;
-}
-
-bool simplify_exprt::simplify_pointer_object(exprt &expr)
-{
-  return simplify_single_object(*this, expr);
-}
-
-bool simplify_exprt::simplify_is_dynamic_object(exprt &expr)
-{
-  return simplify_single_object(*this, expr);
-}
-
-bool simplify_exprt::simplify_dynamic_size(exprt &expr)
-{
-  return simplify_single_object(*this, expr);
-}
-
-bool simplify_exprt::simplify_valid_object(exprt &expr)
-{
-  return simplify_single_object(*this, expr);
-}
-
 tvt simplify_exprt::objects_equal(const exprt &a, const exprt &b)
 {
   if(a == b)

@@ -1079,50 +1079,6 @@ TEST(loop_instrumenter_messages, malformed_choice_is_refused)
   EXPECT_EQ(r.program.context.symbols.size(), symbols);
 }
 
-TEST(loop_instrumenter, zero_initializer)
-{
-  loop_runt r(no_choice);
-  const loop_instrumentert &li = r.instrumenter;
-  const typet byte = B::int_type(8);
-
-  exprt value;
-  EXPECT_FALSE(li.zero_initializer(value, typet("bool")));
-  EXPECT_EQ(value, false_exprt());
-  EXPECT_FALSE(li.zero_initializer(value, byte));
-  EXPECT_EQ(value, from_integer(0, byte));
-
-  typet array("array");
-  array.subtype() = byte;
-  array.add("size") = irept("infinity");
-  EXPECT_FALSE(li.zero_initializer(value, array));
-  EXPECT_EQ(text(value), "array_of(0)");
-  EXPECT_EQ(value.type(), array);
-
-  static_cast<exprt &>(array.add("size")) = from_integer(0, byte);
-  EXPECT_TRUE(li.zero_initializer(value, array));
-
-  typet structure("struct");
-  irept component;
-  component.set("name", "f");
-  component.add("type") = typet("bool");
-  structure.add("components").get_sub().push_back(component);
-  component.set("name", "g");
-  component.add("type") = byte;
-  structure.add("components").get_sub().push_back(component);
-  EXPECT_FALSE(li.zero_initializer(value, structure));
-  EXPECT_EQ(text(value), "struct(false, 0)");
-
-  typet union_type("union");
-  union_type.add("components") = structure.find("components");
-  EXPECT_FALSE(li.zero_initializer(value, union_type));
-  EXPECT_EQ(value.get("component_name"), "f");
-
-  exprt untouched = value;
-  EXPECT_FALSE(li.zero_initializer(value, typet("code")));
-  EXPECT_EQ(value, untouched);
-  EXPECT_TRUE(li.zero_initializer(value, typet("rational")));
-}
-
 // -------------------------------------------------------------- semantics
 
 struct verdictt
