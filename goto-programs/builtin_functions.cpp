@@ -14,14 +14,12 @@
 #include <util/std_types.h>
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
-bool has_prefix(const irep_idt &id, const char *prefix)
-{
-  return id.as_string().compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
 // The function's location, with what a user-written claim carries.
 locationt user_claim_location(const exprt &function, const char *property)
 {
@@ -40,6 +38,53 @@ exprt false_expr()
   e.make_false();
   return e;
 }
+}
+
+goto_convertt::builtin_handlert goto_convertt::builtin_handler(const irep_idt &id)
+{
+  // Keyed by text, so that looking a name up interns nothing.
+  static const std::unordered_map<std::string_view, builtin_handlert> by_name = {
+    {"c::__ZANTHEK_assume", &goto_convertt::do_assume_or_assert},
+    {"specc::__ZANTHEK_assume", &goto_convertt::do_assume_or_assert},
+    {"c::assert", &goto_convertt::do_assume_or_assert},
+    {"specc::assert", &goto_convertt::do_assume_or_assert},
+    {"c::__ZANTHEK_assert", &goto_convertt::do_described_assertion},
+    {"c::__ZANTHEK_event", &goto_convertt::do_event},
+    {"c::__ZANTHEK_printf", &goto_convertt::do_printf},
+    {"c::__ZANTHEK_input", &goto_convertt::do_input},
+    {"c::__ZANTHEK_atomic_begin", &goto_convertt::do_atomic_begin},
+    {"c::__ZANTHEK_atomic_end", &goto_convertt::do_atomic_end},
+    {"c::__ZANTHEK_prob_biased_coin", &goto_convertt::do_prob_coin},
+    {"c::__ZANTHEK_array_equal", &goto_convertt::do_array_equal},
+    {"c::__ZANTHEK_array_copy", &goto_convertt::do_array_copy},
+    {"c::exit", &goto_convertt::do_exit},
+    {"c::abort", &goto_convertt::do_abort},
+    {"c::pthread_create", &goto_convertt::do_pthread_create},
+    {"c::pthread_exit", &goto_convertt::do_pthread_exit},
+    {"c::malloc", &goto_convertt::do_malloc},
+    {"c::free", &goto_convertt::do_free},
+    {"c::printf", &goto_convertt::do_printf},
+    {"c::__assert_fail", &goto_convertt::do_assert_fail},
+    {"c::__assert_rtn", &goto_convertt::do_assert_fail},
+    {"c::_wassert", &goto_convertt::do_assert_fail},
+  };
+  // Families of built-ins, one per name prefix; no name above starts with
+  // one of these.
+  static const std::pair<std::string_view, builtin_handlert> by_prefix[] = {
+    {"c::__ZANTHEK_prob_uniform_", &goto_convertt::do_prob_uniform},
+    {"c::nondet_", &goto_convertt::do_nondet},
+    {"cpp::nondet_", &goto_convertt::do_nondet},
+    {"c::__ZANTHEK_array_set", &goto_convertt::do_array_set},
+  };
+
+  const std::string_view name = id.as_string();
+  const auto found = by_name.find(name);
+  if(found != by_name.end())
+    return found->second;
+  for(const auto &[prefix, handler] : by_prefix)
+    if(name.substr(0, prefix.size()) == prefix)
+      return handler;
+  return nullptr;
 }
 
 void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &function,
@@ -64,138 +109,118 @@ void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &funct
     throw "error: function `" + id.as_string() + "' type mismatch: expected code";
   }
 
+  if(const builtin_handlert handler = builtin_handler(id))
+  {
+    (this->*handler)(lhs, function, arguments, dest);
+    return;
+  }
+
+  // Every other function, "c::fprintf", "c::sprintf" and "c::snprintf"
+  // among them: their results and buffer writes must not get lost.
+  do_function_call_symbol(*symbol);
+
+  code_function_callt call;
+  call.lhs() = lhs;
+  call.function() = function;
+  call.arguments() = arguments;
+  call.location() = function.location();
+  copy(call, FUNCTION_CALL, dest);
+}
+
+void goto_convertt::do_assume_or_assert(const exprt &lhs, const exprt &function,
+                                        const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  const irep_idt &id = function.get("identifier");
   const bool is_assume = id == "c::__ZANTHEK_assume" || id == "specc::__ZANTHEK_assume";
-  const bool is_assert = id == "c::assert" || id == "specc::assert";
 
-  if(is_assume || is_assert)
+  if(arguments.size() != 1)
   {
-    if(arguments.size() != 1)
-    {
-      err_location(function);
-      throw "`" + id.as_string() + "' expected to have one argument";
-    }
-
-    // Assumptions restrict the paths whatever the option says: dropping one
-    // would admit runs the program excludes.
-    if(is_assert && !options.get_bool_option("assertions"))
-      return;
-
-    targett t = dest.add_instruction();
-    if(is_assume)
-      t->make_assumption(arguments.front());
-    else
-      t->make_assertion(arguments.front());
-    t->location = user_claim_location(function, is_assert ? "assertion" : nullptr);
-
-    if(lhs.is_not_nil())
-    {
-      err_location(function);
-      throw id.as_string() + " expected not to have LHS";
-    }
+    err_location(function);
+    throw "`" + id.as_string() + "' expected to have one argument";
   }
-  else if(id == "c::__ZANTHEK_assert")
-  {
-    if(arguments.size() != 2)
-    {
-      err_location(function);
-      throw "`" + id.as_string() + "' expected to have two arguments";
-    }
 
-    const std::string description = get_string_constant(arguments[1]);
+  // Assumptions restrict the paths whatever the option says: dropping one
+  // would admit runs the program excludes.
+  if(!is_assume && !options.get_bool_option("assertions"))
+    return;
 
-    if(!options.get_bool_option("assertions"))
-      return;
-
-    targett t = dest.add_instruction();
-    t->make_assertion(arguments[0]);
-    t->location = user_claim_location(function, "assertion");
-    t->location.set_comment(description);
-
-    if(lhs.is_not_nil())
-    {
-      err_location(function);
-      throw id.as_string() + " expected not to have LHS";
-    }
-  }
-  else if(id == "c::__ZANTHEK_event")
-    do_event(lhs, function, arguments, dest);
-  else if(id == "c::__ZANTHEK_printf")
-    do_printf(lhs, function, arguments, dest);
-  else if(id == "c::__ZANTHEK_input")
-    do_input(lhs, function, arguments, dest);
-  else if(id == "c::__ZANTHEK_atomic_begin")
-    do_atomic_begin(lhs, function, arguments, dest);
-  else if(id == "c::__ZANTHEK_atomic_end")
-    do_atomic_end(lhs, function, arguments, dest);
-  else if(id == "c::__ZANTHEK_prob_biased_coin")
-    do_prob_coin(lhs, function, arguments, dest);
-  else if(has_prefix(id, "c::__ZANTHEK_prob_uniform_"))
-    do_prob_uniform(lhs, function, arguments, dest);
-  else if(has_prefix(id, "c::nondet_") || has_prefix(id, "cpp::nondet_"))
-  {
-    if(lhs.is_nil())
-      return;
-
-    exprt nondet = side_effect_expr_nondett(lhs.type());
-    nondet.location() = function.location();
-    code_assignt assignment(lhs, nondet);
-    assignment.location() = function.location();
-    copy(assignment, ASSIGN, dest);
-  }
-  else if(has_prefix(id, "c::__ZANTHEK_array_set"))
-    do_array_set(lhs, function, arguments, dest);
-  else if(id == "c::__ZANTHEK_array_equal")
-    do_array_equal(lhs, function, arguments, dest);
-  else if(id == "c::__ZANTHEK_array_copy")
-    do_array_copy(lhs, function, arguments, dest);
-  else if(id == "c::exit")
-    do_exit(lhs, function, arguments, dest);
-  else if(id == "c::abort")
-    do_abort(lhs, function, arguments, dest);
-  else if(id == "c::pthread_create")
-    do_pthread_create(lhs, function, arguments, dest);
-  else if(id == "c::pthread_exit")
-    do_pthread_exit(lhs, function, arguments, dest);
-  else if(id == "c::malloc")
-    do_malloc(lhs, function, arguments, dest);
-  else if(id == "c::free")
-    do_free(lhs, function, arguments, dest);
-  else if(id == "c::printf")
-    do_printf(lhs, function, arguments, dest);
-  else if(id == "c::__assert_fail" || id == "c::__assert_rtn" || id == "c::_wassert")
-  {
-    const bool three = id == "c::_wassert";
-    if(arguments.size() != (three ? 3u : 4u))
-    {
-      err_location(function);
-      throw "`" + id.as_string() + "' expected to have " + (three ? "three" : "four") +
-        " arguments";
-    }
-
-    const std::string description =
-      "assertion " + get_string_constant(id == "c::__assert_rtn" ? arguments[3] : arguments[0]);
-
-    if(!options.get_bool_option("assertions"))
-      return;
-
-    targett t = dest.add_instruction();
-    t->make_assertion(false_expr());
-    t->location = user_claim_location(function, "assertion");
-    t->location.set_comment(description);
-  }
+  targett t = dest.add_instruction();
+  if(is_assume)
+    t->make_assumption(arguments.front());
   else
-  {
-    // Every other function, "c::fprintf", "c::sprintf" and "c::snprintf"
-    // among them: their results and buffer writes must not get lost.
-    do_function_call_symbol(*symbol);
+    t->make_assertion(arguments.front());
+  t->location = user_claim_location(function, is_assume ? nullptr : "assertion");
 
-    code_function_callt call;
-    call.lhs() = lhs;
-    call.function() = function;
-    call.arguments() = arguments;
-    call.location() = function.location();
-    copy(call, FUNCTION_CALL, dest);
+  if(lhs.is_not_nil())
+  {
+    err_location(function);
+    throw id.as_string() + " expected not to have LHS";
   }
+}
+
+void goto_convertt::do_described_assertion(const exprt &lhs, const exprt &function,
+                                           const std::vector<exprt> &arguments,
+                                           goto_programt &dest)
+{
+  const irep_idt &id = function.get("identifier");
+  if(arguments.size() != 2)
+  {
+    err_location(function);
+    throw "`" + id.as_string() + "' expected to have two arguments";
+  }
+
+  const std::string description = get_string_constant(arguments[1]);
+
+  if(!options.get_bool_option("assertions"))
+    return;
+
+  targett t = dest.add_instruction();
+  t->make_assertion(arguments[0]);
+  t->location = user_claim_location(function, "assertion");
+  t->location.set_comment(description);
+
+  if(lhs.is_not_nil())
+  {
+    err_location(function);
+    throw id.as_string() + " expected not to have LHS";
+  }
+}
+
+void goto_convertt::do_nondet(const exprt &lhs, const exprt &function,
+                              const std::vector<exprt> &, goto_programt &dest)
+{
+  if(lhs.is_nil())
+    return;
+
+  exprt nondet = side_effect_expr_nondett(lhs.type());
+  nondet.location() = function.location();
+  code_assignt assignment(lhs, nondet);
+  assignment.location() = function.location();
+  copy(assignment, ASSIGN, dest);
+}
+
+void goto_convertt::do_assert_fail(const exprt &, const exprt &function,
+                                   const std::vector<exprt> &arguments, goto_programt &dest)
+{
+  const irep_idt &id = function.get("identifier");
+  const bool three = id == "c::_wassert";
+  if(arguments.size() != (three ? 3u : 4u))
+  {
+    err_location(function);
+    throw "`" + id.as_string() + "' expected to have " + (three ? "three" : "four") +
+      " arguments";
+  }
+
+  const std::string description =
+    "assertion " + get_string_constant(id == "c::__assert_rtn" ? arguments[3] : arguments[0]);
+
+  if(!options.get_bool_option("assertions"))
+    return;
+
+  targett t = dest.add_instruction();
+  t->make_assertion(false_expr());
+  t->location = user_claim_location(function, "assertion");
+  t->location.set_comment(description);
 }
 
 namespace

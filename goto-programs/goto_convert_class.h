@@ -191,7 +191,25 @@ public:
   void convert_bp_enforce(const codet &code, goto_programt &dest);
   void convert_bp_abortif(const codet &code, goto_programt &dest);
 
-  // Built-in functions and modelled C library functions.
+  // Built-in functions and modelled C library functions: each has one
+  // handler, found by name through builtin_handler.
+  using builtin_handlert = void (goto_convertt::*)(const exprt &lhs, const exprt &function,
+                                                   const std::vector<exprt> &arguments,
+                                                   goto_programt &dest);
+  // The handler of a built-in, or null for a function that is called.
+  static builtin_handlert builtin_handler(const irep_idt &id);
+  // "assert" and "__ZANTHEK_assume": a user claim of one argument.
+  void do_assume_or_assert(const exprt &lhs, const exprt &function,
+                           const std::vector<exprt> &arguments, goto_programt &dest);
+  // "__ZANTHEK_assert": an assertion with a description.
+  void do_described_assertion(const exprt &lhs, const exprt &function,
+                              const std::vector<exprt> &arguments, goto_programt &dest);
+  // "nondet_*": a nondeterministic value for the left side, if any.
+  void do_nondet(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
+                 goto_programt &dest);
+  // The C library's failed-assertion functions: an assertion of false.
+  void do_assert_fail(const exprt &lhs, const exprt &function,
+                      const std::vector<exprt> &arguments, goto_programt &dest);
   void do_printf(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
                  goto_programt &dest);
   void do_input(const exprt &lhs, const exprt &function, const std::vector<exprt> &arguments,
