@@ -166,6 +166,19 @@ public:
   void typecheck_symbol(symbolt &symbol);
   void typecheck_new_symbol(symbolt &symbol);
   void typecheck_symbol_redefinition(symbolt &old_symbol, symbolt &new_symbol);
+  // The cases of a redefinition: a type symbol declared again; the types of
+  // two declarations of an object or function merged (an array completing
+  // an incomplete one, prototypes agreeing); a function's body and an
+  // object's initial value taken from whichever declaration has one.
+  void redefine_type_symbol(symbolt &old_symbol, symbolt &new_symbol, const typet &final_old,
+                            const typet &final_new, const std::string &name);
+  void merge_redefined_types(symbolt &old_symbol, symbolt &new_symbol, const typet &final_old,
+                             const typet &final_new, const std::string &name);
+  void complete_redefined_array(symbolt &old_symbol, const symbolt &new_symbol,
+                                const typet &final_new);
+  void merge_redefined_body(symbolt &old_symbol, symbolt &new_symbol, const std::string &name);
+  void merge_redefined_value(symbolt &old_symbol, symbolt &new_symbol, const typet &final_new,
+                             const std::string &name);
   void typecheck_function_body(symbolt &symbol);
 
   // For the body of "c::main": the symbols that stand for the values the

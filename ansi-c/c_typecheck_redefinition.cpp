@@ -74,55 +74,81 @@ void c_typecheck_baset::typecheck_symbol_redefinition(symbolt &old_symbol, symbo
 
   if(old_symbol.is_type)
   {
-    if(is_incomplete_tag(final_old.id()))
-    {
-      if(final_old.id() == "incomplete_" + final_new.id_string())
-      {
-        // The new declaration completes the tag.
-        old_symbol.location = new_symbol.location;
-        old_symbol.type.swap(new_symbol.type);
-        return;
-      }
-      if(old_symbol.type.id() == new_symbol.type.id())
-        return;
-      saved_location = new_symbol.location;
-      message_text << "error: conflicting definition of type symbol `" << name << "'";
-      throw 0;
-    }
-
-    if(is_incomplete_tag(final_new.id()))
-    {
-      if(final_new.id() == "incomplete_" + final_old.id_string())
-        return;
-      saved_location = new_symbol.location;
-      message_text << "error: conflicting definition of tag symbol `" << name << "'";
-      throw 0;
-    }
-
-    if(config.ansi_c.target == configt::ansi_ct::TARGET_I386_WIN32)
-    {
-      if(final_old.id() == "c_enum" && final_new.id() == "c_enum")
-        return;
-      if(final_old.id() == "pointer" && final_new.id() == "pointer" &&
-         follow(final_old.subtype()).id() == "c_enum" &&
-         follow(final_new.subtype()).id() == "c_enum")
-        return;
-    }
-
-    if(old_symbol.type == new_symbol.type)
-      return;
-
-    saved_location = new_symbol.location;
-    message_text << "error: type symbol `" << name << "' defined twice:\n"
-                 << "Original: " << to_string(old_symbol.type) << "\n"
-                 << "     New: " << to_string(new_symbol.type);
-    throw 0;
+    redefine_type_symbol(old_symbol, new_symbol, final_old, final_new, name);
+    return;
   }
 
   const bool inlined = new_symbol.type.id() == "code" &&
                        (new_symbol.type.get_bool("#inlined") ||
                         old_symbol.type.get_bool("#inlined"));
 
+  merge_redefined_types(old_symbol, new_symbol, final_old, final_new, name);
+
+  if(inlined)
+  {
+    old_symbol.type.set("#inlined", 1L);
+    new_symbol.type.set("#inlined", 1L);
+  }
+
+  if(old_symbol.type.id() == "code")
+    merge_redefined_body(old_symbol, new_symbol, name);
+  else
+    merge_redefined_value(old_symbol, new_symbol, final_new, name);
+}
+
+void c_typecheck_baset::redefine_type_symbol(symbolt &old_symbol, symbolt &new_symbol,
+                                             const typet &final_old, const typet &final_new,
+                                             const std::string &name)
+{
+  if(is_incomplete_tag(final_old.id()))
+  {
+    if(final_old.id() == "incomplete_" + final_new.id_string())
+    {
+      // The new declaration completes the tag.
+      old_symbol.location = new_symbol.location;
+      old_symbol.type.swap(new_symbol.type);
+      return;
+    }
+    if(old_symbol.type.id() == new_symbol.type.id())
+      return;
+    saved_location = new_symbol.location;
+    message_text << "error: conflicting definition of type symbol `" << name << "'";
+    throw 0;
+  }
+
+  if(is_incomplete_tag(final_new.id()))
+  {
+    if(final_new.id() == "incomplete_" + final_old.id_string())
+      return;
+    saved_location = new_symbol.location;
+    message_text << "error: conflicting definition of tag symbol `" << name << "'";
+    throw 0;
+  }
+
+  if(config.ansi_c.target == configt::ansi_ct::TARGET_I386_WIN32)
+  {
+    if(final_old.id() == "c_enum" && final_new.id() == "c_enum")
+      return;
+    if(final_old.id() == "pointer" && final_new.id() == "pointer" &&
+       follow(final_old.subtype()).id() == "c_enum" &&
+       follow(final_new.subtype()).id() == "c_enum")
+      return;
+  }
+
+  if(old_symbol.type == new_symbol.type)
+    return;
+
+  saved_location = new_symbol.location;
+  message_text << "error: type symbol `" << name << "' defined twice:\n"
+               << "Original: " << to_string(old_symbol.type) << "\n"
+               << "     New: " << to_string(new_symbol.type);
+  throw 0;
+}
+
+void c_typecheck_baset::merge_redefined_types(symbolt &old_symbol, symbolt &new_symbol,
+                                              const typet &final_old, const typet &final_new,
+                                              const std::string &name)
+{
   if(final_old == final_new)
   {
     if(old_symbol.type.id() == "symbol" && new_symbol.type.id() == "incomplete_array")
@@ -133,24 +159,7 @@ void c_typecheck_baset::typecheck_symbol_redefinition(symbolt &old_symbol, symbo
     new_symbol.type = old_symbol.type;
   else if(final_old.id() == "incomplete_array" && final_new.id() == "array" &&
           final_old.subtype() == final_new.subtype())
-  {
-    if(old_symbol.type.id() == "symbol")
-    {
-      // Every use refers to the array type symbol: complete it there.
-      const irep_idt &identifier = old_symbol.type.get("identifier");
-      const auto it = context.symbols.find(identifier);
-      if(it == context.symbols.end())
-      {
-        saved_location = old_symbol.location;
-        message_text << "typecheck_symbol_redefinition: failed to find symbol `" << identifier
-                     << "'";
-        throw 0;
-      }
-      it->second.type = final_new;
-    }
-    else
-      old_symbol.type = new_symbol.type;
-  }
+    complete_redefined_array(old_symbol, new_symbol, final_new);
   else if(old_symbol.type.id() == "code" && new_symbol.type.id() == "code" &&
           (has_ellipsis(old_symbol.type) != has_ellipsis(new_symbol.type) ||
            is_unprototyped(old_symbol.type) || is_unprototyped(new_symbol.type) ||
@@ -171,31 +180,51 @@ void c_typecheck_baset::typecheck_symbol_redefinition(symbolt &old_symbol, symbo
                  << "     New: " << to_string(new_symbol.type);
     throw 0;
   }
+}
 
-  if(inlined)
+void c_typecheck_baset::complete_redefined_array(symbolt &old_symbol, const symbolt &new_symbol,
+                                                 const typet &final_new)
+{
+  if(old_symbol.type.id() != "symbol")
   {
-    old_symbol.type.set("#inlined", 1L);
-    new_symbol.type.set("#inlined", 1L);
-  }
-
-  if(old_symbol.type.id() == "code")
-  {
-    if(new_symbol.value.is_nil())
-      return;
-    if(old_symbol.value.is_nil())
-    {
-      typecheck_function_body(new_symbol);
-      old_symbol.location = new_symbol.location;
-      old_symbol.value.swap(new_symbol.value);
-      old_symbol.type = new_symbol.type;
-      return;
-    }
-    saved_location = new_symbol.location;
-    message_text << "function `" << name << "' defined twice";
-    error();
+    old_symbol.type = new_symbol.type;
     return;
   }
 
+  // Every use refers to the array type symbol: complete it there.
+  const irep_idt &identifier = old_symbol.type.get("identifier");
+  const auto it = context.symbols.find(identifier);
+  if(it == context.symbols.end())
+  {
+    saved_location = old_symbol.location;
+    message_text << "typecheck_symbol_redefinition: failed to find symbol `" << identifier
+                 << "'";
+    throw 0;
+  }
+  it->second.type = final_new;
+}
+
+void c_typecheck_baset::merge_redefined_body(symbolt &old_symbol, symbolt &new_symbol,
+                                             const std::string &name)
+{
+  if(new_symbol.value.is_nil())
+    return;
+  if(old_symbol.value.is_nil())
+  {
+    typecheck_function_body(new_symbol);
+    old_symbol.location = new_symbol.location;
+    old_symbol.value.swap(new_symbol.value);
+    old_symbol.type = new_symbol.type;
+    return;
+  }
+  saved_location = new_symbol.location;
+  message_text << "function `" << name << "' defined twice";
+  error();
+}
+
+void c_typecheck_baset::merge_redefined_value(symbolt &old_symbol, symbolt &new_symbol,
+                                              const typet &final_new, const std::string &name)
+{
   do_initializer(new_symbol);
   if(new_symbol.value.is_nil())
     return;

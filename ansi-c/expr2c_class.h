@@ -15,6 +15,7 @@
 #define QUORVEL_ANSI_C_EXPR2C_CLASS_H
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,11 @@ protected:
   std::string convert_predicate_next_symbol(const exprt &src, unsigned &precedence);
   std::string convert_quantified_symbol(const exprt &src, unsigned &precedence);
   std::string convert_nondet_bool(const exprt &src, unsigned &precedence);
+
+  // The two halves of the dispatch below the tables: the operators of a
+  // shape of their own, and values; nothing for an id they do not know.
+  std::optional<std::string> convert_operator(const exprt &src, unsigned &precedence);
+  std::optional<std::string> convert_value(const exprt &src, unsigned &precedence);
 
   std::string convert_side_effect(const exprt &src, unsigned &precedence);
 

@@ -1,6 +1,9 @@
 // The dispatch: an expression's id picks its printer and the precedence its
-// text reports. The rows are tested in a fixed order; only the three prefix
-// rows (byte_extract, byte_update, overflow-) depend on it.
+// text reports. Operators of one shape (infix, call-like, quantifier) are
+// table rows; the operators of their own shape and the values (symbols,
+// constants, aggregates) each have a function. Ids are tested whole, except
+// the three prefix rows (byte_extract, byte_update, overflow-), which no
+// other id begins with.
 #include <ansi-c/expr2c_class.h>
 
 namespace
@@ -9,16 +12,101 @@ bool begins_with(const std::string &text, const char *prefix)
 {
   return text.rfind(prefix, 0) == 0;
 }
+
+// Operators that print between their operands.
+struct infixt
+{
+  const char *id;
+  const char *symbol;
+  unsigned precedence;
+  bool full_parentheses;
+};
+
+const infixt infix_operators[] = {
+  {"+", "+", 12, false},       {"*", "*", 13, false},     {"/", "/", 13, true},
+  {"mod", "%", 13, true},      {"shl", "<<", 11, true},   {"ashr", ">>", 11, true},
+  {"lshr", ">>", 11, true},    {"<", "<", 10, true},      {">", ">", 10, true},
+  {"<=", "<=", 10, true},      {">=", ">=", 10, true},    {"notequal", "!=", 9, true},
+  {"=", "==", 9, true},        {"bitand", "&", 8, false}, {"bitxor", "^", 7, false},
+  {"bitor", "|", 6, false},    {"and", "&&", 5, false},   {"or", "||", 4, false},
+  {"=>", "=>", 3, true},       {"comma", ", ", 1, false},
+};
+
+// Forms that print under a name of their own: as a call of it, or as a
+// quantifier binding a variable.
+struct namedt
+{
+  const char *id;
+  const char *name;
+  unsigned precedence;
+};
+
+const namedt call_forms[] = {
+  {"invalid-pointer", "INVALID-POINTER", 15},
+  {"infinity", "INFINITY", 15},
+  {"pointer_object", "POINTER_OBJECT", 15},
+  {"object_value", "OBJECT_VALUE", 15},
+  {"pointer_offset", "POINTER_OFFSET", 15},
+  {"pointer_base", "POINTER_BASE", 15},
+  {"pointer_cons", "POINTER_CONS", 15},
+  {"same-object", "SAME-OBJECT", 15},
+  {"dynamic_object", "DYNAMIC_OBJECT", 15},
+  {"is_dynamic_object", "IS_DYNAMIC_OBJECT", 15},
+  {"is_zero_string", "IS_ZERO_STRING", 15},
+  {"zero_string", "ZERO_STRING", 15},
+  {"zero_string_length", "ZERO_STRING_LENGTH", 15},
+  {"buffer_size", "BUFFER_SIZE", 15},
+  {"isnan", "isnan", 15},
+  {"isfinite", "isfinite", 15},
+  {"isinf", "isinf", 15},
+  {"isnormal", "isnormal", 15},
+  {"ieee_float_equal", "IEEE_FLOAT_EQUAL", 15},
+  {"ieee_float_notequal", "IEEE_FLOAT_NOTEQUAL", 15},
+  {"width", "WIDTH", 15},
+  {"abs", "abs", 15},
+  {"implicit_dereference", "IMPLICIT_DEREFERENCE", 15},
+  {"pow", "POW", 2},
+};
+
+const namedt quantifiers[] = {
+  {"forall", "FORALL", 2},   {"exists", "EXISTS", 2}, {"summation", "SUM", 2},
+  {"product", "PROD", 2},    {"lambda", "LAMBDA", 2},
+};
+
+// The row of the id, or null.
+template <typename rowt, std::size_t n>
+const rowt *find_row(const rowt (&rows)[n], const std::string &id)
+{
+  for(const rowt &row : rows)
+    if(id == row.id)
+      return &row;
+  return nullptr;
+}
 }
 
 std::string expr2ct::convert(const exprt &src, unsigned &precedence)
 {
   precedence = 16;
   const std::string &id = src.id_string();
+
+  if(const infixt *row = find_row(infix_operators, id))
+    return convert_binary(src, row->symbol, precedence = row->precedence, row->full_parentheses);
+  if(const namedt *row = find_row(call_forms, id))
+    return convert_function(src, row->name, precedence = row->precedence);
+  if(const namedt *row = find_row(quantifiers, id))
+    return convert_quantifier(src, row->name, precedence = row->precedence);
+  if(std::optional<std::string> text = convert_operator(src, precedence))
+    return *text;
+  if(std::optional<std::string> text = convert_value(src, precedence))
+    return *text;
+  return convert_norep(src, precedence);
+}
+
+std::optional<std::string> expr2ct::convert_operator(const exprt &src, unsigned &precedence)
+{
+  const std::string &id = src.id_string();
   const std::size_t operand_count = src.operands().size();
 
-  if(id == "+")
-    return convert_binary(src, "+", precedence = 12, false);
   if(id == "-")
   {
     precedence = 12;
@@ -33,52 +121,6 @@ std::string expr2ct::convert(const exprt &src, unsigned &precedence)
       return convert_norep(src);
     return convert_unary(src, id == "unary-" ? "-" : "+", precedence);
   }
-  if(id == "invalid-pointer")
-    return convert_function(src, "INVALID-POINTER", precedence = 15);
-  if(id == "pointer_arithmetic")
-    return convert_pointer_arithmetic(src, precedence = 15);
-  if(id == "pointer_difference")
-    return convert_pointer_difference(src, precedence = 15);
-  if(id == "NULL-object")
-    return "NULL-object";
-  if(id == "infinity")
-    return convert_function(src, "INFINITY", precedence = 15);
-  if(id == "builtin-function")
-    return src.get(QUORVEL_ID("identifier")).as_string();
-  if(id == "pointer_object")
-    return convert_function(src, "POINTER_OBJECT", precedence = 15);
-  if(id == "object_value")
-    return convert_function(src, "OBJECT_VALUE", precedence = 15);
-  if(id == "pointer_object_has_type")
-    return convert_pointer_object_has_type(src, precedence = 15);
-  if(id == "array_of")
-    return convert_array_of(src, precedence = 15);
-  if(id == "pointer_offset")
-    return convert_function(src, "POINTER_OFFSET", precedence = 15);
-  if(id == "pointer_base")
-    return convert_function(src, "POINTER_BASE", precedence = 15);
-  if(id == "pointer_cons")
-    return convert_function(src, "POINTER_CONS", precedence = 15);
-  if(id == "same-object")
-    return convert_function(src, "SAME-OBJECT", precedence = 15);
-  if(id == "dynamic_object")
-    return convert_function(src, "DYNAMIC_OBJECT", precedence = 15);
-  if(id == "is_dynamic_object")
-    return convert_function(src, "IS_DYNAMIC_OBJECT", precedence = 15);
-  if(id == "is_zero_string")
-    return convert_function(src, "IS_ZERO_STRING", precedence = 15);
-  if(id == "zero_string")
-    return convert_function(src, "ZERO_STRING", precedence = 15);
-  if(id == "zero_string_length")
-    return convert_function(src, "ZERO_STRING_LENGTH", precedence = 15);
-  if(id == "buffer_size")
-    return convert_function(src, "BUFFER_SIZE", precedence = 15);
-  if(id == "isnan" || id == "isfinite" || id == "isinf" || id == "isnormal")
-    return convert_function(src, id, precedence = 15);
-  if(begins_with(id, "byte_extract"))
-    return convert_byte_extract(src, precedence = 15);
-  if(begins_with(id, "byte_update"))
-    return convert_byte_update(src, precedence = 15);
   if(id == "address_of" || id == "dereference")
   {
     precedence = 15;
@@ -86,6 +128,18 @@ std::string expr2ct::convert(const exprt &src, unsigned &precedence)
       return convert_norep(src);
     return convert_unary(src, id == "address_of" ? "&" : "*", precedence);
   }
+  if(id == "not")
+    return convert_unary(src, "!", precedence = 15);
+  if(id == "bitnot")
+    return convert_unary(src, "~", precedence = 15);
+  if(id == "if")
+    return convert_trinary(src, "?", ":", precedence = 3);
+  if(id == "typecast")
+    return convert_typecast(src, precedence);
+  if(id == "implicit_address_of")
+    return convert_implicit_address_of(src, precedence);
+  if(id == "sideeffect")
+    return convert_side_effect(src, precedence);
   if(id == "index")
     return convert_index(src, precedence = 16);
   if(id == "member")
@@ -94,64 +148,33 @@ std::string expr2ct::convert(const exprt &src, unsigned &precedence)
     return convert_array_member_value(src, precedence = 16);
   if(id == "struct-member-value")
     return convert_struct_member_value(src, precedence = 16);
-  if(id == "sideeffect")
-    return convert_side_effect(src, precedence);
-  if(id == "not")
-    return convert_unary(src, "!", precedence = 15);
-  if(id == "bitnot")
-    return convert_unary(src, "~", precedence = 15);
-  if(id == "*")
-    return convert_binary(src, "*", precedence = 13, false);
-  if(id == "/")
-    return convert_binary(src, "/", precedence = 13, true);
-  if(id == "mod")
-    return convert_binary(src, "%", precedence = 13, true);
-  if(id == "shl")
-    return convert_binary(src, "<<", precedence = 11, true);
-  if(id == "ashr" || id == "lshr")
-    return convert_binary(src, ">>", precedence = 11, true);
-  if(id == "<" || id == ">" || id == "<=" || id == ">=")
-    return convert_binary(src, id, precedence = 10, true);
-  if(id == "notequal")
-    return convert_binary(src, "!=", precedence = 9, true);
-  if(id == "=")
-    return convert_binary(src, "==", precedence = 9, true);
-  if(id == "ieee_float_equal")
-    return convert_function(src, "IEEE_FLOAT_EQUAL", precedence = 15);
-  if(id == "width")
-    return convert_function(src, "WIDTH", precedence = 15);
-  if(id == "ieee_float_notequal")
-    return convert_function(src, "IEEE_FLOAT_NOTEQUAL", precedence = 15);
-  if(id == "abs")
-    return convert_function(src, "abs", precedence = 15);
-  if(id == "bitand")
-    return convert_binary(src, "&", precedence = 8, false);
-  if(id == "bitxor")
-    return convert_binary(src, "^", precedence = 7, false);
-  if(id == "bitor")
-    return convert_binary(src, "|", precedence = 6, false);
-  if(id == "and")
-    return convert_binary(src, "&&", precedence = 5, false);
-  if(id == "or")
-    return convert_binary(src, "||", precedence = 4, false);
-  if(id == "=>")
-    return convert_binary(src, "=>", precedence = 3, true);
-  if(id == "if")
-    return convert_trinary(src, "?", ":", precedence = 3);
-  if(id == "forall")
-    return convert_quantifier(src, "FORALL", precedence = 2);
-  if(id == "exists")
-    return convert_quantifier(src, "EXISTS", precedence = 2);
-  if(id == "summation")
-    return convert_quantifier(src, "SUM", precedence = 2);
-  if(id == "product")
-    return convert_quantifier(src, "PROD", precedence = 2);
-  if(id == "lambda")
-    return convert_quantifier(src, "LAMBDA", precedence = 2);
-  if(id == "pow")
-    return convert_function(src, "POW", precedence = 2);
   if(id == "with")
     return convert_with(src, precedence = 2);
+  if(id == "cond")
+    return convert_cond(src, 16);
+  if(id == "extractbit")
+    return convert_extractbit(src, 16);
+  if(id == "pointer_arithmetic")
+    return convert_pointer_arithmetic(src, precedence = 15);
+  if(id == "pointer_difference")
+    return convert_pointer_difference(src, precedence = 15);
+  if(id == "pointer_object_has_type")
+    return convert_pointer_object_has_type(src, precedence = 15);
+  if(id == "array_of")
+    return convert_array_of(src, precedence = 15);
+  if(begins_with(id, "byte_extract"))
+    return convert_byte_extract(src, precedence = 15);
+  if(begins_with(id, "byte_update"))
+    return convert_byte_update(src, precedence = 15);
+  if(begins_with(id, "overflow-"))
+    return convert_overflow(src, precedence);
+  return std::nullopt;
+}
+
+std::optional<std::string> expr2ct::convert_value(const exprt &src, unsigned &precedence)
+{
+  const std::string &id = src.id_string();
+
   if(id == "symbol" || id == "next_symbol")
     return convert_symbol(src, precedence);
   if(id == "nondet_symbol")
@@ -164,12 +187,6 @@ std::string expr2ct::convert(const exprt &src, unsigned &precedence)
     return convert_quantified_symbol(src, precedence);
   if(id == "nondet_bool")
     return convert_nondet_bool(src, precedence);
-  if(id == "object_descriptor")
-    return convert_object_descriptor(src, precedence);
-  if(id == "Hoare")
-    return convert_Hoare(src);
-  if(id == "code")
-    return convert_code(to_code(src), 2);
   if(id == "constant" || id == "string-constant")
     return convert_constant(src, precedence);
   if(id == "struct")
@@ -180,26 +197,21 @@ std::string expr2ct::convert(const exprt &src, unsigned &precedence)
     return convert_array(src, precedence);
   if(id == "array-list")
     return convert_array_list(src, precedence);
-  if(id == "typecast")
-    return convert_typecast(src, precedence);
-  if(id == "implicit_address_of")
-    return convert_implicit_address_of(src, precedence);
-  if(id == "implicit_dereference")
-    return convert_function(src, "IMPLICIT_DEREFERENCE", precedence = 15);
-  if(id == "comma")
-    return convert_binary(src, ", ", precedence = 1, false);
-  if(id == "cond")
-    return convert_cond(src, 16);
-  if(begins_with(id, "overflow-"))
-    return convert_overflow(src, precedence);
+  if(id == "object_descriptor")
+    return convert_object_descriptor(src, precedence);
+  if(id == "builtin-function")
+    return src.get(QUORVEL_ID("identifier")).as_string();
+  if(id == "NULL-object")
+    return std::string("NULL-object");
   if(id == "unknown")
-    return "*";
+    return std::string("*");
   if(id == "invalid")
-    return "#";
-  if(id == "extractbit")
-    return convert_extractbit(src, 16);
-
-  return convert_norep(src, precedence);
+    return std::string("#");
+  if(id == "Hoare")
+    return convert_Hoare(src);
+  if(id == "code")
+    return convert_code(to_code(src), 2);
+  return std::nullopt;
 }
 
 std::string expr2ct::convert_side_effect(const exprt &src, unsigned &precedence)

@@ -170,10 +170,22 @@ protected:
   void address_failure(const exprt &expr) const;
   // The identifier of the function being executed, empty before the run.
   irep_idt function_identifier() const;
+  // The cases of evaluate, one per kind of expression: true when the
+  // expression has no value (evaluate then prints the failure line); an
+  // operand without a value leaves dest empty without failure.
   bool evaluate_arithmetic(const exprt &expr, std::vector<mp_integer> &dest) const;
   bool evaluate_product(const exprt &expr, std::vector<mp_integer> &dest) const;
   bool evaluate_typecast(const exprt &expr, std::vector<mp_integer> &dest) const;
   bool evaluate_constant(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_struct(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_relation(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_junction(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_if(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_not(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_division(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_address_of(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_object(const exprt &expr, std::vector<mp_integer> &dest) const;
+  bool evaluate_ashr(const exprt &expr, std::vector<mp_integer> &dest) const;
 };
 
 // Runs the program in a dialogue on the streams; thrown texts pass through.

@@ -287,202 +287,201 @@ bool interpretert::evaluate_typecast(const exprt &expr, std::vector<mp_integer> 
 void interpretert::evaluate(const exprt &expr, std::vector<mp_integer> &dest) const
 {
   const irep_idt &id = expr.id();
-  const exprt::operandst &operands = expr.operands();
+  bool failed = true;
 
   if(id == "constant")
-  {
-    if(evaluate_constant(expr, dest))
-      evaluate_failure(expr);
-    return;
-  }
+    failed = evaluate_constant(expr, dest);
+  else if(id == "struct")
+    failed = evaluate_struct(expr, dest);
+  else if(id == "=" || id == "notequal" || id == "<=" || id == ">=" || id == "<" || id == ">")
+    failed = evaluate_relation(expr, dest);
+  else if(id == "or" || id == "and")
+    failed = evaluate_junction(expr, dest);
+  else if(id == "if")
+    failed = evaluate_if(expr, dest);
+  else if(id == "not")
+    failed = evaluate_not(expr, dest);
+  else if(id == "+" || id == "-" || id == "unary-")
+    failed = evaluate_arithmetic(expr, dest);
+  else if(id == "*")
+    failed = evaluate_product(expr, dest);
+  else if(id == "/")
+    failed = evaluate_division(expr, dest);
+  else if(id == "address_of")
+    failed = evaluate_address_of(expr, dest);
+  else if(id == "dereference" || id == "index" || id == "symbol" || id == "member")
+    failed = evaluate_object(expr, dest);
+  else if(id == "typecast")
+    failed = evaluate_typecast(expr, dest);
+  else if(id == "ashr")
+    failed = evaluate_ashr(expr, dest);
 
-  if(id == "struct")
-  {
-    if(operands.empty())
-      return;
-    dest.reserve(get_size(expr.type()));
-    bool mismatch = false;
-    for(const exprt &op : operands)
-    {
-      const typet &op_type = op.type();
-      if(op_type.id() == "code")
-        continue;
-      const unsigned size = get_size(op_type);
-      if(size == 0)
-        continue;
-      std::vector<mp_integer> values;
-      evaluate(op, values);
-      if(values.size() != size)
-        mismatch = true;
-      else
-        dest.insert(dest.end(), values.begin(), values.end());
-    }
-    if(mismatch)
-    {
-      dest.clear();
-      evaluate_failure(expr);
-    }
-    return;
-  }
+  if(failed)
+    evaluate_failure(expr);
+}
 
-  if(id == "=" || id == "notequal" || id == "<=" || id == ">=" || id == "<" || id == ">")
+bool interpretert::evaluate_struct(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  const exprt::operandst &operands = expr.operands();
+  if(operands.empty())
+    return false;
+  dest.reserve(get_size(expr.type()));
+  bool mismatch = false;
+  for(const exprt &op : operands)
   {
-    if(operands.size() != 2)
-      throw id.as_string() + " expects two operands";
-    mp_integer a, b;
-    if(!one_value(*this, operands[0], a) || !one_value(*this, operands[1], b))
-      return;
-    bool holds;
-    if(id == "=")
-      holds = a == b;
-    else if(id == "notequal")
-      holds = a != b;
-    else if(id == "<=")
-      holds = a <= b;
-    else if(id == ">=")
-      holds = a >= b;
-    else if(id == "<")
-      holds = a < b;
+    const typet &op_type = op.type();
+    if(op_type.id() == "code")
+      continue;
+    const unsigned size = get_size(op_type);
+    if(size == 0)
+      continue;
+    std::vector<mp_integer> values;
+    evaluate(op, values);
+    if(values.size() != size)
+      mismatch = true;
     else
-      holds = a > b;
-    dest.push_back(holds ? 1 : 0);
-    return;
+      dest.insert(dest.end(), values.begin(), values.end());
   }
+  if(mismatch)
+    dest.clear();
+  return mismatch;
+}
 
-  if(id == "or" || id == "and")
-  {
-    if(operands.empty())
-      throw id.as_string() + " expects at least one operand";
-    // C's order: the first operand that decides ends the evaluation; an
-    // operand without a value before it leaves the whole without one.
-    const bool is_or = id == "or";
-    for(const exprt &op : operands)
-    {
-      mp_integer value;
-      if(!one_value(*this, op, value))
-        return;
-      if(value.is_zero() != is_or)
-      {
-        dest.push_back(is_or ? 1 : 0);
-        return;
-      }
-    }
-    dest.push_back(is_or ? 0 : 1);
-    return;
-  }
+bool interpretert::evaluate_relation(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  const irep_idt &id = expr.id();
+  const exprt::operandst &operands = expr.operands();
+  if(operands.size() != 2)
+    throw id.as_string() + " expects two operands";
+  mp_integer a, b;
+  if(!one_value(*this, operands[0], a) || !one_value(*this, operands[1], b))
+    return false;
+  bool holds;
+  if(id == "=")
+    holds = a == b;
+  else if(id == "notequal")
+    holds = a != b;
+  else if(id == "<=")
+    holds = a <= b;
+  else if(id == ">=")
+    holds = a >= b;
+  else if(id == "<")
+    holds = a < b;
+  else
+    holds = a > b;
+  dest.push_back(holds ? 1 : 0);
+  return false;
+}
 
-  if(id == "if")
+bool interpretert::evaluate_junction(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  const irep_idt &id = expr.id();
+  if(expr.operands().empty())
+    throw id.as_string() + " expects at least one operand";
+  // C's order: the first operand that decides ends the evaluation; an
+  // operand without a value before it leaves the whole without one.
+  const bool is_or = id == "or";
+  for(const exprt &op : expr.operands())
   {
-    if(operands.size() != 3)
-      throw "if expects three operands";
-    mp_integer condition, then_value, else_value;
-    const bool has_condition = one_value(*this, operands[0], condition);
-    const bool has_then = one_value(*this, operands[1], then_value);
-    const bool has_else = one_value(*this, operands[2], else_value);
-    if(has_condition && has_then && has_else)
-      dest.push_back(condition.is_zero() ? else_value : then_value);
-    return;
-  }
-
-  if(id == "not")
-  {
-    if(operands.size() != 1)
-      throw std::string("not expects one operand");
     mp_integer value;
-    if(one_value(*this, operands[0], value))
-      dest.push_back(value.is_zero() ? 1 : 0);
-    return;
-  }
-
-  if(id == "+" || id == "-" || id == "unary-")
-  {
-    if(evaluate_arithmetic(expr, dest))
-      evaluate_failure(expr);
-    return;
-  }
-
-  if(id == "*")
-  {
-    if(evaluate_product(expr, dest))
-      evaluate_failure(expr);
-    return;
-  }
-
-  if(id == "/")
-  {
-    if(operands.size() != 2)
-      throw "/ expects two operands";
-    mp_integer a, b;
-    if(!one_value(*this, operands[0], a) || !one_value(*this, operands[1], b))
-      return;
-    if(b.is_zero())
+    if(!one_value(*this, op, value))
+      return false;
+    if(value.is_zero() != is_or)
     {
-      evaluate_failure(expr);
-      return;
+      dest.push_back(is_or ? 1 : 0);
+      return false;
     }
-    dest.push_back(a / b);
-    return;
   }
+  dest.push_back(is_or ? 0 : 1);
+  return false;
+}
 
-  if(id == "address_of")
+bool interpretert::evaluate_if(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  const exprt::operandst &operands = expr.operands();
+  if(operands.size() != 3)
+    throw "if expects three operands";
+  mp_integer condition, then_value, else_value;
+  const bool has_condition = one_value(*this, operands[0], condition);
+  const bool has_then = one_value(*this, operands[1], then_value);
+  const bool has_else = one_value(*this, operands[2], else_value);
+  if(has_condition && has_then && has_else)
+    dest.push_back(condition.is_zero() ? else_value : then_value);
+  return false;
+}
+
+bool interpretert::evaluate_not(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  if(expr.operands().size() != 1)
+    throw std::string("not expects one operand");
+  mp_integer value;
+  if(one_value(*this, expr.op0(), value))
+    dest.push_back(value.is_zero() ? 1 : 0);
+  return false;
+}
+
+bool interpretert::evaluate_division(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  const exprt::operandst &operands = expr.operands();
+  if(operands.size() != 2)
+    throw "/ expects two operands";
+  mp_integer a, b;
+  if(!one_value(*this, operands[0], a) || !one_value(*this, operands[1], b))
+    return false;
+  if(b.is_zero())
+    return true;
+  dest.push_back(a / b);
+  return false;
+}
+
+bool interpretert::evaluate_address_of(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  if(expr.operands().size() != 1)
+    throw "address_of expects one operand";
+  // address_of has printed its own failure line when it finds none
+  mp_integer address;
+  if(address_of(expr.op0(), address))
+    dest.push_back(address);
+  return false;
+}
+
+bool interpretert::evaluate_object(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  mp_integer address;
+  if(!address_of(expr, address))
+    return false;
+  const unsigned size = get_size(expr.type());
+  step_reads += size;
+  if(step_reads > max_step_reads)
+    throw "object too large to interpret";
+  // every caller hands in an empty list, so the cells are read in place
+  dest.assign(size, mp_integer());
+  if(read(address, dest))
   {
-    if(operands.size() != 1)
-      throw "address_of expects one operand";
-    mp_integer address;
-    if(address_of(operands[0], address))
-      dest.push_back(address);
-    return;
+    dest.clear();
+    return true;
   }
+  return false;
+}
 
-  if(id == "dereference" || id == "index" || id == "symbol" || id == "member")
-  {
-    mp_integer address;
-    if(!address_of(expr, address))
-      return;
-    const unsigned size = get_size(expr.type());
-    step_reads += size;
-    if(step_reads > max_step_reads)
-      throw "object too large to interpret";
-    // every caller hands in an empty list, so the cells are read in place
-    dest.assign(size, mp_integer());
-    if(read(address, dest))
-    {
-      dest.clear();
-      evaluate_failure(expr);
-    }
-    return;
-  }
-
-  if(id == "typecast")
-  {
-    if(evaluate_typecast(expr, dest))
-      evaluate_failure(expr);
-    return;
-  }
-
-  if(id == "ashr")
-  {
-    if(operands.size() != 2)
-      throw "ashr expects two operands";
-    mp_integer value, distance;
-    if(!one_value(*this, operands[0], value) || !one_value(*this, operands[1], distance))
-      return;
-    if(distance.is_negative())
-    {
-      evaluate_failure(expr);
-      return;
-    }
-    // division by 2^distance, truncated toward zero; a distance beyond the
-    // value's bits leaves 0
-    const std::uint64_t bits = std::uint64_t(value.get_length()) * 32;
-    if(distance >= mp_integer(static_cast<unsigned long long>(bits)))
-      dest.push_back(0);
-    else
-      dest.push_back(value >> static_cast<unsigned>(distance.to_ulong()));
-    return;
-  }
-
-  evaluate_failure(expr);
+bool interpretert::evaluate_ashr(const exprt &expr, std::vector<mp_integer> &dest) const
+{
+  const exprt::operandst &operands = expr.operands();
+  if(operands.size() != 2)
+    throw "ashr expects two operands";
+  mp_integer value, distance;
+  if(!one_value(*this, operands[0], value) || !one_value(*this, operands[1], distance))
+    return false;
+  if(distance.is_negative())
+    return true;
+  // division by 2^distance, truncated toward zero; a distance beyond the
+  // value's bits leaves 0
+  const std::uint64_t bits = std::uint64_t(value.get_length()) * 32;
+  if(distance >= mp_integer(static_cast<unsigned long long>(bits)))
+    dest.push_back(0);
+  else
+    dest.push_back(value >> static_cast<unsigned>(distance.to_ulong()));
+  return false;
 }
 
 mp_integer interpretert::evaluate_address(const exprt &expr) const

@@ -45,6 +45,7 @@
 #include <util/mp_arith.h>
 #include <util/namespace.h>
 #include <util/std_code.h>
+#include <util/std_types.h>
 #include <util/threeval.h>
 
 // The points-to query of the program; the sets only carry it.
@@ -208,6 +209,14 @@ public:
 protected:
   // Whether the value of a "bitand" is known to be at most each operand.
   bool bitand_below_operands(const exprt &bit_and) const;
+
+  // The cases of strengthen_rec, by relation. A relation whose right side
+  // is a "bitand" below its operands holds against each operand.
+  void strengthen_below_bitand(const exprt &expr, const irep_idt &relation);
+  void strengthen_inequality(const exprt &expr);
+  void strengthen_equality(const exprt &expr);
+  void strengthen_struct_equality(const exprt &expr, const struct_typet &type);
+  void strengthen_notequal(const exprt &expr);
 
   // Member-wise modifies of an aggregate that is no object itself.
   void modifies_components(const exprt &lhs);

@@ -161,174 +161,171 @@ void invariant_sett::strengthen_rec(const exprt &expr)
   if(expr.type().id() != "bool")
     throw "non-Boolean argument to strengthen()";
 
-  if(is_false)
+  if(is_false || expr.is_true())
     return;
 
-  if(expr.is_true())
-    return;
-
+  const irep_idt &id = expr.id();
   if(expr.is_false())
-  {
     make_false();
-    return;
-  }
-
-  if(expr.id() == "not")
-    return; // a negation that survived nnf is not analysed
-
-  if(expr.id() == "and")
+  else if(id == "and")
   {
     forall_operands(it, expr)
       strengthen_rec(*it);
+  }
+  else if(id == "<=" || id == "<")
+    strengthen_inequality(expr);
+  else if(id == "=")
+    strengthen_equality(expr);
+  else if(id == "notequal")
+    strengthen_notequal(expr);
+
+  // anything else ("or", calls, arithmetic, a negation that survived nnf)
+  // teaches nothing
+}
+
+void invariant_sett::strengthen_below_bitand(const exprt &expr, const irep_idt &relation)
+{
+  if(!bitand_below_operands(expr.op1()))
+    return;
+  forall_operands(it, expr.op1())
+  {
+    exprt tmp(expr);
+    tmp.op1() = *it;
+    tmp.id(relation);
+    strengthen_rec(tmp);
+  }
+}
+
+void invariant_sett::strengthen_inequality(const exprt &expr)
+{
+  invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
+
+  // a <= b & c gives a <= b and a <= c where b & c is at most each
+  // operand
+  if(expr.op1().id() == "bitand")
+  {
+    strengthen_below_bitand(expr, expr.id());
     return;
   }
 
-  if(expr.id() == "<=" || expr.id() == "<")
+  unsigned a, b;
+  if(get_object(expr.op0(), a) || get_object(expr.op1(), b))
+    return;
+
+  mp_integer i0, i1;
+  const bool have_i0 = !to_integer(expr.op0(), i0);
+  const bool have_i1 = !to_integer(expr.op1(), i1);
+
+  if(expr.id() == "<=")
   {
-    invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
-
-    // a <= b & c gives a <= b and a <= c where b & c is at most each
-    // operand
-    if(expr.op1().id() == "bitand")
-    {
-      if(!bitand_below_operands(expr.op1()))
-        return;
-      forall_operands(it, expr.op1())
-      {
-        exprt tmp(expr);
-        tmp.op1() = *it;
-        strengthen_rec(tmp);
-      }
-      return;
-    }
-
-    unsigned a, b;
-    if(get_object(expr.op0(), a) || get_object(expr.op1(), b))
-      return;
-
-    mp_integer i0, i1;
-    const bool have_i0 = !to_integer(expr.op0(), i0);
-    const bool have_i1 = !to_integer(expr.op1(), i1);
-
-    if(expr.id() == "<=")
-    {
-      if(have_i0)
-        add_bounds(b, boundst::lower_interval(i0));
-      else if(have_i1)
-        add_bounds(a, boundst::upper_interval(i1));
-      else
-        add(ineqt(a, b), le_set);
-    }
+    if(have_i0)
+      add_bounds(b, boundst::lower_interval(i0));
+    else if(have_i1)
+      add_bounds(a, boundst::upper_interval(i1));
+    else
+      add(ineqt(a, b), le_set);
+  }
+  else
+  {
+    if(have_i0)
+      add_bounds(b, boundst::lower_interval(i0 + mp_integer(1)));
+    else if(have_i1)
+      add_bounds(a, boundst::upper_interval(i1 - mp_integer(1)));
     else
     {
-      if(have_i0)
-        add_bounds(b, boundst::lower_interval(i0 + mp_integer(1)));
-      else if(have_i1)
-        add_bounds(a, boundst::upper_interval(i1 - mp_integer(1)));
-      else
-      {
-        add(ineqt(a, b), le_set);
-        add(ineqt(a, b), ne_set);
-      }
-    }
-    return;
-  }
-
-  if(expr.id() == "=")
-  {
-    invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
-
-    const typet &op_type = ns != nullptr ? ns->follow(expr.op0().type()) : expr.op0().type();
-
-    // a struct equality is the equality of its members
-    if(op_type.id() == "struct")
-    {
-      for(const auto &component : to_struct_type(op_type).components())
-      {
-        member_exprt lhs_member, rhs_member;
-        lhs_member.copy_to_operands(expr.op0());
-        lhs_member.set_component_name(component.get_name());
-        lhs_member.type() = component.type();
-        rhs_member.copy_to_operands(expr.op1());
-        rhs_member.set_component_name(component.get_name());
-        rhs_member.type() = component.type();
-
-        equality_exprt member_eq;
-        member_eq.op0() = lhs_member;
-        member_eq.op1() = rhs_member;
-        strengthen_rec(member_eq);
-      }
-      return;
-    }
-
-    // a = b & c gives a <= b and a <= c where b & c is at most each
-    // operand
-    if(expr.op1().id() == "bitand")
-    {
-      if(!bitand_below_operands(expr.op1()))
-        return;
-      forall_operands(it, expr.op1())
-      {
-        exprt tmp(expr);
-        tmp.op1() = *it;
-        tmp.id("<=");
-        strengthen_rec(tmp);
-      }
-      return;
-    }
-
-    if(expr.op0().id() == "bitand")
-    {
-      exprt tmp(expr);
-      tmp.op0().swap(tmp.op1());
-      strengthen_rec(tmp);
-      return;
-    }
-
-    if(expr.op1().id() == "typecast")
-    {
-      invariant_set_shape(expr.op1().operands().size() == 1, "expr.op1().operands().size()==1");
-      add_type_bounds(expr.op0(), expr.op1().op0().type());
-    }
-    else if(expr.op0().id() == "typecast")
-    {
-      invariant_set_shape(expr.op0().operands().size() == 1, "expr.op0().operands().size()==1");
-      add_type_bounds(expr.op1(), expr.op0().op0().type());
-    }
-
-    unsigned a, b;
-    if(get_object(expr.op0(), a) || get_object(expr.op1(), b))
-      return;
-
-    mp_integer value;
-    if(!to_integer(expr.op0(), value))
-      add_bounds(b, boundst(value));
-    else if(!to_integer(expr.op1(), value))
-      add_bounds(a, boundst(value));
-
-    if(ne_set.count(ineqt(a, b)) != 0 || ne_set.count(ineqt(b, a)) != 0)
-      make_false();
-    else if(!eq_set.same_set(a, b))
-      add_eq(ineqt(a, b));
-
-    return;
-  }
-
-  if(expr.id() == "notequal")
-  {
-    invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
-
-    unsigned a, b;
-    if(get_object(expr.op0(), a) || get_object(expr.op1(), b))
-      return;
-
-    if(eq_set.same_set(a, b))
-      make_false();
-    else
+      add(ineqt(a, b), le_set);
       add(ineqt(a, b), ne_set);
+    }
+  }
+}
+
+void invariant_sett::strengthen_struct_equality(const exprt &expr, const struct_typet &type)
+{
+  for(const auto &component : type.components())
+  {
+    member_exprt lhs_member, rhs_member;
+    lhs_member.copy_to_operands(expr.op0());
+    lhs_member.set_component_name(component.get_name());
+    lhs_member.type() = component.type();
+    rhs_member.copy_to_operands(expr.op1());
+    rhs_member.set_component_name(component.get_name());
+    rhs_member.type() = component.type();
+
+    equality_exprt member_eq;
+    member_eq.op0() = lhs_member;
+    member_eq.op1() = rhs_member;
+    strengthen_rec(member_eq);
+  }
+}
+
+void invariant_sett::strengthen_equality(const exprt &expr)
+{
+  invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
+
+  const typet &op_type = ns != nullptr ? ns->follow(expr.op0().type()) : expr.op0().type();
+
+  // a struct equality is the equality of its members
+  if(op_type.id() == "struct")
+  {
+    strengthen_struct_equality(expr, to_struct_type(op_type));
+    return;
   }
 
-  // anything else ("or", calls, arithmetic) teaches nothing
+  // a = b & c gives a <= b and a <= c where b & c is at most each
+  // operand
+  if(expr.op1().id() == "bitand")
+  {
+    strengthen_below_bitand(expr, "<=");
+    return;
+  }
+
+  if(expr.op0().id() == "bitand")
+  {
+    exprt tmp(expr);
+    tmp.op0().swap(tmp.op1());
+    strengthen_rec(tmp);
+    return;
+  }
+
+  if(expr.op1().id() == "typecast")
+  {
+    invariant_set_shape(expr.op1().operands().size() == 1, "expr.op1().operands().size()==1");
+    add_type_bounds(expr.op0(), expr.op1().op0().type());
+  }
+  else if(expr.op0().id() == "typecast")
+  {
+    invariant_set_shape(expr.op0().operands().size() == 1, "expr.op0().operands().size()==1");
+    add_type_bounds(expr.op1(), expr.op0().op0().type());
+  }
+
+  unsigned a, b;
+  if(get_object(expr.op0(), a) || get_object(expr.op1(), b))
+    return;
+
+  mp_integer value;
+  if(!to_integer(expr.op0(), value))
+    add_bounds(b, boundst(value));
+  else if(!to_integer(expr.op1(), value))
+    add_bounds(a, boundst(value));
+
+  if(ne_set.count(ineqt(a, b)) != 0 || ne_set.count(ineqt(b, a)) != 0)
+    make_false();
+  else if(!eq_set.same_set(a, b))
+    add_eq(ineqt(a, b));
+}
+
+void invariant_sett::strengthen_notequal(const exprt &expr)
+{
+  invariant_set_shape(expr.operands().size() == 2, "expr.operands().size()==2");
+
+  unsigned a, b;
+  if(get_object(expr.op0(), a) || get_object(expr.op1(), b))
+    return;
+
+  if(eq_set.same_set(a, b))
+    make_false();
+  else
+    add(ineqt(a, b), ne_set);
 }
 
 tvt invariant_sett::implies(const exprt &expr) const

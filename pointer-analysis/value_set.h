@@ -108,6 +108,19 @@ public:
 
   void get_value_set_rec(const exprt &expr, object_mapt &dest, const std::string &suffix,
                          const typet &fallback_type, const namespacet &ns) const;
+  // The cases of get_value_set_rec that take more than a line: the objects
+  // of an entry (a variable, a dynamic object) by its key, of a value read
+  // through a pointer, of pointer arithmetic, of an allocation and of an
+  // update.
+  void entry_value_set(const irep_idt &key, object_mapt &dest, const typet &fallback_type) const;
+  void dereferenced_value_set(const exprt &expr, object_mapt &dest, const std::string &suffix,
+                              const typet &fallback_type, const namespacet &ns) const;
+  void pointer_arithmetic_value_set(const exprt &expr, object_mapt &dest,
+                                    const typet &fallback_type, const namespacet &ns) const;
+  void sideeffect_value_set(const exprt &expr, object_mapt &dest, const std::string &suffix,
+                            const typet &fallback_type) const;
+  void with_value_set(const exprt &expr, object_mapt &dest, const std::string &suffix,
+                      const typet &fallback_type, const namespacet &ns) const;
 
   void get_reference_set_rec(const exprt &expr, object_mapt &dest, const namespacet &ns) const;
 

@@ -62,249 +62,217 @@ void value_sett::get_value_set_rec(const exprt &expr, object_mapt &dest,
 {
   const irep_idt &id = expr.id();
 
-  if(id == "unknown" || id == "invalid")
-  {
-    insert(dest, unknown_object(fallback_type));
-    return;
-  }
-
   if(id == "index")
-  {
     get_value_set_rec(indexed_array(expr, ns), dest, "[]" + suffix, fallback_type, ns);
-    return;
-  }
-
-  if(id == "member")
+  else if(id == "member")
   {
     const std::string &component_name = expr.get(QUORVEL_ID("component_name")).as_string();
     get_value_set_rec(selected_compound(expr, ns), dest, "." + component_name + suffix,
                       fallback_type, ns);
-    return;
   }
-
-  if(id == "symbol")
+  else if(id == "symbol")
   {
     const irep_idt &identifier = expr.get(QUORVEL_ID("identifier"));
-    irep_idt key = suffix.empty() ? identifier : irep_idt(identifier.as_string() + suffix);
-
-    entry_mapt::const_iterator e_it = entry_map.find(key);
-
-    if(e_it != entry_map.end())
-      make_union(dest, e_it->second.object_map);
-    else
-      insert(dest, unknown_object(fallback_type));
-    return;
+    entry_value_set(suffix.empty() ? identifier : irep_idt(identifier.as_string() + suffix), dest,
+                    fallback_type);
   }
-
-  if(id == "if")
+  else if(id == "dynamic_object")
+  {
+    const dynamic_object_exprt &dynamic_object = to_dynamic_object_expr(expr);
+    entry_value_set("value_set::dynamic_object" +
+                      dynamic_object.instance().get(QUORVEL_ID("value")).as_string() + suffix,
+                    dest, fallback_type);
+  }
+  else if(id == "if")
   {
     if(expr.operands().size() != 3)
       throw "if takes three operands";
-
     get_value_set_rec(expr.op1(), dest, suffix, fallback_type, ns);
     get_value_set_rec(expr.op2(), dest, suffix, fallback_type, ns);
-    return;
   }
-
-  if(id == "address_of")
+  else if(id == "typecast")
+  {
+    if(expr.operands().size() != 1)
+      throw "typecast takes one operand";
+    get_value_set_rec(expr.op0(), dest, suffix, fallback_type, ns);
+  }
+  else if(id == "address_of")
   {
     if(expr.operands().size() != 1)
       throw id.as_string() + " expected to have one operand";
-
     get_reference_set_rec(expr.op0(), dest, ns);
-    return;
   }
-
-  if(id == "dereference" || id == "implicit_dereference" || id == "reference_to")
-  {
-    object_mapt reference_set;
-    get_reference_set_rec(expr, reference_set, ns);
-
-    if(reference_set.read().size() == 0)
-    {
-      insert(dest, unknown_object(fallback_type));
-      return;
-    }
-
-    // the value read through a pointer is the value stored in each object
-    // it may point to
-    for(const auto &object : reference_set.read())
-    {
-      const exprt object_expr = object_numbering[object.first];
-      get_value_set_rec(object_expr, dest, suffix, fallback_type, ns);
-    }
-    return;
-  }
-
-  if(expr.is_constant())
+  else if(id == "dereference" || id == "implicit_dereference" || id == "reference_to")
+    dereferenced_value_set(expr, dest, suffix, fallback_type, ns);
+  else if(expr.is_constant())
   {
     if(expr.get(QUORVEL_ID("value")) == "NULL" && expr.type().id() == "pointer")
       insert(dest, exprt(QUORVEL_ID("NULL-object"), expr.type().subtype()), mp_integer(0));
     else
       insert(dest, unknown_object(fallback_type));
-    return;
   }
-
-  if(id == "typecast")
-  {
-    if(expr.operands().size() != 1)
-      throw "typecast takes one operand";
-
-    get_value_set_rec(expr.op0(), dest, suffix, fallback_type, ns);
-    return;
-  }
-
-  if(id == "+" || id == "-")
-  {
-    if(expr.operands().size() < 2)
-      throw id.as_string() + " expected to have at least two operands";
-
-    if(expr.type().id() != "pointer")
-    {
-      insert(dest, unknown_object(fallback_type));
-      return;
-    }
-
-    const exprt *ptr_operand = nullptr;
-
-    for(const exprt &op : expr.operands())
-    {
-      if(op.type().id() != "pointer")
-        continue;
-      if(ptr_operand != nullptr)
-        throw "more than one pointer operand in pointer arithmetic";
-      ptr_operand = &op;
-    }
-
-    if(ptr_operand == nullptr)
-      throw "pointer type sum expected to have pointer operand";
-
-    bool i_is_set = false;
-    mp_integer i;
-
-    if(expr.operands().size() == 2)
-    {
-      const exprt &i_expr =
-        expr.op0().type().id() != "pointer" ? expr.op0() : expr.op1();
-
-      if(!to_integer(i_expr, i))
-      {
-        i *= pointer_offset_size(ns, ptr_operand->type().subtype());
-        if(id == "-")
-          i.negate();
-        i_is_set = true;
-      }
-    }
-
-    object_mapt pointer_values;
-    get_value_set_rec(*ptr_operand, pointer_values, "", ptr_operand->type(), ns);
-
-    for(const auto &object : pointer_values.read())
-    {
-      objectt new_object = object.second;
-
-      if(new_object.offset_known && i_is_set && new_object.offset == 0)
-        new_object.offset = i;
-      else
-        new_object.offset_known = false;
-
-      insert(dest, object.first, new_object);
-    }
-    return;
-  }
-
-  if(id == "sideeffect")
-  {
-    const irep_idt &statement = expr.get(QUORVEL_ID("statement"));
-
-    if(statement == "function_call")
-      throw "unexpected function_call sideeffect";
-
-    // An allocation yields a pointer: it has no components or elements a
-    // suffix could name, whatever a goto binary claims.
-    if((statement == "malloc" || statement == "cpp_new" || statement == "cpp_new[]") &&
-       !suffix.empty())
-      throw statement.as_string() + " sideeffect read through a member or an index";
-
-    if(statement == "malloc")
-    {
-
-      const typet &dynamic_type = static_cast<const typet &>(expr.find(QUORVEL_ID("#type")));
-
-      dynamic_object_exprt dynamic_object(dynamic_type);
-      dynamic_object.instance() = from_integer(location_number, typet(QUORVEL_ID("natural")));
-      dynamic_object.valid() = true_exprt();
-
-      insert(dest, dynamic_object, mp_integer(0));
-      return;
-    }
-
-    if(statement == "cpp_new" || statement == "cpp_new[]")
-    {
-      if(expr.type().id() != "pointer")
-        throw statement.as_string() + " sideeffect expected to have pointer type";
-
-      dynamic_object_exprt dynamic_object(expr.type().subtype());
-      dynamic_object.instance() = from_integer(location_number, typet(QUORVEL_ID("natural")));
-      dynamic_object.valid() = true_exprt();
-
-      insert(dest, dynamic_object, mp_integer(0));
-      return;
-    }
-
-    insert(dest, unknown_object(fallback_type));
-    return;
-  }
-
-  if(id == "struct")
+  else if(id == "+" || id == "-")
+    pointer_arithmetic_value_set(expr, dest, fallback_type, ns);
+  else if(id == "sideeffect")
+    sideeffect_value_set(expr, dest, suffix, fallback_type);
+  else if(id == "struct")
   {
     // a constant struct value
     insert(dest, address_of_exprt(expr), mp_integer(0));
-    return;
   }
-
-  if(id == "with")
+  else if(id == "with")
+    with_value_set(expr, dest, suffix, fallback_type, ns);
+  else
   {
-    if(expr.operands().size() != 3)
-      throw "with expected to have three operands";
-
-    // The old value's objects and the new part's objects, joined. For a
-    // struct too: the suffix may or may not lead into the replaced
-    // component, and both sides together never miss an object.
-    object_mapt old_values;
-    object_mapt new_values;
-    get_value_set_rec(expr.op0(), old_values, suffix, fallback_type, ns);
-    get_value_set_rec(expr.op2(), new_values, suffix, fallback_type, ns);
-
-    make_union(dest, old_values);
-    make_union(dest, new_values);
-    return;
+    // "unknown", "invalid", the array constructors (which assign takes
+    // apart) and whatever else: nothing known.
+    insert(dest, unknown_object(fallback_type));
   }
+}
 
-  if(id == "array_of" || id == "array")
+void value_sett::entry_value_set(const irep_idt &key, object_mapt &dest,
+                                 const typet &fallback_type) const
+{
+  entry_mapt::const_iterator e_it = entry_map.find(key);
+
+  if(e_it != entry_map.end())
+    make_union(dest, e_it->second.object_map);
+  else
+    insert(dest, unknown_object(fallback_type));
+}
+
+void value_sett::dereferenced_value_set(const exprt &expr, object_mapt &dest,
+                                        const std::string &suffix, const typet &fallback_type,
+                                        const namespacet &ns) const
+{
+  object_mapt reference_set;
+  get_reference_set_rec(expr, reference_set, ns);
+
+  if(reference_set.read().size() == 0)
   {
-    // array constructors are taken apart by assign
     insert(dest, unknown_object(fallback_type));
     return;
   }
 
-  if(id == "dynamic_object")
+  // the value read through a pointer is the value stored in each object
+  // it may point to
+  for(const auto &object : reference_set.read())
   {
-    const dynamic_object_exprt &dynamic_object = to_dynamic_object_expr(expr);
+    const exprt object_expr = object_numbering[object.first];
+    get_value_set_rec(object_expr, dest, suffix, fallback_type, ns);
+  }
+}
 
-    irep_idt key = "value_set::dynamic_object" +
-                   dynamic_object.instance().get(QUORVEL_ID("value")).as_string() + suffix;
+void value_sett::pointer_arithmetic_value_set(const exprt &expr, object_mapt &dest,
+                                              const typet &fallback_type,
+                                              const namespacet &ns) const
+{
+  const irep_idt &id = expr.id();
+  if(expr.operands().size() < 2)
+    throw id.as_string() + " expected to have at least two operands";
 
-    entry_mapt::const_iterator e_it = entry_map.find(key);
-
-    if(e_it != entry_map.end())
-      make_union(dest, e_it->second.object_map);
-    else
-      insert(dest, unknown_object(fallback_type));
+  if(expr.type().id() != "pointer")
+  {
+    insert(dest, unknown_object(fallback_type));
     return;
   }
 
-  insert(dest, unknown_object(fallback_type));
+  const exprt *ptr_operand = nullptr;
+
+  for(const exprt &op : expr.operands())
+  {
+    if(op.type().id() != "pointer")
+      continue;
+    if(ptr_operand != nullptr)
+      throw "more than one pointer operand in pointer arithmetic";
+    ptr_operand = &op;
+  }
+
+  if(ptr_operand == nullptr)
+    throw "pointer type sum expected to have pointer operand";
+
+  bool i_is_set = false;
+  mp_integer i;
+
+  if(expr.operands().size() == 2)
+  {
+    const exprt &i_expr = expr.op0().type().id() != "pointer" ? expr.op0() : expr.op1();
+
+    if(!to_integer(i_expr, i))
+    {
+      i *= pointer_offset_size(ns, ptr_operand->type().subtype());
+      if(id == "-")
+        i.negate();
+      i_is_set = true;
+    }
+  }
+
+  object_mapt pointer_values;
+  get_value_set_rec(*ptr_operand, pointer_values, "", ptr_operand->type(), ns);
+
+  for(const auto &object : pointer_values.read())
+  {
+    objectt new_object = object.second;
+
+    if(new_object.offset_known && i_is_set && new_object.offset == 0)
+      new_object.offset = i;
+    else
+      new_object.offset_known = false;
+
+    insert(dest, object.first, new_object);
+  }
+}
+
+void value_sett::sideeffect_value_set(const exprt &expr, object_mapt &dest,
+                                      const std::string &suffix,
+                                      const typet &fallback_type) const
+{
+  const irep_idt &statement = expr.get(QUORVEL_ID("statement"));
+
+  if(statement == "function_call")
+    throw "unexpected function_call sideeffect";
+
+  const bool is_malloc = statement == "malloc";
+  const bool is_new = statement == "cpp_new" || statement == "cpp_new[]";
+  if(!is_malloc && !is_new)
+  {
+    insert(dest, unknown_object(fallback_type));
+    return;
+  }
+
+  // An allocation yields a pointer: it has no components or elements a
+  // suffix could name, whatever a goto binary claims.
+  if(!suffix.empty())
+    throw statement.as_string() + " sideeffect read through a member or an index";
+
+  if(is_new && expr.type().id() != "pointer")
+    throw statement.as_string() + " sideeffect expected to have pointer type";
+
+  dynamic_object_exprt dynamic_object(
+    is_malloc ? static_cast<const typet &>(expr.find(QUORVEL_ID("#type")))
+              : expr.type().subtype());
+  dynamic_object.instance() = from_integer(location_number, typet(QUORVEL_ID("natural")));
+  dynamic_object.valid() = true_exprt();
+
+  insert(dest, dynamic_object, mp_integer(0));
+}
+
+void value_sett::with_value_set(const exprt &expr, object_mapt &dest, const std::string &suffix,
+                                const typet &fallback_type, const namespacet &ns) const
+{
+  if(expr.operands().size() != 3)
+    throw "with expected to have three operands";
+
+  // The old value's objects and the new part's objects, joined. For a
+  // struct too: the suffix may or may not lead into the replaced
+  // component, and both sides together never miss an object.
+  object_mapt old_values;
+  object_mapt new_values;
+  get_value_set_rec(expr.op0(), old_values, suffix, fallback_type, ns);
+  get_value_set_rec(expr.op2(), new_values, suffix, fallback_type, ns);
+
+  make_union(dest, old_values);
+  make_union(dest, new_values);
 }
 
 void value_sett::get_reference_set_rec(const exprt &expr, object_mapt &dest,
