@@ -679,26 +679,26 @@ TEST(end_to_end, instrumented_program_that_cannot_be_written)
                 "Could not write instrumented goto-binary\n");
   }
   {
-    // The folder does not let a new file in.
+    // No new file can be made beside the input: the temporary file's name
+    // is longer than a folder entry may be, while the input's name and the
+    // output's fit. Unlike a folder without write permission, this refuses
+    // every user, root included.
     fake_runt run;
     run.report("VERIFICATION SUCCESSFUL\n");
-    const std::string folder = run.work / "locked";
-    std::filesystem::create_directory(folder);
-    const std::string input = folder + "/prog.gb";
+    const long name_max = pathconf(run.work.path.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(name_max, 8);
+    const std::string input =
+      run.work / (std::string(static_cast<std::size_t>(name_max) - 5, 'p') + ".gb");
     std::filesystem::copy_file(run.input, input);
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     const tool_resultt result =
       run_tool("quorvel", {input}, search_path(run.fake.path), run.work.path);
-    chmod(folder.c_str(), 0755);
-    if(geteuid() != 0) // root writes anyway
-    {
-      EXPECT_EQ(result.exit_code, 65) << result.out;
-      EXPECT_EQ(run.calls(), 0);
-      EXPECT_NE(result.out.find("Failed to write to `" + input + ".i'\nerror writing `" + input +
-                                ".i'\n"),
-                std::string::npos)
-        << result.out;
-    }
+    EXPECT_EQ(result.exit_code, 65) << result.out;
+    EXPECT_EQ(run.calls(), 0);
+    EXPECT_NE(result.out.find("Failed to write to `" + input + ".i'\nerror writing `" + input +
+                              ".i'\n"),
+              std::string::npos)
+      << result.out;
+    EXPECT_FALSE(std::filesystem::exists(input + ".i"));
   }
 }
 
