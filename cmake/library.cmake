@@ -42,12 +42,14 @@ function(quorvel_library name)
   endif()
 endfunction()
 
-# quorvel_test_folder(LIB...)
+# quorvel_test_folder(NAME DEPS LIB... [SLOW PATTERN...])
 # One GoogleTest program per tests/ folder, made of every .cpp file in it,
 # each test registered with CTest on its own so it runs in a fresh process
-# (interning order is process-wide state).
+# (interning order is process-wide state). Tests whose full names match a
+# SLOW pattern (GoogleTest filter syntax, `*` for any text) carry the CTest
+# label "slow", so that `ctest -LE slow` leaves them out of a quick run.
 function(quorvel_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SLOW" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -57,5 +59,13 @@ function(quorvel_test_folder name)
   target_compile_definitions(test_${name} PRIVATE
     QUORVEL_BIN_DIR="${PROJECT_BINARY_DIR}/bin"
     QUORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_SLOW)
+    list(JOIN ARG_SLOW ":" slow)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${slow}"
+      PROPERTIES TIMEOUT 300 LABELS slow)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${slow}"
+      PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
