@@ -4,9 +4,15 @@
 // maximum is the maximum (for "pr", the largest probability of one failing
 // run), and a bound just below it is refuted. Programs that an
 // instrumenter cannot bound are refused with a message saying why.
+//
+// The programs are C, compiled as the compile program does; only shapes
+// that C cannot write (a check that is not the user's, malformed trees)
+// are built by hand.
 #include "driver_test_util.h"
 #include "func_dfs_test_util.h"
 #include "instrumenter_run_test_util.h"
+
+#include <tests/c_program_test_util.h>
 
 #include <fendra/checker.h>
 #include <goto-programs/read_goto_binary.h>
@@ -17,13 +23,50 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace
 {
 using namespace quorvel_test;
 using B = program_buildert;
 typedef void (*buildt)(program_buildert &);
+
+// A program under test: C text, or a builder for what C cannot write.
+struct programt
+{
+  programt(const char *c) : c(c) {}
+  programt(buildt build) : build(build) {}
+
+  const char *c = nullptr;
+  buildt build = nullptr;
+};
+
+// The choices a C program makes, declared as the examples declare them.
+const std::string choices = "_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                            "int nondet_int(void);\n"
+                            "_Bool nondet_bool(void);\n";
+
+// The program as the tool gets it: a goto binary.
+std::string binary_of(const programt &program)
+{
+  std::ostringstream binary;
+  if(program.c != nullptr)
+  {
+    c_programt compiled;
+    if(compiled.compile(choices + program.c))
+      throw std::runtime_error("the test program does not compile:\n" + compiled.messages());
+    if(write_goto_binary(binary, compiled.context, compiled.functions, 2))
+      throw std::runtime_error("cannot write the test program");
+    return binary.str();
+  }
+  program_buildert b;
+  program.build(b);
+  if(write_goto_binary(binary, b.context, b.functions, 2))
+    throw std::runtime_error("cannot write the test program");
+  return binary.str();
+}
 
 struct variantt
 {
@@ -99,11 +142,21 @@ bool bounds_contain(const std::string &out, const rationalt &value)
 
 // Instruments the program for the bound as the tool does, writes it as a
 // goto binary and lets the exact checker read it back.
-resultt check_under(const variantt &v, buildt build, const rationalt &bound)
+resultt check_under(const variantt &v, const programt &source, const rationalt &bound)
 {
   use_printer();
   resultt r;
-  loadedt program(build);
+  struct
+  {
+    contextt context;
+    goto_functionst functions;
+  } program;
+  {
+    std::istringstream input(binary_of(source));
+    collecting_handlert loader;
+    if(read_bin_goto_object(input, "test.gb", program.context, program.functions, loader))
+      throw std::runtime_error("cannot read the test program");
+  }
   std::vector<std::string> options = v.options;
   options.push_back("--instrumenter");
   options.push_back(v.instrumenter);
@@ -148,35 +201,33 @@ resultt check_under(const variantt &v, buildt build, const rationalt &bound)
 }
 
 // The maximum is reported at the maximum, and a bound below it is refuted.
-void expect_maximum(const variantt &v, buildt build, const rationalt &maximum)
+void expect_maximum(const variantt &v, const programt &program, const rationalt &maximum)
 {
   SCOPED_TRACE(name_of(v));
-  const resultt at = check_under(v, build, maximum);
+  const resultt at = check_under(v, program, maximum);
   ASSERT_TRUE(at.instrumented) << at.messages;
   EXPECT_TRUE(at.successful) << at.report;
   EXPECT_EQ(at.mass, text_of(maximum)) << at.report;
   if(maximum.is_zero())
     return;
-  const resultt below = check_under(v, build, maximum - rationalt(1, 1000));
+  const resultt below = check_under(v, program, maximum - rationalt(1, 1000));
   ASSERT_TRUE(below.instrumented) << below.messages;
   EXPECT_TRUE(below.failed) << below.report;
 }
 
-void expect_maxima(buildt build, const rationalt &maximum, const rationalt &single_run)
+void expect_maxima(const programt &program, const rationalt &maximum, const rationalt &single_run)
 {
   for(const auto &v : every_variant())
-    expect_maximum(v, build, v.single_run ? single_run : maximum);
+    expect_maximum(v, program, v.single_run ? single_run : maximum);
 }
 
 // Runs the tool on the built program with the arguments, the program's
 // file last.
-driver_test::tool_resultt run_tool_on(buildt build, std::vector<std::string> arguments)
+driver_test::tool_resultt run_tool_on(const programt &program, std::vector<std::string> arguments)
 {
   driver_test::temp_dirt work;
   const std::string input = work / "program.gb";
-  program_buildert b;
-  build(b);
-  driver_test::write_program(b, input);
+  std::ofstream(input, std::ios::binary) << binary_of(program);
   arguments.push_back(input);
   return driver_test::run_tool("quorvel", arguments, driver_test::search_path(""), work.path);
 }
@@ -198,115 +249,91 @@ void generated_check_before_user_assertion(B &b)
   b.end_function();
 }
 
-// x = coin(1/2); ASSUME x; y = coin(1/2); user ASSERT !y.
-void assumption_between_coins(B &b)
+const char *const assumption_between_coins = R"(
+int main(void)
 {
-  b.begin_function("main");
-  auto x = b.local("main", "x", B::bool_type());
-  auto y = b.local("main", "y", B::bool_type());
-  b.decl(x);
-  b.decl(y);
-  b.coin(x, rationalt(1, 2));
-  b.assume(x);
-  b.coin(y, rationalt(1, 2));
-  b.user_assert(B::negation(y));
-  b.end_function();
+  _Bool x = __ZANTHEK_prob_biased_coin(1, 2);
+  __ZANTHEK_assume(x);
+  _Bool y = __ZANTHEK_prob_biased_coin(1, 2);
+  assert(!y);
+  return 0;
+}
+)";
+
+const char *const assumption_after_coins = R"(
+int main(void)
+{
+  _Bool x = __ZANTHEK_prob_biased_coin(1, 2);
+  _Bool y = __ZANTHEK_prob_biased_coin(1, 2);
+  __ZANTHEK_assume(x || y);
+  assert(!x);
+  return 0;
+}
+)";
+
+const char *const recursive_function = R"(
+int d;
+_Bool c;
+
+void f(void)
+{
+  d = d + 1;
+  if(d < 2)
+    f();
+  c = __ZANTHEK_prob_biased_coin(1, 2);
+  assert(!c || d < 2);
 }
 
-// x, y coins; ASSUME x || y; user ASSERT !x.
-void assumption_after_coins(B &b)
+int main(void)
 {
-  b.begin_function("main");
-  auto x = b.local("main", "x", B::bool_type());
-  auto y = b.local("main", "y", B::bool_type());
-  b.decl(x);
-  b.decl(y);
-  b.coin(x, rationalt(1, 2));
-  b.coin(y, rationalt(1, 2));
-  b.assume(B::binary("or", x, y, B::bool_type()));
-  b.user_assert(B::negation(x));
-  b.end_function();
+  d = 0;
+  f();
+  return 0;
 }
+)";
 
-// f: d++; if (d < 2) f(); c = coin(1/2); user ASSERT !c || d < 2.
-// main: d = 0; f().
-void recursive_function(B &b)
+// A value drawn at each of three passes, kept as v1 at the second and as
+// v2 at the third, and a coin at the first. A scheduler that sees the coin
+// makes the assertion fail always.
+const char *const nondet_kept_over_passes = R"(
+int main(void)
 {
-  const typet int_type = B::int_type();
-  auto d = b.global("d", int_type);
-  auto c = b.global("c", B::bool_type());
-  b.begin_function("f");
-  b.assign(d, B::binary("+", d, b.integer(1, int_type), int_type));
-  b.jump("after", B::negation(B::relation("<", d, b.integer(2, int_type))));
-  b.call("f");
-  b.label("after");
-  b.coin(c, rationalt(1, 2));
-  b.user_assert(B::binary("or", B::negation(c), B::relation("<", d, b.integer(2, int_type)),
-                          B::bool_type()));
-  b.end_function();
-
-  b.begin_function("main");
-  b.assign(d, b.integer(0, int_type));
-  b.call("f");
-  b.end_function();
+  int i = 0;
+  _Bool c = 0, v = 0, v1 = 0, v2 = 0;
+  do
+  {
+    if(i == 0)
+      c = __ZANTHEK_prob_biased_coin(1, 2);
+    v = nondet_bool();
+    if(i == 1)
+      v1 = v;
+    if(i == 2)
+      v2 = v;
+    i = i + 1;
+  } while(i < 3);
+  assert(!((!c && v2) || (c && !v1)));
+  return 0;
 }
+)";
 
-// Three passes of a loop draw v = nondet_bool; a coin c at the first pass,
-// v kept as v1 at the second and as v2 at the third;
-// user ASSERT !((!c && v2) || (c && !v1)). A scheduler that sees c makes
-// the assertion fail always.
-void nondet_kept_over_passes(B &b)
+const char *const write_after_a_false_assumption = R"(
+int x;
+int *p;
+_Bool c;
+
+int main(void)
 {
-  const typet int_type = B::int_type();
-  const typet boolean = B::bool_type();
-  auto i = b.local("main", "i", int_type);
-  auto c = b.local("main", "c", boolean);
-  auto v = b.local("main", "v", boolean);
-  auto v1 = b.local("main", "v1", boolean);
-  auto v2 = b.local("main", "v2", boolean);
-  b.begin_function("main");
-  b.assign(i, b.integer(0, int_type));
-  b.assign(c, B::negation(B::true_expr()));
-  b.assign(v1, B::negation(B::true_expr()));
-  b.assign(v2, B::negation(B::true_expr()));
-  b.label("pass");
-  b.jump("draw", B::relation("notequal", i, b.integer(0, int_type)));
-  b.coin(c, rationalt(1, 2));
-  b.label("draw");
-  b.nondet(v);
-  b.jump("not_second", B::relation("notequal", i, b.integer(1, int_type)));
-  b.assign(v1, v);
-  b.label("not_second");
-  b.jump("not_third", B::relation("notequal", i, b.integer(2, int_type)));
-  b.assign(v2, v);
-  b.label("not_third");
-  b.assign(i, B::binary("+", i, b.integer(1, int_type), int_type));
-  b.jump("pass", B::relation("<", i, b.integer(3, int_type)));
-  b.user_assert(B::negation(B::binary(
-    "or", B::binary("and", B::negation(c), v2, boolean),
-    B::binary("and", c, B::negation(v1), boolean), boolean)));
-  b.end_function();
+  p = &x;
+  c = __ZANTHEK_prob_biased_coin(1, 2);
+  if(!c)
+  {
+    __ZANTHEK_assume(0);
+    *p = 1;
+  }
+  assert(!c);
+  return 0;
 }
-
-// p = &x; c = coin(1/2); if (!c) { ASSUME false; *p = 1; } user ASSERT !c.
-void write_after_a_false_assumption(B &b)
-{
-  const typet int_type = B::int_type();
-  auto x = b.global("x", int_type);
-  auto p = b.global("p", pointer_to(int_type));
-  auto c = b.global("c", B::bool_type());
-  b.begin_function("main");
-  exprt address("address_of", pointer_to(int_type));
-  address.copy_to_operands(x);
-  b.assign(p, address);
-  b.coin(c, rationalt(1, 2));
-  b.jump("end", c);
-  b.assume(B::negation(B::true_expr()));
-  b.assign(deref(p), b.integer(1, int_type));
-  b.label("end");
-  b.user_assert(B::negation(c));
-  b.end_function();
-}
+)";
 
 // The programs of build_pointer_parameter and build_global_pointer, with
 // their uniform choices.
@@ -320,30 +347,30 @@ void global_pointer(B &b)
   build_global_pointer(b, true);
 }
 
-// Two passes of a loop; each draws c = coin(1/2) and, when c holds, an
-// integer g pinned to 2 or 3 by an assumption right after the draw, added
-// to s; user ASSERT s < 3. The assertion fails unless both coins are false.
-void pinned_draws_in_a_loop(B &b)
+// Two passes; each throws a coin and, on heads, adds an integer that an
+// assumption right after the draw pins to 2 or 3. The assertion fails
+// unless both coins show tails.
+const char *const pinned_draws_in_a_loop = R"(
+int g = 0, k = 0, s = 0;
+_Bool c;
+
+int main(void)
 {
-  const typet i = B::int_type();
-  const auto g = b.global("g", i, b.integer(0, i));
-  const auto k = b.global("k", i, b.integer(0, i));
-  const auto c = b.global("c", B::bool_type());
-  const auto s = b.global("s", i, b.integer(0, i));
-  b.begin_function("main");
-  b.label("top");
-  b.coin(c, rationalt(1, 2));
-  b.jump("skip", B::negation(c));
-  b.nondet(g);
-  b.assume(B::binary("and", B::relation(">=", g, b.integer(2, i)),
-                     B::relation("<=", g, b.integer(3, i)), B::bool_type()));
-  b.assign(s, B::binary("+", s, g, i));
-  b.label("skip");
-  b.assign(k, B::binary("+", k, b.integer(1, i), i));
-  b.jump("top", B::relation("<", k, b.integer(2, i)));
-  b.user_assert(B::relation("<", s, b.integer(3, i)));
-  b.end_function();
+  do
+  {
+    c = __ZANTHEK_prob_biased_coin(1, 2);
+    if(c)
+    {
+      g = nondet_int();
+      __ZANTHEK_assume(g >= 2 && g <= 3);
+      s = s + g;
+    }
+    k = k + 1;
+  } while(k < 2);
+  assert(s < 3);
+  return 0;
 }
+)";
 
 TEST(instrumenter_soundness, only_user_assertions_are_targets)
 {
@@ -378,7 +405,7 @@ TEST(instrumenter_soundness, recursion_that_inlining_would_ignore_is_refused)
     SCOPED_TRACE(name_of(v));
     const resultt r = check_under(v, recursive_function, rationalt(3, 4));
     EXPECT_FALSE(r.instrumented) << r.report;
-    EXPECT_NE(r.messages.find("function 'f' is recursive: inlining cannot expand its recursive "
+    EXPECT_NE(r.messages.find("function 'c::f' is recursive: inlining cannot expand its recursive "
                               "calls, and ignoring them would bound another program\n"),
               std::string::npos)
       << r.messages;
@@ -391,7 +418,7 @@ TEST(instrumenter_soundness, recursion_ends_the_tool_with_an_instrumentation_fai
 {
   const driver_test::tool_resultt result = run_tool_on(recursive_function, {});
   EXPECT_EQ(result.exit_code, 65) << result.out << result.err;
-  EXPECT_NE((result.out + result.err).find("function 'f' is recursive"), std::string::npos)
+  EXPECT_NE((result.out + result.err).find("function 'c::f' is recursive"), std::string::npos)
     << result.out << result.err;
   EXPECT_EQ(result.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << result.out;
 }
