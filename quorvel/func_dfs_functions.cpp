@@ -95,10 +95,6 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
   const prob_infot &info = pc_it->second;
   const exprt outcome = outcome_expr(info);
 
-  const bool use_arrays = cmdline.isset("use-arrays");
-  const bool no_skip = cmdline.isset("no-skip");
-  const bool no_restore = cmdline.isset("no-restore");
-
   auto &function = goto_functions.function_map[info.loop_function];
   function.body_available = true;
   const symbolt &function_symbol = ns.lookup(info.loop_function);
@@ -114,85 +110,9 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
   bool failed = make_first_expr(c, first) || make_last_expr(c, last) ||
                 make_next_assignment(c, outcome, next);
 
-  auto add = [&](const goto_programt::instructiont &instruction) {
-    return append(body, instruction);
-  };
-  auto step_index = [&](const char *op) {
-    const exprt index = symbol_expr(info.index_symbol);
-    exprt sum(op, index.type());
-    sum.copy_to_operands(index, gen_one(typet("integer")));
-    return add(make_assign(index, sum));
-  };
-
-  if(!use_arrays)
-    add(make_decl(symbol_expr(info.result_symbol)));
-  else
-    step_index("+");
-
-  add(make_assign(outcome, first));
-
   std::list<targett> to_test;
-  targett head;
-  if(!no_skip)
-  {
-    const exprt skip = symbol_expr(info.skip_symbol);
-    add(make_decl(skip));
-    head = add(make_assign(skip, side_effect_expr_nondett(typet("bool"))));
-    to_test.push_back(add(make_goto(skip)));
-  }
-  else
-    head = add(make_instruction(LOCATION));
-
-  bool constant;
-  const exprt zero_probability = zero_probability_test(c, outcome, constant);
-  if(zero_probability.is_not_nil())
-    to_test.push_back(add(make_goto(zero_probability)));
-
-  std::map<exprt, symbolt> copies;
-  if(!no_restore)
-  {
-    for(auto w_it = info.written.rbegin(); w_it != info.written.rend(); ++w_it)
-    {
-      const exprt &x = *w_it;
-      if(copies.find(x) != copies.end())
-        continue;
-
-      if(x.id() != "symbol")
-      {
-        print(2, "could not figure out how to 'restore' the value of '" + expr_text(x) + "'");
-        continue;
-      }
-
-      const irep_idt &identifier = to_symbol_expr(x).get_identifier();
-      const symbolt &symbol = ns.lookup(identifier);
-
-      symbolt copy;
-      copy.name = info.loop_function.as_string() + "::" + identifier.as_string() + "_copy";
-      copy.base_name = symbol.base_name.as_string() + "_copy";
-      if(use_arrays)
-      {
-        copy.type = typet("array");
-        copy.type.subtype() = symbol.type;
-        copy.type.add(QUORVEL_ID("size")) = irept("infinity");
-      }
-      else
-        copy.type = symbol.type;
-      context.add(copy);
-      copies[x] = copy;
-
-      if(use_arrays)
-      {
-        exprt element("index", symbol.type);
-        element.copy_to_operands(symbol_expr(copy), symbol_expr(info.index_symbol));
-        add(make_assign(element, symbol_expr(symbol)));
-      }
-      else
-      {
-        add(make_decl(symbol_expr(copy)));
-        add(make_assign(symbol_expr(copy), symbol_expr(symbol)));
-      }
-    }
-  }
+  const targett head = add_loop_head(body, info, c, outcome, first, to_test);
+  const copiest copies = save_written(body, info);
 
   if(!failed)
   {
@@ -200,7 +120,7 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
     failed = make_prob_update_code(c, outcome, false, body, position);
   }
 
-  add(make_call(ns.lookup(info.prob_function)));
+  append(body, make_call(ns.lookup(info.prob_function)));
 
   if(!failed)
   {
@@ -208,40 +128,147 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
     failed = make_prob_update_code(c, outcome, true, body, position);
   }
 
-  for(const auto &entry : copies)
-  {
-    if(use_arrays)
-    {
-      exprt element("index", entry.second.type.subtype());
-      element.copy_to_operands(symbol_expr(entry.second), symbol_expr(info.index_symbol));
-      add(make_assign(entry.first, element));
-    }
-    else
-      add(make_assign(entry.first, symbol_expr(entry.second)));
-  }
-
-  exprt at_last("=", typet("bool"));
-  at_last.copy_to_operands(outcome, last);
-  targett test = add(make_goto(at_last));
-
-  add(make_assign(next));
-
-  add(make_goto(head, true_exprt()));
-
-  targett exit;
-  if(use_arrays)
-    exit = step_index("-");
-
-  targett ret = add(make_return());
-  if(!use_arrays)
-    exit = ret;
-
-  add(make_instruction(END_FUNCTION));
-
-  test->targets.push_back(exit);
-  for(auto &jump : to_test)
-    jump->targets.push_back(test);
+  restore_written(body, info, copies);
+  add_loop_tail(body, info, outcome, last, next, head, to_test);
 
   fix_function_body(body, info.loop_function);
   return failed;
+}
+
+func_dfs_instrumentert::targett
+func_dfs_instrumentert::step_choice_index(goto_programt &body, const prob_infot &info,
+                                          const char *op)
+{
+  const exprt index = symbol_expr(info.index_symbol);
+  exprt sum(op, index.type());
+  sum.copy_to_operands(index, gen_one(typet("integer")));
+  return append(body, make_assign(index, sum));
+}
+
+func_dfs_instrumentert::targett
+func_dfs_instrumentert::add_loop_head(goto_programt &body, const prob_infot &info, targett choice,
+                                      const exprt &outcome, const exprt &first,
+                                      std::list<targett> &to_test)
+{
+  if(!cmdline.isset("use-arrays"))
+    append(body, make_decl(symbol_expr(info.result_symbol)));
+  else
+    step_choice_index(body, info, "+");
+
+  append(body, make_assign(outcome, first));
+
+  targett head;
+  if(!cmdline.isset("no-skip"))
+  {
+    const exprt skip = symbol_expr(info.skip_symbol);
+    append(body, make_decl(skip));
+    head = append(body, make_assign(skip, side_effect_expr_nondett(typet("bool"))));
+    to_test.push_back(append(body, make_goto(skip)));
+  }
+  else
+    head = append(body, make_instruction(LOCATION));
+
+  bool constant;
+  const exprt zero_probability = zero_probability_test(choice, outcome, constant);
+  if(zero_probability.is_not_nil())
+    to_test.push_back(append(body, make_goto(zero_probability)));
+  return head;
+}
+
+func_dfs_instrumentert::copiest func_dfs_instrumentert::save_written(goto_programt &body,
+                                                                     const prob_infot &info)
+{
+  copiest copies;
+  if(cmdline.isset("no-restore"))
+    return copies;
+
+  const bool use_arrays = cmdline.isset("use-arrays");
+  for(auto w_it = info.written.rbegin(); w_it != info.written.rend(); ++w_it)
+  {
+    const exprt &x = *w_it;
+    if(copies.find(x) != copies.end())
+      continue;
+
+    if(x.id() != "symbol")
+    {
+      print(2, "could not figure out how to 'restore' the value of '" + expr_text(x) + "'");
+      continue;
+    }
+
+    const irep_idt &identifier = to_symbol_expr(x).get_identifier();
+    const symbolt &symbol = ns.lookup(identifier);
+
+    symbolt copy;
+    copy.name = info.loop_function.as_string() + "::" + identifier.as_string() + "_copy";
+    copy.base_name = symbol.base_name.as_string() + "_copy";
+    if(use_arrays)
+    {
+      copy.type = typet("array");
+      copy.type.subtype() = symbol.type;
+      copy.type.add(QUORVEL_ID("size")) = irept("infinity");
+    }
+    else
+      copy.type = symbol.type;
+    context.add(copy);
+    copies[x] = copy;
+
+    if(use_arrays)
+    {
+      exprt element("index", symbol.type);
+      element.copy_to_operands(symbol_expr(copy), symbol_expr(info.index_symbol));
+      append(body, make_assign(element, symbol_expr(symbol)));
+    }
+    else
+    {
+      append(body, make_decl(symbol_expr(copy)));
+      append(body, make_assign(symbol_expr(copy), symbol_expr(symbol)));
+    }
+  }
+  return copies;
+}
+
+void func_dfs_instrumentert::restore_written(goto_programt &body, const prob_infot &info,
+                                             const copiest &copies)
+{
+  for(const auto &entry : copies)
+  {
+    if(cmdline.isset("use-arrays"))
+    {
+      exprt element("index", entry.second.type.subtype());
+      element.copy_to_operands(symbol_expr(entry.second), symbol_expr(info.index_symbol));
+      append(body, make_assign(entry.first, element));
+    }
+    else
+      append(body, make_assign(entry.first, symbol_expr(entry.second)));
+  }
+}
+
+void func_dfs_instrumentert::add_loop_tail(goto_programt &body, const prob_infot &info,
+                                           const exprt &outcome, const exprt &last,
+                                           const code_assignt &next, targett head,
+                                           const std::list<targett> &to_test)
+{
+  const bool use_arrays = cmdline.isset("use-arrays");
+
+  exprt at_last("=", typet("bool"));
+  at_last.copy_to_operands(outcome, last);
+  targett test = append(body, make_goto(at_last));
+
+  append(body, make_assign(next));
+
+  append(body, make_goto(head, true_exprt()));
+
+  targett exit;
+  if(use_arrays)
+    exit = step_choice_index(body, info, "-");
+
+  targett ret = append(body, make_return());
+  if(!use_arrays)
+    exit = ret;
+
+  append(body, make_instruction(END_FUNCTION));
+
+  test->targets.push_back(exit);
+  for(targett jump : to_test)
+    jump->targets.push_back(test);
 }

@@ -134,6 +134,23 @@ protected:
 
   // The outcome under enumeration: prres<k>, or prres<k>_array[prres<k>_index].
   exprt outcome_expr(const prob_infot &info) const;
+
+  // The parts of the loop function of a choice, in the order they are
+  // appended: the head (the outcome set to the first; unless --no-skip, a
+  // nondeterministic skip; the test for an outcome of probability zero),
+  // whose jumps to the test at the end go to `to_test`; the copies of what
+  // a pass writes (unless --no-restore); after the call, their restoring;
+  // the tail (the test for the last outcome, the step to the next, the way
+  // back to the head, the return).
+  typedef std::map<exprt, symbolt> copiest;
+  targett step_choice_index(goto_programt &body, const prob_infot &info, const char *op);
+  targett add_loop_head(goto_programt &body, const prob_infot &info, targett choice,
+                        const exprt &outcome, const exprt &first, std::list<targett> &to_test);
+  copiest save_written(goto_programt &body, const prob_infot &info);
+  void restore_written(goto_programt &body, const prob_infot &info, const copiest &copies);
+  void add_loop_tail(goto_programt &body, const prob_infot &info, const exprt &outcome,
+                     const exprt &last, const code_assignt &next, targett head,
+                     const std::list<targett> &to_test);
 };
 
 #endif
