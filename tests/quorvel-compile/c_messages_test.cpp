@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 namespace
 {
 using namespace compile_test;
@@ -22,6 +25,33 @@ std::string tool_output(const std::string &text, std::vector<std::string> option
   for(std::size_t at; (at = out.find(work.path)) != std::string::npos;)
     out.replace(at, work.path.size(), "DIR");
   return out;
+}
+
+// The output with what a harmless change elsewhere would move taken out:
+// blanks collapsed, empty lines dropped, the numbers of locations left out
+// and every temporary ("name$n") written <tmp>. What the lines say (the
+// instructions, their expressions and types as C, their files and lines)
+// stays.
+std::string behaviour(const std::string &out)
+{
+  static const std::regex blanks("\\s+");
+  static const std::regex location_number("^// [0-9]+ ");
+  static const std::regex temporary("[A-Za-z_][A-Za-z0-9_]*\\$[0-9]+");
+  std::istringstream lines(out);
+  std::string result;
+  for(std::string line; std::getline(lines, line);)
+  {
+    line = std::regex_replace(line, blanks, " ");
+    if(!line.empty() && line.front() == ' ')
+      line.erase(0, 1);
+    if(!line.empty() && line.back() == ' ')
+      line.pop_back();
+    if(line.empty())
+      continue;
+    line = std::regex_replace(line, location_number, "// ");
+    result += std::regex_replace(line, temporary, "<tmp>") + "\n";
+  }
+  return result;
 }
 
 const char coin_program[] = "#include \"choices.h\"\n"
@@ -48,40 +78,34 @@ TEST(c_messages, golden_texts)
     const char *name;
     const char *program;
     std::vector<std::string> options;
-    std::string expected; // one piece of the output
+    std::string expected; // one piece of the output, compared by its behaviour
   } cases[] = {
     {"the path instrumenter's program", coin_program, {"--instrumenter", "pr", "--check", "1/2"},
      "main:\n"
-     "        // 5 file DIR/prog.c line 4 function main\n"
-     "          _Bool return_value___ZANTHEK_prob_biased_coin$1;\n"
-     "\n"
-     "        // 6 file DIR/prog.c line 4 function main\n"
-     "          return_value___ZANTHEK_prob_biased_coin$1 = NONDET(_Bool);\n"
-     "\n"
-     "        // 7 file <quorvel-instrumenter>\n"
-     "        IF !return_value___ZANTHEK_prob_biased_coin$1 THEN GOTO 1\n"
-     "        // 8 file <quorvel-instrumenter>\n"
-     "          probability = probability * 1/3;\n"
-     "\n"
-     "        // 9 file <quorvel-instrumenter>\n"
-     "        GOTO 2\n"
-     "        // 10 file <quorvel-instrumenter>\n"
-     "     1:   probability = probability * 2/3;\n"
-     "\n"
-     "        // 11 file <quorvel-instrumenter>\n"
-     "     2: LOCATION\n"
-     "        // 12 file DIR/prog.c line 4 function main\n"
-     "          _Bool heads;\n"
-     "\n"
-     "        // 13 file DIR/prog.c line 4 function main\n"
-     "          heads = return_value___ZANTHEK_prob_biased_coin$1;\n"
-     "\n"
-     "        // 14 file DIR/prog.c line 5 function main\n"
-     "        IF !heads THEN GOTO 3\n"
-     "        // 15 file <quorvel-instrumenter>\n"
-     "        target()\n"
-     "        // 16 file DIR/prog.c line 6 function main\n"
-     "     3:   return 0;\n"},
+     "// file DIR/prog.c line 4 function main\n"
+     "_Bool <tmp>;\n"
+     "// file DIR/prog.c line 4 function main\n"
+     "<tmp> = NONDET(_Bool);\n"
+     "// file <quorvel-instrumenter>\n"
+     "IF !<tmp> THEN GOTO 1\n"
+     "// file <quorvel-instrumenter>\n"
+     "probability = probability * 1/3;\n"
+     "// file <quorvel-instrumenter>\n"
+     "GOTO 2\n"
+     "// file <quorvel-instrumenter>\n"
+     "1: probability = probability * 2/3;\n"
+     "// file <quorvel-instrumenter>\n"
+     "2: LOCATION\n"
+     "// file DIR/prog.c line 4 function main\n"
+     "_Bool heads;\n"
+     "// file DIR/prog.c line 4 function main\n"
+     "heads = <tmp>;\n"
+     "// file DIR/prog.c line 5 function main\n"
+     "IF !heads THEN GOTO 3\n"
+     "// file <quorvel-instrumenter>\n"
+     "target()\n"
+     "// file DIR/prog.c line 6 function main\n"
+     "3: return 0;\n"},
     {"a choice's control flow", coin_program, {"--check", "1/2"},
      "\ngenerating control-flow '__quorvel::prob0' for the probabilistic choice in function "
      "'main' (file DIR/prog.c line 4 function main)\n"},
@@ -94,7 +118,8 @@ TEST(c_messages, golden_texts)
   for(const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
-    const std::string out = tool_output(c.program, c.options);
-    EXPECT_NE(out.find(c.expected), std::string::npos) << out;
+    // Each piece starts at the start of a line.
+    const std::string out = "\n" + behaviour(tool_output(c.program, c.options));
+    EXPECT_NE(out.find("\n" + behaviour(c.expected)), std::string::npos) << out;
   }
 }
