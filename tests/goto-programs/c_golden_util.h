@@ -1,11 +1,13 @@
 // Goldens of goto programs compiled from C: the text of one program as the
 // goto-program output prints it, expressions as C, without the location
 // lines (they name the fixture's temporary file) but with labels and
-// target numbers; empty lines dropped.
+// target numbers; empty lines dropped. Goldens that are not about
+// temporaries can leave their names out.
 #ifndef QUORVEL_TESTS_GOTO_PROGRAMS_C_GOLDEN_UTIL_H
 #define QUORVEL_TESTS_GOTO_PROGRAMS_C_GOLDEN_UTIL_H
 
 #include <cctype>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -40,6 +42,16 @@ inline std::string text(const namespacet &ns, const goto_programt &program,
       result += line + "\n";
   }
   return result;
+}
+
+// The text with every temporary the conversion makes ("name$n") written
+// <tmp>, for goldens whose subject is not the temporaries: a temporary
+// more or less elsewhere renumbers them without changing what the program
+// does.
+inline std::string without_temporary_names(const std::string &text)
+{
+  static const std::regex temporary("[A-Za-z_][A-Za-z0-9_]*\\$[0-9]+");
+  return std::regex_replace(text, temporary, "<tmp>");
 }
 } // namespace c_golden
 

@@ -31,7 +31,8 @@ struct instrumentedt
   std::vector<std::string> faults;
 };
 
-// Compiles main with the body, instruments the program and prints main.
+// Compiles main with the body, instruments the program and prints main,
+// temporaries as <tmp>.
 // Every generated claim must be a "string" property at the call's line.
 instrumentedt instrument(const std::string &body)
 {
@@ -45,7 +46,8 @@ instrumentedt instrument(const std::string &body)
   string_instrumentation(program.context, program.handler, program.functions);
 
   const goto_programt &main = program.functions.function_map.at("c::main").body;
-  result.text = c_golden::text(namespacet(program.context), main);
+  result.text =
+    c_golden::without_temporary_names(c_golden::text(namespacet(program.context), main));
 
   unsigned number = 0;
   for(const auto &instruction : main.instructions)
@@ -102,13 +104,13 @@ TEST(string_instrumentation, calls_become_claims_and_models)
           IS_ZERO_STRING(&__strerror_buffer[0]) = TRUE;
           m = &__strerror_buffer[0];
         SKIP
-          signed char * return_value_strerror$1;
+          signed char * <tmp>;
           __strerror_buffer_size = NONDET(unsigned int);
         ASSUME __strerror_buffer_size != 0
           IS_ZERO_STRING(&__strerror_buffer[0]) = TRUE;
-          return_value_strerror$1 = &__strerror_buffer[0];
+          <tmp> = &__strerror_buffer[0];
         SKIP
-          v = (void *)return_value_strerror$1;
+          v = (void *)<tmp>;
           return NONDET(int);
         END_FUNCTION
 )"},
