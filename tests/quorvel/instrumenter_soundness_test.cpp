@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,18 +49,23 @@ const std::string choices = "_Bool __ZANTHEK_prob_biased_coin(unsigned long, uns
                             "int nondet_int(void);\n"
                             "_Bool nondet_bool(void);\n";
 
-// The program as the tool gets it: a goto binary.
+// The program as the tool gets it: a goto binary. A C text is compiled
+// once and its binary reused by every check of the test.
 std::string binary_of(const programt &program)
 {
   std::ostringstream binary;
   if(program.c != nullptr)
   {
+    static std::map<std::string, std::string> compiled_texts;
+    const auto known = compiled_texts.find(program.c);
+    if(known != compiled_texts.end())
+      return known->second;
     c_programt compiled;
     if(compiled.compile(choices + program.c))
       throw std::runtime_error("the test program does not compile:\n" + compiled.messages());
     if(write_goto_binary(binary, compiled.context, compiled.functions, 2))
       throw std::runtime_error("cannot write the test program");
-    return binary.str();
+    return compiled_texts[program.c] = binary.str();
   }
   program_buildert b;
   program.build(b);
