@@ -41,7 +41,7 @@ const std::set<std::string> valued_options{
   "--interpolator", "--checker",       "--worklist",
   "--heuristics",   "--log",           "--path-length-threshold",
   "--force-cover",  "--no-path-slicing", "--bound",
-  "--memory-budget"};
+  "--memory-budget", "--max-call-depth"};
 }
 
 int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
@@ -65,11 +65,11 @@ int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
       return 64;
     }
     const std::string &v = arguments[++i];
-    if(a == "--bound" || a == "--memory-budget")
+    if(a == "--bound" || a == "--memory-budget" || a == "--max-call-depth")
     {
       // --memory-budget is in megabytes.
       std::size_t n = 0;
-      bool ok = !v.empty() && v.size() < (a == "--bound" ? 19 : 12);
+      bool ok = !v.empty() && v.size() < (a == "--memory-budget" ? 12 : 19);
       for(char c : v)
         ok = ok && c >= '0' && c <= '9';
       if(ok)
@@ -77,12 +77,15 @@ int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
       if(!ok || n == 0)
       {
         err << "fendra: " << a
-            << (a == "--bound" ? " takes a positive number of steps\n"
-                               : " takes a positive number of megabytes\n");
+            << (a == "--bound"            ? " takes a positive number of steps\n"
+                : a == "--max-call-depth" ? " takes a positive number of calls\n"
+                                          : " takes a positive number of megabytes\n");
         return 64;
       }
       if(a == "--bound")
         limits.max_steps = n;
+      else if(a == "--max-call-depth")
+        limits.max_call_depth = n;
       else
         limits.memory_budget = n << 20;
     }
@@ -125,6 +128,7 @@ int check_program(const contextt &context, const goto_functionst &functions,
     programt program(functions, ns);
     machinet machine(program, ns, context);
     machine.max_width = mp_integer(static_cast<unsigned long long>(limits.max_choice_values));
+    machine.max_call_depth = limits.max_call_depth;
     explorert explorer(machine, program, limits, progress);
     outcome = explorer.run(machine.initial_state());
 

@@ -61,7 +61,8 @@ int check_program(const contextt &context, const goto_functionst &functions,
 // Returns the exit status: 0 with a verdict, 2 without one, 64 for a
 // command line without a file. `--memory-budget N` bounds what the explored
 // states take to N megabytes (2048 by default); `--bound N` the steps of
-// one execution. When `err` is a terminal, a progress line
+// one execution; `--max-call-depth N` the calls nested along one execution
+// (10000 by default). When `err` is a terminal, a progress line
 // goes to it every few seconds.
 int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
                  std::ostream &err, bool err_is_terminal = false);

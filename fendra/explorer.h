@@ -89,6 +89,10 @@ struct limitst
   // table's own share); the search ends without a verdict beyond it.
   std::size_t memory_budget = std::size_t(2) << 30;
   std::size_t max_choice_values = 1 << 16; // values one choice is enumerated over
+  // Calls nested along one execution. The default instrumenter nests a call
+  // or two per choice along a run, far below this; deeper recursion costs
+  // more than linear time in its depth.
+  std::size_t max_call_depth = 10000;
   // Drop the stale elements of indexed arrays at merge points (see
   // programt::indexed_arrays); off, states differing there stay apart.
   bool drop_stale_elements = true;

@@ -71,6 +71,9 @@ public:
 
   mp_integer max_width = 1 << 16;
 
+  // Calls nested deeper than this end the exploration without a verdict.
+  std::size_t max_call_depth = 10000;
+
   // A symbol as C names it: its base name (`t`, `lookup`), or the
   // identifier when the table has none.
   std::string c_name(const irep_idt &id) const;

@@ -137,8 +137,9 @@ void machinet::call(const instructiont &ins, statet &s)
     return;
   }
   const functiont &callee = program.functions[*index];
-  if(s.depth() >= 100000)
-    throw undecidedt("the call stack is too deep");
+  if(s.depth() >= max_call_depth)
+    throw undecidedt("calls are nested more than " + std::to_string(max_call_depth) +
+                     " deep (--max-call-depth)");
   framet f;
   f.function = *index;
   f.return_to = lhs;

@@ -455,6 +455,21 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
   }
 }
 
+// `int main(void) { return main(); }` ends without a verdict once its calls
+// are nested deeper than the bound, by default and as set.
+TEST(checker, endless_recursion_ends_at_the_call_depth_bound)
+{
+  EXPECT_EQ(fendra::limitst().max_call_depth, 10000u);
+  B b;
+  b.begin_function("main");
+  b.call("main");
+  b.end_function();
+  fendra::limitst limits;
+  limits.max_call_depth = 50;
+  check_undecided(b, limits, "endless recursion",
+                  "fendra: cannot decide: calls are nested more than 50 deep (--max-call-depth)");
+}
+
 // Malformed bit-vector widths, in a variable that is declared (its range is
 // drawn) and in arithmetic: refused before any arithmetic on the width.
 TEST(checker, malformed_widths_are_refused_with_the_reason)
@@ -637,6 +652,9 @@ TEST(checker, command_line_takes_the_tools_arguments_and_the_last_file)
 
   std::ostringstream out2, err2;
   EXPECT_EQ(fendra::checker_main({"--bound", "zero", name}, out2, err2), 64);
+  EXPECT_EQ(fendra::checker_main({"--max-call-depth", "0", name}, out2, err2), 64);
+  EXPECT_NE(err2.str().find("--max-call-depth takes a positive number of calls"),
+            std::string::npos);
   std::remove(name);
 
   std::ostringstream out3, err3;
