@@ -139,7 +139,8 @@ void machinet::call(const instructiont &ins, statet &s)
   const functiont &callee = program.functions[*index];
   if(s.depth() >= max_call_depth)
     throw undecidedt("calls are nested more than " + std::to_string(max_call_depth) +
-                     " deep (--max-call-depth)");
+                     " deep; if the recursion ends at all, raise the bound with "
+                     "`--max-call-depth'");
   framet f;
   f.function = *index;
   f.return_to = lhs;

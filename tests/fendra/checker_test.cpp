@@ -467,7 +467,9 @@ TEST(checker, endless_recursion_ends_at_the_call_depth_bound)
   fendra::limitst limits;
   limits.max_call_depth = 50;
   check_undecided(b, limits, "endless recursion",
-                  "fendra: cannot decide: calls are nested more than 50 deep (--max-call-depth)");
+                  "fendra: cannot decide: file example.c line 1 function main: calls are "
+                  "nested more than 50 deep; if the recursion ends at all, raise the bound "
+                  "with `--max-call-depth'");
 }
 
 // Malformed bit-vector widths, in a variable that is declared (its range is
