@@ -290,6 +290,17 @@ bool quorvel_instrumentert::check_prob_choice(const_targett it, std::string &pro
     return true;
   }
 
+  // Every outcome is one round of the enumeration the checker runs; as
+  // many as a nondeterministic value may take are the most it explores.
+  const mp_integer outcomes = ub_int - lb_int + 1;
+  if(outcomes > max_uniform_outcomes)
+  {
+    problem = "the uniform choice has " + integer2string(outcomes, 10) +
+              " outcomes, too many to explore (at most " +
+              std::to_string(max_uniform_outcomes) + ")";
+    return true;
+  }
+
   return false;
 }
 

@@ -72,9 +72,11 @@ public:
 
   // True when the probabilistic choice at `it` cannot be instrumented, with
   // the reason in `problem`: operand counts, types of the bounds and of the
-  // side effect, constant bounds in order, a coin probability in [0, 1].
-  // Any other instruction is not malformed.
+  // side effect, constant bounds in order and at most max_uniform_outcomes
+  // apart, a coin probability in [0, 1]. Any other instruction is not
+  // malformed.
   bool check_prob_choice(const_targett it, std::string &problem) const;
+  static constexpr unsigned long max_uniform_outcomes = 1ul << 16;
 
   // Outcomes of a choice: coin false then true, uniform from the lower to
   // the upper bound. True (and the output untouched) when `it` is no

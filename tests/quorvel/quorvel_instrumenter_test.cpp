@@ -328,6 +328,12 @@ TEST_F(instrumenter_base, malformed_choices_are_named)
     {n, side_effect("prob_uniform", i, {from_integer(mp_integer(1), i)}),
      "a uniform choice needs exactly two operands, its bounds, but has 1"},
     {n, uniform_rhs(i, 5, 2), "the lower bound 5 of the uniform choice is above its upper bound 2"},
+    // Too many outcomes to explore: refused at once rather than enumerated.
+    {n, uniform_rhs(i, 1, 65536), ""},
+    {n, uniform_rhs(i, 0, 65536),
+     "the uniform choice has 65537 outcomes, too many to explore (at most 65536)"},
+    {n, uniform_rhs(i, -2147483648L, 2147483647L),
+     "the uniform choice has 4294967296 outcomes, too many to explore (at most 65536)"},
     {n,
      side_effect("prob_uniform", i,
                  {from_integer(mp_integer(1), int_type(8)), from_integer(mp_integer(2), i)}),
