@@ -16,6 +16,32 @@ mp_integer decimal(const std::string &digits)
 {
   return digits.empty() ? mp_integer(0) : string2integer(digits, 10);
 }
+
+// The written exponent from i (after its mark) up to the suffix, then the
+// suffix flags; both literal forms end the same way.
+mp_integer read_exponent_and_suffix(const std::string &src, std::size_t i, bool has_exponent,
+                                    bool &is_float, bool &is_long)
+{
+  const std::size_t n = src.size();
+  std::string exponent_text;
+  if(has_exponent)
+  {
+    if(i < n && src[i] == '+')
+      i++;
+    while(i < n && !is_suffix(src[i]))
+      exponent_text += src[i++];
+  }
+  is_float = false;
+  is_long = false;
+  for(; i < n; i++)
+  {
+    if(src[i] == 'f' || src[i] == 'F')
+      is_float = true;
+    else if(src[i] == 'l' || src[i] == 'L')
+      is_long = true;
+  }
+  return decimal(exponent_text);
+}
 }
 
 bool is_hex_float(const std::string &src)
@@ -26,7 +52,7 @@ bool is_hex_float(const std::string &src)
 void parse_hex_float(const std::string &src, mp_integer &significand, mp_integer &exponent,
                      bool &is_float, bool &is_long)
 {
-  std::string whole, fraction, exponent_text;
+  std::string whole, fraction;
   std::size_t i = 2;
   const std::size_t n = src.size();
   while(i < n && src[i] != '.' && src[i] != 'p' && src[i] != 'P')
@@ -34,33 +60,20 @@ void parse_hex_float(const std::string &src, mp_integer &significand, mp_integer
   if(i < n && src[i] == '.')
     for(i++; i < n && src[i] != 'p' && src[i] != 'P'; i++)
       fraction += src[i];
-  if(i < n)
+  const bool has_exponent = i < n;
+  if(has_exponent)
     i++; // the p
-  if(i < n && src[i] == '+')
-    i++;
-  while(i < n && !is_suffix(src[i]))
-    exponent_text += src[i++];
-
-  is_float = false;
-  is_long = false;
-  for(; i < n; i++)
-  {
-    if(src[i] == 'f' || src[i] == 'F')
-      is_float = true;
-    else if(src[i] == 'l' || src[i] == 'L')
-      is_long = true;
-  }
 
   const std::string digits = whole + fraction;
   significand = digits.empty() ? mp_integer(0) : string2integer(digits, 16);
-  exponent = decimal(exponent_text);
+  exponent = read_exponent_and_suffix(src, i, has_exponent, is_float, is_long);
   exponent -= mp_integer(4 * static_cast<unsigned long>(fraction.size()));
 }
 
 void parse_float(const std::string &src, mp_integer &significand, mp_integer &exponent,
                  bool &is_float, bool &is_long)
 {
-  std::string whole, fraction, exponent_text;
+  std::string whole, fraction;
   std::size_t i = 0;
   const std::size_t n = src.size();
 
@@ -85,25 +98,7 @@ void parse_float(const std::string &src, mp_integer &significand, mp_integer &ex
     has_exponent = true;
   }
 
-  if(has_exponent)
-  {
-    if(i < n && src[i] == '+')
-      i++;
-    while(i < n && !is_suffix(src[i]))
-      exponent_text += src[i++];
-  }
-
-  is_float = false;
-  is_long = false;
-  for(; i < n; i++)
-  {
-    if(src[i] == 'f' || src[i] == 'F')
-      is_float = true;
-    else if(src[i] == 'l' || src[i] == 'L')
-      is_long = true;
-  }
-
   significand = decimal(whole + fraction);
-  exponent = decimal(exponent_text);
+  exponent = read_exponent_and_suffix(src, i, has_exponent, is_float, is_long);
   exponent -= mp_integer(static_cast<unsigned long>(fraction.size()));
 }
