@@ -3,6 +3,7 @@
 #include <fendra/explorer.h>
 #include <fendra/machine.h>
 #include <fendra/program.h>
+#include <fendra/witness_log.h>
 
 #include <goto-programs/read_goto_binary.h>
 #include <util/context.h>
@@ -11,7 +12,6 @@
 #include <util/rational_tools.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -108,13 +108,9 @@ int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
     progress.emplace(err, std::chrono::seconds(3));
   int status =
     check_program(context, functions, limits, report, progress ? &*progress : nullptr);
-  out << report.str();
   if(!log_file.empty())
-  {
-    // The log repeats the report.
-    std::ofstream log(log_file);
-    log << report.str();
-  }
+    write_witness_log(file, log_file, limits, report, err);
+  out << report.str();
   return status;
 }
 

@@ -62,7 +62,9 @@ int check_program(const contextt &context, const goto_functionst &functions,
 // command line without a file. `--memory-budget N` bounds what the explored
 // states take to N megabytes (2048 by default); `--bound N` the steps of
 // one execution; `--max-call-depth N` the calls nested along one execution
-// (10000 by default). When `err` is a terminal, a progress line
+// (10000 by default); `--log F` writes the adversary's best strategy as a
+// Graphviz graph to F and its likeliest failing runs after the report's
+// mass line (witness_log.h). When `err` is a terminal, a progress line
 // goes to it every few seconds.
 int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
                  std::ostream &err, bool err_is_terminal = false);

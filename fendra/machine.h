@@ -77,6 +77,14 @@ public:
   // A symbol as C names it: its base name (`t`, `lookup`), or the
   // identifier when the table has none.
   std::string c_name(const irep_idt &id) const;
+  // How a reason names the value of a choice: "`t'", "an element of `a'",
+  // "the result of `lookup'", or nothing for a temporary of no name.
+  std::string value_name(const choicet &c) const;
+
+  // Carries out `lhs := value` (`value` a constant) and moves on, as the
+  // program's own assignment of an outcome a caller picked for it; throws
+  // need_choicet when `lhs` depends on an undecided choice.
+  void assign_outcome(const exprt &lhs, const exprt &value, statet &s);
 
   // The value of `e` in `s`, forced: throws need_choicet when it depends on
   // an undecided choice, and may draw new choices into `s`.
@@ -118,9 +126,6 @@ private:
 
   // Names the choice after `variable` when it has no C name yet.
   void name_after(const lazyt &lazy, const irep_idt &variable, statet &s);
-  // How a reason names the value of a choice: "`t'", "an element of `a'",
-  // "the result of `lookup'", or nothing for a temporary of no name.
-  std::string value_name(const choicet &c) const;
   // The types of dynamic objects by number (see dynamic_objectt): the same
   // in every state of one program.
   hash_numbering<typet, irep_hash> dynamic_types;

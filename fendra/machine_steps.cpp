@@ -184,6 +184,14 @@ void machinet::assign(const exprt &code, statet &s)
     name_after(v.get_lazy(), lhs.name, s);
 }
 
+void machinet::assign_outcome(const exprt &lhs, const exprt &value, statet &s)
+{
+  exprt code(QUORVEL_ID("code"));
+  code.copy_to_operands(lhs, value);
+  assign(code, s);
+  s.top_w().pc++;
+}
+
 void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s)
 {
   // A choice drawn into a temporary of the conversion (`t = nondet_int()`

@@ -1,0 +1,398 @@
+#include <fendra/witness.h>
+
+#include <fendra/choice.h>
+#include <fendra/machine.h>
+#include <fendra/program.h>
+
+#include <util/arith_tools.h>
+#include <util/namespace.h>
+#include <util/rational_tools.h>
+#include <util/std_expr.h>
+
+#include <map>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace fendra
+{
+namespace
+{
+// Numbers the parts of keys, for the keys of one search.
+class part_numberst : public key_tablet
+{
+public:
+  std::uint32_t intern(const std::string &bytes) override
+  {
+    return numbers.emplace(bytes, static_cast<std::uint32_t>(numbers.size() + 1)).first->second;
+  }
+
+private:
+  std::unordered_map<std::string, std::uint32_t> numbers;
+};
+
+// The probabilistic choice an assignment makes, or nullptr.
+const exprt *prob_choice(const instructiont &ins)
+{
+  if(ins.type != ASSIGN || !ins.code || ins.code->operands().size() != 2)
+    return nullptr;
+  const exprt &rhs = ins.code->op1();
+  if(rhs.id() != QUORVEL_ID("sideeffect"))
+    return nullptr;
+  const irep_idt &statement = rhs.get(QUORVEL_ID("statement"));
+  return statement == QUORVEL_ID("prob_coin") || statement == QUORVEL_ID("prob_uniform")
+           ? &rhs
+           : nullptr;
+}
+
+struct outcomet_
+{
+  exprt value;
+  std::string text;
+  rationalt probability;
+};
+
+// The outcomes of positive probability of a probabilistic choice.
+std::vector<outcomet_> outcomes(const exprt &choice)
+{
+  std::vector<outcomet_> out;
+  if(choice.get(QUORVEL_ID("statement")) == QUORVEL_ID("prob_coin"))
+  {
+    rationalt p;
+    if(choice.operands().size() != 1 || to_rational(choice.op0(), p) || p < rationalt(0) ||
+       rationalt(1) < p)
+      throw undecidedt("a malformed coin");
+    if(!(p == rationalt(1)))
+      out.push_back({false_exprt(), "0", rationalt(1) - p});
+    if(!(p == rationalt(0)))
+      out.push_back({true_exprt(), "1", p});
+    return out;
+  }
+  mp_integer lo, hi;
+  if(choice.operands().size() != 2 || to_integer(choice.op0(), lo) ||
+     to_integer(choice.op1(), hi) || hi < lo || hi - lo >= 1 << 16)
+    throw undecidedt("a malformed uniform choice");
+  const rationalt p = rationalt(1) / rationalt(hi - lo + 1);
+  for(mp_integer i = lo; i <= hi; ++i)
+    out.push_back({from_integer(i, choice.type()), integer2string(i), p});
+  return out;
+}
+
+std::string c_value(const valuet &v)
+{
+  if(v.is_bool())
+    return v.get_bool() ? "1" : "0";
+  if(v.is_integer())
+    return integer2string(v.get_integer());
+  if(v.is_rational())
+  {
+    std::ostringstream text;
+    text << v.get_rational();
+    return text.str();
+  }
+  return "?";
+}
+
+class witness_searcht
+{
+public:
+  witness_searcht(const contextt &context, const goto_functionst &functions,
+                  const limitst &limits)
+    : ns(context),
+      program(functions, ns),
+      machine(program, ns, context),
+      limits(limits),
+      dead([this](const framet &f, const irep_idt &name) {
+        return program.functions[f.function].is_dead(f.pc, name);
+      })
+  {
+    machine.max_width = mp_integer(static_cast<unsigned long long>(limits.max_choice_values));
+    machine.max_call_depth = limits.max_call_depth;
+  }
+
+  witnesst run()
+  {
+    witness.root = explore(machine.initial_state(), 0, 0);
+    return std::move(witness);
+  }
+
+private:
+  namespacet ns;
+  programt program;
+  machinet machine;
+  const limitst &limits;
+  const statet::deadt dead;
+  witnesst witness;
+  part_numberst parts;
+  std::unordered_map<std::string, std::size_t> memo;
+  std::unordered_set<std::string> on_path;
+  std::map<std::string, std::size_t> leaves; // by kind and place
+  // Where each choice of the current run was drawn (see note_draws).
+  std::vector<const locationt *> drawn_at;
+
+  const instructiont *current(const statet &s) const
+  {
+    const framet &f = s.top();
+    const functiont &fn = program.functions[f.function];
+    return f.pc < fn.body.size() ? &fn.body[f.pc] : nullptr;
+  }
+
+  static void place(witness_nodet &n, const locationt *l)
+  {
+    if(!l || l->is_nil())
+      return;
+    // The file's own name: the folder it was compiled in says little.
+    n.file = l->get(QUORVEL_ID("file")).as_string();
+    const std::size_t slash = n.file.rfind('/');
+    if(slash != std::string::npos)
+      n.file.erase(0, slash + 1);
+    n.line = l->get(QUORVEL_ID("line")).as_string();
+  }
+
+  std::size_t leaf(witness_nodet::kindt kind, const instructiont *at)
+  {
+    witness_nodet n;
+    n.kind = kind;
+    if(kind == witness_nodet::kindt::fails)
+    {
+      place(n, at ? at->location : nullptr);
+      if(at && at->location)
+        n.variable = at->location->get(QUORVEL_ID("comment")).as_string();
+      n.value = rationalt(1);
+    }
+    const std::string id = std::to_string(static_cast<int>(kind)) + ':' + n.file + ':' + n.line;
+    auto it = leaves.find(id);
+    if(it != leaves.end())
+      return it->second;
+    witness.nodes.push_back(n);
+    leaves.emplace(id, witness.nodes.size() - 1);
+    return witness.nodes.size() - 1;
+  }
+
+  // Choices are numbered along a run, so the entries below a state's next
+  // number were written by its own run.
+  void note_draws(std::uint32_t from, const statet &s, const instructiont *at)
+  {
+    if(drawn_at.size() < s.next_choice)
+      drawn_at.resize(s.next_choice, nullptr);
+    for(std::uint32_t id = from; id < s.next_choice; id++)
+      drawn_at[id] = at ? at->location : nullptr;
+  }
+
+  // A value too wide to enumerate is left to be picked where it is read:
+  // it is what a variable holds before the program writes it, which a run
+  // that reads it has already narrowed.
+  void undecided_in(const valuet &v, std::optional<lazyt> &first) const
+  {
+    if(v.is_lazy())
+    {
+      const choicet &c = *v.get_lazy().choice;
+      const bool enumerable = c.kind == choicet::kindt::boolean ||
+                              (c.kind == choicet::kindt::integer && value_count(c) &&
+                               *value_count(c) <= machine.max_width);
+      if(enumerable && (!first || v.lazy_id() < first->id))
+        first = v.get_lazy();
+    }
+    else if(v.is_array())
+    {
+      for(const auto &e : v.get_array().elements)
+        undecided_in(e.second, first);
+      undecided_in(v.get_array().fill, first);
+    }
+    else if(v.is_struct())
+      for(const valuet &m : v.get_struct().members)
+        undecided_in(m, first);
+  }
+
+  // The earliest undecided choice that the rest of the run can read. The
+  // variable a pending call returns into is written before it is read.
+  std::optional<lazyt> first_undecided(const statet &s) const
+  {
+    std::optional<lazyt> first;
+    for(std::size_t i = 0; i < s.depth(); i++)
+    {
+      const std::optional<objreft> &result =
+        i + 1 < s.depth() ? s.frame(i + 1).return_to : std::optional<objreft>();
+      for(const auto &local : s.frame(i).locals)
+        if(!dead(s.frame(i), local.first) &&
+           !(result && result->root == objreft::roott::local && result->path.empty() &&
+             result->name == local.first))
+          undecided_in(local.second, first);
+    }
+    for(unsigned n : program.reachable)
+      if(const valuet *g = s.find_global(irep_idt(get_string_container().get_string(n))))
+        undecided_in(*g, first);
+    for(std::size_t i = 0; i < s.heap_size(); i++)
+      undecided_in(s.dynamic(i).value, first);
+    return first;
+  }
+
+  // Runs from `s` to the next choice point or the end of the run.
+  std::size_t explore(statet s, std::size_t steps, std::size_t depth)
+  {
+    while(true)
+    {
+      const instructiont *at = current(s);
+      if(at && prob_choice(*at))
+      {
+        if(std::optional<lazyt> open = first_undecided(s))
+          return choose(std::move(s), *open, steps, depth);
+        return chance(std::move(s), *at, steps, depth);
+      }
+      if(++steps > limits.max_steps)
+        throw undecidedt("a run is longer than the step bound of " +
+                         std::to_string(limits.max_steps) + " steps");
+      eventst events;
+      step_resultt r;
+      const std::uint32_t drawn = s.next_choice;
+      try
+      {
+        r = machine.step(s, events);
+      }
+      catch(const need_choicet &c)
+      {
+        return choose(std::move(s), c.choice, steps, depth);
+      }
+      catch(const undecidedt &e)
+      {
+        throw undecidedt(at ? placed_reason(*at, e.what()) : e.what());
+      }
+      note_draws(drawn, s, at);
+      // Only the assertions the user wrote are targets.
+      if(events.violation && at && at->location &&
+         at->location->get_bool(QUORVEL_ID("user-provided")))
+        return leaf(witness_nodet::kindt::fails, at);
+      if(r == step_resultt::finished)
+        return leaf(witness_nodet::kindt::passes, nullptr);
+      if(r == step_resultt::blocked)
+        return leaf(witness_nodet::kindt::blocked, nullptr);
+    }
+  }
+
+  // A choice point: reuses the node of the same state, or makes one with
+  // `fill` and remembers it.
+  template <typename fillt>
+  std::size_t node_at(const statet &s, std::size_t depth, fillt fill)
+  {
+    const std::string key = s.key(irep_idt(), dead, parts);
+    auto known = memo.find(key);
+    if(known != memo.end())
+      return known->second;
+    if(on_path.count(key))
+      throw undecidedt("a run comes back to a state it was in");
+    if(memo.size() >= limits.max_states || depth >= limits.max_call_depth)
+      throw undecidedt("too many choice points to draw");
+    on_path.insert(key);
+    witness_nodet n = fill();
+    on_path.erase(key);
+    witness.nodes.push_back(std::move(n));
+    const std::size_t index = witness.nodes.size() - 1;
+    memo.emplace(key, index);
+    return index;
+  }
+
+  std::size_t choose(statet s, const lazyt &open, std::size_t steps, std::size_t depth)
+  {
+    return node_at(s, depth, [&] {
+      witness_nodet n;
+      n.kind = witness_nodet::kindt::adversary;
+      const locationt *l = open.id < drawn_at.size() ? drawn_at[open.id] : nullptr;
+      const instructiont *at = current(s);
+      place(n, l ? l : at ? at->location : nullptr);
+      const choicet &c = *open.choice;
+      n.variable = c.variable.empty() ? machine.value_name(c) : machine.c_name(c.variable);
+      if(c.element)
+        n.variable += "[]";
+      std::vector<valuet> values = machine.choice_values(c);
+      n.values = values.size();
+      std::optional<witness_edget> best;
+      for(const valuet &v : values)
+      {
+        statet child = s;
+        child.decide(open.id, v);
+        const std::size_t to = explore(std::move(child), steps, depth + 1);
+        const rationalt &value = witness.nodes[to].value;
+        if(!best || witness.nodes[best->to].value < value)
+          best = witness_edget{to, c_value(v), rationalt(1)};
+      }
+      if(best)
+      {
+        n.value = witness.nodes[best->to].value;
+        n.edges.push_back(*best);
+      }
+      return n;
+    });
+  }
+
+  // What a probabilistic choice sets, as C names it: the variable, or, for
+  // the conversion's temporary of the call, the variable the next
+  // instruction copies it to, or else the call.
+  std::string outcome_name(const statet &s, const exprt &lhs) const
+  {
+    if(lhs.id() != QUORVEL_ID("symbol"))
+      return "";
+    const irep_idt &id = lhs.get(QUORVEL_ID("identifier"));
+    const std::string name = machine.c_name(id);
+    const std::size_t dollar = name.find('$');
+    if(dollar == std::string::npos)
+      return name;
+    const framet &f = s.top();
+    const functiont &fn = program.functions[f.function];
+    for(std::size_t pc = f.pc + 1; pc < fn.body.size() && pc <= f.pc + 4; pc++)
+    {
+      const instructiont &next = fn.body[pc];
+      if(next.type == DECL || next.type == SKIP || next.type == LOCATION || next.type == OTHER)
+        continue;
+      if(next.type != ASSIGN || !next.code || next.code->operands().size() != 2)
+        break;
+      const exprt *from = &next.code->op1();
+      while(from->id() == QUORVEL_ID("typecast") && from->operands().size() == 1)
+        from = &from->op0();
+      const exprt &to = next.code->op0();
+      if(from->id() == QUORVEL_ID("symbol") && from->get(QUORVEL_ID("identifier")) == id &&
+         to.id() == QUORVEL_ID("symbol"))
+        return machine.c_name(to.get(QUORVEL_ID("identifier")));
+      break;
+    }
+    const std::string result = "return_value_";
+    if(name.compare(0, result.size(), result) == 0)
+      return name.substr(result.size(), dollar - result.size()) + "()";
+    return "";
+  }
+
+  std::size_t chance(statet s, const instructiont &at, std::size_t steps, std::size_t depth)
+  {
+    return node_at(s, depth, [&] {
+      witness_nodet n;
+      n.kind = witness_nodet::kindt::chance;
+      place(n, at.location);
+      const exprt &lhs = at.code->op0();
+      n.variable = outcome_name(s, lhs);
+      for(const outcomet_ &o : outcomes(*prob_choice(at)))
+      {
+        statet child = s;
+        try
+        {
+          machine.assign_outcome(lhs, o.value, child);
+        }
+        catch(const need_choicet &)
+        {
+          throw undecidedt(placed_reason(at, "the place a probabilistic choice writes is undecided"));
+        }
+        const std::size_t to = explore(std::move(child), steps + 1, depth + 1);
+        n.value += o.probability * witness.nodes[to].value;
+        n.edges.push_back(witness_edget{to, o.text, o.probability});
+      }
+      return n;
+    });
+  }
+};
+}
+
+witnesst find_witness(const contextt &context, const goto_functionst &functions,
+                      const limitst &limits)
+{
+  return witness_searcht(context, functions, limits).run();
+}
+}

@@ -1,0 +1,336 @@
+#include <fendra/witness_output.h>
+
+#include <util/mp_arith.h>
+
+#include <algorithm>
+#include <ostream>
+#include <queue>
+#include <sstream>
+#include <vector>
+
+namespace fendra
+{
+namespace
+{
+using kindt = witness_nodet::kindt;
+
+std::string text_of(const rationalt &r)
+{
+  std::ostringstream out;
+  out << r;
+  return out.str();
+}
+
+// Children come before their parents in the witness, so a pass from the
+// last node down meets every parent before its children.
+struct measurest
+{
+  std::vector<rationalt> reach;         // probability of reaching the node
+  std::vector<mp_integer> runs;         // runs from the node to a leaf
+  std::vector<mp_integer> failing_runs; // those that end at a failing assertion
+
+  explicit measurest(const witnesst &w)
+    : reach(w.nodes.size()), runs(w.nodes.size()), failing_runs(w.nodes.size())
+  {
+    if(w.nodes.empty())
+      return;
+    reach[w.root] = rationalt(1);
+    for(std::size_t i = w.nodes.size(); i-- > 0;)
+      for(const witness_edget &e : w.nodes[i].edges)
+        reach[e.to] += reach[i] * e.probability;
+    for(std::size_t i = 0; i < w.nodes.size(); i++)
+    {
+      const witness_nodet &n = w.nodes[i];
+      if(n.is_leaf())
+      {
+        runs[i] = 1;
+        failing_runs[i] = n.kind == kindt::fails ? 1 : 0;
+      }
+      for(const witness_edget &e : n.edges)
+      {
+        runs[i] += runs[e.to];
+        failing_runs[i] += failing_runs[e.to];
+      }
+    }
+  }
+};
+
+// A text inside a double-quoted Graphviz string, lines kept apart.
+std::string quoted(const std::string &text)
+{
+  std::string out = "\"";
+  for(char c : text)
+  {
+    if(c == '"' || c == '\\')
+      out += '\\';
+    if(c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out + '"';
+}
+
+std::string place_of(const witness_nodet &n)
+{
+  if(n.file.empty())
+    return "";
+  return n.file + (n.line.empty() ? "" : ":" + n.line);
+}
+
+std::string name_of(const witness_nodet &n)
+{
+  return n.variable.empty() ? "a value" : n.variable;
+}
+
+std::string node_label(const witness_nodet &n, const rationalt &reach)
+{
+  const std::string place = place_of(n);
+  switch(n.kind)
+  {
+  case kindt::adversary:
+    return place + "\nthe adversary sets " + name_of(n) + "\nreached with " + text_of(reach);
+  case kindt::chance:
+    return place + "\nchance sets " + name_of(n) + "\nreached with " + text_of(reach);
+  case kindt::fails:
+    return "assertion fails\n" + place + (n.variable.empty() ? "" : "\n" + n.variable) +
+           "\nmass " + text_of(reach);
+  case kindt::passes:
+    return "runs that pass\nmass " + text_of(reach);
+  case kindt::blocked:
+    return "an assumption ends the run\nmass " + text_of(reach);
+  }
+  return "";
+}
+
+const char *node_style(kindt kind)
+{
+  switch(kind)
+  {
+  case kindt::adversary:
+    return "shape=box, style=filled, fillcolor=\"#dbe8ff\"";
+  case kindt::chance:
+    return "shape=ellipse";
+  case kindt::fails:
+    return "shape=octagon, style=filled, fillcolor=\"#ffd0d0\"";
+  case kindt::passes:
+    return "shape=box, style=\"rounded,filled\", fillcolor=\"#d8f5d0\"";
+  case kindt::blocked:
+    return "shape=box, style=\"rounded,filled\", fillcolor=\"#e8e8e8\"";
+  }
+  return "";
+}
+
+std::string edge_label(const witness_nodet &from, const witness_edget &e)
+{
+  const std::string set = (from.variable.empty() ? "" : from.variable + " = ") + e.value;
+  if(from.kind == kindt::chance)
+    return set + "\n" + text_of(e.probability);
+  return set;
+}
+
+// Which choice points the graph shows, and which of their edges: the
+// likeliest first, until the budget of nodes is spent.
+struct foldingt
+{
+  std::vector<bool> drawn;
+  std::vector<std::size_t> shown_edges; // per node: its first edges shown
+
+  // Every choice point drawn keeps room for the summary of what it cannot
+  // show, given back once it shows all its edges.
+  foldingt(const witnesst &w, const measurest &m, std::size_t max_nodes)
+    : drawn(w.nodes.size(), false), shown_edges(w.nodes.size(), 0)
+  {
+    std::size_t count = 0;
+    for(std::size_t i = 0; i < w.nodes.size(); i++)
+      if(w.nodes[i].is_leaf() && m.reach[i] > rationalt(0))
+      {
+        drawn[i] = true;
+        count++;
+      }
+    auto less_likely = [&](std::size_t a, std::size_t b) {
+      return m.reach[a] < m.reach[b] || (m.reach[a] == m.reach[b] && a < b);
+    };
+    std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(less_likely)> queue(
+      less_likely);
+    drawn[w.root] = true;
+    count += w.nodes[w.root].is_leaf() ? 1 : 2;
+    queue.push(w.root);
+    while(!queue.empty())
+    {
+      const std::size_t n = queue.top();
+      queue.pop();
+      const auto &edges = w.nodes[n].edges;
+      std::size_t shown = 0;
+      for(; shown < edges.size(); shown++)
+      {
+        const std::size_t to = edges[shown].to;
+        if(drawn[to])
+          continue;
+        if(count + 2 > max_nodes)
+          break;
+        drawn[to] = true;
+        count += 2;
+        queue.push(to);
+      }
+      shown_edges[n] = shown;
+      if(shown == edges.size())
+        count--;
+    }
+  }
+};
+
+// Outcomes that lead to the same place are one edge, with every value and
+// their probabilities summed.
+void write_edges(const witness_nodet &node, std::size_t n, std::size_t shown, std::ostream &out)
+{
+  std::vector<bool> done(shown, false);
+  for(std::size_t k = 0; k < shown; k++)
+  {
+    if(done[k])
+      continue;
+    const std::size_t to = node.edges[k].to;
+    witness_edget joined = node.edges[k];
+    for(std::size_t j = k + 1; j < shown; j++)
+      if(node.edges[j].to == to)
+      {
+        done[j] = true;
+        joined.value += ", " + node.edges[j].value;
+        joined.probability += node.edges[j].probability;
+      }
+    out << "  n" << n << " -> n" << to << " [label=" << quoted(edge_label(node, joined))
+        << "];\n";
+  }
+}
+
+void write_folded(const witnesst &w, const measurest &m, std::size_t n, std::size_t from,
+                  std::ostream &out)
+{
+  const witness_nodet &node = w.nodes[n];
+  mp_integer runs = 0;
+  rationalt failing;
+  for(std::size_t k = from; k < node.edges.size(); k++)
+  {
+    const witness_edget &e = node.edges[k];
+    runs += m.runs[e.to];
+    failing += m.reach[n] * e.probability * w.nodes[e.to].value;
+  }
+  const std::string more =
+    node.edges.size() - from == 1 ? "1 more" : std::to_string(node.edges.size() - from) + " more";
+  out << "  f" << n << " [shape=note, style=dashed, label="
+      << quoted("folded: " + integer2string(runs) + (runs == 1 ? " run" : " runs") +
+                "\nfailing mass " + text_of(failing))
+      << "];\n";
+  out << "  n" << n << " -> f" << n << " [style=dashed, label="
+      << quoted(node.kind == kindt::chance ? more + " outcomes" : more) << "];\n";
+}
+}
+
+void write_witness_dot(const witnesst &w, std::ostream &out, std::size_t max_nodes)
+{
+  const measurest m(w);
+  const foldingt folding(w, m, max_nodes);
+  out << "digraph strategy {\n";
+  out << "  fontname=\"Helvetica\";\n  label=" << quoted("the adversary's best strategy: an assertion fails with probability " +
+                              text_of(w.nodes[w.root].value))
+      << ";\n  labelloc=t;\n  node [fontname=\"Helvetica\"];\n  edge [fontname=\"Helvetica\"];\n";
+  for(std::size_t n = w.nodes.size(); n-- > 0;)
+  {
+    if(!folding.drawn[n])
+      continue;
+    const witness_nodet &node = w.nodes[n];
+    out << "  n" << n << " [" << node_style(node.kind)
+        << ", label=" << quoted(node_label(node, m.reach[n])) << "];\n";
+    const std::size_t shown = folding.shown_edges[n];
+    write_edges(node, n, shown, out);
+    if(shown < node.edges.size())
+      write_folded(w, m, n, shown, out);
+  }
+  out << "}\n";
+}
+
+void write_no_witness_dot(const std::string &why, std::ostream &out)
+{
+  out << "digraph strategy {\n  n0 [shape=box, label=" << quoted("no strategy drawn: " + why)
+      << "];\n}\n";
+}
+
+namespace
+{
+// One step of a run in the search for the likeliest failing runs.
+struct stept
+{
+  std::size_t parent; // npos at the root
+  std::size_t node;
+  std::size_t edge; // of the parent's node
+};
+
+constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+std::string step_line(const witness_nodet &from, const witness_edget &e)
+{
+  std::string line = "  " + (from.file.empty() ? std::string("?") : from.file) +
+                     (from.line.empty() ? "" : " line " + from.line) + ": ";
+  const std::string set = name_of(from) + " = " + e.value;
+  if(from.kind == kindt::adversary)
+    return line + "the adversary sets " + set;
+  return line + set + " (probability " + text_of(e.probability) + ")";
+}
+}
+
+void write_failing_runs(const witnesst &w, std::ostream &out, std::size_t max_runs)
+{
+  const measurest m(w);
+  const mp_integer total = m.failing_runs[w.root];
+  out << "failing runs under the adversary's best strategy: " << integer2string(total)
+      << ", failing with probability " << w.nodes[w.root].value << '\n';
+  if(total == 0)
+    return;
+  struct entryt
+  {
+    rationalt probability;
+    std::size_t step;
+    std::size_t order;
+  };
+  auto less_likely = [](const entryt &a, const entryt &b) {
+    return a.probability < b.probability || (a.probability == b.probability && a.order > b.order);
+  };
+  std::priority_queue<entryt, std::vector<entryt>, decltype(less_likely)> queue(less_likely);
+  std::vector<stept> steps{{npos, w.root, 0}};
+  queue.push({rationalt(1), 0, 0});
+  std::size_t listed = 0, order = 1;
+  // A run's probability only falls along it: runs leave the queue in the
+  // order of their probability.
+  while(!queue.empty() && listed < max_runs && steps.size() < 1000000)
+  {
+    const entryt top = queue.top();
+    queue.pop();
+    const std::size_t n = steps[top.step].node;
+    const witness_nodet &node = w.nodes[n];
+    if(node.kind == kindt::fails)
+    {
+      out << "failing run " << ++listed << ", probability " << top.probability << ":\n";
+      std::vector<std::size_t> path;
+      for(std::size_t s = top.step; steps[s].parent != npos; s = steps[s].parent)
+        path.push_back(s);
+      for(auto it = path.rbegin(); it != path.rend(); ++it)
+      {
+        const witness_nodet &from = w.nodes[steps[steps[*it].parent].node];
+        out << step_line(from, from.edges[steps[*it].edge]) << '\n';
+      }
+      out << "  " << (node.file.empty() ? std::string("?") : node.file)
+          << (node.line.empty() ? "" : " line " + node.line) << ": the assertion fails"
+          << (node.variable.empty() ? "" : " (" + node.variable + ")") << '\n';
+      continue;
+    }
+    for(std::size_t k = 0; k < node.edges.size(); k++)
+    {
+      const witness_edget &e = node.edges[k];
+      if(m.failing_runs[e.to] == 0)
+        continue;
+      steps.push_back({top.step, e.to, k});
+      queue.push({top.probability * e.probability, steps.size() - 1, order++});
+    }
+  }
+}
+}

@@ -1,0 +1,282 @@
+// The adversary's best strategy drawn from C programs: the graph holds the choices, values and
+// masses that explain it and Graphviz reads it, the folding keeps a graph
+// of thousands of runs small, and the failing runs come most probable first.
+#include <fendra/witness.h>
+#include <fendra/witness_output.h>
+#include <tests/c_program_test_util.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using fendra::witnesst;
+
+std::string examples_dir()
+{
+  return std::string(QUORVEL_SOURCE_DIR) + "/examples";
+}
+
+std::string read_file(const std::string &path)
+{
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The strategy of a C text that includes "choices.h", compiled as `name`.
+witnesst strategy_of(c_programt &program, const std::string &text,
+                     const std::string &name = "program.c")
+{
+  program.write(read_file(examples_dir() + "/choices.h"), "choices.h");
+  if(program.compile(text, name))
+    throw std::runtime_error(program.messages());
+  return fendra::find_witness(program.context, program.functions, fendra::limitst());
+}
+
+std::string dot_of(const witnesst &w, std::size_t max_nodes = 200)
+{
+  std::ostringstream out;
+  fendra::write_witness_dot(w, out, max_nodes);
+  return out.str();
+}
+
+// Graphviz's verdict on a graph: empty when `dot -Tsvg` draws it, else what
+// it said.
+std::string graphviz_error(const c_programt &program, const std::string &graph)
+{
+  const std::filesystem::path in = program.dir() / "graph.dot";
+  const std::filesystem::path out = program.dir() / "graph.svg";
+  const std::filesystem::path err = program.dir() / "graph.err";
+  std::ofstream(in) << graph;
+  const std::string command = "dot -Tsvg '" + in.string() + "' -o '" + out.string() + "' 2>'" +
+                              err.string() + "'";
+  if(std::system(command.c_str()) != 0)
+    return "dot failed (scripts/test.sh installs graphviz): " + read_file(err.string());
+  if(read_file(out.string()).find("<svg") == std::string::npos)
+    return "dot wrote no picture";
+  return "";
+}
+
+// The label of the node whose label holds `part`, and of each edge, by the
+// line that declares them: the nodes and edges that matter, not the layout.
+bool has_node(const std::string &graph, const std::string &label_part)
+{
+  std::istringstream lines(graph);
+  for(std::string line; std::getline(lines, line);)
+    if(line.find(" -> ") == std::string::npos && line.find("label=") != std::string::npos &&
+       line.find(label_part) != std::string::npos)
+      return true;
+  return false;
+}
+
+// The labels of the edges that leave the node whose label holds `from`.
+std::vector<std::string> edges_from(const std::string &graph, const std::string &from)
+{
+  std::string id;
+  std::istringstream lines(graph);
+  std::vector<std::string> all;
+  for(std::string line; std::getline(lines, line);)
+  {
+    all.push_back(line);
+    std::smatch m;
+    if(id.empty() && line.find(" -> ") == std::string::npos &&
+       line.find(from) != std::string::npos &&
+       std::regex_search(line, m, std::regex(R"(^  (n[0-9]+) \[)")))
+      id = m[1];
+  }
+  std::vector<std::string> labels;
+  const std::regex edge("^  " + id + R"( -> [nf][0-9]+ \[.*label="([^"]*)\"\];$)");
+  for(const std::string &line : all)
+  {
+    std::smatch m;
+    if(!id.empty() && std::regex_match(line, m, edge))
+      labels.push_back(m[1]);
+  }
+  std::sort(labels.begin(), labels.end());
+  return labels;
+}
+
+TEST(witness, three_doors_draws_the_blind_pick_the_switch_and_the_car)
+{
+  c_programt program;
+  const witnesst w =
+    strategy_of(program, read_file(examples_dir() + "/three-doors.c"), "three-doors.c");
+  const std::string graph = dot_of(w);
+  EXPECT_EQ(graphviz_error(program, graph), "") << graph;
+
+  // The adversary picks before the car is placed, a door and to switch.
+  EXPECT_EQ(edges_from(graph, "three-doors.c:26\\nthe adversary sets pick"),
+            std::vector<std::string>{"pick = 1"})
+    << graph;
+  EXPECT_EQ(edges_from(graph, "three-doors.c:28\\nthe adversary sets switches"),
+            std::vector<std::string>{"switches = 1"})
+    << graph;
+  // The car: behind the pick (the host then tosses his coin, and the
+  // switch loses), or behind another door (the switch wins), outcomes
+  // that lead to the same place folded into one edge.
+  EXPECT_EQ(edges_from(graph, "three-doors.c:30\\nchance sets car"),
+            (std::vector<std::string>{"car = 1\\n1/3", "car = 2, 3\\n2/3"}))
+    << graph;
+  EXPECT_EQ(edges_from(graph, "three-doors.c:21\\nchance sets __ZANTHEK_prob_biased_coin()"),
+            std::vector<std::string>{"__ZANTHEK_prob_biased_coin() = 0, 1\\n1"})
+    << graph;
+  EXPECT_TRUE(has_node(graph, "assertion fails\\nthree-doors.c:34\\nmass 2/3")) << graph;
+  EXPECT_TRUE(has_node(graph, "runs that pass\\nmass 1/3")) << graph;
+  EXPECT_TRUE(has_node(graph, "with probability 2/3")) << graph;
+}
+
+// The adversary sees the die before it guesses: the strategy is a tree
+// with a different guess under each outcome.
+TEST(witness, a_choice_after_a_throw_is_picked_per_outcome)
+{
+  c_programt program;
+  const witnesst w = strategy_of(program, "#include \"choices.h\"\n"
+                                          "int main(void)\n"
+                                          "{\n"
+                                          "  int x = __ZANTHEK_prob_uniform_int(1, 3);\n"
+                                          "  int g = nondet_int();\n"
+                                          "  __ZANTHEK_assume(1 <= g && g <= 3);\n"
+                                          "  if(__ZANTHEK_prob_biased_coin(1, 4))\n"
+                                          "    return 0;\n"
+                                          "  assert(g == x);\n"
+                                          "  return 0;\n"
+                                          "}\n");
+  const std::string graph = dot_of(w);
+  EXPECT_EQ(graphviz_error(program, graph), "") << graph;
+  EXPECT_EQ(edges_from(graph, "program.c:4\\nchance sets x"),
+            (std::vector<std::string>{"x = 1\\n1/3", "x = 2\\n1/3", "x = 3\\n1/3"}))
+    << graph;
+  // Three guesses, one under each outcome, each the least value that misses.
+  std::vector<std::string> guesses;
+  std::istringstream lines(graph);
+  for(std::string line; std::getline(lines, line);)
+  {
+    std::smatch m;
+    if(std::regex_search(line, m, std::regex(R"re(label="(g = [0-9])")re")))
+      guesses.push_back(m[1]);
+  }
+  std::sort(guesses.begin(), guesses.end());
+  EXPECT_EQ(guesses, (std::vector<std::string>{"g = 1", "g = 1", "g = 2"})) << graph;
+  EXPECT_TRUE(has_node(graph, "program.c:5\\nthe adversary sets g")) << graph;
+  // The coin ends a quarter of the runs; the rest fail.
+  EXPECT_TRUE(has_node(graph, "assertion fails\\nprogram.c:9\\nmass 3/4")) << graph;
+  EXPECT_TRUE(has_node(graph, "runs that pass\\nmass 1/4")) << graph;
+
+  std::ostringstream runs;
+  fendra::write_failing_runs(w, runs);
+  EXPECT_EQ(runs.str(), "failing runs under the adversary's best strategy: 3, failing with "
+                        "probability 3/4\n"
+                        "failing run 1, probability 1/4:\n"
+                        "  program.c line 4: x = 1 (probability 1/3)\n"
+                        "  program.c line 5: the adversary sets g = 2\n"
+                        "  program.c line 7: __ZANTHEK_prob_biased_coin() = 0 (probability 3/4)\n"
+                        "  program.c line 9: the assertion fails\n"
+                        "failing run 2, probability 1/4:\n"
+                        "  program.c line 4: x = 2 (probability 1/3)\n"
+                        "  program.c line 5: the adversary sets g = 1\n"
+                        "  program.c line 7: __ZANTHEK_prob_biased_coin() = 0 (probability 3/4)\n"
+                        "  program.c line 9: the assertion fails\n"
+                        "failing run 3, probability 1/4:\n"
+                        "  program.c line 4: x = 3 (probability 1/3)\n"
+                        "  program.c line 5: the adversary sets g = 1\n"
+                        "  program.c line 7: __ZANTHEK_prob_biased_coin() = 0 (probability 3/4)\n"
+                        "  program.c line 9: the assertion fails\n");
+}
+
+// Twelve biased coins make 4096 runs in as many states: the graph is
+// folded to the budget with summary nodes that account for every run, and
+// the runs listed are the twenty likeliest, in order.
+TEST(witness, thousands_of_runs_fold_into_a_small_graph)
+{
+  c_programt program;
+  const witnesst w = strategy_of(program, "#include \"choices.h\"\n"
+                                          "int main(void)\n"
+                                          "{\n"
+                                          "  unsigned n = 0;\n"
+                                          "  for(int i = 0; i < 12; i++)\n"
+                                          "    n = 2 * n + __ZANTHEK_prob_biased_coin(1, 3);\n"
+                                          "  assert(n == 0);\n"
+                                          "  return 0;\n"
+                                          "}\n");
+  ASSERT_GT(w.nodes.size(), 4000u);
+  const std::string graph = dot_of(w);
+  EXPECT_EQ(graphviz_error(program, graph), "");
+  EXPECT_LT(graph.size(), 64u * 1024);
+  std::size_t nodes = 0;
+  unsigned long folded_runs = 0;
+  std::istringstream lines(graph);
+  for(std::string line; std::getline(lines, line);)
+  {
+    std::smatch m;
+    if(line.find(" -> ") == std::string::npos && line.find(" [") != std::string::npos &&
+       line.find("label=") != std::string::npos && line.rfind("  label", 0) != 0)
+      nodes++;
+    if(std::regex_search(line, m, std::regex(R"(folded: ([0-9]+) runs?)")))
+      folded_runs += std::stoul(m[1]);
+  }
+  EXPECT_LE(nodes, 200u);
+  // No run ends within the drawn part: the summaries hold them all, each
+  // once.
+  EXPECT_EQ(folded_runs, 4096u);
+
+  std::ostringstream runs;
+  fendra::write_failing_runs(w, runs);
+  const std::string text = runs.str();
+  EXPECT_EQ(text.rfind("failing runs under the adversary's best strategy: 4095, failing with "
+                       "probability 527345/531441\n",
+                       0),
+            0u)
+    << text;
+  // One 1 among twelve coins: (1/3) (2/3)^11 = 2048/531441, twelve such
+  // runs first, then those with two: 1024/531441.
+  std::vector<std::string> probabilities;
+  const std::regex run(R"(failing run ([0-9]+), probability ([0-9/]+):)");
+  for(auto it = std::sregex_iterator(text.begin(), text.end(), run); it != std::sregex_iterator();
+      ++it)
+    probabilities.push_back((*it)[2]);
+  ASSERT_EQ(probabilities.size(), 20u) << text;
+  for(std::size_t i = 0; i < 12; i++)
+    EXPECT_EQ(probabilities[i], "2048/531441") << i;
+  for(std::size_t i = 12; i < 20; i++)
+    EXPECT_EQ(probabilities[i], "1024/531441") << i;
+}
+
+TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
+{
+  struct caset
+  {
+    const char *body;
+    const char *reason;
+  };
+  const caset cases[] = {
+    {"  int x = 0;\n  while(x == 0)\n    x = __ZANTHEK_prob_biased_coin(1, 2) ? 0 : 0;\n",
+     "a run comes back to a state it was in"},
+    {"  int x = nondet_int();\n  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n  assert(x != 5);\n",
+     "too wide to enumerate"},
+  };
+  for(const caset &c : cases)
+  {
+    c_programt program;
+    try
+    {
+      strategy_of(program, std::string("#include \"choices.h\"\nint main(void)\n{\n") + c.body +
+                             "  return 0;\n}\n");
+      ADD_FAILURE() << c.body << " drew a strategy";
+    }
+    catch(const fendra::undecidedt &e)
+    {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+}
