@@ -130,6 +130,10 @@ private:
   std::map<std::string, std::size_t> leaves; // by kind and place
   // Where each choice of the current run was drawn (see note_draws).
   std::vector<const locationt *> drawn_at;
+  // The choices drawn before the last probabilistic choice of the current
+  // run: one still undecided there was too wide to pick, and picking it
+  // now would let the adversary see the outcome.
+  std::uint32_t drawn_before_chance = 0;
 
   const instructiont *current(const statet &s) const
   {
@@ -301,6 +305,10 @@ private:
       const instructiont *at = current(s);
       place(n, l ? l : at ? at->location : nullptr);
       const choicet &c = *open.choice;
+      if(open.id < drawn_before_chance)
+        throw undecidedt(placed_reason(*current(s), "the adversary would pick " +
+                                                      machine.value_name(c) +
+                                                      " after a later probabilistic choice"));
       n.variable = c.variable.empty() ? machine.value_name(c) : machine.c_name(c.variable);
       if(c.element)
         n.variable += "[]";
@@ -380,7 +388,10 @@ private:
         {
           throw undecidedt(placed_reason(at, "the place a probabilistic choice writes is undecided"));
         }
+        const std::uint32_t outer = drawn_before_chance;
+        drawn_before_chance = child.next_choice;
         const std::size_t to = explore(std::move(child), steps + 1, depth + 1);
+        drawn_before_chance = outer;
         n.value += o.probability * witness.nodes[to].value;
         n.edges.push_back(witness_edget{to, o.text, o.probability});
       }

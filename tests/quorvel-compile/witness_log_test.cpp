@@ -52,6 +52,31 @@ std::string case_name(const ::testing::TestParamInfo<std::string> &info)
 INSTANTIATE_TEST_SUITE_P(examples, logged_example, ::testing::ValuesIn(example_files()),
                          case_name);
 
+// An instrumented program without the one it was made from beside it: the
+// verdict stands, and the log and the report say why there is no graph.
+TEST(witness_log, without_the_program_before_instrumentation_the_graph_says_why)
+{
+  temp_dirt work;
+  const std::string program = work / "program.gb";
+  ASSERT_EQ(compile({"-o", program, examples_dir() + "/two-coins.c"}, work.path).exit_code, 0);
+  ASSERT_EQ(bound({"--check", "1/2", program}, work.path).exit_code, 0);
+  const std::string moved = work / "moved.gb.i";
+  std::filesystem::rename(program + ".i", moved);
+  const tool_resultt checked = run_tool(
+    "fendra", {"--log", work / "moved.dot", moved}, search_path(""), work.path);
+  EXPECT_EQ(checked.exit_code, 0);
+  EXPECT_NE(checked.out.find("VERIFICATION SUCCESSFUL\n__quorvel::mass: 1/4\n"
+                             "fendra: no strategy drawn: the program the instrumented `" +
+                             moved + "' was made from is not at `" + (work / "moved.gb") +
+                             "'\n"),
+            std::string::npos)
+    << checked.out;
+  const std::string graph = read_file(work / "moved.dot");
+  EXPECT_NE(graph.find("label=\"no strategy drawn: the program the instrumented"),
+            std::string::npos)
+    << graph;
+}
+
 // The report without the log says nothing of a strategy.
 TEST(witness_log, without_the_log_no_strategy_is_looked_for)
 {
