@@ -7,10 +7,13 @@
 
 namespace
 {
-// A byte count of width / 8 bits, rounded down.
+// The bytes that `width` bits take, rounded up: a bit-field takes whole
+// bytes of its own, as the rest of the system lays it out, so a struct of
+// bit-fields never measures 0.
 mp_integer bytes_of_width(const mp_integer &width)
 {
   mp_integer bytes = width;
+  bytes += 7;
   bytes /= 8;
   return bytes;
 }

@@ -4,8 +4,9 @@
 // operands converted to `uint_type()`; a type without a size gives the nil
 // tree, and so does a size that does not fit `uint_type()` (it is never a
 // wrapped number). No padding or alignment is added: a structure is the
-// plain sum of its members, a union its largest member. Member functions
-// (members of type "code") take no room.
+// plain sum of its members, a union its largest member; a bit-field takes
+// the whole bytes its width needs. Member functions (members of type
+// "code") take no room.
 //
 // Nothing is reported and nothing is thrown of its own; a "symbol" type
 // that the namespace lacks throws the namespace's standard string. Every

@@ -198,3 +198,27 @@ TEST(c_everyday_programs, comma_and_unary_plus_are_evaluated)
      "the index 2 is out of the bounds of `t' (2 elements)"},
   });
 }
+
+// A bit-field takes the whole bytes its width needs, in sizeof and offsetof
+// as in the objects the checker lays out: a struct of narrow bit-fields is
+// no object of 0 bytes.
+TEST(c_everyday_programs, bit_fields_take_whole_bytes_in_sizeof_and_offsetof)
+{
+  const std::string declarations = "void *malloc(unsigned int n);\n"
+                                   "struct t { unsigned a : 3; unsigned b : 5; };\n"
+                                   "struct u { unsigned a : 3; unsigned b : 12; char c; };\n";
+  check_table(
+    {
+      {"int main(void) { struct t *p = malloc(sizeof *p); p->a = 5; p->b = 17;"
+       " assert(p->a == 5 && p->b == 17); return 0; }",
+       "SUCCESSFUL"},
+      {"int main(void) { struct t *p = malloc(2 * sizeof(struct t)); p[1].b = 17;"
+       " assert(p[1].b == 1); return 0; }",
+       "FAILED"},
+      {"int main(void) { assert(0 < __builtin_offsetof(struct u, b) &&"
+       " __builtin_offsetof(struct u, b) + 2 == __builtin_offsetof(struct u, c) &&"
+       " sizeof(struct u) == __builtin_offsetof(struct u, c) + 1); return 0; }",
+       "SUCCESSFUL"},
+    },
+    declarations);
+}
