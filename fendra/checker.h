@@ -25,7 +25,12 @@
 // written one covers them, low bytes first), output (which changes no
 // state; its arguments are evaluated), `abs` of integers and floating
 // point. Objects hold values of their own
-// type, not bytes. A function without a body returns any value of its
+// type; a character pointer reads and writes the bytes of any object, low
+// bytes first, as C lets it (memset, memcmp and memcpy of structs and
+// arrays), except of an object that holds a pointer, a bit-field or a
+// fixed-point number; a
+// number written in part after being undetermined is read whole only when
+// every byte was written. A function without a body returns any value of its
 // type (a pointer result is refused). Assumptions narrow a nondeterministic
 // integer to the values they leave it, also to the cases of a disjunction,
 // before it is enumerated.
@@ -34,7 +39,7 @@
 // variable whole copies that it has none. A program outside that
 // (threads, a type without a valid width, a pointer or a
 // floating-point value read before it is written, an object read through a
-// pointer to another type, a conversion or an access C leaves undefined: out
+// pointer to another type that is not a character type, a conversion or an access C leaves undefined: out
 // of bounds, after free, a double or misplaced free) ends without a verdict
 // and with the reason, never with an abort.
 #ifndef QUORVEL_FENDRA_CHECKER_H

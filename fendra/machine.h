@@ -178,6 +178,46 @@ private:
   // The offset of the part a reference denotes, in bytes from the start of
   // its object.
   mp_integer byte_offset(const objreft &r, const statet &s);
+  // The byte view of objects, for character pointers (machine_bytes.cpp).
+  // The size of a type in bytes as objects are laid out (without gaps);
+  // undecided for a type whose bytes the checker does not know (a
+  // bit-field, an array of unknown size, a type of no size).
+  mp_integer byte_size(const typet &t);
+  // The member of the struct type `t` that holds byte `at`, and where the
+  // member starts.
+  std::optional<std::pair<std::size_t, mp_integer>> member_at(const typet &t, const mp_integer &at);
+  // The member of a union value that takes a byte written at `at`.
+  std::size_t union_holder(const std::vector<valuet> &members, const typet &t, const mp_integer &at);
+  // The offset of the byte a reference denotes from the start of its object.
+  mp_integer root_offset(const objreft &r, const statet &s);
+  // The one reference a character pointer to byte `b` of the object of
+  // `r` has: the character there, else that byte of the innermost part
+  // that holds it (a number, a pointer, a union), or of the object at its
+  // end. Empty when `b` is outside the object.
+  std::optional<objreft> byte_ref(const objreft &r, const mp_integer &b, const statet &s);
+  // The outermost part of type `to` that starts at the byte `r` denotes.
+  std::optional<objreft> from_bytes(const objreft &r, const typet &to, const statet &s);
+  // What a pointer of type `to` to the place of `r` is: a byte reference
+  // turns back into the part of that type that starts there.
+  objreft convert_pointer(const objreft &r, const typet &to, const statet &s);
+  // Pointer plus or minus `offset` elements of the pointer's target type.
+  objreft move_pointer(const objreft &r, const typet &pointer_type, const mp_integer &offset,
+                       const statet &s);
+  // Whether two references into one object denote the same place, where
+  // C defines it and the layout is known: empty otherwise.
+  std::optional<bool> same_place(const objreft &p, const objreft &q, const statet &s);
+  // How many bytes `p` lies after `q` when both are into one object and
+  // the pointers (of type `pointer_type`) count bytes or one is a byte
+  // reference: empty otherwise.
+  std::optional<mp_integer> byte_distance(const objreft &p, const objreft &q,
+                                          const typet &pointer_type, const statet &s);
+  mp_integer read_byte(const objreft &r, statet &s);
+  void write_byte(const objreft &r, statet &s, const mp_integer &byte);
+  // Byte `at` of the value `v` of type `t`, and `v` with that byte replaced.
+  mp_integer byte_of(const valuet &v, const typet &t, const mp_integer &at);
+  valuet with_byte(const valuet &v, const typet &t, const mp_integer &at, const mp_integer &byte);
+  // The number of type `t` whose bytes, low first, make `bits`.
+  valuet number_of_bits(const mp_integer &bits, const typet &t);
   // Dynamic memory: the allocation side effect, `free`, and what the
   // program asks about a pointer (object number, offset, whether dynamic).
   valuet allocate(const exprt &e, statet &s);

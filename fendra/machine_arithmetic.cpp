@@ -55,13 +55,7 @@ valuet machinet::eval_arithmetic(const exprt &e, statet &s)
       offset = -offset;
     if(!p.is_pointer())
       throw undecidedt("unsupported pointer arithmetic");
-    objreft r = p.get_pointer();
-    if(offset == 0)
-      return valuet(r);
-    if(r.path.empty() || !r.path.back().is_index)
-      throw undecidedt("pointer arithmetic outside an array");
-    r.path.back().index += offset;
-    return valuet(r);
+    return valuet(move_pointer(p.get_pointer(), t, offset, s));
   }
 
   if(t.id() == QUORVEL_ID("rational"))
@@ -102,6 +96,15 @@ valuet machinet::eval_arithmetic(const exprt &e, statet &s)
     if(!a.is_pointer() || !b.is_pointer())
       throw undecidedt("a pointer subtraction of something that is not a pointer");
     objreft p = a.get_pointer(), q = b.get_pointer();
+    if(auto d = byte_distance(p, q, ops[0].type(), s))
+    {
+      // Character pointers count bytes anywhere in one object.
+      const typet &target = follow_type(ns, follow_type(ns, ops[0].type()).subtype());
+      const mp_integer size = target.id() == QUORVEL_ID("empty") ? mp_integer(1) : byte_size(target);
+      if(size <= 0 || *d % size != 0)
+        throw undecidedt("a subtraction of pointers that are not a whole number of elements apart");
+      return normalise(*d / size, t);
+    }
     if(p.path.empty() || q.path.empty() || !p.path.back().is_index || !q.path.back().is_index)
       throw undecidedt("a subtraction of pointers that are not into an array");
     const mp_integer d = p.path.back().index - q.path.back().index;
@@ -349,20 +352,29 @@ valuet machinet::eval_relation(const exprt &e, statet &s)
       throw undecidedt("a pointer compared with a non-pointer");
     const objreft &p = a.get_pointer();
     const objreft &q = b.get_pointer();
-    if(id == QUORVEL_ID("="))
-      return valuet(p == q);
-    if(id == QUORVEL_ID("notequal"))
-      return valuet(!(p == q));
-    objreft pp = p, qq = q;
-    if(pp.path.empty() || qq.path.empty() || !pp.path.back().is_index ||
-       !qq.path.back().is_index)
-      throw undecidedt("pointers to different objects are ordered");
-    mp_integer i = pp.path.back().index, j = qq.path.back().index;
-    pp.path.pop_back();
-    qq.path.pop_back();
-    if(!(pp == qq))
-      throw undecidedt("pointers to different objects are ordered");
-    cmp = i < j ? -1 : (i == j ? 0 : 1);
+    if(id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal"))
+    {
+      // Two paths to one place (an object and its first member, a byte
+      // and the part that starts there) are one pointer.
+      const auto same = same_place(p, q, s);
+      const bool equal = same ? *same : p == q;
+      return valuet(id == QUORVEL_ID("=") ? equal : !equal);
+    }
+    if(auto d = byte_distance(p, q, e.op0().type(), s))
+      cmp = *d < 0 ? -1 : (*d == 0 ? 0 : 1);
+    else
+    {
+      objreft pp = p, qq = q;
+      if(pp.path.empty() || qq.path.empty() || !pp.path.back().is_index ||
+         !qq.path.back().is_index)
+        throw undecidedt("pointers to different objects are ordered");
+      mp_integer i = pp.path.back().index, j = qq.path.back().index;
+      pp.path.pop_back();
+      qq.path.pop_back();
+      if(!(pp == qq))
+        throw undecidedt("pointers to different objects are ordered");
+      cmp = i < j ? -1 : (i == j ? 0 : 1);
+    }
   }
   else if(a.is_bool() && b.is_bool())
     cmp = a.get_bool() == b.get_bool() ? 0 : (a.get_bool() ? 1 : -1);
@@ -465,7 +477,7 @@ valuet machinet::eval_typecast(const exprt &e, statet &s)
     {
       if(v.get_pointer().root == objreft::roott::dynamic)
         give_type(v.get_pointer(), to, s);
-      return v;
+      return valuet(convert_pointer(v.get_pointer(), to, s));
     }
     if(v.is_integer() && v.get_integer() == 0)
       return valuet(objreft());

@@ -163,6 +163,8 @@ std::string machinet::out_of_bounds(const objreft &r, std::size_t depth, const m
 
 valuet machinet::read(const objreft &r, statet &s, bool copy)
 {
+  if(r.in_bytes)
+    return valuet(read_byte(r, s));
   // Walk down the path; an element of a nondeterministic array that nobody
   // has read yet is drawn now and stored, so reading it again agrees.
   typet type = root_type(r, s);
@@ -227,6 +229,8 @@ valuet machinet::read(const objreft &r, statet &s, bool copy)
   }
   if(v->is_none() && !copy)
     throw undecidedt("variable `" + c_name(r.name) + "' has no value");
+  if(v->is_array() && !copy && is_number_type(follow_type(ns, type)))
+    throw undecidedt("a number is read whose bytes were written only in part");
   return *v;
 }
 
@@ -299,6 +303,11 @@ void write_path(valuet &slot, const std::vector<path_elemt> &path,
 
 void machinet::write(const objreft &r, statet &s, const valuet &v)
 {
+  if(r.in_bytes)
+  {
+    write_byte(r, s, as_integer(force(v)));
+    return;
+  }
   // Writing inside an element of a nondeterministic array: make sure the
   // element exists (read draws it), so its other parts stay undetermined.
   for(std::size_t i = 0; i + 1 < r.path.size(); i++)
@@ -331,6 +340,12 @@ void machinet::write(const objreft &r, statet &s, const valuet &v)
 
 typet machinet::type_of(const objreft &r, const statet &s)
 {
+  if(r.in_bytes)
+  {
+    typet byte("unsignedbv");
+    byte.set(QUORVEL_ID("width"), 8);
+    return byte;
+  }
   typet t = root_type(r, s);
   for(const auto &p : r.path)
   {
@@ -423,15 +438,28 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
       throw undecidedt("a null pointer is dereferenced");
     if(r.root == objreft::roott::function)
       throw undecidedt("a function pointer is dereferenced");
-    // The object is kept as values of its own type, not as bytes: another
-    // type would read something C does not. C lets an integer be accessed
-    // through the signed or unsigned type of its width; reads and writes
-    // convert (see eval_access and assign).
+    // The object is kept as values of its own type: another type would
+    // read something C does not. C lets an integer be accessed through the
+    // signed or unsigned type of its width, where reads and writes convert
+    // (see eval_access and assign), and any object through a character
+    // type, which reads and writes its bytes.
+    const typet &a = follow_type(ns, e.type());
+    if(r.in_bytes)
+    {
+      if(!is_byte_type(a))
+        throw undecidedt("an object is accessed through a pointer to another type");
+      return r;
+    }
     const typet object = type_of(r, s);
-    const typet &o = follow_type(ns, object), &a = follow_type(ns, e.type());
-    if(!(o == a) && !(is_bv(o) && is_bv(a) && width_of(o) == width_of(a)))
+    const typet &o = follow_type(ns, object);
+    if(o == a || (is_bv(o) && is_bv(a) && width_of(o) == width_of(a)))
+      return r;
+    if(!is_byte_type(a))
       throw undecidedt("an object is accessed through a pointer to another type");
-    return r;
+    auto byte = byte_ref(r, root_offset(r, s), s);
+    if(!byte)
+      throw undecidedt("a character pointer past the end of an object is dereferenced");
+    return *byte;
   }
   if(id == QUORVEL_ID("typecast") && e.operands().size() == 1)
     return eval_lvalue(e.op0(), s);
@@ -495,7 +523,8 @@ void machinet::free_object(const exprt &pointer, statet &s)
     throw undecidedt("free of a pointer that is not to a dynamic object");
   if(s.dynamic(r.frame).freed)
     throw undecidedt("a dynamic object is freed twice");
-  if(r.path.size() != 1 || !r.path.front().is_index || r.path.front().index != 0)
+  if(r.path.size() != 1 || !r.path.front().is_index || r.path.front().index != 0 ||
+     (r.in_bytes && r.byte != 0))
     throw undecidedt("free of a pointer into the middle of a dynamic object");
   dynamic_objectt &object = s.dynamic_w(r.frame);
   object.freed = true;
@@ -525,7 +554,7 @@ valuet machinet::eval_pointer_query(const exprt &e, statet &s)
     return normalise(mp_integer(0), e.type());
   if(r.root == objreft::roott::function)
     throw undecidedt("the offset of a function pointer");
-  return normalise(byte_offset(r, s), e.type());
+  return normalise(r.in_bytes ? root_offset(r, s) : byte_offset(r, s), e.type());
 }
 
 void machinet::give_type(const objreft &r, const typet &pointer_type, statet &s)
@@ -560,16 +589,6 @@ void machinet::give_type(const objreft &r, const typet &pointer_type, statet &s)
   w.type = dynamic_types.number(type);
   w.untyped = false;
   w.value = std::move(value);
-}
-
-namespace
-{
-// Types whose values are kept as one number with a fixed byte size.
-bool is_number_type(const typet &t)
-{
-  return is_bv(t) || t.id() == QUORVEL_ID("floatbv") || t.id() == QUORVEL_ID("c_enum") ||
-         t.id() == QUORVEL_ID("bool");
-}
 }
 
 valuet machinet::union_member(const structt &u, const typet &t, std::size_t m)

@@ -32,6 +32,10 @@ std::optional<std::size_t> component_number(const typet &struct_type, const irep
 // program: the member number is checked against the type.
 const typet &component_type(const typet &struct_type, std::size_t n);
 std::optional<mp_integer> array_size(const typet &array_type, const namespacet &);
+// A character type: what C lets read and write the bytes of any object.
+bool is_byte_type(const typet &t);
+// Types whose values are kept as one number with a fixed byte size.
+bool is_number_type(const typet &t);
 // A variable or a part of one: a symbol, an index, a member, a dereference.
 bool is_variable_access(const irep_idt &id);
 // A comparison, of numbers or of floating-point values.

@@ -290,6 +290,11 @@ public:
         number(e.member);
       }
     }
+    if(p.in_bytes)
+    {
+      out.push_back('b');
+      integer(p.byte);
+    }
   }
 
   void array(const arrayt &a)

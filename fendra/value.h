@@ -47,10 +47,16 @@ struct objreft
   std::size_t frame = 0; // stack frame index for locals, object number for dynamic
   irep_idt name;
   std::vector<path_elemt> path;
+  // A character pointer to a byte of something that is not a character:
+  // the byte `byte` of the part `path` denotes, in the form
+  // machinet::byte_ref gives every such position.
+  bool in_bytes = false;
+  mp_integer byte;
 
   bool operator==(const objreft &o) const
   {
-    return root == o.root && frame == o.frame && name == o.name && path == o.path;
+    return root == o.root && frame == o.frame && name == o.name && path == o.path &&
+           in_bytes == o.in_bytes && (!in_bytes || byte == o.byte);
   }
 };
 

@@ -346,7 +346,7 @@ TEST(c_programs, dynamic_objects_live_from_malloc_to_free)
      "free of a pointer that is not to a dynamic object"},
     {"int main(void) { int *p = malloc(2 * sizeof(int)); free(p + 1); return 0; }",
      "free of a pointer into the middle of a dynamic object"},
-    {"int main(void) { char *p = malloc(sizeof(int)); return *p; }",
+    {"int main(void) { short *p = malloc(sizeof(int)); return *p; }",
      "an object is accessed through a pointer to another type"},
   }, decls);
 }
@@ -439,8 +439,8 @@ TEST(c_programs, what_the_checker_does_not_execute_is_named)
   check_table({
     {"int main(void) { int x = -2147483647 - 1; return __ZANTHEK_abs(x); }",
      "`abs' of the most negative integer"},
-    // The object is kept as values, not bytes.
-    {"int main(void) { int x = 300; char *c = (char *)&x; return *c; }",
+    // The object is kept as values: only a character type sees its bytes.
+    {"int main(void) { int x = 300; short *h = (short *)&x; return *h; }",
      "an object is accessed through a pointer to another type"},
   });
 }
