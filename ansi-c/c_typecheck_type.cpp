@@ -3,6 +3,8 @@
 // into integer types of their width, replaces typeof and typedef names.
 #include <ansi-c/c_typecheck_base.h>
 
+#include <ansi-c/c_qualifiers.h>
+
 #include <util/arith_tools.h>
 #include <util/c_types.h>
 #include <util/config.h>
@@ -310,7 +312,13 @@ void c_typecheck_baset::typecheck_symbol_type(typet &type)
   // A typedef name or array type symbol stands for its type.
   if(symbol->is_macro)
   {
-    const typet expansion = symbol->type;
+    // Qualifiers written with the name qualify the type it names: with
+    // `typedef int *ip`, `const ip p` is a constant pointer.
+    c_qualifierst qualifiers;
+    qualifiers.read(type);
+    typet expansion = symbol->type;
+    qualifiers.read(expansion);
+    qualifiers.write(expansion);
     type = expansion;
   }
 

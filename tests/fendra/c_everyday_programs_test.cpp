@@ -45,6 +45,14 @@ TEST(c_everyday_programs, a_qualifier_after_a_star_qualifies_that_pointer)
     {"int (*const r)[2] = 0;", "(*r)[1] = 0", true},
     {"int (*const r)[2] = 0;", "r = 0", false},
     {"int (*const g)(void) = 0;", "g = 0", false},
+    // A qualifier with a type name qualifies the type it names.
+    {"typedef int *ip; const ip p = &x;", "p = &y", false},
+    {"typedef int *ip; ip const p = &x;", "p = &y", false},
+    {"typedef int *ip; const ip p = &x;", "*p = 1", true},
+    {"typedef int *ip; const ip *q = &px;", "q = &py", true},
+    {"typedef int *ip; const ip *q = &px;", "*q = &y", false},
+    {"typedef const int *cip; cip p = &x;", "p = &y", true},
+    {"typedef const int *cip; cip p = &x;", "*p = 1", false},
   };
   for(const assignmentt &c : table)
   {
