@@ -33,7 +33,7 @@ const std::vector<familyt> family_sets{
   {"structs and arrays", {.aggregates = true}},
   {"pointers", {.aggregates = true, .pointers = true}},
   {"calls", {.aggregates = true, .calls = true}},
-  {"everything", {true, true, true, true}},
+  {"everything", {true, true, true, true, true}},
 };
 
 unsigned long number(const char *text)

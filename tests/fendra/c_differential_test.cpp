@@ -31,6 +31,7 @@ TEST(c_differential, generated_programs_agree_with_the_native_run)
     {"pointers within an object", {.aggregates = true, .pointers = true}, {31, 32}},
     {"calls with structs and recursion", {.aggregates = true, .calls = true}, {41, 42}},
     {"everything", {true, true, true, true}, {51, 52}},
+    {"bytes of numbers", {true, true, true, false, true}, {61, 62, 63}},
   };
   for(const familyt &family : table)
   {

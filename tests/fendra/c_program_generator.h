@@ -9,8 +9,9 @@
 // indices computed from the program's values), pointers within one object
 // (arithmetic, comparison, subtraction, writes through them, pointers to
 // structs), and calls (functions taking and returning structs, recursion
-// of a depth fixed by a constant argument). The same seed and families give
-// the same program.
+// of a depth fixed by a constant argument), and bytes (the bytes of numbers
+// read and written through character pointers). The same seed and families
+// give the same program.
 //
 // The programs have no undefined behaviour, by construction: every index is
 // reduced modulo its bound, pointers move only by amounts that keep them
@@ -88,6 +89,8 @@ struct familiest
   bool aggregates = false;
   bool pointers = false;
   bool calls = false;
+  // The bytes of numbers read and written through character pointers.
+  bool bytes = false;
 };
 
 struct observablet
@@ -712,7 +715,8 @@ private:
     // Operations that keep information are drawn more often than those
     // that tend to give 0 or 1.
     switch(pick_weighted({4, 3, 4, 1, 1, 2, 1, 1, 1, 1, families.floats ? 2u : 1u,
-                          families.floats ? 3u : 1u, families.pointers ? 2u : 1u}))
+                          families.floats ? 3u : 1u, families.pointers ? 2u : 1u,
+                          families.bytes ? 2u : 0u}))
     {
     case 0:
       return cat({"(", wide, sub(), " + ", wide, sub(), ")"});
@@ -756,6 +760,10 @@ private:
           return "(" + *x + " > " + to.low + " && " + *x + " < " + to.high + " ? (" + to.name +
                  ")" + *x + " : (" + to.name + ")0)";
       }
+      return "(~" + std::string(wide) + integer(scope, depth - 1) + ")";
+    case 13:
+      if(const auto byte = byte_of(scope, families.floats && pick(2) == 0, false, depth - 1))
+        return *byte;
       return "(~" + std::string(wide) + integer(scope, depth - 1) + ")";
     default:
       if(families.pointers)
@@ -813,6 +821,27 @@ private:
 
   // An assignment of a fresh value to one scalar object; a declaration
   // (at the top level) or an empty statement where there is none.
+  // A byte of a number, low bytes first on both sides, as signed or
+  // unsigned char: `((unsigned char *)&(x))[k]`.
+  std::optional<std::string> byte_of(scopet &scope, bool floating, bool writing, unsigned depth)
+  {
+    static const unsigned sizes[] = {1, 1, 2, 2, 4, 4, 8, 8, 4, 8};
+    std::size_t scalar = 0;
+    const std::optional<std::string> x = object(scope, floating, writing, depth, scalar);
+    if(!x)
+      return std::nullopt;
+    const char *character = pick(2) ? "(unsigned char *)" : "(signed char *)";
+    return cat({"(", character, "&(", *x, "))[", std::to_string(pick(sizes[scalar])), "]"});
+  }
+
+  // A byte of a number written with the low byte of an integer.
+  std::string byte_assignment(scopet &scope, const std::string &indent, bool top)
+  {
+    if(const auto target = byte_of(scope, false, true, 1))
+      return cat({indent, *target, " = (unsigned char)", integer(scope, 2), ";\n"});
+    return assignment(scope, indent, top);
+  }
+
   std::string assignment(scopet &scope, const std::string &indent, bool top)
   {
     const bool floating_target = families.floats && pick(3) == 0;
@@ -842,7 +871,7 @@ private:
   {
     for(;;)
     {
-      switch(pick(11))
+      switch(pick(families.bytes ? 12 : 11))
       {
       case 0:
       case 1:
@@ -906,6 +935,8 @@ private:
           if(auto s = call_statement(scope, indent))
             return *s;
         break;
+      case 11:
+        return byte_assignment(scope, indent, top);
       default:
         return assignment(scope, indent, top);
       }
