@@ -90,8 +90,7 @@ struct limitst
   std::size_t memory_budget = std::size_t(2) << 30;
   std::size_t max_choice_values = 1 << 16; // values one choice is enumerated over
   // Calls nested along one execution. The default instrumenter nests a call
-  // or two per choice along a run, far below this; deeper recursion costs
-  // more than linear time in its depth.
+  // or two per choice along a run, far below this.
   std::size_t max_call_depth = 10000;
   // Drop the stale elements of indexed arrays at merge points (see
   // programt::indexed_arrays); off, states differing there stay apart.

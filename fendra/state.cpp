@@ -28,6 +28,139 @@ const valuet *find_in(const global_chunkt *c, const irep_idt &name)
 }
 }
 
+// The choices of the blocks below, and this block's own: sorted by their
+// numbers with their places in the whole list, so that finding one costs a
+// search per block whose range holds it.
+struct choice_listt
+{
+  std::shared_ptr<const choice_listt> below;
+  std::uint32_t offset = 0; // the choices below
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> own;
+  std::vector<std::uint32_t> order; // own, in the order they were met
+  // The least and the greatest choice of this list and those below.
+  std::uint32_t least = 0, greatest = 0;
+
+  std::uint32_t size() const { return offset + static_cast<std::uint32_t>(order.size()); }
+};
+
+namespace
+{
+std::optional<std::uint32_t> place_in(const choice_listt *list, std::uint32_t id)
+{
+  for(; list && id >= list->least && id <= list->greatest; list = list->below.get())
+  {
+    if(list->own.empty() || id < list->own.front().first || id > list->own.back().first)
+      continue;
+    auto at = std::lower_bound(list->own.begin(), list->own.end(),
+                               std::make_pair(id, std::uint32_t(0)));
+    if(at != list->own.end() && at->first == id)
+      return at->second;
+  }
+  return std::nullopt;
+}
+
+// Choices in the order a key meets them, after those of a list of the
+// stack's blocks; each is found in time independent of how many came
+// before.
+class choice_numberingt
+{
+public:
+  std::shared_ptr<const choice_listt> prefix;
+  std::vector<std::uint32_t> order; // after the prefix
+
+  // The place of choice `id`, given the next one when it is new.
+  std::uint32_t place(std::uint32_t id)
+  {
+    if(prefix)
+      if(auto at = place_in(prefix.get(), id))
+        return *at;
+    const std::uint32_t base = prefix ? prefix->size() : 0;
+    if(order.size() < few)
+    {
+      auto at = std::find(order.begin(), order.end(), id);
+      if(at != order.end())
+        return base + static_cast<std::uint32_t>(at - order.begin());
+    }
+    else
+    {
+      if(index.empty())
+        for(std::size_t i = 0; i < order.size(); i++)
+          index.emplace(order[i], static_cast<std::uint32_t>(i));
+      auto at = index.find(id);
+      if(at != index.end())
+        return base + at->second;
+      index.emplace(id, static_cast<std::uint32_t>(order.size()));
+    }
+    order.push_back(id);
+    return base + static_cast<std::uint32_t>(order.size() - 1);
+  }
+
+  bool empty() const { return !prefix && order.empty(); }
+
+  void clear()
+  {
+    prefix.reset();
+    order.clear();
+    index.clear();
+  }
+
+  // The choices met, when there is no prefix; leaves none.
+  std::vector<std::uint32_t> take()
+  {
+    std::vector<std::uint32_t> met = std::move(order);
+    clear();
+    return met;
+  }
+
+  // Every choice in its order.
+  template <typename F>
+  void for_each(F f) const
+  {
+    std::vector<const choice_listt *> lists;
+    for(const choice_listt *l = prefix.get(); l; l = l->below.get())
+      lists.push_back(l);
+    for(auto l = lists.rbegin(); l != lists.rend(); ++l)
+      for(std::uint32_t id : (*l)->order)
+        f(id);
+    for(std::uint32_t id : order)
+      f(id);
+  }
+
+  // The prefix followed by the choices met after it.
+  std::shared_ptr<const choice_listt> list() const
+  {
+    if(order.empty())
+      return prefix;
+    auto l = std::make_shared<choice_listt>();
+    l->below = prefix;
+    l->offset = prefix ? prefix->size() : 0;
+    l->order = order;
+    for(std::size_t i = 0; i < order.size(); i++)
+      l->own.emplace_back(order[i], l->offset + static_cast<std::uint32_t>(i));
+    std::sort(l->own.begin(), l->own.end());
+    l->least = l->own.front().first;
+    l->greatest = l->own.back().first;
+    if(prefix)
+    {
+      l->least = std::min(l->least, prefix->least);
+      l->greatest = std::max(l->greatest, prefix->greatest);
+    }
+    return l;
+  }
+
+private:
+  static constexpr std::size_t few = 16; // searched in order below this
+  std::unordered_map<std::uint32_t, std::uint32_t> index;
+};
+
+std::uint64_t next_serial = 1;
+}
+
+std::uint64_t statet::next_frame_serial()
+{
+  return next_serial++;
+}
+
 key_tablet::key_tablet() : serial(next_table_serial++) {}
 
 void statet::lay_out_globals(const std::vector<irep_idt> &names)
@@ -333,7 +466,7 @@ public:
 
 
   // The choices met so far, in the order they were met.
-  std::vector<std::uint32_t> met;
+  choice_numberingt met;
 
   // A large aggregate as its number in the table, numbered the first time
   // it is met, and the numbers its choices have here.
@@ -345,7 +478,7 @@ public:
       inner.aggregate(v);
       cache.id = table.intern(inner.out);
       cache.table = table.serial;
-      cache.choices = std::move(inner.met);
+      cache.choices = inner.met.take();
       cache.local = inner.local;
     }
     local = local || cache.local;
@@ -356,16 +489,11 @@ public:
 
   // The choices of a part, numbered in its own order, as the numbers they
   // have in `seen` (the choices met so far, in order; a new one is added).
-  void numbered_choices(const std::vector<std::uint32_t> &choices, std::vector<std::uint32_t> &seen)
+  void numbered_choices(const std::vector<std::uint32_t> &choices, choice_numberingt &seen)
   {
     number(choices.size());
     for(std::uint32_t id : choices)
-    {
-      auto at = std::find(seen.begin(), seen.end(), id);
-      number(static_cast<std::uint64_t>(at - seen.begin()));
-      if(at == seen.end())
-        seen.push_back(id);
-    }
+      number(seen.place(id));
   }
 
   // A choice is written with its number in `met` and the range it may still
@@ -373,10 +501,7 @@ public:
   // that drew other choices on the way) read the same.
   void choice(const lazyt &l)
   {
-    auto at = std::find(met.begin(), met.end(), l.id);
-    number(static_cast<std::uint64_t>(at - met.begin()));
-    if(at == met.end())
-      met.push_back(l.id);
+    number(met.place(l.id));
     const choicet &ch = *l.choice;
     out.push_back(static_cast<char>('0' + static_cast<int>(ch.kind)));
     out.push_back(ch.lower ? 'l' : '-');
@@ -401,6 +526,83 @@ public:
 };
 }
 
+namespace
+{
+// Gives the frame its number in `table`, unless it has one.
+void key_frame(const framet &f, const statet::deadt &dead, key_tablet &table)
+{
+  if(f.key.id != 0 && f.key.table == table.serial)
+    return;
+  key_writert w(table);
+  w.out.push_back('F');
+  w.number(f.function);
+  w.number(f.pc);
+  std::size_t live = 0;
+  for(const auto &l : f.locals)
+    live += dead(f, l.first) ? 0 : 1;
+  w.number(live);
+  for(const auto &l : f.locals)
+  {
+    if(dead(f, l.first))
+      continue;
+    w.number(l.first.get_no());
+    w.value(l.second);
+  }
+  if(f.return_to)
+    w.value(valuet(*f.return_to));
+  else
+    w.out.push_back('-');
+  w.value(f.return_value);
+  f.key.id = table.intern(w.out);
+  f.key.table = table.serial;
+  f.key.choices = w.met.take();
+  f.key.local = w.local;
+}
+}
+
+stack_keyt statet::block_key(const stack_keyt &below, std::size_t end, const deadt &dead,
+                             key_tablet &table) const
+{
+  const std::size_t begin = end - stack_block;
+  for(std::size_t i = begin; i < end; i++)
+    key_frame(*frames[i], dead, table);
+  // What the block's number was made from: while the stack up to here holds
+  // no choices, the frames' numbers; otherwise the frames themselves, whose
+  // choices the numbering names.
+  auto marks = [&](bool choices) {
+    std::array<std::uint64_t, stack_block> m;
+    for(std::size_t i = begin; i < end; i++)
+      m[i - begin] = choices ? frames[i]->serial : frames[i]->key.id;
+    return m;
+  };
+  stack_cachet &level = frames[end - 1]->stack;
+  if(level.key.id != 0 && level.key.table == table.serial && level.below == below.serial &&
+     level.frames == marks(level.key.choices != nullptr))
+    return level.key;
+  key_writert inner(table);
+  inner.met.prefix = below.choices;
+  inner.out.push_back('S');
+  inner.number(below.id);
+  inner.number(below.choices ? below.choices->size() : 0);
+  stack_keyt next;
+  next.local = below.local;
+  for(std::size_t i = begin; i < end; i++)
+  {
+    inner.number(frames[i]->key.id);
+    inner.numbered_choices(frames[i]->key.choices, inner.met);
+    next.local = next.local || frames[i]->key.local;
+  }
+  next.id = table.intern(inner.out);
+  next.table = table.serial;
+  next.choices = inner.met.list();
+  // Serials of numberings with choices stay clear of the part numbers.
+  next.serial = next.choices ? (std::uint64_t(1) << 63) | next_frame_serial() : next.id;
+  level.key = next;
+  level.below = below.serial;
+  level.frames = marks(next.choices != nullptr);
+  return next;
+}
+
 std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &table,
                         viewt *view) const
 {
@@ -408,7 +610,7 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   // order and followed by the numbers those choices have in the whole
   // state.
   key_writert w(table);
-  std::vector<std::uint32_t> met;
+  choice_numberingt met;
   bool local = false;
   auto part = [&](const key_cachet &cache) {
     w.number(cache.id);
@@ -423,95 +625,41 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     w.out.resize(start);
     c.id = table.intern(bytes);
     c.table = table.serial;
-    c.choices = std::move(w.met);
+    c.choices = w.met.take();
     c.local = w.local;
-    w.met.clear();
     w.local = false;
-  };
-  // A frame's own key: its number in `table`.
-  auto frame_key = [&](const framet &f) {
-    if(f.key.id != 0 && f.key.table == table.serial)
-      return;
-    w.met.clear();
-    w.local = false;
-    std::size_t start = w.out.size();
-    w.out.push_back('F');
-    w.number(f.function);
-    w.number(f.pc);
-    std::size_t live = 0;
-    for(const auto &l : f.locals)
-      live += dead(f, l.first) ? 0 : 1;
-    w.number(live);
-    for(const auto &l : f.locals)
-    {
-      if(dead(f, l.first))
-        continue;
-      w.number(l.first.get_no());
-      w.value(l.second);
-    }
-    if(f.return_to)
-      w.value(valuet(*f.return_to));
-    else
-      w.out.push_back('-');
-    w.value(f.return_value);
-    number(f.key, start);
   };
   // The stack is numbered in blocks of frames from the bottom up, each
   // block with the number of the blocks below it, so a key writes one
   // number for all full blocks however deep the stack is, and a step
   // renumbers a block only when it changed a frame in it. The top frames
   // (at least one, at most a block), which change at almost every step,
-  // are written as themselves. A block that holds choices is numbered
-  // afresh in every key (its number in the table depends on how they fall).
+  // are written as themselves. A block's number is kept in its last frame,
+  // with the choices met up to there, so that an unchanged block costs a
+  // check of its frames also when the stack holds choices.
   w.number(frames.size() - base);
   const std::size_t blocked =
     base + (frames.size() == base ? 0 : (frames.size() - base - 1) / stack_block * stack_block);
-  key_cachet below; // the blocks so far; none below the bottom
-  for(std::size_t end = base + stack_block; end <= blocked; end += stack_block)
-  {
-    std::array<std::uint32_t, stack_block> own;
-    for(std::size_t i = end - stack_block; i < end; i++)
-    {
-      frame_key(*frames[i]);
-      own[i - (end - stack_block)] = frames[i]->key.id;
-    }
-    const framet &last = *frames[end - 1];
-    key_cachet &level = last.stack;
-    if(level.id != 0 && level.table == table.serial && last.stack_below == below.id &&
-       last.stack_frames == own)
-    {
-      below = level;
-      continue;
-    }
-    key_writert inner(table);
-    inner.out.push_back('S');
-    inner.number(below.id);
-    inner.numbered_choices(below.choices, inner.met);
-    for(std::size_t i = end - stack_block; i < end; i++)
-    {
-      inner.number(frames[i]->key.id);
-      inner.numbered_choices(frames[i]->key.choices, inner.met);
-    }
-    key_cachet next;
-    next.id = table.intern(inner.out);
-    next.table = table.serial;
-    next.choices = std::move(inner.met);
-    next.local = below.local;
-    for(std::size_t i = end - stack_block; i < end; i++)
-      next.local = next.local || frames[i]->key.local;
-    level = key_cachet();
-    if(next.choices.empty())
-    {
-      level = next;
-      last.stack_below = below.id;
-      last.stack_frames = own;
-    }
-    below = std::move(next);
-  }
-  part(below);
+  if(stack_keys_base_ != base || (!stack_keys_.empty() && stack_keys_.front().table != table.serial))
+    stack_clean_ = 0;
+  stack_keys_base_ = base;
+  const std::size_t blocks = (blocked - base) / stack_block;
+  const std::size_t kept =
+    std::min(blocks, std::min(stack_keys_.size(), stack_clean_ > base ? (stack_clean_ - base) / stack_block : 0));
+  stack_keys_.resize(blocks);
+  for(std::size_t b = kept; b < blocks; b++)
+    stack_keys_[b] = block_key(b ? stack_keys_[b - 1] : stack_keyt(),
+                               base + (b + 1) * stack_block, dead, table);
+  stack_clean_ = frames.size();
+  const stack_keyt below = blocks ? stack_keys_.back() : stack_keyt();
+  // The choices of the blocks are the first the key meets, in their order.
+  w.number(below.id);
+  w.number(below.choices ? below.choices->size() : 0);
+  met.prefix = below.choices;
+  local = below.local;
   for(std::size_t i = blocked; i < frames.size(); i++)
   {
-    frame_key(*frames[i]);
+    key_frame(*frames[i], dead, table);
     part(frames[i]->key);
   }
   if(view && view->imports)
@@ -581,8 +729,7 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   if(view)
   {
     // Which choices are old, in the order the key met them.
-    for(std::uint32_t id : met)
-      w.out.push_back(id < old_choices ? 'o' : 'n');
+    met.for_each([&](std::uint32_t id) { w.out.push_back(id < old_choices ? 'o' : 'n'); });
     // Frame numbers in pointers count from the bottom of the stack.
     view->local_pointers = local;
     if(local && base > 0)

@@ -11,6 +11,7 @@
 
 #include <util/type.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,38 @@
 
 namespace fendra
 {
+// Frames per block of the stack in a state's key.
+constexpr std::size_t stack_block = 8;
+
+// The choices that a key of the stack up to the end of a block meets, in
+// the order it meets them: those of the blocks below, then the new ones of
+// this block. Each block holds only its own, so the lists of a deep stack
+// take memory linear in its choices.
+struct choice_listt;
+
+// The number of the stack from the bottom up to the last frame of a block
+// (see statet::key), kept in that frame.
+struct stack_keyt
+{
+  std::uint32_t id = 0; // 0: none
+  std::uint64_t table = 0;
+  bool local = false;
+  std::shared_ptr<const choice_listt> choices; // none: the stack holds none
+  // What the block above was numbered on: the number itself when the stack
+  // holds no choices, otherwise a serial of this numbering.
+  std::uint64_t serial = 0;
+};
+
+struct stack_cachet
+{
+  stack_keyt key;
+  std::uint64_t below = 0; // the serial of the numbering below
+  // The block's frames: their key numbers when the stack up to here holds
+  // no choices (alike frames give alike numbers), otherwise their serials
+  // (the very same frames hold the very same choices).
+  std::array<std::uint64_t, stack_block> frames{};
+};
+
 struct framet
 {
   std::size_t function = 0; // index into the compiled program
@@ -32,21 +65,16 @@ struct framet
   // Where the caller wants the return value, if anywhere.
   std::optional<objreft> return_to;
   valuet return_value;
-  // Every change goes through statet::frame_w, which clears these.
+  // Every change goes through statet::frame_w, which clears these and gives
+  // the frame a new serial.
+  std::uint64_t serial = 0;
   mutable key_cachet key;
   mutable span_cachet lazies;
-  // In the last frame of a block of the stack (see statet::key): the
-  // number of the stack from the bottom up to this frame, made from the
-  // number of the blocks below (0 at the bottom) and the numbers of the
-  // block's frames; kept only while it holds no choices, and valid while
-  // those numbers are unchanged.
-  mutable key_cachet stack;
-  mutable std::uint32_t stack_below = 0;
-  mutable std::array<std::uint32_t, 8> stack_frames{};
+  // In the last frame of a block of the stack: the number of the stack from
+  // the bottom up to this frame, valid while what it was made from is
+  // unchanged.
+  mutable stack_cachet stack;
 };
-
-// Frames per block of the stack in a state's key.
-constexpr std::size_t stack_block = std::tuple_size_v<decltype(framet::stack_frames)>;
 
 // A few global variables, sorted by the numbers of their names.
 struct global_chunkt
@@ -100,12 +128,22 @@ public:
       p = std::make_shared<framet>(*p);
     p->key = key_cachet();
     p->lazies = span_cachet();
+    p->serial = next_frame_serial();
+    stack_clean_ = std::min(stack_clean_, i);
     return *p;
   }
   const framet &top() const { return *frames.back(); }
   framet &top_w() { return frame_w(frames.size() - 1); }
-  void push(framet f) { frames.push_back(std::make_shared<framet>(std::move(f))); }
-  void pop() { frames.pop_back(); }
+  void push(framet f)
+  {
+    f.serial = next_frame_serial();
+    frames.push_back(std::make_shared<framet>(std::move(f)));
+  }
+  void pop()
+  {
+    frames.pop_back();
+    stack_clean_ = std::min(stack_clean_, frames.size());
+  }
 
   // The globals live in chunks of a few variables each, laid out by
   // `lay_out_globals`; a write copies one chunk (and the list of chunks),
@@ -209,10 +247,21 @@ private:
   };
 
   std::vector<std::shared_ptr<framet>> frames;
+  // The numbers of the stack's blocks from `stack_keys_base_` up, as the
+  // last key made them; the frames below `stack_clean_` are unchanged
+  // since, so a key renumbers only the blocks above.
+  mutable std::vector<stack_keyt> stack_keys_;
+  mutable std::size_t stack_keys_base_ = 0;
+  mutable std::size_t stack_clean_ = 0;
   std::shared_ptr<directoryt> globals_;
   std::vector<std::shared_ptr<dynamic_objectt>> heap;
 
   std::size_t chunk_of(const irep_idt &name) const;
+  static std::uint64_t next_frame_serial();
+  // The number of the stack up to `end`, the end of a block, on the number
+  // `below` of the blocks under it.
+  stack_keyt block_key(const stack_keyt &below, std::size_t end, const deadt &dead,
+                       key_tablet &table) const;
   const lazy_spant &frame_span(const framet &f) const;
   global_chunkt &chunk_w(std::size_t c);
 };

@@ -209,6 +209,17 @@ TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
      "FAILED"},
     {"int printf(const char *f, ...); int main(void) { int *p = 0; printf(\"%d\", *p); return 0; }",
      "a null pointer is dereferenced"},
+    // Deep recursion: every frame waits with its result not yet written, and
+    // endless recursion ends at the default bound on the depth of calls.
+    {"int depth(int n) { return n == 0 ? 0 : depth(n - 1) + 1; }"
+     " int main(void) { assert(depth(3000) == 3000); return 0; }",
+     "SUCCESSFUL"},
+    {"int depth(int n) { return n == 0 ? 0 : depth(n - 1) + 1; }"
+     " int main(void) { assert(depth(3000) != 3000); return 0; }",
+     "FAILED"},
+    {"int main(void) { return main(); }",
+     "calls are nested more than 10000 deep; if the recursion ends at all, raise the bound with "
+     "`--max-call-depth'"},
   });
 }
 

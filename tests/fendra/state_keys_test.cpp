@@ -212,6 +212,73 @@ TEST(state_keys, choices_in_different_frames_keep_their_identity)
   EXPECT_EQ(key_of(s, table), key_of(stack_of(valuet(mp_integer(1)), valuet(mp_integer(1))), table));
 }
 
+// A stack of `depth` frames, frame i with the local v = i unless `values`
+// gives it another.
+statet stack_with(const std::map<long, valuet> &values)
+{
+  statet s;
+  for(long i = 0; i < depth; i++)
+  {
+    fendra::framet f;
+    f.pc = static_cast<std::size_t>(i);
+    auto v = values.find(i);
+    f.locals.emplace(v_name, v != values.end() ? v->second : valuet(mp_integer(i)));
+    s.push(std::move(f));
+  }
+  return s;
+}
+
+// Choices in frames of different blocks below the top frames keep their
+// identity, and a state keyed once keys by its frames as they are after a
+// change below the top, a pop or a push: the same as a state built afresh.
+TEST(state_keys, choices_in_blocks_of_the_stack_keep_their_identity)
+{
+  // Frames 2 and 13: the first two blocks of eight.
+  auto state = [](bool same, bool low_first) {
+    statet draws;
+    const valuet first = draws.draw(coin), second = draws.draw(coin);
+    const valuet low = low_first ? first : second;
+    statet s = stack_with({{2, low}, {13, same ? low : (low_first ? second : first)}});
+    s.next_choice = draws.next_choice;
+    return s;
+  };
+  expect_choices_keep_their_identity(state);
+
+  tablet table;
+  const valuet one(mp_integer(1));
+  statet s = state(true, true);
+  const std::string before = key_of(s, table);
+  const std::uint32_t id = s.frame(2).locals.at(v_name).lazy_id();
+  statet fork = s;
+  fork.decide(id, one);
+  EXPECT_EQ(key_of(fork, table), key_of(stack_with({{2, one}, {13, one}}), table));
+  EXPECT_EQ(key_of(s, table), before);
+
+  // The choice stays in frame 13 only; frame 2 is written over.
+  statet other = s;
+  other.frame_w(2).locals[v_name] = valuet(mp_integer(7));
+  const std::string only_13 = key_of(other, table);
+  EXPECT_NE(only_13, before);
+  statet apart;
+  const valuet fresh = apart.draw(coin);
+  EXPECT_EQ(only_13, key_of(stack_with({{2, valuet(mp_integer(7))}, {13, fresh}}), table));
+
+  // Popped down into the second block and pushed back up with other frames.
+  for(long i = depth; i > 10; i--)
+    s.pop();
+  for(long i = 10; i < depth; i++)
+  {
+    fendra::framet f;
+    f.pc = static_cast<std::size_t>(i);
+    f.locals.emplace(v_name, i == 13 ? one : valuet(mp_integer(i)));
+    s.push(std::move(f));
+  }
+  statet expected = stack_with({{2, s.frame(2).locals.at(v_name)}, {13, one}});
+  expected.next_choice = s.next_choice;
+  EXPECT_EQ(key_of(s, table), key_of(expected, table));
+  EXPECT_NE(key_of(s, table), key_of(stack_with({{13, one}}), table));
+}
+
 // Scalars are written in their shortest forms: values of every size and
 // kind still key apart, and alike when built again.
 TEST(state_keys, scalars_of_every_size_key_apart)
