@@ -4,6 +4,10 @@
 #include <util/invariant.h>
 
 #include <ansi-c/ansi_c_convert_type.h>
+#include <ansi-c/ansi_c_parse.h>
+
+#include <sstream>
+#include <unordered_map>
 
 void ansi_c_convertt::convert(ansi_c_parse_treet &parse_tree)
 {
@@ -293,12 +297,96 @@ bool run_conversion(message_handlert &message_handler, convertt convert)
 }
 }
 
+namespace
+{
+// Passes messages on and counts them.
+class counting_handlert : public message_handlert
+{
+public:
+  explicit counting_handlert(message_handlert &to) : to(to) {}
+  void print(unsigned level, const std::string &message) override
+  {
+    count++;
+    to.print(level, message);
+  }
+  void print(unsigned level, const std::string &message, int sequence_number,
+             const locationt &location) override
+  {
+    count++;
+    to.print(level, message, sequence_number, location);
+  }
+  std::size_t count = 0;
+
+private:
+  message_handlert &to;
+};
+
+// The data model, which conversion reads for the widths and signedness of
+// the C types.
+std::string data_model_key()
+{
+  const auto &c = config.ansi_c;
+  std::ostringstream key;
+  for(unsigned n : {c.int_width, c.long_int_width, c.char_width, c.short_int_width,
+                    c.long_long_int_width, c.pointer_width, c.single_width, c.double_width,
+                    c.long_double_width, c.pointer_diff_width, c.word_size,
+                    unsigned(c.char_is_unsigned), unsigned(c.fixed_for_float), c.rounding_mode,
+                    c.alignment, c.endianness, c.target, c.library,
+                    unsigned(c.use_string_abstraction)})
+    key << n << ' ';
+  return key.str();
+}
+
+// The prelude's declarations as converted, for every translation unit
+// that starts with them: converting is the same work on the same trees
+// each time. Kept for one kept prelude and data model, and only for
+// declarations whose conversion said nothing.
+struct converted_preludet
+{
+  std::uint64_t prelude = 0;
+  std::string data_model;
+  std::unordered_map<const void *, exprt> converted; // by the unconverted tree
+};
+
+converted_preludet &converted_prelude()
+{
+  static converted_preludet kept;
+  return kept;
+}
+}
+
 bool ansi_c_convert(ansi_c_parse_treet &parse_tree, const std::string &,
                     message_handlert &message_handler)
 {
-  return run_conversion(message_handler, [&parse_tree](ansi_c_convertt &converter) {
+  converted_preludet &kept = converted_prelude();
+  const std::string data_model = data_model_key();
+  if(kept.prelude != kept_prelude_number() || kept.data_model != data_model)
+  {
+    kept.converted.clear();
+    kept.prelude = kept_prelude_number();
+    kept.data_model = data_model;
+  }
+  counting_handlert counter(message_handler);
+  return run_conversion(counter, [&](ansi_c_convertt &converter) {
     for(exprt &declaration : parse_tree.declarations)
+    {
+      if(!is_kept_prelude_declaration(declaration))
+      {
+        converter.convert_declaration(to_ansi_c_declaration(declaration));
+        continue;
+      }
+      const void *tree = &declaration.read();
+      auto done = kept.converted.find(tree);
+      if(done != kept.converted.end())
+      {
+        declaration = done->second;
+        continue;
+      }
+      const std::size_t said = counter.count;
       converter.convert_declaration(to_ansi_c_declaration(declaration));
+      if(counter.count == said)
+        kept.converted.emplace(tree, declaration);
+    }
   });
 }
 

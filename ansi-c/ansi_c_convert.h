@@ -12,6 +12,9 @@
 // (a member that is no declaration, a statement operand that is no
 // statement, operand counts the grammar never builds) stop the program.
 // Cost: linear in the size of the trees; recursion once per tree level.
+// The declarations of the kept prelude (see ansi_c_parse.h), which start
+// every translation unit, are converted once per data model and reused
+// while they are unchanged.
 #ifndef QUORVEL_ANSI_C_ANSI_C_CONVERT_H
 #define QUORVEL_ANSI_C_ANSI_C_CONVERT_H
 

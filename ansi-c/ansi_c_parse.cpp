@@ -1,6 +1,7 @@
 #include <ansi-c/ansi_c_parse.h>
 
 #include <sstream>
+#include <unordered_set>
 
 #include <util/config.h>
 
@@ -32,6 +33,9 @@ struct kept_preludet
   ansi_c_parsert::dialectt dialect = ansi_c_parsert::DIALECT_GCC;
   ansi_c_parse_treet tree;
   ansi_c_parsert::scopest scopes;
+  // The trees of its declarations, and its number.
+  std::unordered_set<const void *> trees;
+  std::uint64_t number = 0;
 };
 
 kept_preludet &kept_prelude()
@@ -60,8 +64,23 @@ bool parse_prelude(const std::string &prelude)
   kept.dialect = ansi_c_parser.dialect;
   kept.tree = ansi_c_parser.parse_tree;
   kept.scopes = ansi_c_parser.scopes;
+  kept.trees.clear();
+  for(const exprt &declaration : kept.tree.declarations)
+    kept.trees.insert(&declaration.read());
+  kept.number++;
   return false;
 }
+}
+
+bool is_kept_prelude_declaration(const exprt &declaration)
+{
+  const kept_preludet &kept = kept_prelude();
+  return kept.valid && kept.trees.count(&declaration.read()) != 0;
+}
+
+std::uint64_t kept_prelude_number()
+{
+  return kept_prelude().number;
 }
 
 bool ansi_c_parse_file(const std::string &text, const std::string &path,

@@ -10,6 +10,7 @@
 #ifndef QUORVEL_ANSI_C_ANSI_C_PARSE_H
 #define QUORVEL_ANSI_C_ANSI_C_PARSE_H
 
+#include <cstdint>
 #include <string>
 
 #include <util/expr.h>
@@ -25,6 +26,13 @@
 // is discarded. True when either parse failed.
 bool ansi_c_parse_file(const std::string &text, const std::string &path,
                        message_handlert &message_handler, ansi_c_parse_treet &tree);
+
+// Whether `declaration` is one of the kept prelude's, unchanged: it still
+// shares its tree with the kept one (trees are copied when written). The
+// number of the kept prelude changes whenever it is parsed again, so what
+// is known of its declarations can be kept with it.
+bool is_kept_prelude_declaration(const exprt &declaration);
+std::uint64_t kept_prelude_number();
 
 // Parses `code` as one C expression (GCC dialect, no prelude, no file
 // name). On success `expr` is the expression's raw tree and the result

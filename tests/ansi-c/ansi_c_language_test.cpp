@@ -1,5 +1,6 @@
 #include <ansi-c/ansi_c_declaration.h>
 #include <ansi-c/ansi_c_language.h>
+#include <ansi-c/ansi_c_parse.h>
 #include <ansi-c/expr2c.h>
 
 #include <language/language_util.h>
@@ -233,4 +234,28 @@ TEST(ansi_c_language, front_end_entries_refuse_an_unset_data_model)
   EXPECT_TRUE(expr.is_nil());
   EXPECT_EQ(language.parse_path, "a.c");
   config = saved;
+}
+
+// Every translation unit starts with the built-in declarations; their
+// conversion, done once and kept, follows the data model of each unit.
+TEST(ansi_c_language, built_in_declarations_follow_the_data_model_of_each_unit)
+{
+  const auto saved = config.ansi_c;
+  auto labs_width = [](void (*model)()) {
+    model();
+    config.ansi_c.library = 0;
+    recording_handlert handler;
+    ansi_c_languaget language;
+    contextt context;
+    EXPECT_FALSE(ansi_c_parse_file("int main(void) { return 0; }", "unit.c", handler,
+                                   language.parse_tree));
+    EXPECT_FALSE(language.typecheck(context, "unit", handler));
+    const symbolt *labs = nullptr;
+    EXPECT_FALSE(namespacet(context).lookup("c::__ZANTHEK_labs", labs));
+    return labs ? labs->type.find("return_type").get_int("width") : 0;
+  };
+  EXPECT_EQ(labs_width([] { config.ansi_c.set_32(); }), 32);
+  EXPECT_EQ(labs_width([] { config.ansi_c.set_64(); }), 64);
+  EXPECT_EQ(labs_width([] { config.ansi_c.set_32(); }), 32);
+  config.ansi_c = saved;
 }
