@@ -9,6 +9,7 @@
 #include <util/rational_tools.h>
 #include <util/std_expr.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -46,7 +47,9 @@ const exprt *prob_choice(const instructiont &ins)
            : nullptr;
 }
 
-struct outcomet_
+// One outcome of a probabilistic choice: the constant it assigns, as C
+// prints it, and its probability.
+struct prob_outcomet
 {
   exprt value;
   std::string text;
@@ -54,9 +57,9 @@ struct outcomet_
 };
 
 // The outcomes of positive probability of a probabilistic choice.
-std::vector<outcomet_> outcomes(const exprt &choice)
+std::vector<prob_outcomet> outcomes(const exprt &choice)
 {
-  std::vector<outcomet_> out;
+  std::vector<prob_outcomet> out;
   if(choice.get(QUORVEL_ID("statement")) == QUORVEL_ID("prob_coin"))
   {
     rationalt p;
@@ -71,8 +74,10 @@ std::vector<outcomet_> outcomes(const exprt &choice)
   }
   mp_integer lo, hi;
   if(choice.operands().size() != 2 || to_integer(choice.op0(), lo) ||
-     to_integer(choice.op1(), hi) || hi < lo || hi - lo >= 1 << 16)
+     to_integer(choice.op1(), hi) || hi < lo)
     throw undecidedt("a malformed uniform choice");
+  if(hi - lo >= 1 << 16)
+    throw undecidedt("a uniform choice of more than 65536 outcomes is too wide to draw");
   const rationalt p = rationalt(1) / rationalt(hi - lo + 1);
   for(mp_integer i = lo; i <= hi; ++i)
     out.push_back({from_integer(i, choice.type()), integer2string(i), p});
@@ -93,6 +98,9 @@ std::string c_value(const valuet &v)
   }
   return "?";
 }
+
+constexpr std::size_t max_choice_points = std::size_t(1) << 20;
+constexpr std::size_t max_run_choices = 2000;
 
 class witness_searcht
 {
@@ -285,8 +293,12 @@ private:
       return known->second;
     if(on_path.count(key))
       throw undecidedt("a run comes back to a state it was in");
-    if(memo.size() >= limits.max_states || depth >= limits.max_call_depth)
-      throw undecidedt("too many choice points to draw");
+    if(memo.size() >= std::min(limits.max_states, max_choice_points))
+      throw undecidedt("more than " + std::to_string(max_choice_points) +
+                       " choice points to search");
+    // Each choice point along a run is a few frames of the search's stack.
+    if(depth >= max_run_choices)
+      throw undecidedt("a run makes more than " + std::to_string(max_run_choices) + " choices");
     on_path.insert(key);
     witness_nodet n = fill();
     on_path.erase(key);
@@ -377,7 +389,7 @@ private:
       place(n, at.location);
       const exprt &lhs = at.code->op0();
       n.variable = outcome_name(s, lhs);
-      for(const outcomet_ &o : outcomes(*prob_choice(at)))
+      for(const prob_outcomet &o : outcomes(*prob_choice(at)))
       {
         statet child = s;
         try

@@ -76,7 +76,8 @@ struct witnesst
 // The best strategy from the initial state of `functions`. Throws
 // undecidedt, with the reason, for what it cannot follow: what the checker
 // cannot execute, a run that comes back to a state it was in, a value too
-// wide to enumerate, more choice points than `limits.max_states`.
+// wide to enumerate, more than 2^20 choice points (or `limits.max_states`),
+// a run of more than 2000 choices.
 witnesst find_witness(const contextt &context, const goto_functionst &functions,
                       const limitst &limits);
 }
