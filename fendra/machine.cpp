@@ -314,6 +314,8 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
       id == QUORVEL_ID("is_dynamic_object")) &&
      e.operands().size() == 1)
     return eval_pointer_query(e, s);
+  if(id == QUORVEL_ID("dynamic_objects"))
+    return save_heap(s);
   throw undecidedt("unsupported expression `" + id.as_string() + "'");
 }
 

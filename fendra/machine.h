@@ -223,6 +223,12 @@ private:
   valuet allocate(const exprt &e, statet &s);
   void free_object(const exprt &pointer, statet &s);
   valuet eval_pointer_query(const exprt &e, statet &s);
+  // All dynamic objects as one value, the expression `dynamic_objects`:
+  // what an instrumented program saves before the outcomes of a choice and
+  // puts back after each, so that every outcome starts from the same
+  // objects. Putting back drops the objects made since the save.
+  valuet save_heap(const statet &s) const;
+  void restore_heap(const valuet &saved, statet &s);
   // An output call (statement or side effect): evaluates its arguments.
   void print(const exprt &e, statet &s);
   // An object allocated as bytes takes the type of the first pointer other

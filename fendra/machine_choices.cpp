@@ -127,6 +127,8 @@ valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
     c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w - 1))) - 1;
     return s.draw(c);
   }
+  if(id == QUORVEL_ID("dynamic_objects"))
+    return valuet(); // a copy of the dynamic objects, not yet saved
   if(id == QUORVEL_ID("pointer"))
   {
     // A pointer only ever holds addresses the program gives it: no value

@@ -5,6 +5,7 @@
 #include <fendra/machine_values.h>
 
 #include <util/arith_tools.h>
+#include <util/config.h>
 #include <util/fixedbv.h>
 #include <util/rational_tools.h>
 #include <util/pointer_offset_size.h>
@@ -36,6 +37,8 @@ valuet machinet::zero(const typet &type)
   }
   if(id == QUORVEL_ID("pointer"))
     return valuet(objreft());
+  if(id == QUORVEL_ID("dynamic_objects"))
+    return valuet(); // a copy of the dynamic objects, not yet saved
   if(id == QUORVEL_ID("array"))
   {
     auto a = std::make_shared<arrayt>();
@@ -479,6 +482,27 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
   throw undecidedt("unsupported left-hand side `" + id.as_string() + "'");
 }
 
+namespace
+{
+// The size of an allocated element in the program's data model. The checker
+// is not told that model, but the program measures every size in size_t,
+// which is as wide as a pointer: the width of the size an allocation is
+// given is the width of the pointers inside its element.
+mp_integer allocated_element_size(const namespacet &ns, const typet &element,
+                                  const typet &size_type)
+{
+  struct pointer_widtht
+  {
+    unsigned saved = config.ansi_c.pointer_width;
+    ~pointer_widtht() { config.ansi_c.pointer_width = saved; }
+  } restore;
+  const unsigned width = static_cast<unsigned>(follow_type(ns, size_type).get_int(QUORVEL_ID("width")));
+  if(width > 0)
+    config.ansi_c.pointer_width = width;
+  return pointer_offset_size(ns, element);
+}
+}
+
 valuet machinet::allocate(const exprt &e, statet &s)
 {
   // The converter records what it found in the size: the element type and
@@ -489,7 +513,7 @@ valuet machinet::allocate(const exprt &e, statet &s)
     throw undecidedt("a malformed allocation");
   const mp_integer bytes = eval_integer(e.op0(), s);
   const mp_integer count = eval_integer(count_expr, s);
-  const mp_integer element_size = pointer_offset_size(ns, element);
+  const mp_integer element_size = allocated_element_size(ns, element, e.op0().type());
   if(element_size <= 0 || count < 0 || count * element_size != bytes)
     throw undecidedt("an allocation of a size that is not a whole number of its elements");
   typet type("array");
@@ -529,6 +553,63 @@ void machinet::free_object(const exprt &pointer, statet &s)
   dynamic_objectt &object = s.dynamic_w(r.frame);
   object.freed = true;
   object.value = valuet();
+}
+
+namespace
+{
+// A saved dynamic object: its contents and what else a step may change.
+enum saved_membert : std::size_t { saved_value, saved_freed, saved_type, saved_untyped, saved_size };
+}
+
+valuet machinet::save_heap(const statet &s) const
+{
+  auto heap = std::make_shared<arrayt>();
+  for(std::size_t i = 0; i < s.heap_size(); i++)
+  {
+    const dynamic_objectt &o = s.dynamic(i);
+    auto saved = std::make_shared<structt>();
+    saved->members.resize(saved_size);
+    saved->members[saved_value] = o.value;
+    saved->members[saved_freed] = valuet(o.freed);
+    saved->members[saved_type] = valuet(mp_integer(o.type));
+    saved->members[saved_untyped] = valuet(o.untyped);
+    heap->elements.emplace(mp_integer(i), valuet(std::shared_ptr<const structt>(std::move(saved))));
+  }
+  return valuet(std::shared_ptr<const arrayt>(std::move(heap)));
+}
+
+void machinet::restore_heap(const valuet &saved, statet &s)
+{
+  if(!saved.is_array())
+    throw undecidedt("the dynamic objects are put back from something that is not a copy of them");
+  const arrayt &heap = saved.get_array();
+  // Objects are never taken away but by putting back an earlier copy.
+  if(heap.elements.size() > s.heap_size())
+    throw undecidedt("the dynamic objects are put back from a copy that has more of them");
+  s.shrink_heap(heap.elements.size());
+  std::size_t i = 0;
+  for(const auto &[number, element] : heap.elements)
+  {
+    if(number != i || !element.is_struct() || element.get_struct().members.size() != saved_size)
+      throw undecidedt("the dynamic objects are put back from a malformed copy");
+    const std::vector<valuet> &m = element.get_struct().members;
+    const dynamic_objectt &now = s.dynamic(i);
+    const unsigned type = static_cast<unsigned>(m[saved_type].get_integer().to_ulong());
+    // Contents are never changed in place, so an unchanged object still
+    // holds the very aggregate that was saved: it keeps its cached key.
+    const bool same_contents = m[saved_value].is_array() && now.value.is_array() &&
+                               &m[saved_value].get_array() == &now.value.get_array();
+    if(!same_contents || now.freed != m[saved_freed].get_bool() || now.type != type ||
+       now.untyped != m[saved_untyped].get_bool())
+    {
+      dynamic_objectt &object = s.dynamic_w(i);
+      object.value = m[saved_value];
+      object.freed = m[saved_freed].get_bool();
+      object.type = type;
+      object.untyped = m[saved_untyped].get_bool();
+    }
+    i++;
+  }
 }
 
 valuet machinet::eval_pointer_query(const exprt &e, statet &s)

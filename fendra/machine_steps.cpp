@@ -163,6 +163,11 @@ void machinet::call(const instructiont &ins, statet &s)
 
 void machinet::assign(const exprt &code, statet &s)
 {
+  if(code.op0().id() == QUORVEL_ID("dynamic_objects"))
+  {
+    restore_heap(eval_access(code.op1(), s, true), s);
+    return;
+  }
   objreft lhs = eval_lvalue(code.op0(), s);
   std::optional<drawing_fort> naming;
   if(lhs.root == objreft::roott::global || lhs.root == objreft::roott::local)

@@ -177,6 +177,8 @@ public:
     heap.push_back(std::make_shared<dynamic_objectt>(std::move(o)));
     return heap.size() - 1;
   }
+  // Drops the objects from number `n` on; no fewer than `n` must exist.
+  void shrink_heap(std::size_t n) { heap.resize(n); }
 
   std::uint32_t next_choice = 0;
 

@@ -202,10 +202,10 @@ void array_dfs_instrumentert::add_copies_symbols()
 {
   for(const auto &x : written_symbols)
   {
-    if(x.id() != "symbol")
+    const std::optional<symbolt> saved = saved_variable(x);
+    if(!saved)
       throw "could not work out how to store " + expr_text(x);
-
-    const symbolt &symbol = ns.lookup(to_symbol_expr(x).get_identifier());
+    const symbolt &symbol = *saved;
 
     // In the instrumenter's own scope, so that no user variable can have
     // the name of a copy.

@@ -6,6 +6,24 @@
 #include <util/std_expr.h>
 #include <util/std_types.h>
 
+exprt gen_dynamic_objects()
+{
+  return exprt("dynamic_objects", typet("dynamic_objects"));
+}
+
+std::optional<symbolt> dfs_instrumentert::saved_variable(const exprt &written) const
+{
+  if(written.id() == "symbol")
+    return ns.lookup(to_symbol_expr(written).get_identifier());
+  if(written.id() != "dynamic_objects")
+    return std::nullopt;
+  symbolt heap;
+  heap.name = "dynamic_objects";
+  heap.base_name = "dynamic_objects";
+  heap.type = written.type();
+  return heap;
+}
+
 void dfs_instrumentert::get_end_points(goto_programt &program, std::list<targett> &end_points)
 {
   typet type;
@@ -60,7 +78,7 @@ void dfs_instrumentert::find_written_symbols_rec(const_targett at, const exprt &
     find_written_symbols_rec(at, lvalue.op0(), write, value_sets, written);
   }
   else if(id == "dynamic_object")
-    unsaveable_write(at, write, "a dynamically allocated object");
+    written.push_back(gen_dynamic_objects());
   else if(id == "dereference")
   {
     if(lvalue.operands().size() != 1)

@@ -8,19 +8,27 @@
 //
 // Guarantees: find_written_symbols either lists every variable that a
 // write may reach or throws instrumentation_errort naming the write (a
-// write that may reach an unknown, invalid or dynamically allocated object
-// cannot be saved and restored, and leaving it out would give a wrong
-// mass). A write through a pointer whose value set is empty is one that no
+// write that may reach an unknown or invalid object cannot be saved and
+// restored, and leaving it out would give a wrong mass). A write that may
+// reach a dynamically allocated object lists `gen_dynamic_objects()`: all
+// of them, saved and restored as one value, since which objects a pointer
+// reaches is known only while the program runs. A write through a pointer whose value set is empty is one that no
 // run reaches, and writes nothing. Cost: linear in the instructions, and in
 // the size of the lvalue times the value sets it reads.
 #ifndef QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
 #define QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
 
 #include <list>
+#include <optional>
 
 #include <quorvel/quorvel_instrumenter.h>
 
 class value_setst;
+
+// All dynamically allocated objects as one variable: the checker reads them
+// as one value and, assigned such a value, puts them back as they were
+// (dropping the objects allocated since).
+exprt gen_dynamic_objects();
 
 class dfs_instrumentert : public quorvel_instrumentert
 {
@@ -45,6 +53,11 @@ public:
   // analysed program.
   void find_written_symbols(const_targett at, const exprt &lvalue, value_setst &value_sets,
                             std::list<exprt> &written) const;
+
+  // The variable that a listed written expression stands for, with the
+  // name, base name and type its copy is made after: the symbol, or one
+  // made up for the dynamic objects; none for any other expression.
+  std::optional<symbolt> saved_variable(const exprt &written) const;
 
 private:
   void find_written_symbols_rec(const_targett at, const exprt &lvalue, const exprt &write,

@@ -189,17 +189,16 @@ func_dfs_instrumentert::copiest func_dfs_instrumentert::save_written(goto_progra
     if(copies.find(x) != copies.end())
       continue;
 
-    if(x.id() != "symbol")
+    const std::optional<symbolt> saved = saved_variable(x);
+    if(!saved)
     {
       print(2, "could not figure out how to 'restore' the value of '" + expr_text(x) + "'");
       continue;
     }
-
-    const irep_idt &identifier = to_symbol_expr(x).get_identifier();
-    const symbolt &symbol = ns.lookup(identifier);
+    const symbolt &symbol = *saved;
 
     symbolt copy;
-    copy.name = info.loop_function.as_string() + "::" + identifier.as_string() + "_copy";
+    copy.name = info.loop_function.as_string() + "::" + symbol.name.as_string() + "_copy";
     copy.base_name = symbol.base_name.as_string() + "_copy";
     if(use_arrays)
     {
@@ -216,12 +215,12 @@ func_dfs_instrumentert::copiest func_dfs_instrumentert::save_written(goto_progra
     {
       exprt element("index", symbol.type);
       element.copy_to_operands(symbol_expr(copy), symbol_expr(info.index_symbol));
-      append(body, make_assign(element, symbol_expr(symbol)));
+      append(body, make_assign(element, x));
     }
     else
     {
       append(body, make_decl(symbol_expr(copy)));
-      append(body, make_assign(symbol_expr(copy), symbol_expr(symbol)));
+      append(body, make_assign(symbol_expr(copy), x));
     }
   }
   return copies;

@@ -3,10 +3,14 @@
 // decides whether the library call makes an assertion fail, so a model that
 // does less than C, or lets the adversary pick its answer, moves the bound
 // away from the exact maximum every row states (worked out by hand from
-// what the C library does).
+// what the C library does). Programs that write dynamic objects after a
+// choice are bounded the same way under every instrumenter that enumerates
+// the outcomes one after another.
 #include "compile_test_util.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -17,6 +21,7 @@ struct library_caset
   std::string name;
   std::string body; // the statements of main
   std::string maximum;
+  std::string instrumenter = "dfs-functions";
 };
 
 const std::vector<library_caset> string_cases = {
@@ -169,6 +174,62 @@ const std::vector<library_caset> character_cases = {
   {"toupper", "assert(toupper(__ZANTHEK_prob_uniform_int(0, 255)) != 'Q');", "1/128"},
 };
 
+// Dynamic objects written after a choice: every outcome must start from the
+// objects as they were at the choice, under each instrumenter that
+// enumerates the outcomes one after another.
+std::vector<library_caset> dynamic_cases()
+{
+  const std::vector<library_caset> programs = {
+    // Three coins; the sum over the list fails the assertion on two heads.
+    {"list_built_after_coins",
+     "struct node { int val; struct node *next; } *head = 0, *p;\n"
+     "int i, sum = 0;\n"
+     "for(i = 0; i < 3; i++) {\n"
+     "  int heads = __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  struct node *n = malloc(sizeof *n);\n"
+     "  n->val = heads;\n"
+     "  n->next = head;\n"
+     "  head = n;\n"
+     "}\n"
+     "for(p = head; p != 0; p = p->next) sum += p->val;\n"
+     "assert(sum != 2);",
+     "3/8"},
+    // The object exists before the coins; each outcome adds to it.
+    {"object_made_before_the_coins",
+     "int *c = malloc(sizeof *c);\n"
+     "*c = 0;\n"
+     "if(__ZANTHEK_prob_biased_coin(1, 2)) *c += 1;\n"
+     "if(__ZANTHEK_prob_biased_coin(1, 2)) *c += 1;\n"
+     "assert(*c != 1);",
+     "1/2"},
+    // The outcome explored first frees the object and makes another; the
+    // next one finds the first object again, alive and unchanged.
+    {"object_freed_in_an_earlier_outcome",
+     "int *c = malloc(sizeof *c);\n"
+     "*c = 5;\n"
+     "if(!__ZANTHEK_prob_biased_coin(1, 3)) { free(c); c = malloc(sizeof *c); *c = 7; }\n"
+     "assert(*c != 5);",
+     "1/3"},
+    {"strdup_after_a_coin",
+     "char w[4] = \"ab\";\n"
+     "if(__ZANTHEK_prob_biased_coin(1, 3)) w[0] = 'c';\n"
+     "char *d = strdup(w);\n"
+     "assert(!(d[0] == 'c' && d[1] == 'b' && d[2] == 0));",
+     "1/3"},
+  };
+  std::vector<library_caset> cases;
+  for(const library_caset &program : programs)
+    for(const char *instrumenter : {"dfs-functions", "dfs-arrays", "loop"})
+    {
+      library_caset c = program;
+      c.instrumenter = instrumenter;
+      c.name += std::string("_") + instrumenter;
+      std::replace(c.name.begin(), c.name.end(), '-', '_');
+      cases.push_back(c);
+    }
+  return cases;
+}
+
 void PrintTo(const library_caset &c, std::ostream *out)
 {
   *out << c.name;
@@ -190,6 +251,9 @@ TEST_P(library_model, bounds_are_the_exact_maximum)
                                              "int islower(int), isprint(int), ispunct(int);\n"
                                              "int isspace(int), isupper(int), isxdigit(int);\n"
                                              "int tolower(int), toupper(int);\n"
+                                             // <string.h> declares it only
+                                             // beyond strict C
+                                             "char *strdup(const char *);\n"
                                              "#include \"choices.h\"\n"
                                              "int main(void)\n{\n") +
                                    c.body + "\n  return 0;\n}\n");
@@ -197,7 +261,7 @@ TEST_P(library_model, bounds_are_the_exact_maximum)
   const tool_resultt compiled = compile({"-o", program, work / "program.c"}, work.path);
   ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
 
-  const tool_resultt result = bound({program}, work.path);
+  const tool_resultt result = bound({"--instrumenter", c.instrumenter, program}, work.path);
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_NE(result.out.find("\nVERIFICATION SUCCESSFUL\n  bounds              : [" +
                             c.maximum + ", " + c.maximum + "]\n"),
@@ -214,4 +278,6 @@ INSTANTIATE_TEST_SUITE_P(strings_and_memory, library_model, ::testing::ValuesIn(
                          case_name);
 INSTANTIATE_TEST_SUITE_P(character_classes, library_model,
                          ::testing::ValuesIn(character_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(dynamic_memory, library_model, ::testing::ValuesIn(dynamic_cases()),
+                         case_name);
 }

@@ -137,6 +137,31 @@ TEST_F(find_written_symbols, follows_lvalues_and_pointers)
   EXPECT_EQ(list.front(), symbol_exprt("before", i));
 }
 
+// Which dynamic object a pointer reaches is known only while the program
+// runs: a write that may reach one lists all of them, as one variable.
+TEST_F(find_written_symbols, dynamic_objects_are_written_as_one)
+{
+  const typet i = int_type();
+  const exprt x = symbol_exprt("x", i);
+  const exprt p = symbol_exprt("p", pointer_to(i));
+  exprt dynamic("dynamic_object", i);
+  dynamic.copy_to_operands(from_integer(mp_integer(3), typet("natural")), true_exprt());
+  value_sets.table["p"] = {scripted_value_setst::descriptor(dynamic),
+                           scripted_value_setst::descriptor(x)};
+
+  std::list<exprt> list;
+  instrumenter.find_written_symbols(at, deref(p), value_sets, list);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.front(), gen_dynamic_objects());
+  EXPECT_EQ(list.back(), x);
+
+  const std::optional<symbolt> saved = instrumenter.saved_variable(list.front());
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->name, "dynamic_objects");
+  EXPECT_EQ(saved->type, typet("dynamic_objects"));
+  EXPECT_FALSE(instrumenter.saved_variable(exprt("unknown", i)).has_value());
+}
+
 TEST_F(find_written_symbols, refuses_writes_that_cannot_be_restored)
 {
   const typet i = int_type();
@@ -146,9 +171,6 @@ TEST_F(find_written_symbols, refuses_writes_that_cannot_be_restored)
   at->location.set_file("a.c");
   at->location.set_line(7);
 
-  exprt dynamic("dynamic_object", i);
-  dynamic.copy_to_operands(from_integer(mp_integer(3), typet("natural")), true_exprt());
-
   struct caset
   {
     std::list<exprt> values;
@@ -157,7 +179,6 @@ TEST_F(find_written_symbols, refuses_writes_that_cannot_be_restored)
   const std::vector<caset> cases{
     {{scripted_value_setst::descriptor(x), exprt("unknown", i)}, "an unknown object"},
     {{exprt("invalid", i)}, "an invalid object"},
-    {{scripted_value_setst::descriptor(dynamic)}, "a dynamically allocated object"},
   };
   for(const auto &c : cases)
   {

@@ -341,44 +341,25 @@ TEST(func_dfs_failures, malformed_choices)
 
 TEST(func_dfs_failures, writes_that_cannot_be_restored)
 {
-  struct caset
-  {
-    const char *what;
-    bool allocate; // else the pointer is nondeterministic
-  };
-  for(const auto &c : std::vector<caset>{{"a dynamically allocated object", true},
-                                         {"an unknown object", false}})
-  {
-    SCOPED_TRACE(c.what);
-    program_buildert b;
-    b.begin_function("main");
-    typet i = B::int_type();
-    auto p = b.global("p", pointer_to(i));
-    auto x = b.local("main", "x", B::bool_type());
-    b.decl(x);
-    if(c.allocate)
-    {
-      exprt allocation("sideeffect", pointer_to(i));
-      allocation.set("statement", "malloc");
-      allocation.set("#type", i);
-      b.assign(p, allocation);
-    }
-    else
-      b.nondet(p);
-    b.coin(x, rationalt(1, 2));
-    b.assign(deref(p), b.integer(1, i));
-    b.user_assert(B::negation(x));
-    b.end_function();
+  program_buildert b;
+  b.begin_function("main");
+  typet i = B::int_type();
+  auto p = b.global("p", pointer_to(i));
+  auto x = b.local("main", "x", B::bool_type());
+  b.decl(x);
+  b.nondet(p);
+  b.coin(x, rationalt(1, 2));
+  b.assign(deref(p), b.integer(1, i));
+  b.user_assert(B::negation(x));
+  b.end_function();
 
-    loadedt program(b);
-    instrumentedt r;
-    instrument(program, rationalt(1, 2), r);
-    EXPECT_TRUE(r.failed);
-    EXPECT_TRUE(r.handler.has_containing(
-      1, std::string("' may write ") + c.what +
-           ", which cannot be saved and restored between the outcomes of a probabilistic "
-           "choice (file example.c line 4 function main)"))
-      << r.handler.messages.back().second;
-  }
+  loadedt program(b);
+  instrumentedt r;
+  instrument(program, rationalt(1, 2), r);
+  EXPECT_TRUE(r.failed);
+  EXPECT_TRUE(r.handler.has_containing(
+    1, "' may write an unknown object, which cannot be saved and restored between the "
+       "outcomes of a probabilistic choice (file example.c line 4 function main)"))
+    << r.handler.messages.back().second;
 }
 }
