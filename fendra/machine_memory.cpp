@@ -496,7 +496,8 @@ mp_integer allocated_element_size(const namespacet &ns, const typet &element,
     unsigned saved = config.ansi_c.pointer_width;
     ~pointer_widtht() { config.ansi_c.pointer_width = saved; }
   } restore;
-  const unsigned width = static_cast<unsigned>(follow_type(ns, size_type).get_int(QUORVEL_ID("width")));
+  const unsigned width =
+    static_cast<unsigned>(follow_type(ns, size_type).get_int(QUORVEL_ID("width")));
   if(width > 0)
     config.ansi_c.pointer_width = width;
   return pointer_offset_size(ns, element);
@@ -558,7 +559,14 @@ void machinet::free_object(const exprt &pointer, statet &s)
 namespace
 {
 // A saved dynamic object: its contents and what else a step may change.
-enum saved_membert : std::size_t { saved_value, saved_freed, saved_type, saved_untyped, saved_size };
+enum saved_membert : std::size_t
+{
+  saved_value,
+  saved_freed,
+  saved_type,
+  saved_untyped,
+  saved_size
+};
 }
 
 valuet machinet::save_heap(const statet &s) const

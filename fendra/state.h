@@ -88,7 +88,8 @@ struct global_chunkt
 // allocated element type, as many as were allocated; the number of the type
 // in the machine's table), its contents, and whether it was freed (a freed
 // object keeps its number, so later allocations never reuse it, and loses
-// its contents). An object allocated as plain bytes may still take the type
+// its contents; only putting back an earlier copy of the objects drops the
+// ones made since, and later allocations take their numbers again). An object allocated as plain bytes may still take the type
 // of the first pointer it is converted to (`untyped`).
 struct dynamic_objectt
 {

@@ -181,15 +181,15 @@ void array_dfs_instrumentert::get_info_written_symbols(goto_programt &main_progr
           break;
       }
 
+      std::list<exprt> written;
+      find_dynamic_changes(cur, value_sets, written);
       if(cur->is_assign())
       {
         if(cur->code.get_statement() != "assign" || cur->code.operands().size() != 2)
           refuse(cur, "an assignment without a left and a right side follows it");
-
-        std::list<exprt> written;
         find_written_symbols(cur, to_code_assign(cur->code).lhs(), value_sets, written);
-        written_symbols.insert(written.begin(), written.end());
       }
+      written_symbols.insert(written.begin(), written.end());
 
       if(cur == last)
         refuse(cur, "'main' ends without an end of function after it");

@@ -39,6 +39,40 @@ void dfs_instrumentert::find_written_symbols(const_targett at, const exprt &lval
   find_written_symbols_rec(at, lvalue, lvalue, value_sets, written);
 }
 
+void dfs_instrumentert::find_dynamic_changes(const_targett at, value_setst &value_sets,
+                                             std::list<exprt> &written) const
+{
+  if((at->is_other() && at->code.get_statement() == "free") ||
+     changes_dynamic_objects(at, at->code, value_sets) ||
+     changes_dynamic_objects(at, at->guard, value_sets))
+    written.push_back(gen_dynamic_objects());
+}
+
+bool dfs_instrumentert::changes_dynamic_objects(const_targett at, const exprt &e,
+                                                value_setst &value_sets) const
+{
+  if(e.id() == "sideeffect" && e.get("statement") == "malloc")
+    return true;
+  if(e.id() == "typecast" && e.operands().size() == 1 &&
+     ns.follow(e.type()).id() == "pointer" && ns.follow(e.op0().type()).id() == "pointer")
+  {
+    std::list<exprt> values;
+    value_sets.get_values(at, e.op0(), values);
+    for(const auto &value : values)
+    {
+      if(value.id() == "unknown")
+        return true;
+      if(value.id() == "object_descriptor" && value.operands().size() == 2 &&
+         value.op0().id() == "dynamic_object")
+        return true;
+    }
+  }
+  for(const auto &operand : e.operands())
+    if(changes_dynamic_objects(at, operand, value_sets))
+      return true;
+  return false;
+}
+
 void dfs_instrumentert::unsaveable_write(const_targett at, const exprt &write,
                                          const char *what) const
 {

@@ -12,9 +12,12 @@
 // restored, and leaving it out would give a wrong mass). A write that may
 // reach a dynamically allocated object lists `gen_dynamic_objects()`: all
 // of them, saved and restored as one value, since which objects a pointer
-// reaches is known only while the program runs. A write through a pointer whose value set is empty is one that no
-// run reaches, and writes nothing. Cost: linear in the instructions, and in
-// the size of the lvalue times the value sets it reads.
+// reaches is known only while the program runs; find_dynamic_changes lists
+// it for the instructions that change them otherwise (free, allocation,
+// a pointer conversion that gives bytes a type). A write through a pointer
+// whose value set is empty is one that no run reaches, and writes nothing.
+// Cost: linear in the instructions, and in the size of the lvalue (or the
+// instruction) times the value sets it reads.
 #ifndef QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
 #define QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
 
@@ -54,6 +57,15 @@ public:
   void find_written_symbols(const_targett at, const exprt &lvalue, value_setst &value_sets,
                             std::list<exprt> &written) const;
 
+  // Appends `gen_dynamic_objects()` when the instruction at `at` changes
+  // the dynamic objects other than by an assignment through a pointer: it
+  // frees or allocates one, or converts a pointer that may reach one to a
+  // pointer type (memory allocated as bytes takes the type of the first
+  // pointer it becomes). `at` must be an instruction of the analysed
+  // program.
+  void find_dynamic_changes(const_targett at, value_setst &value_sets,
+                            std::list<exprt> &written) const;
+
   // The variable that a listed written expression stands for, with the
   // name, base name and type its copy is made after: the symbol, or one
   // made up for the dynamic objects; none for any other expression.
@@ -62,6 +74,7 @@ public:
 private:
   void find_written_symbols_rec(const_targett at, const exprt &lvalue, const exprt &write,
                                 value_setst &value_sets, std::list<exprt> &written) const;
+  bool changes_dynamic_objects(const_targett at, const exprt &e, value_setst &value_sets) const;
   [[noreturn]] void unsaveable_write(const_targett at, const exprt &write,
                                      const char *what) const;
 };

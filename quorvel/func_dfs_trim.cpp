@@ -64,6 +64,7 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
         break;
       }
 
+      find_dynamic_changes(from_it, value_sets, written);
       if(to_it->is_goto())
       {
         for(const auto &target : to_it->targets)

@@ -210,6 +210,24 @@ std::vector<library_caset> dynamic_cases()
      "if(!__ZANTHEK_prob_biased_coin(1, 3)) { free(c); c = malloc(sizeof *c); *c = 7; }\n"
      "assert(*c != 5);",
      "1/3"},
+    // The outcome explored first frees the object without assigning to
+    // it, and fails on its own; the next one must still read it.
+    {"object_freed_and_read_in_other_outcomes",
+     "int *c = malloc(sizeof *c);\n"
+     "*c = 5;\n"
+     "if(!__ZANTHEK_prob_biased_coin(1, 3)) {\n"
+     "  int again = __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  free(c);\n"
+     "  assert(again);\n"
+     "} else assert(*c != 5);",
+     "2/3"},
+    // Bytes take the type of the first pointer they become: the outcome
+    // explored first reads them as an int, the next one as chars.
+    {"bytes_typed_in_an_earlier_outcome",
+     "char *v = calloc(4, 1);\n"
+     "if(!__ZANTHEK_prob_biased_coin(1, 3)) assert(*(int *)v != 0);\n"
+     "else assert(v[1] == 0);",
+     "2/3"},
     {"strdup_after_a_coin",
      "char w[4] = \"ab\";\n"
      "if(__ZANTHEK_prob_biased_coin(1, 3)) w[0] = 'c';\n"

@@ -162,6 +162,70 @@ TEST_F(find_written_symbols, dynamic_objects_are_written_as_one)
   EXPECT_FALSE(instrumenter.saved_variable(exprt("unknown", i)).has_value());
 }
 
+// Freeing, allocating, and converting a pointer that may reach memory
+// allocated as bytes (which takes the type of the first pointer it becomes)
+// change the dynamic objects without assigning to them.
+TEST_F(find_written_symbols, dynamic_objects_change_without_an_assignment)
+{
+  const typet i = int_type();
+  typet byte("signedbv");
+  byte.set("width", 8);
+  const exprt x = symbol_exprt("x", i);
+  const exprt p = symbol_exprt("p", pointer_to(i));
+  const exprt v = symbol_exprt("v", pointer_to(byte));
+  const exprt w = symbol_exprt("w", pointer_to(byte));
+  const exprt u = symbol_exprt("u", pointer_to(byte));
+  exprt dynamic("dynamic_object", byte);
+  dynamic.copy_to_operands(from_integer(mp_integer(3), typet("natural")), true_exprt());
+  value_sets.table["v"] = {scripted_value_setst::descriptor(dynamic)};
+  value_sets.table["w"] = {scripted_value_setst::descriptor(x)};
+  value_sets.table["u"] = {exprt("unknown", byte)};
+
+  auto cast = [&](const exprt &pointer) {
+    exprt c("typecast", pointer_to(i));
+    c.copy_to_operands(pointer);
+    return c;
+  };
+  exprt allocation("sideeffect", pointer_to(i));
+  allocation.set("statement", "malloc");
+  exprt sum("+", i);
+  sum.copy_to_operands(deref(cast(v)), x);
+  codet release("free");
+  release.copy_to_operands(p);
+  exprt read_element("=", typet("bool"));
+  read_element.copy_to_operands(deref(cast(u)), x);
+
+  struct caset
+  {
+    const char *what;
+    goto_program_instruction_typet type;
+    codet code;
+    exprt guard;
+    bool changes;
+  };
+  const std::vector<caset> cases{
+    {"free", OTHER, release, true_exprt(), true},
+    {"allocation", ASSIGN, code_assignt(p, allocation), true_exprt(), true},
+    {"cast deep in the right side", ASSIGN, code_assignt(x, sum), true_exprt(), true},
+    {"cast of an unknown pointer in a guard", GOTO, codet(), read_element, true},
+    {"cast of a pointer to a variable", ASSIGN, code_assignt(p, cast(w)), true_exprt(), false},
+    {"plain assignment", ASSIGN, code_assignt(x, deref(p)), true_exprt(), false},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    at->type = c.type;
+    at->code = c.code;
+    at->guard = c.guard;
+    std::list<exprt> list{x};
+    instrumenter.find_dynamic_changes(at, value_sets, list);
+    std::list<exprt> expected{x};
+    if(c.changes)
+      expected.push_back(gen_dynamic_objects());
+    EXPECT_EQ(list, expected);
+  }
+}
+
 TEST_F(find_written_symbols, refuses_writes_that_cannot_be_restored)
 {
   const typet i = int_type();
