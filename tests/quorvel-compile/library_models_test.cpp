@@ -103,6 +103,14 @@ const std::vector<library_caset> string_cases = {
    "unsigned n = __ZANTHEK_prob_biased_coin(1, 4) ? 2 : 0;\n"
    "assert(memcmp(a, b, n) == 0);",
    "1/4"},
+  // Bytes of numbers, low bytes first: 256 starts with a smaller byte
+  // than 1, though the number is larger.
+  {"memcmp_of_int_arrays_reads_low_bytes_first",
+   "int a[2] = {1, 256};\n"
+   "int b[2] = {1, 256};\n"
+   "if(__ZANTHEK_prob_biased_coin(1, 4)) b[1] = 1;\n"
+   "assert(memcmp(a, b, sizeof a) >= 0);",
+   "1/4"},
 
   // Copies and fills.
   {"strlen_counts_to_the_zero",
