@@ -30,7 +30,8 @@
 // arrays), except of an object that holds a pointer, a bit-field or a
 // fixed-point number; a
 // number written in part after being undetermined is read whole only when
-// every byte was written. A function without a body returns any value of its
+// every byte was written, and an undetermined byte is not written into a
+// number of several bytes. A function without a body returns any value of its
 // type (a pointer result is refused). Assumptions narrow a nondeterministic
 // integer to the values they leave it, also to the cases of a disjunction,
 // before it is enumerated.

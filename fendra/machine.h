@@ -212,7 +212,7 @@ private:
   std::optional<mp_integer> byte_distance(const objreft &p, const objreft &q,
                                           const typet &pointer_type, const statet &s);
   mp_integer read_byte(const objreft &r, statet &s);
-  void write_byte(const objreft &r, statet &s, const mp_integer &byte);
+  void write_byte(const objreft &r, statet &s, const valuet &v);
   // Byte `at` of the value `v` of type `t`, and `v` with that byte replaced.
   mp_integer byte_of(const valuet &v, const typet &t, const mp_integer &at);
   valuet with_byte(const valuet &v, const typet &t, const mp_integer &at, const mp_integer &byte);

@@ -384,13 +384,18 @@ mp_integer machinet::read_byte(const objreft &r, statet &s)
   return byte_of(read(part, s, true), t, r.byte);
 }
 
-void machinet::write_byte(const objreft &r, statet &s, const mp_integer &byte)
+void machinet::write_byte(const objreft &r, statet &s, const valuet &v)
 {
   const objreft part = holder(r);
   const typet t = type_of(part, s);
-  if(r.byte >= byte_size(t))
+  const mp_integer size = byte_size(t);
+  if(r.byte >= size)
     throw undecidedt("a character pointer past the end of an object is dereferenced");
-  mp_integer b = byte % 256;
+  // Undetermined bytes would be enumerated one after the other: 256 to the
+  // power of the size of what they fill (a struct read with fread).
+  if(v.is_lazy() && size > 1)
+    throw undecidedt("an undetermined byte is written into an object of several bytes");
+  mp_integer b = as_integer(force(v)) % 256;
   if(b < 0)
     b += 256;
   const valuet old = read(part, s, true);

@@ -308,7 +308,7 @@ void machinet::write(const objreft &r, statet &s, const valuet &v)
 {
   if(r.in_bytes)
   {
-    write_byte(r, s, as_integer(force(v)));
+    write_byte(r, s, v);
     return;
   }
   // Writing inside an element of a nondeterministic array: make sure the

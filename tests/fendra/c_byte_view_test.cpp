@@ -21,6 +21,7 @@ const char *const declarations =
   "void *memset(void *s, int c, unsigned n);\n"
   "int memcmp(const void *a, const void *b, unsigned n);\n"
   "void *memcpy(void *d, const void *s, unsigned n);\n"
+  "void *memmove(void *d, const void *s, unsigned n);\n"
   "struct S { int a; char c; short b; };\n"
   "union U { int i; short h; };\n";
 
@@ -67,6 +68,10 @@ TEST(c_byte_view, the_bytes_of_a_number)
      "a number is read whose bytes were written only in part"},
     {"int main(void) { int x; unsigned char *p = (unsigned char *)&x; p[0] = 1; return p[1]; }",
      "a byte of a number is read that was never written"},
+    // An undetermined byte is not enumerated into a wider number.
+    {"int main(void) { int x = 0; unsigned char c; unsigned char *p = (unsigned char *)&x;"
+     " p[1] = c; return 0; }",
+     "an undetermined byte is written into an object of several bytes"},
     // Floating point as its IEEE bytes.
     {"int main(void) { float f = 1.0f; unsigned char *p = (unsigned char *)&f;"
      " assert(p[3] == 0x3f && p[2] == 0x80 && p[1] == 0 && p[0] == 0); p[3] = 0x40; p[2] = 0;"
@@ -168,6 +173,11 @@ TEST(c_byte_view, library_functions_over_objects_of_any_type)
     {"int main(void) { int a[3] = {7, 8, 9}, b[3] = {0, 0, 5}; memcpy(b, a, 9); assert(b[2] == 5);"
      " return 0; }",
      "FAILED"},
+    // Overlapping copies, forwards and backwards.
+    {"int main(void) { int a[4] = {1, 2, 3, 4}; memmove(a + 1, a, 8);"
+     " assert(a[0] == 1 && a[1] == 1 && a[2] == 2 && a[3] == 4); memmove(a, a + 2, 8);"
+     " assert(a[0] == 2 && a[1] == 4); return 0; }",
+     "SUCCESSFUL"},
     {"int main(void) { int x; memset(&x, 0, 5); return 0; }",
      "a character pointer past the end of an object is dereferenced"},
     {"struct P { int *p; int v; }; int main(void) { struct P a = {0, 1}, b;"
