@@ -35,7 +35,7 @@ examples:        goto-programs
 # The groups of util/, by file name without extension. The simplifier is
 # every file whose name starts with simplify_expr.
 util_core='
-  invariant string_hash string_container dstring small_object_pool irep irep_sharing_table
+  invariant string_hash string_container dstring small_object_pool list_map irep irep_sharing_table
   irep_serialization
   i2string string_utils mp_arith reference_counting numbering union_find
   type location expr std_types std_expr std_code symbol context

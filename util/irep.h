@@ -1,7 +1,8 @@
 // irept: the one tree of the system. A tree is a pointer to a shared,
 // reference-counted node holding an id, a map of named children, a map of
 // comment children (names that begin with '#') and a vector of unnamed
-// children. Copying shares the node (constant time); every change first
+// children. The maps are sorted lists (list_mapt): a node is 48 bytes, a
+// named child 24 more. Copying shares the node (constant time); every change first
 // makes the node private (detatch), copying it one level deep, so a change
 // never shows through another copy. ==, compare and hash ignore comments;
 // full_eq and full_hash include them. Maps are ordered by the names'
@@ -13,12 +14,12 @@
 
 #include <cstddef>
 #include <iosfwd>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <util/dstring.h>
 #include <util/invariant.h>
+#include <util/list_map.h>
 #include <util/small_object_pool.h>
 
 class irept;
@@ -29,9 +30,7 @@ class irept
 {
 public:
   typedef std::vector<irept> subt;
-  typedef std::map<irep_namet, irept, std::less<irep_namet>,
-                   small_object_allocatort<std::pair<const irep_namet, irept>>>
-    named_subt;
+  typedef list_mapt<irep_namet, irept> named_subt;
 
   class dt;
 
@@ -151,9 +150,9 @@ class irept::dt
 public:
   unsigned ref_count;
   irep_idt id;
+  subt sub;
   named_subt named_sub;
   named_subt comments;
-  subt sub;
 
   dt() : ref_count(1) {}
 

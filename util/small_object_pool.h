@@ -1,13 +1,14 @@
 // small_object_poolt: allocation of the small blocks that trees are made of
 // (nodes and the entries of their child maps), which the system builds and
 // drops by the million. Blocks of up to max_size bytes come in size classes
-// of 16 bytes, each served from its own free list; when its list is empty,
+// of 8 bytes, each served from its own free list; when its list is empty,
 // a class cuts the next block from its current 64 KiB slab, which is
 // touched only as it is handed out. A freed block goes back to the list of its
 // class, so building and dropping trees neither calls the C allocator nor
 // pays its per-block header.
 //
-// Guarantees: blocks are aligned to 16 bytes; a block is only ever reused
+// Guarantees: blocks are aligned to 8 bytes (what tree nodes and map
+// entries need: a 24-byte entry then costs 24 bytes, not 32); a block is only ever reused
 // for its own size class. A pool gives its slabs back only through
 // release_all; the trees' pool never does, so memory that trees held stays
 // ready for trees. Single-threaded, like the trees.
@@ -28,7 +29,7 @@ class small_object_poolt
 {
 public:
   static constexpr std::size_t max_size = 128;
-  static constexpr std::size_t granule = 16;
+  static constexpr std::size_t granule = 8;
 
   // A block of 1 to max_size bytes.
   void *take(std::size_t bytes)
@@ -108,6 +109,7 @@ class small_object_allocatort
 {
 public:
   typedef T value_type;
+  static_assert(alignof(T) <= small_object_poolt::granule, "the pool aligns to its granule only");
 
   small_object_allocatort() noexcept = default;
   template <typename U>
