@@ -11,8 +11,8 @@
 // goto_convert.h report them. A malformed tree that only a broken type
 // checker makes stops as a broken invariant.
 //
-// Cost: linear in the size of the tree, plus a logarithm per label, case
-// and pending goto for the maps and sets.
+// Cost: linear in the size of the tree, plus a logarithm per label and
+// pending goto for the maps and sets.
 #ifndef QUORVEL_GOTO_PROGRAMS_GOTO_CONVERT_CLASS_H
 #define QUORVEL_GOTO_PROGRAMS_GOTO_CONVERT_CLASS_H
 
@@ -20,6 +20,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <goto-programs/goto_program.h>
@@ -60,6 +62,37 @@ public:
   std::string temporary_prefix;
   std::list<irep_idt> new_temporaries;
 
+  // The cases of the switch being converted, in the order in which their
+  // targets first appear: the order of the tests the switch becomes, the
+  // same on every run whatever the memory layout. Cases labelling the same
+  // instruction share one entry, their values in the order met.
+  class switch_casest
+  {
+  public:
+    typedef std::pair<targett, std::vector<exprt>> entryt;
+
+    std::vector<exprt> &operator[](targett target)
+    {
+      auto [it, is_new] = index.try_emplace(&*target, entries.size());
+      if(is_new)
+        entries.emplace_back(target, std::vector<exprt>());
+      return entries[it->second].second;
+    }
+    bool empty() const { return entries.empty(); }
+    void clear()
+    {
+      entries.clear();
+      index.clear();
+    }
+    std::vector<entryt>::const_iterator begin() const { return entries.begin(); }
+    std::vector<entryt>::const_iterator end() const { return entries.end(); }
+
+  private:
+    std::vector<entryt> entries;
+    // instruction address -> its entry
+    std::unordered_map<const void *, std::size_t> index;
+  };
+
   // The jump targets in force at the current position. An unset target is
   // the default (singular) position; its flag says whether it is set.
   struct targetst
@@ -70,7 +103,7 @@ public:
     bool continue_set = false;
     targett default_target{};
     bool default_set = false;
-    std::map<targett, std::vector<exprt>> cases;
+    switch_casest cases;
     bool return_set = false;
     bool has_return_value = false;
     std::map<irep_idt, targett> labels;

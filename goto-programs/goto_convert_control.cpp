@@ -362,7 +362,8 @@ void goto_convertt::convert_switch(const codet &code, goto_programt &dest)
   saved_loop_targetst saved(targets);
   const targett saved_default_target = targets.default_target;
   const bool saved_default_set = targets.default_set;
-  std::map<targett, std::vector<exprt>> saved_cases = targets.cases;
+  // the enclosing switch's cases, back when this one is done
+  switch_casest saved_cases = std::move(targets.cases);
 
   goto_programt end_program;
   targett end = add_skip(end_program);

@@ -215,6 +215,33 @@ TEST_F(goto_convert_controlt, switch_tests_the_cases_then_jumps_to_default)
   EXPECT_EQ(program.instructions.front().location, line(4));
 }
 
+// The tests come in the order of the cases in the body, not of their
+// values or of where their instructions happen to lie in memory; case
+// labels on one statement share a test.
+TEST_F(goto_convert_controlt, switch_tests_follow_the_source_order_of_the_cases)
+{
+  codet cases = block({});
+  std::string expected_tests, expected_body;
+  for(int i = 0; i < 30; i++)
+  {
+    const int value = (i * 17) % 30;
+    const std::string n = std::to_string(i + 1);
+    if(i == 10)
+    {
+      cases.operands().push_back(case_({num(100)}, case_({num(value)}, assign(x, num(i)))));
+      expected_tests += "        IF x == " + std::to_string(value) + " || x == 100 THEN GOTO " + n + "\n";
+    }
+    else
+    {
+      cases.operands().push_back(case_({num(value)}, assign(x, num(i))));
+      expected_tests += "        IF x == " + std::to_string(value) + " THEN GOTO " + n + "\n";
+    }
+    expected_body += (n.size() == 1 ? "     " : "    ") + n + ":   x = " + std::to_string(i) + ";\n";
+  }
+  ASSERT_TRUE(convert(statement("switch", {x, cases})));
+  EXPECT_EQ(text(), expected_tests + "        GOTO 31\n" + expected_body + "    31: SKIP\n");
+}
+
 TEST_F(goto_convert_controlt, continue_in_a_switch_continues_the_loop_and_targets_come_back)
 {
   codet inner_switch = statement("switch", {x, block({case_({num(1)}, statement("continue")),
