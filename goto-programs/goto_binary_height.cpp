@@ -18,40 +18,42 @@ void for_each_child(const irept &tree, visitt visit)
     visit(comment.second);
 }
 
+// Heights, computed bottom up with an explicit stack. A node held once is
+// reached through its one parent only, so only nodes held more than once
+// are remembered (unless `remember_all`): the table stays small and most
+// nodes cost no lookup at all.
 class tree_heightst
 {
 public:
+  explicit tree_heightst(bool _remember_all = false) : remember_all(_remember_all) {}
+
   std::size_t of(const irept &tree)
   {
-    if(tree.node() == nullptr)
-      return 1;
-    // Post order with an explicit stack: a node is finished once all its
-    // children are.
-    std::vector<std::pair<const irept *, bool>> stack{{&tree, false}};
-    while(!stack.empty())
+    std::size_t height;
+    if(known(tree, height))
+      return height;
+    push(tree);
+    while(true)
     {
-      auto &[node, expanded] = stack.back();
-      if(known(*node))
+      framet &frame = frames.back();
+      if(frame.next < frame.end)
       {
-        stack.pop_back();
+        const irept &child = *pending[frame.next++];
+        if(known(child, height))
+          frame.highest = std::max(frame.highest, height);
+        else
+          push(child); // invalidates `frame`
         continue;
       }
-      if(!expanded)
-      {
-        expanded = true;
-        const irept &parent = *node;
-        for_each_child(parent, [&](const irept &child) {
-          if(!known(child))
-            stack.push_back({&child, false});
-        });
-        continue;
-      }
-      std::size_t highest = 0;
-      for_each_child(*node, [&](const irept &child) { highest = std::max(highest, get(child)); });
-      heights.emplace(node->node(), highest + 1);
-      stack.pop_back();
+      height = frame.highest + 1;
+      if(remember_all || frame.tree->read().ref_count > 1)
+        heights.emplace(frame.tree->node(), height);
+      pending.resize(frame.first);
+      frames.pop_back();
+      if(frames.empty())
+        return height;
+      frames.back().highest = std::max(frames.back().highest, height);
     }
-    return get(tree);
   }
 
   // Down the highest children, keeping the last location passed.
@@ -66,9 +68,14 @@ public:
       if(here.is_not_nil())
         location = static_cast<const locationt &>(here);
       const irept *highest = nullptr;
+      std::size_t highest_height = 0;
       for_each_child(*node, [&](const irept &child) {
-        if(highest == nullptr || get(child) > get(*highest))
+        const std::size_t height = of(child);
+        if(highest == nullptr || height > highest_height)
+        {
           highest = &child;
+          highest_height = height;
+        }
       });
       if(highest == nullptr)
         return location;
@@ -77,16 +84,44 @@ public:
   }
 
 private:
+  // A node being measured: its children are pending[first, end), the
+  // next to visit at `next`.
+  struct framet
+  {
+    const irept *tree;
+    std::size_t first, next, end;
+    std::size_t highest;
+  };
+
+  const bool remember_all;
+  std::vector<framet> frames;
+  std::vector<const irept *> pending;
   std::unordered_map<const void *, std::size_t> heights;
 
-  bool known(const irept &tree) const
+  void push(const irept &tree)
   {
-    return tree.node() == nullptr || heights.count(tree.node()) != 0;
+    const std::size_t first = pending.size();
+    for_each_child(tree, [&](const irept &child) { pending.push_back(&child); });
+    frames.push_back({&tree, first, first, pending.size(), 0});
   }
 
-  std::size_t get(const irept &tree) const
+  // Whether the height is at hand without a walk: a node without children
+  // or one measured before.
+  bool known(const irept &tree, std::size_t &height) const
   {
-    return tree.node() == nullptr ? 1 : heights.at(tree.node());
+    const irept::dt &d = tree.read();
+    if(d.sub.empty() && d.named_sub.empty() && d.comments.empty())
+    {
+      height = 1;
+      return true;
+    }
+    if(!remember_all && d.ref_count == 1)
+      return false;
+    auto it = heights.find(tree.node());
+    if(it == heights.end())
+      return false;
+    height = it->second;
+    return true;
   }
 };
 }
@@ -100,7 +135,9 @@ bool find_too_high_tree(const contextt &context, const goto_functionst &function
     if(height <= limit)
       return false;
     found.height = height;
-    found.location = heights.deepest_location(tree);
+    // once, on failure: remembering every node keeps the descent linear
+    tree_heightst all_heights(true);
+    found.location = all_heights.deepest_location(tree);
     return true;
   };
 
