@@ -106,8 +106,11 @@ public:
         return 64;
       }
 
-    contextt context;
-    goto_functionst functions;
+    // The program is dropped with the process: releasing its trees node by
+    // node would touch all of their memory once more just before the exit.
+    // Reachable from here, they count as no leak.
+    static contextt &context = *new contextt;
+    static goto_functionst &functions = *new goto_functionst;
     if(compile_c(cmdline.arguments, context, functions, handler))
       return 1;
     warn_without_entry(functions);
