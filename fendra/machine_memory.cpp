@@ -362,6 +362,31 @@ typet machinet::type_of(const objreft &r, const statet &s)
   return t;
 }
 
+namespace
+{
+// Whether a layout holds a pointer. The checker is not told how wide the
+// program's pointers are, so an offset past one is not known.
+bool holds_pointer(const namespacet &ns, const typet &type)
+{
+  const typet &t = follow_type(ns, type);
+  if(t.id() == QUORVEL_ID("pointer"))
+    return true;
+  if(t.id() == QUORVEL_ID("array"))
+    return holds_pointer(ns, t.subtype());
+  if(t.id() == QUORVEL_ID("struct") || t.id() == QUORVEL_ID("union"))
+    for(std::size_t m = 0; m < t.find(QUORVEL_ID("components")).get_sub().size(); m++)
+      if(holds_pointer(ns, component_type(t, m)))
+        return true;
+  return false;
+}
+
+void require_known_layout(const namespacet &ns, const typet &t)
+{
+  if(config.ansi_c.pointer_width == 0 && holds_pointer(ns, t))
+    throw undecidedt("the offset of a pointer past a pointer whose width is not known");
+}
+}
+
 mp_integer machinet::byte_offset(const objreft &r, const statet &s)
 {
   typet t = root_type(r, s);
@@ -372,12 +397,16 @@ mp_integer machinet::byte_offset(const objreft &r, const statet &s)
     if(p.is_index && f.id() == QUORVEL_ID("array"))
     {
       t = f.subtype();
+      if(p.index != 0)
+        require_known_layout(ns, t);
       offset += p.index * pointer_offset_size(ns, t);
     }
     else if(!p.is_index && f.id() == QUORVEL_ID("struct"))
     {
       const typet &member = component_type(f, p.member);
       const auto &components = f.find(QUORVEL_ID("components")).get_sub();
+      for(std::size_t m = 0; m < p.member; m++)
+        require_known_layout(ns, component_type(f, m));
       offset += member_offset(ns, to_struct_type(f),
                               components[p.member].get(QUORVEL_ID("name")));
       t = member;
