@@ -208,7 +208,7 @@ void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s
   choicet named = c;
   named.variable = variable;
   named.element = false;
-  s.narrow(lazy.id, named);
+  s.rename(lazy.id, named);
 }
 
 step_resultt machinet::step(statet &s, eventst &events)

@@ -203,6 +203,15 @@ public:
   {
     decide(id, valuet(lazyt{id, std::make_shared<const choicet>(c)}));
   }
+  // Gives choice `id` another name for the reasons (`c` differs from what
+  // it was in its name alone): what it may be stays, so an old one counts
+  // as unchanged.
+  void rename(std::uint32_t id, const choicet &c)
+  {
+    const bool was = changed_old;
+    narrow(id, c);
+    changed_old = was;
+  }
 
   // Drops the elements of the global array `array` from index `from` on: the
   // program writes each of them before it reads it again, so whatever they

@@ -5,6 +5,8 @@
 #include "func_dfs_test_util.h"
 #include "instrumenter_run_test_util.h"
 
+#include <tests/c_program_test_util.h>
+
 #include <fendra/checker.h>
 #include <quorvel/instrumenter_choice.h>
 
@@ -180,6 +182,22 @@ TEST(call_summaries, give_the_mass_of_full_exploration)
   }
 }
 
+// Instruments the program for a bound the mass never reaches, so that the
+// whole search is made, and checks it with summaries.
+reportt check_instrumented(contextt &context, goto_functionst &functions)
+{
+  const cmdlinet cmdline = command_line({"--instrumenter", "dfs-functions"});
+  collecting_handlert handler;
+  auto instrumenter = make_instrumenter("dfs-functions", cmdline, context, handler, functions);
+  rationalt bound(2);
+  testing::internal::CaptureStdout();
+  const bool failed = instrumenter->instrument(bound);
+  testing::internal::GetCapturedStdout();
+  if(failed)
+    return reportt{"not instrumented", 0};
+  return check(context, functions, true);
+}
+
 // Sixteen fair coins counted in a loop: every path is a run of its own, but
 // only the count matters, so each call of the enumeration is searched once
 // per count and depth.
@@ -205,15 +223,30 @@ TEST(call_summaries, counted_coins_take_few_states)
   pb.user_assert(b::relation("<", n, pb.integer(16, i)));
   pb.end_function();
   loadedt loaded(pb);
-  const cmdlinet cmdline = command_line({"--instrumenter", "dfs-functions"});
-  collecting_handlert handler;
-  auto instrumenter =
-    make_instrumenter("dfs-functions", cmdline, loaded.context, handler, loaded.functions);
-  rationalt bound(2);
-  testing::internal::CaptureStdout();
-  ASSERT_FALSE(instrumenter->instrument(bound));
-  testing::internal::GetCapturedStdout();
-  const reportt summed = check(loaded.context, loaded.functions, true);
+  const reportt summed = check_instrumented(loaded.context, loaded.functions);
+  EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/65536\n");
+  EXPECT_LE(summed.states, 10000u);
+}
+
+// The same in C: the coin's result goes through a temporary of the
+// conversion, whose undecided value the enumeration copies and restores
+// under another name. Naming a choice drawn before a call changes nothing
+// the call leaves behind, so the calls are still summed up.
+TEST(call_summaries, counted_coins_in_c_take_few_states)
+{
+  use_printer();
+  c_programt program;
+  ASSERT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                               "int main(void)\n"
+                               "{\n"
+                               "  unsigned long heads = 0;\n"
+                               "  for(int i = 0; i < 16; i++)\n"
+                               "    heads += __ZANTHEK_prob_biased_coin(1, 2);\n"
+                               "  assert(heads != 16);\n"
+                               "  return 0;\n"
+                               "}\n"))
+    << program.messages();
+  const reportt summed = check_instrumented(program.context, program.functions);
   EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/65536\n");
   EXPECT_LE(summed.states, 10000u);
 }
