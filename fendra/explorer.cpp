@@ -469,6 +469,11 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
       throw placed(at, "an execution is longer than the step bound of " +
                          std::to_string(limits.max_steps) +
                          " steps; if it ends at all, raise the bound with `--bound'");
+    if(const lazyt *pending = machine.pending_choice(s))
+    {
+      choice = *pending;
+      return executed == 0 ? stopt::branch : stopt::merge_point;
+    }
     eventst events;
     step_resultt r;
     try
@@ -642,6 +647,15 @@ bool searcht::enter()
     on_path.emplace(node.key, index);
   if(!summarise(node))
     execute(node);
+  else
+  {
+    // The call's search is remembered by the call's own key, and the state
+    // after the return where it is a merge point: remembering the caller
+    // as well would keep every call twice. A cycle through the node passes
+    // a jump back to a merge point, which catches it.
+    on_path.erase(node.key);
+    node.memoised = false;
+  }
   return true;
 }
 

@@ -65,6 +65,13 @@ public:
   // Executes the instruction at the top of the stack.
   step_resultt step(statet &state, eventst &events);
 
+  // The undecided choice that the instruction at the top of the stack
+  // needs decided first, where that shows without executing it: a jump on
+  // a Boolean variable (or its negation) that holds one. `step` would
+  // throw need_choicet for the same choice; asking first spares the most
+  // common throw of an instrumented program. Null otherwise.
+  const lazyt *pending_choice(const statet &state) const;
+
   // The values an undecided choice can take, in the order they are explored;
   // throws undecidedt when there are more than `max_width`.
   std::vector<valuet> choice_values(const choicet &c) const;

@@ -19,11 +19,23 @@ valuet machinet::normalise(const mp_integer &i, const typet &type) const
   if(is_bv(t))
   {
     std::size_t w = width_of(t);
+    const bool is_signed = t.id() == QUORVEL_ID("signedbv");
+    // Nearly every value is a machine word: wrapped with word arithmetic,
+    // two's complement making the remainder of a negative value right.
+    if(i.is_long() && w >= 1 && (is_signed ? w <= 64 : w <= 63))
+    {
+      std::uint64_t bits = static_cast<std::uint64_t>(i.to_long());
+      if(w < 64)
+        bits &= (std::uint64_t(1) << w) - 1;
+      if(is_signed && w < 64 && (bits >> (w - 1)) != 0)
+        bits |= ~std::uint64_t(0) << w;
+      return valuet(mp_integer(static_cast<long long>(bits)));
+    }
     mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(w)));
     mp_integer r = i % mod;
     if(r < 0)
       r += mod;
-    if(t.id() == QUORVEL_ID("signedbv") &&
+    if(is_signed &&
        r >= power(mp_integer(2), mp_integer(static_cast<long>(w - 1))))
       r -= mod;
     return valuet(r);

@@ -211,6 +211,36 @@ void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s
   s.rename(lazy.id, named);
 }
 
+const lazyt *machinet::pending_choice(const statet &s) const
+{
+  const framet &frame = s.top();
+  const functiont &function = program.functions[frame.function];
+  if(frame.pc >= function.body.size())
+    return nullptr;
+  const instructiont &ins = function.body[frame.pc];
+  if(ins.type != GOTO)
+    return nullptr;
+  const exprt *guard = ins.guard;
+  if(guard->id() == QUORVEL_ID("not") && guard->operands().size() == 1)
+    guard = &guard->op0();
+  if(guard->id() != QUORVEL_ID("symbol") || guard->type().id() != QUORVEL_ID("bool"))
+    return nullptr;
+  // The variable as evaluation finds it: the topmost frame that has it,
+  // else the globals.
+  const irep_idt &name = guard->get(QUORVEL_ID("identifier"));
+  const valuet *v = nullptr;
+  for(std::size_t f = s.depth(); f-- > 0 && !v;)
+  {
+    const auto &locals = s.frame(f).locals;
+    auto it = locals.find(name);
+    if(it != locals.end())
+      v = &it->second;
+  }
+  if(!v)
+    v = s.find_global(name);
+  return v && v->is_lazy() ? &v->get_lazy() : nullptr;
+}
+
 step_resultt machinet::step(statet &s, eventst &events)
 {
   const framet &frame = s.top();
