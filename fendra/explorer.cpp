@@ -246,33 +246,50 @@ private:
 };
 
 // The results of explored states by their keys, kept compactly: equal
-// results (most are) are stored once. Per state: its key in the index.
+// results (most are) are stored once. What a search of a call left behind
+// (`returns`) is a number of its own for nearly every call, so it is kept
+// per state beside the number of the rest of the result. Per state: its key
+// in the index and eight bytes.
 class state_tablet
 {
 public:
-  const resultt *find(const std::string &key) const
+  std::optional<resultt> find(const std::string &key) const
   {
     const std::uint32_t *n = index.find(key);
-    return n ? &results[*n] : nullptr;
+    if(!n)
+      return std::nullopt;
+    resultt r = results[states[*n].result];
+    r.returns = states[*n].returns;
+    return r;
   }
 
   void insert(const std::string &key, const resultt &r)
   {
-    auto id = result_ids.emplace(r, static_cast<std::uint32_t>(results.size()));
+    resultt rest = r;
+    rest.returns = 0;
+    auto id = result_ids.emplace(rest, static_cast<std::uint32_t>(results.size()));
     if(id.second)
-      results.push_back(r);
-    index.insert(key, id.first->second);
+      results.push_back(rest);
+    const std::uint32_t n = index.insert(key, static_cast<std::uint32_t>(states.size()));
+    if(n == states.size())
+      states.push_back(entryt{id.first->second, r.returns});
   }
 
   std::size_t size() const { return index.size(); }
 
   std::size_t bytes() const
   {
-    return index.bytes() + results.size() * (2 * sizeof(resultt) + 4 * sizeof(void *));
+    return index.bytes() + states.capacity() * sizeof(entryt) +
+           results.size() * (2 * sizeof(resultt) + 4 * sizeof(void *));
   }
 
 private:
   key_indext index;
+  struct entryt
+  {
+    std::uint32_t result, returns;
+  };
+  std::vector<entryt> states;
   std::vector<resultt> results;
 
   struct result_less
@@ -616,10 +633,10 @@ bool searcht::enter()
       drop_stale(node.state);
     node.key = key_of(node.state);
   }
-  const resultt *m = node.memoised ? memo.find(node.key) : nullptr;
+  const std::optional<resultt> m = node.memoised ? memo.find(node.key) : std::nullopt;
   if(m)
   {
-    pop_with(resultt(*m), index);
+    pop_with(*m, index);
     return true;
   }
   auto p = node.memoised ? on_path.find(node.key) : on_path.end();
@@ -695,7 +712,7 @@ bool searcht::summarise(nodet &node)
   if(found.returns == mixed_returns)
     return false;
   resultt r;
-  if(const resultt *m = memo.find(key))
+  if(const std::optional<resultt> m = memo.find(key))
     r = *m;
   else
   {
