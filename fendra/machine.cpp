@@ -74,9 +74,14 @@ std::optional<std::size_t> component_number(const typet &struct_type,
   return std::nullopt;
 }
 
+const irept::subt &components_of(const typet &t)
+{
+  return t.find(QUORVEL_ID("components")).get_sub();
+}
+
 const typet &component_type(const typet &struct_type, std::size_t n)
 {
-  const auto &components = struct_type.find(QUORVEL_ID("components")).get_sub();
+  const auto &components = components_of(struct_type);
   if(n >= components.size())
     throw undecidedt("a member of something that is not a struct");
   return static_cast<const typet &>(components[n].find(QUORVEL_ID("type")));

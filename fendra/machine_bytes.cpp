@@ -38,11 +38,6 @@ bool is_number_type(const typet &t)
 
 namespace
 {
-const irept::subt &components_of(const typet &t)
-{
-  return t.find(QUORVEL_ID("components")).get_sub();
-}
-
 // 256 to the power `n`: the value of a byte `n` places up.
 mp_integer bytes_up(const mp_integer &n)
 {

@@ -374,7 +374,7 @@ bool holds_pointer(const namespacet &ns, const typet &type)
   if(t.id() == QUORVEL_ID("array"))
     return holds_pointer(ns, t.subtype());
   if(t.id() == QUORVEL_ID("struct") || t.id() == QUORVEL_ID("union"))
-    for(std::size_t m = 0; m < t.find(QUORVEL_ID("components")).get_sub().size(); m++)
+    for(std::size_t m = 0; m < components_of(t).size(); m++)
       if(holds_pointer(ns, component_type(t, m)))
         return true;
   return false;

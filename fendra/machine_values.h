@@ -30,6 +30,8 @@ mp_integer as_integer(const valuet &v);
 std::optional<std::size_t> component_number(const typet &struct_type, const irep_idt &name);
 // A value and the type that describes it can disagree in a malformed
 // program: the member number is checked against the type.
+// The members of a struct or union type.
+const irept::subt &components_of(const typet &t);
 const typet &component_type(const typet &struct_type, std::size_t n);
 std::optional<mp_integer> array_size(const typet &array_type, const namespacet &);
 // A character type: what C lets read and write the bytes of any object.
