@@ -16,10 +16,22 @@
 
 namespace
 {
-// In the child, between fork and exec: only async-signal-safe calls. A
-// failure to start is sent to the parent through the pipe as an errno.
-[[noreturn]] void exec_child(char *const *argv, int output_fd, int error_fd, int exec_error_fd,
-                             const sigset_t &old_mask, pid_t parent)
+// What the child needs, all prepared before the vfork.
+struct child_setupt
+{
+  char *const *argv;
+  int output_fd;
+  int error_fd;
+  int exec_error_fd;
+  sigset_t old_mask;
+  pid_t parent;
+};
+
+// In the child, between vfork and exec: only async-signal-safe calls, and
+// no write to memory the parent uses (the child borrows the parent's
+// memory until it executes its program or exits). A failure to start is
+// sent to the parent through the pipe as an errno.
+[[noreturn]] void exec_child(const child_setupt &setup)
 {
   setpgid(0, 0);
 
@@ -27,24 +39,36 @@ namespace
   // However the parent ends (SIGKILL included), the child ends with it.
   // The parent may have died before the request was made.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if(getppid() != parent)
+  if(getppid() != setup.parent)
     _exit(127);
-#else
-  (void)parent;
 #endif
 
   // The parent's handler must not run here; the program gets the default
   // actions anyway once it is executed.
   reset_termination_signals();
-  sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  sigprocmask(SIG_SETMASK, &setup.old_mask, nullptr);
 
-  if(dup2(output_fd, STDOUT_FILENO) >= 0 && (error_fd < 0 || dup2(error_fd, STDERR_FILENO) >= 0))
-    execvp(argv[0], argv);
+  if(dup2(setup.output_fd, STDOUT_FILENO) >= 0 &&
+     (setup.error_fd < 0 || dup2(setup.error_fd, STDERR_FILENO) >= 0))
+    execvp(setup.argv[0], setup.argv);
 
   int error = errno;
-  ssize_t ignored = write(exec_error_fd, &error, sizeof(error));
+  ssize_t ignored = write(setup.exec_error_fd, &error, sizeof(error));
   (void)ignored;
   _exit(127);
+}
+
+// vfork, not fork: the parent is suspended until the child executes its
+// program, so no page table is copied and the parent's pages are not made
+// copy-on-write; with a large front end in memory a plain fork costs more
+// than the preprocessor's start. Kept apart so that no local of the caller
+// lives across the vfork.
+[[gnu::noinline]] pid_t vfork_child(const child_setupt &setup)
+{
+  const pid_t child = vfork();
+  if(child == 0)
+    exec_child(setup);
+  return child;
 }
 }
 
@@ -110,15 +134,14 @@ int child_processt::start(const std::vector<std::string> &arguments, int error_f
     // signal cannot leave the child running.
     termination_signals_blockt blocked;
 
-    const pid_t child = fork();
+    const child_setupt setup{argv.data(),        output_write.fd, error_fd,
+                             exec_error_write.fd, blocked.old_mask, parent};
+    const pid_t child = vfork_child(setup);
     if(child < 0)
       return errno;
-    if(child == 0)
-      exec_child(argv.data(), output_write.fd, error_fd, exec_error_write.fd, blocked.old_mask,
-                 parent);
 
-    // Both sides set the group, so it exists whichever runs first; once the
-    // child has executed its program the call may fail, harmlessly.
+    // The child has set its group before this side resumes; the call here
+    // fails, harmlessly, once the child has executed its program.
     setpgid(child, child);
     pid = child;
     registered = !register_child_process_group(child);

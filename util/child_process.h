@@ -12,7 +12,7 @@
 // before it executes its program). A child that is not waited for is
 // killed and reaped when its object is destroyed.
 //
-// Cost: two pipes, one fork and one exec; `start` returns once the program
+// Cost: two pipes, one vfork and one exec; `start` returns once the program
 // runs (or could not be executed).
 #ifndef QUORVEL_UTIL_CHILD_PROCESS_H
 #define QUORVEL_UTIL_CHILD_PROCESS_H
