@@ -19,31 +19,23 @@
 //   peak memory of the checker a state.
 // Ends with the table of ratios k+4 to k of the fastest runs and the
 // figures a state.
+#include <bench/checker_runs.h>
 #include <bench/ratio_reporter.h>
 #include <examples/program_builder.h>
-#include <goto-programs/write_goto_binary.h>
 #include <tests/c_program_test_util.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <chrono>
-#include <fcntl.h>
-#include <fstream>
 #include <map>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace
 {
+using namespace bench;
+
 const std::vector<std::vector<std::string>> forms{
   {"--instrumenter", "dfs-functions"},
   {"--instrumenter", "dfs-functions", "--use-arrays"},
@@ -66,20 +58,6 @@ void build_four_dice(program_buildert &b)
   }
   b.user_assert(program_buildert::relation("notequal", sum, b.integer(18, i)));
   b.end_function();
-}
-
-std::string write_program(const contextt &context, const goto_functionst &functions,
-                          const std::string &name)
-{
-  std::string file = "/tmp/quorvel-bench-" + std::to_string(getpid()) + "-" + name + ".gb";
-  std::ofstream out(file, std::ios::binary);
-  write_goto_binary(out, context, functions, 2);
-  return file;
-}
-
-std::string write_program(const program_buildert &b, const std::string &name)
-{
-  return write_program(b.context, b.functions, name);
 }
 
 // k fair coins in C; the assertion fails when all are heads (2^-k).
@@ -127,30 +105,6 @@ std::string c_loop_text(unsigned k, bool bits)
   return text.str();
 }
 
-int run_tool(const std::string &file, const std::vector<std::string> &options)
-{
-  std::string path = std::string(QUORVEL_BIN_DIR) + ":" +
-                     (std::getenv("PATH") ? std::getenv("PATH") : "");
-  setenv("PATH", path.c_str(), 1);
-  std::string tool = std::string(QUORVEL_BIN_DIR) + "/quorvel";
-  std::vector<char *> argv{const_cast<char *>("quorvel")};
-  for(const auto &o : options)
-    argv.push_back(const_cast<char *>(o.c_str()));
-  argv.push_back(const_cast<char *>(file.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if(spawned != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void run(benchmark::State &state, const std::string &file)
 {
   const auto &options = forms.at(static_cast<std::size_t>(state.range(0)));
@@ -162,8 +116,7 @@ void run(benchmark::State &state, const std::string &file)
       break;
     }
   }
-  for(const char *suffix : {"", ".i", ".i.fendraout"})
-    std::remove((file + suffix).c_str());
+  remove_program(file);
 }
 
 void coins(benchmark::State &state)
@@ -186,48 +139,6 @@ void c_coins(benchmark::State &state)
   run(state, write_program(program.context, program.functions, "c-coins-" + std::to_string(k)));
 }
 
-// What one checker run took: its states, and its time and peak memory.
-struct checker_runt
-{
-  std::size_t states = 0;
-  double seconds = 0;
-  long peak_kb = 0;
-};
-
-// Runs the checker on `file` once; states 0 when it gave no answer.
-checker_runt run_checker(const std::string &file)
-{
-  checker_runt run;
-  const std::string checker = std::string(QUORVEL_BIN_DIR) + "/fendra";
-  const std::string out = file + ".out";
-  std::vector<char *> argv{const_cast<char *>("fendra"), const_cast<char *>(file.c_str()),
-                           nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid;
-  const auto start = std::chrono::steady_clock::now();
-  const int spawned =
-    posix_spawn(&pid, checker.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if(spawned != 0)
-    return run;
-  int status = 0;
-  struct rusage usage;
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peak_kb = usage.ru_maxrss;
-  std::ifstream report(out);
-  const std::string explored = "fendra: explored ";
-  for(std::string line; std::getline(report, line);)
-    if(line.rfind(explored, 0) == 0)
-      run.states = std::stoul(line.substr(explored.size()));
-  std::remove(out.c_str());
-  if(!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    run.states = 0;
-  return run;
-}
-
 // The figures a state of each one-call benchmark, by its name.
 std::map<std::string, checker_runt> per_state;
 
@@ -245,28 +156,15 @@ void c_loop(benchmark::State &state, bool bits)
                                          (bits ? "c-bits-" : "c-counted-") + std::to_string(k));
   if(run_tool(file, forms[0]) != 0)
     state.SkipWithError("quorvel did not finish with exit code 0");
-  checker_runt best;
-  for(auto _ : state)
-  {
-    const checker_runt run = run_checker(file + ".i");
-    if(run.states == 0)
-    {
-      state.SkipWithError("the checker gave no answer");
-      break;
-    }
-    if(best.states == 0 || run.seconds < best.seconds)
-      best = run;
-  }
+  const checker_runt best = fastest_checker_run(state, file + ".i");
   if(best.states != 0)
   {
-    state.counters["states"] = static_cast<double>(best.states);
     state.counters["us_per_state"] = best.seconds * 1e6 / static_cast<double>(best.states);
     state.counters["bytes_per_state"] =
       static_cast<double>(best.peak_kb) * 1024 / static_cast<double>(best.states);
     per_state[std::string(bits ? "c_bits" : "c_counted") + "/k:" + std::to_string(k)] = best;
   }
-  for(const char *suffix : {"", ".i", ".i.fendraout"})
-    std::remove((file + suffix).c_str());
+  remove_program(file);
 }
 
 void c_counted(benchmark::State &state)
