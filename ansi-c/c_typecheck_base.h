@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include <ansi-c/c_qualifiers.h>
 #include <util/context.h>
 #include <util/namespace.h>
 #include <util/std_code.h>
@@ -156,7 +157,8 @@ public:
 
   // Types.
   virtual void typecheck_type(typet &type);
-  // An array parameter type becomes a pointer to its element type.
+  // An array parameter type, also one a typedef name gives, becomes a
+  // pointer to its element type.
   virtual void adjust_function_argument(typet &type) const;
 
   // The initial value of a symbol.
@@ -235,6 +237,11 @@ protected:
   // Only an unnamed bit-field may have width 0 (it names no member).
   void typecheck_bitfield_type(typet &type, bool unnamed = false);
   void typecheck_symbol_type(typet &type);
+  // Adds `qualifiers` to those `type` carries. An array type, also one a
+  // type symbol names, is not qualified itself: its elements are, at every
+  // dimension, as C has it, so that a qualifier reaching an array through a
+  // typedef name or a qualified struct still guards each element.
+  void add_qualifiers(typet &type, const c_qualifierst &qualifiers) const;
 
   contextt &context;
   // A copy: a reference could outlive a temporary name.

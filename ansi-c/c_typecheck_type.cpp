@@ -27,6 +27,13 @@ exprt &size_of(typet &type)
 
 void c_typecheck_baset::adjust_function_argument(typet &type) const
 {
+  // A typedef name of an array type names the type symbol of the array.
+  if(type.id() == "symbol")
+  {
+    const typet &followed = follow(type);
+    if(followed.id() == "array" || followed.id() == "incomplete_array")
+      type = followed;
+  }
   if(type.id() == "array" || type.id() == "incomplete_array")
   {
     type.id("pointer");
@@ -313,12 +320,12 @@ void c_typecheck_baset::typecheck_symbol_type(typet &type)
   if(symbol->is_macro)
   {
     // Qualifiers written with the name qualify the type it names: with
-    // `typedef int *ip`, `const ip p` is a constant pointer.
+    // `typedef int *ip`, `const ip p` is a constant pointer, and with
+    // `typedef int a3[3]`, `const a3 x` is an array of constant ints.
     c_qualifierst qualifiers;
     qualifiers.read(type);
     typet expansion = symbol->type;
-    qualifiers.read(expansion);
-    qualifiers.write(expansion);
+    add_qualifiers(expansion, qualifiers);
     type = expansion;
   }
 
@@ -326,4 +333,24 @@ void c_typecheck_baset::typecheck_symbol_type(typet &type)
     type = typet("rational");
   else if(symbol->base_name == "__ZANTHEK_integer")
     type = typet("integer");
+}
+
+void c_typecheck_baset::add_qualifiers(typet &type, const c_qualifierst &qualifiers) const
+{
+  if(!qualifiers.is_constant && !qualifiers.is_volatile && !qualifiers.is_restricted)
+    return;
+  if(type.id() == "symbol")
+  {
+    const typet &followed = follow(type);
+    if(followed.id() == "array" || followed.id() == "incomplete_array")
+      type = followed;
+  }
+  if(type.id() == "array" || type.id() == "incomplete_array")
+  {
+    add_qualifiers(type.subtype(), qualifiers);
+    return;
+  }
+  c_qualifierst combined = qualifiers;
+  combined.read(type);
+  combined.write(type);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -63,6 +64,62 @@ TEST(c_everyday_programs, a_qualifier_after_a_star_qualifies_that_pointer)
     EXPECT_EQ(!program.compile(text), c.accepted)
       << c.declaration << " " << c.assignment << "\n" << program.messages();
   }
+}
+
+struct definitiont
+{
+  const char *function;
+  bool accepted; // what gcc answers
+};
+
+const char *qualified_aggregates = "struct in { int g; int h[2]; };\n"
+                                   "struct s { int f; int a[2]; struct in n; int *ptr; } w;\n"
+                                   "typedef int a3[3];\n"
+                                   "typedef a3 m23[2];\n"
+                                   "typedef struct s S;\n"
+                                   "int x;\n";
+
+// Each function compiles after `qualified_aggregates` as gcc answers.
+void expect_gcc_answers(const std::vector<definitiont> &table)
+{
+  for(const definitiont &c : table)
+  {
+    c_programt program;
+    const std::string text =
+      std::string(qualified_aggregates) + c.function + "\nint main(void) { return 0; }\n";
+    EXPECT_EQ(!program.compile(text), c.accepted) << c.function << "\n" << program.messages();
+  }
+}
+
+// A qualifier on an array, also one a typedef name gives, qualifies its
+// elements at every dimension; an array parameter so named is a pointer.
+TEST(c_everyday_programs, a_qualifier_on_an_array_qualifies_its_elements)
+{
+  expect_gcc_answers({
+    {"void f(void) { const a3 v = { 1, 2, 3 }; v[0] = 5; }", false},
+    {"void f(void) { a3 const v = { 1 }; v[2]++; }", false},
+    {"void f(void) { const a3 v = { 1 }; x = v[1]; }", true},
+    {"void f(void) { const a3 *q = 0; (*q)[1] = 5; }", false},
+    {"void f(void) { const a3 *q = 0; q = 0; }", true},
+    {"void f(void) { const m23 v = { { 1 } }; v[1][2] = 4; }", false},
+    {"void f(void) { typedef int ia[]; const ia v = { 1, 2 }; v[1] -= 1; }", false},
+    {"void f(const a3 v) { v[0] = 1; }", false},
+    {"void f(const a3 v) { v = 0; }", true},
+    {"void f(a3 v) { v = 0; }", true},
+  });
+  check_table(
+    {
+      {"int main(void) { const a3 v = { 1, 2, 3 }; const m23 m = { { 4 }, { 5, 6 } };\n"
+       "  assert(v[2] + m[1][1] == 9); return 0; }",
+       "SUCCESSFUL"},
+      {"int main(void) { const m23 v = { { 1 }, { 2, 3 } }; assert(v[1][1] == 2); return 0; }",
+       "FAILED"},
+      // The parameter points at the caller's array; it holds no copy.
+      {"void set(a3 v) { v[0] = 5; assert(sizeof v == sizeof(int *)); }\n"
+       "int main(void) { a3 z = { 1, 2, 3 }; set(z); assert(z[0] == 5); return 0; }",
+       "SUCCESSFUL"},
+    },
+    qualified_aggregates);
 }
 
 TEST(c_everyday_programs, const_pointers_in_parameters_and_results)
