@@ -25,11 +25,45 @@ void maximise(extendedt &into, const extendedt &x)
     into = x;
 }
 
-extendedt plus(const extendedt &x, const rationalt &d)
+// A mass that is zero until something is added to it. Most segments of a
+// run add none, so a zero held as no number spares every node the numbers
+// it would otherwise make, copy and drop.
+class masst
 {
-  if(!x)
+public:
+  masst() = default;
+  explicit masst(const rationalt &r)
+  {
+    if(!r.is_zero())
+      value = r;
+  }
+  masst &operator+=(const rationalt &d)
+  {
+    if(d.is_zero())
+      return *this;
+    if(!value)
+      value = d;
+    else if((*value += d).is_zero())
+      value.reset();
+    return *this;
+  }
+  masst &operator+=(const masst &d)
+  {
+    return d.value ? *this += *d.value : *this;
+  }
+  const std::optional<rationalt> &nonzero() const { return value; }
+  rationalt get() const { return value ? *value : rationalt(); }
+  friend bool operator<(const masst &x, const masst &y) { return x.get() < y.get(); }
+
+private:
+  std::optional<rationalt> value; // none: zero
+};
+
+extendedt plus(const extendedt &x, const masst &d)
+{
+  if(!x || !d.nonzero())
     return x;
-  return *x + d;
+  return *x + *d.nonzero();
 }
 
 // What happened between two nodes: the mass relative to the start
@@ -38,7 +72,7 @@ struct segmentt
 {
   extendedt relative, absolute;
   bool reset = false;
-  rationalt delta, current;
+  masst delta, current;
   bool violation = false;
 
   void apply(const eventst &e)
@@ -53,7 +87,7 @@ struct segmentt
     if(e.reset)
     {
       reset = true;
-      current = *e.reset;
+      current = masst(*e.reset);
     }
     violation = violation || e.violation;
   }
@@ -346,7 +380,7 @@ struct nodet
   std::vector<valuet> values;
   std::size_t next = 0;
   bool single_done = false;
-  statet successor;
+  std::optional<statet> successor;
   segmentt successor_segment;
   stopt successor_stop = stopt::finished;
   // Accounting.
@@ -354,8 +388,10 @@ struct nodet
   segmentt entered_by; // the segment from the parent to this node
   std::size_t low;     // lowest stack index a back edge below reached
   std::size_t steps = 0;
-  rationalt path_delta; // mass added since the root, when no reset
+  masst path_delta; // mass added since the root, when no reset
   std::size_t resets = 0;
+
+  explicit nodet(statet s) : state(std::move(s)) {}
 };
 }
 
@@ -429,8 +465,9 @@ private:
   void incomplete(const std::string &why);
   void drop_stale(statet &s) const;
   stopt advance(statet &s, segmentt &seg, std::size_t &steps, lazyt &choice);
-  void push(statet s, const segmentt &entered, std::size_t steps,
-            const rationalt &path_delta, std::size_t resets);
+  // `entered` and `path_delta` by value: they may live in the stack.
+  void push(statet s, segmentt entered, std::size_t steps, masst path_delta,
+            std::size_t resets);
   void deliver(const resultt &r, const segmentt &entered, std::size_t low);
   void pop_with(const resultt &r, std::size_t low);
   void unwind();
@@ -519,9 +556,9 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
       if(tracked)
       {
         if(seg.reset)
-          maximise(seg.absolute, seg.current);
+          maximise(seg.absolute, seg.current.get());
         else
-          maximise(seg.relative, seg.delta);
+          maximise(seg.relative, seg.delta.get());
       }
       else
         maximise(seg.absolute, *events.check);
@@ -563,8 +600,8 @@ resultt searcht::returned_result(statet s)
   return r;
 }
 
-void searcht::push(statet s, const segmentt &entered, std::size_t steps,
-                   const rationalt &path_delta, std::size_t resets)
+void searcht::push(statet s, segmentt entered, std::size_t steps, masst path_delta,
+                   std::size_t resets)
 {
   if(s.changed_old && !stack.empty())
   {
@@ -575,14 +612,12 @@ void searcht::push(statet s, const segmentt &entered, std::size_t steps,
     deliver(r, entered, stack.size());
     return;
   }
-  nodet n;
-  n.state = std::move(s);
-  n.entered_by = entered;
+  nodet &n = stack.emplace_back(std::move(s));
+  n.entered_by = std::move(entered);
   n.steps = steps;
-  n.path_delta = path_delta;
+  n.path_delta = std::move(path_delta);
   n.resets = resets;
-  n.low = stack.size();
-  stack.push_back(std::move(n));
+  n.low = stack.size() - 1;
 }
 
 // Hands a finished child's result to the node on top of the stack.
@@ -599,7 +634,7 @@ void searcht::deliver(const resultt &r, const segmentt &entered,
 // it the outcome when it was the initial node.
 void searcht::pop_with(const resultt &r, std::size_t low)
 {
-  segmentt entered = stack.back().entered_by;
+  const segmentt entered = std::move(stack.back().entered_by);
   stack.pop_back();
   if(stack.empty())
     outcome.result = r;
@@ -745,7 +780,7 @@ bool searcht::summarise(nodet &node)
     node.branching = false;
     node.successor = std::move(after);
     node.successor_segment = segmentt();
-    node.successor_segment.delta = *r.returned;
+    node.successor_segment.delta = masst(*r.returned);
     node.successor_stop = stopt::merge_point;
   }
   return true;
@@ -826,19 +861,19 @@ bool searcht::next_child()
   }
   if(node.successor_stop == stopt::returned)
   {
-    merge(node.acc, combine(seg, returned_result(node.successor)));
+    merge(node.acc, combine(seg, returned_result(*node.successor)));
     return true;
   }
-  rationalt delta = node.path_delta;
+  masst delta = node.path_delta;
   std::size_t resets = node.resets;
   if(seg.reset)
   {
     resets++;
-    delta = rationalt();
+    delta = masst();
   }
   else
     delta += seg.delta;
-  statet child = std::move(node.successor);
+  statet child = std::move(*node.successor);
   push(std::move(child), seg, node.steps, delta, resets);
   return true;
 }
@@ -862,7 +897,7 @@ void searcht::finish()
 
 outcomet searcht::run(statet initial)
 {
-  push(std::move(initial), segmentt(), 0, rationalt(), 0);
+  push(std::move(initial), segmentt(), 0, masst(), 0);
   while(!stack.empty())
   {
     if(progress)
