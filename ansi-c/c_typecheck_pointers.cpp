@@ -326,7 +326,11 @@ void c_typecheck_baset::typecheck_expr_member(exprt &expr)
     throw 0;
   }
 
+  // A member of a qualified struct or union is qualified as its whole is.
   expr.type() = static_cast<const typet &>(component.find("type"));
+  c_qualifierst qualifiers;
+  qualifiers.read(expr.op0().type());
+  add_qualifiers(expr.type(), qualifiers);
   if(expr.op0().get_bool("#lvalue"))
     expr.set("#lvalue", 1L);
   if(expr.op0().get_bool("#constant"))

@@ -122,6 +122,41 @@ TEST(c_everyday_programs, a_qualifier_on_an_array_qualifies_its_elements)
     qualified_aggregates);
 }
 
+// A member of a qualified struct or union is qualified as its whole is,
+// however the qualifier reaches it: a typedef name, a pointer, a parameter,
+// an enclosing struct or array.
+TEST(c_everyday_programs, a_member_of_a_qualified_struct_is_qualified)
+{
+  expect_gcc_answers({
+    {"void f(void) { const struct s v = { 1 }; v.f = 2; }", false},
+    {"void f(void) { const struct s v = { 1 }; v.f++; }", false},
+    {"void f(void) { const struct s v = { 1 }; v.a[0] = 2; }", false},
+    {"void f(void) { const struct s v = { 1 }; v.n.h[1] += 2; }", false},
+    {"void f(void) { const struct s v = { 1 }; v.ptr = &x; }", false},
+    {"void f(void) { const struct s v = { 1 }; *v.ptr = 3; }", true},
+    {"void f(void) { const struct s v = { 1 }; x = v.f + v.a[1] + v.n.g; }", true},
+    {"void f(void) { const struct s v[2] = { { 1 } }; v[1].f = 2; }", false},
+    {"void f(void) { const union { int i; char c; } u = { 1 }; u.c = 2; }", false},
+    {"void f(void) { const S v = { 1 }; v.f = 2; }", false},
+    {"void f(void) { const struct s *q = &w; q->f = 2; }", false},
+    {"void f(void) { const struct s *q = &w; --q->n.g; }", false},
+    {"void f(void) { const struct s *q = &w; q = 0; }", true},
+    {"void f(void) { struct s *const q = &w; q->f = 2; }", true},
+    {"void f(void) { S const *q = &w; q->f *= 2; }", false},
+    {"void f(const struct s *q) { q->n.h[0] = 1; }", false},
+    {"void f(const struct s v) { v.f = 1; }", false},
+  });
+  check_table(
+    {
+      {"int main(void) { const struct s c = { 4, { 5, 6 }, { 7 } }; const struct s *q = &c;\n"
+       "  assert(c.a[1] + q->n.g == 13); return 0; }",
+       "SUCCESSFUL"},
+      {"int main(void) { const struct s c = { 4, { 5, 6 } }; assert(c.a[0] == 6); return 0; }",
+       "FAILED"},
+    },
+    qualified_aggregates);
+}
+
 TEST(c_everyday_programs, const_pointers_in_parameters_and_results)
 {
   check_table({
