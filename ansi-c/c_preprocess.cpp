@@ -1,5 +1,7 @@
 #include <ansi-c/c_preprocess.h>
 
+#include <ansi-c/preprocessor_command.h>
+
 #include <util/child_process.h>
 #include <util/config.h>
 #include <util/message_stream.h>
@@ -269,10 +271,15 @@ bool c_preprocess(std::istream &in, const std::string &path, std::ostream &out,
   if(error_fd.fd < 0)
     return fail(stream, "Preprocessing failed (cannot write a temporary file)");
 
+  // The compiler proper when the driver's listing names it, else the driver.
+  const std::vector<std::string> driver = preprocessor_arguments(file);
+  const std::vector<std::string> command =
+    preprocessor_command(driver, scratch.file("listing.txt"));
+
   // Destroyed before it is waited for (an exception while its output is
   // copied), the child is killed and reaped.
   child_processt child;
-  if(child.start(preprocessor_arguments(file), error_fd.fd) != 0)
+  if(child.start(command.empty() ? driver : command, error_fd.fd) != 0)
     return fail(stream, "Preprocessing failed (popen failed)");
   error_fd.reset();
 

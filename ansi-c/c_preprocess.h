@@ -1,6 +1,9 @@
 // Running the C preprocessor: the program gcc, found through the executable
 // search path, started with an argument vector (no shell) that defines the
-// configured target and data model. Its output, line markers included, is
+// configured target and data model; or, when gcc's dry run names it, the
+// compiler proper that gcc would start with those arguments
+// (preprocessor_command.h), which spares a second program start per file.
+// Its output, line markers included, is
 // appended to a stream byte for byte; its error output is reported line by
 // line, as warnings when it succeeds and as errors when it fails.
 //

@@ -236,7 +236,10 @@ protected:
   {
     add_zanthek_library_testt::SetUp();
     fs::create_directory(dir / "bin");
-    std::ofstream(dir / "bin" / "gcc") << "#!/bin/sh\necho started >> \"$FAKE_DIR/starts\"\nexit 1\n";
+    // A failing gcc that counts its runs; a dry run that asks which
+    // program would preprocess is not a run of the preprocessor.
+    std::ofstream(dir / "bin" / "gcc")
+      << "#!/bin/sh\n[ \"$1\" = \"-###\" ] || echo started >> \"$FAKE_DIR/starts\"\nexit 1\n";
     fs::permissions(dir / "bin" / "gcc", fs::perms::owner_all);
     old_path = std::getenv("PATH");
     setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
