@@ -24,6 +24,7 @@
 #include <goto-programs/write_goto_binary.h>
 #include <language/mode.h>
 #include <util/config.h>
+#include <util/huge_page_heap.h>
 #include <util/irep_language.h>
 #include <util/message.h>
 #include <util/parseoptions.h>
@@ -159,6 +160,8 @@ private:
 
 int main(int argc, char **argv)
 {
+  // The run builds its trees in bulk and drops them with the process.
+  use_huge_page_heap();
   compile_optionst options(argc, argv);
   return options.main();
 }

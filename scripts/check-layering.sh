@@ -45,7 +45,7 @@ util_core='
   c_escape lispexpr lispirep xml xml_irep
 '
 util_frame='
-  cmdline options parseoptions config signal_catcher child_process message message_stream
+  cmdline options parseoptions config signal_catcher child_process huge_page_heap message message_stream
   ui_message time_stopping tempfile str_getline language language_file parser
   typecheck decision_procedure get_module irep_language replace_file version
 '
