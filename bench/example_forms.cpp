@@ -6,11 +6,16 @@
 // its time (the fastest of the repetitions). The forms of one program run
 // one after another, so a ratio compares runs made under the same load.
 //
+// Then the bank account of examples/bank-account.c over 2, 3 and 4 days,
+// once each: how the states of each form grow with the adversary's choices
+// along a run.
+//
 // Ends with the table: per program the states and time of each form and
 // their ratios to "dfs-functions"; a ratio over 10 is marked.
 #include <bench/checker_runs.h>
 #include <bench/ratio_reporter.h>
 #include <examples/program_builder.h>
+#include <tests/c_program_test_util.h>
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +68,55 @@ std::string stated_maximum(const std::string &file)
   std::smatch match;
   static const std::regex form(R"(/\* maximum: ([0-9]+(/[0-9]+)?) \*/)");
   return std::regex_match(line, match, form) ? std::string(match[1]) : "";
+}
+
+// examples/bank-account.c living `days` days: on each, with probability
+// 1/3, the adversary withdraws 1 or 2, else 1 is deposited.
+std::string bank_account_text(unsigned days)
+{
+  return "_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+         "int nondet_int(void);\n"
+         "int main(void)\n"
+         "{\n"
+         "  int balance = 1;\n"
+         "  _Bool overdrawn = 0;\n"
+         "  for(int day = 0; day < " + std::to_string(days) + "; day++)\n"
+         "  {\n"
+         "    if(__ZANTHEK_prob_biased_coin(1, 3))\n"
+         "    {\n"
+         "      int amount = nondet_int();\n"
+         "      __ZANTHEK_assume(1 <= amount && amount <= 2);\n"
+         "      balance -= amount;\n"
+         "      if(balance < 0)\n"
+         "        overdrawn = 1;\n"
+         "    }\n"
+         "    else\n"
+         "      balance += 1;\n"
+         "  }\n"
+         "  assert(!overdrawn);\n"
+         "  return 0;\n"
+         "}\n";
+}
+
+// The bank account over 2, 3 and 4 days, with the maximum of each.
+std::vector<examplet> write_bank_accounts()
+{
+  std::vector<examplet> accounts;
+  const std::vector<std::pair<unsigned, std::string>> maxima{{2, "1/3"}, {3, "11/27"}, {4, "41/81"}};
+  for(const auto &[days, maximum] : maxima)
+  {
+    c_programt program;
+    const std::string name = "bank-account-days:" + std::to_string(days);
+    if(program.compile(bank_account_text(days)))
+    {
+      std::fprintf(stderr, "skipped %s: %s\n", name.c_str(), program.messages().c_str());
+      continue;
+    }
+    accounts.push_back(
+      {name, write_program(program.context, program.functions, "bank-" + std::to_string(days)),
+       maximum});
+  }
+  return accounts;
 }
 
 std::vector<examplet> write_examples()
@@ -127,7 +181,7 @@ void print_table(const std::vector<examplet> &examples)
               "'!' over 10\n%-26s",
               forms().front().name.c_str(), "example");
   for(const formt &form : forms())
-    std::printf(" %24s", form.name.c_str());
+    std::printf(" %28s", form.name.c_str());
   std::printf("\n");
   for(const examplet &example : examples)
   {
@@ -140,7 +194,7 @@ void print_table(const std::vector<examplet> &examples)
       auto it = fastest.find({example.name, form.name});
       if(it == fastest.end())
       {
-        std::printf(" %24s", "-");
+        std::printf(" %28s", "-");
         continue;
       }
       const double states = static_cast<double>(it->second.states) /
@@ -150,7 +204,7 @@ void print_table(const std::vector<examplet> &examples)
       std::snprintf(cell, sizeof cell, "%zu %.0fms %.1fx%s %.1fx%s", it->second.states,
                     it->second.seconds * 1e3, states, states > 10 ? "!" : "", time,
                     time > 10 ? "!" : "");
-      std::printf(" %24s", cell);
+      std::printf(" %28s", cell);
     }
     std::printf("\n");
   }
@@ -160,13 +214,16 @@ void print_table(const std::vector<examplet> &examples)
 
 int main(int argc, char **argv)
 {
-  const std::vector<examplet> examples = write_examples();
-  for(const examplet &example : examples)
+  std::vector<examplet> examples = write_examples();
+  const std::size_t repeated = examples.size();
+  for(const examplet &account : write_bank_accounts())
+    examples.push_back(account);
+  for(std::size_t i = 0; i < examples.size(); i++)
     for(const formt &form : forms())
-      benchmark::RegisterBenchmark((example.name + "/" + form.name).c_str(), one_form, example,
-                                   form)
+      benchmark::RegisterBenchmark((examples[i].name + "/" + form.name).c_str(), one_form,
+                                   examples[i], form)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
+        ->Iterations(i < repeated ? 5 : 1);
   ratio_reportert reporter;
   const bool ran = run_benchmarks(argc, argv, reporter);
   if(ran)
