@@ -1,10 +1,11 @@
 #include <fendra/explorer.h>
 
+#include <fendra/key_index.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -137,163 +138,21 @@ bool operator<(const extendedt &x, const extendedt &y)
   return *x < *y;
 }
 
-// Byte strings kept for the whole exploration, each after its length,
-// packed into large blocks: no allocation and no string header per string.
-class byte_storet
-{
-public:
-  // Where the copy of `bytes` starts (at its length).
-  const char *store(std::string_view bytes)
-  {
-    char length[10];
-    std::size_t n = 0;
-    for(std::size_t l = bytes.size(); n == 0 || l != 0; l >>= 7)
-      length[n++] = static_cast<char>((l & 0x7f) | (l >> 7 ? 0x80 : 0));
-    const std::size_t size = n + bytes.size();
-    if(size > free_in_block)
-    {
-      const std::size_t block = std::max(block_size, size);
-      blocks.push_back(std::unique_ptr<char[]>(new char[block]));
-      total += block;
-      free_in_block = block;
-      last_size = block;
-    }
-    char *at = blocks.back().get() + (last_size - free_in_block);
-    std::copy(length, length + n, at);
-    std::copy(bytes.begin(), bytes.end(), at + n);
-    free_in_block -= size;
-    return at;
-  }
-
-  // The string stored at `at`.
-  static std::string_view read(const char *at)
-  {
-    std::size_t length = 0;
-    unsigned shift = 0;
-    unsigned char c;
-    do
-    {
-      c = static_cast<unsigned char>(*at++);
-      length |= static_cast<std::size_t>(c & 0x7f) << shift;
-      shift += 7;
-    } while(c & 0x80);
-    return std::string_view(at, length);
-  }
-
-  std::size_t bytes() const { return total; }
-
-private:
-  static constexpr std::size_t block_size = 1 << 20;
-  std::vector<std::unique_ptr<char[]>> blocks;
-  std::size_t free_in_block = 0;
-  std::size_t last_size = 0; // of the last block
-  std::size_t total = 0;
-};
-
-// Byte strings with a number each, looked up by their bytes. The table is
-// open-addressed (linear probing) in 16-byte slots that hold 32 bits of the
-// string's hash, its number and where its bytes are: a lookup reads one run
-// of adjacent slots and the bytes of the strings whose hash bits match,
-// with no node per string to allocate, free or chase. The hash bits also
-// place a slot, so growing the table never reads the strings again. Per
-// string: its bytes, one or two bytes of length and 21 to 43 bytes of table.
-class key_indext
-{
-public:
-  // The number of `key`, or nullptr when it has none.
-  const std::uint32_t *find(std::string_view key) const
-  {
-    if(slots.empty())
-      return nullptr;
-    const slott &s = slots[probe(key, fingerprint(key))];
-    return s.at ? &s.number : nullptr;
-  }
-
-  // The number of `key`, given `number` first when it has none yet.
-  std::uint32_t insert(std::string_view key, std::uint32_t number)
-  {
-    if((count + 1) * 4 > slots.size() * 3)
-      grow();
-    const std::uint32_t f = fingerprint(key);
-    slott &s = slots[probe(key, f)];
-    if(!s.at)
-    {
-      s = slott{f, number, keys.store(key)};
-      count++;
-    }
-    return s.number;
-  }
-
-  std::size_t size() const { return count; }
-
-  std::size_t bytes() const { return keys.bytes() + slots.size() * sizeof(slott); }
-
-private:
-  struct slott
-  {
-    std::uint32_t fingerprint = 0;
-    std::uint32_t number = 0;
-    const char *at = nullptr; // none: the slot is free
-  };
-  std::vector<slott> slots; // a power of two of them, or none
-  unsigned shift = 32;      // 32 - log2(slots.size())
-  std::size_t count = 0;
-  byte_storet keys;
-
-  static std::uint32_t fingerprint(std::string_view key)
-  {
-    const std::uint64_t h = std::hash<std::string_view>()(key);
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-  }
-
-  // The slot of `key` or the free one where it goes. The top bits of the
-  // fingerprint are the home slot.
-  std::size_t probe(std::string_view key, std::uint32_t f) const
-  {
-    const std::size_t mask = slots.size() - 1;
-    for(std::size_t i = f >> shift;; i = (i + 1) & mask)
-    {
-      const slott &s = slots[i];
-      if(!s.at || (s.fingerprint == f && byte_storet::read(s.at) == key))
-        return i;
-    }
-  }
-
-  void grow()
-  {
-    std::vector<slott> old(slots.empty() ? 8 : slots.size() * 2);
-    old.swap(slots);
-    shift--;
-    if(old.empty())
-      shift = 29;
-    const std::size_t mask = slots.size() - 1;
-    for(const slott &s : old)
-    {
-      if(!s.at)
-        continue;
-      std::size_t i = s.fingerprint >> shift;
-      while(slots[i].at)
-        i = (i + 1) & mask;
-      slots[i] = s;
-    }
-  }
-};
-
 // The results of explored states by their keys, kept compactly: equal
 // results (most are) are stored once. What a search of a call left behind
 // (`returns`) is a number of its own for nearly every call, so it is kept
 // per state beside the number of the rest of the result. Per state: its key
-// in the index and eight bytes.
+// in the index, with the two numbers as its payload.
 class state_tablet
 {
 public:
   std::optional<resultt> find(const std::string &key) const
   {
-    const std::uint32_t *n = index.find(key);
+    const auto n = index.find(key);
     if(!n)
       return std::nullopt;
-    resultt r = results[states[*n].result];
-    r.returns = states[*n].returns;
+    resultt r = results[(*n)[0]];
+    r.returns = (*n)[1];
     return r;
   }
 
@@ -304,26 +163,18 @@ public:
     auto id = result_ids.emplace(rest, static_cast<std::uint32_t>(results.size()));
     if(id.second)
       results.push_back(rest);
-    const std::uint32_t n = index.insert(key, static_cast<std::uint32_t>(states.size()));
-    if(n == states.size())
-      states.push_back(entryt{id.first->second, r.returns});
+    index.insert(key, {id.first->second, r.returns});
   }
 
   std::size_t size() const { return index.size(); }
 
   std::size_t bytes() const
   {
-    return index.bytes() + states.capacity() * sizeof(entryt) +
-           results.size() * (2 * sizeof(resultt) + 4 * sizeof(void *));
+    return index.bytes() + results.size() * (2 * sizeof(resultt) + 4 * sizeof(void *));
   }
 
 private:
-  key_indext index;
-  struct entryt
-  {
-    std::uint32_t result, returns;
-  };
-  std::vector<entryt> states;
+  key_indext<2> index;
   std::vector<resultt> results;
 
   struct result_less
@@ -351,13 +202,13 @@ class part_tablet : public key_tablet
 public:
   std::uint32_t intern(const std::string &key) override
   {
-    return numbers.insert(key, static_cast<std::uint32_t>(numbers.size() + 1));
+    return numbers.insert(key, {static_cast<std::uint32_t>(numbers.size() + 1)})[0];
   }
 
   std::size_t bytes() const { return numbers.bytes(); }
 
 private:
-  key_indext numbers;
+  key_indext<1> numbers;
 };
 
 enum class stopt

@@ -1,0 +1,81 @@
+// The index of interned byte strings: a string is found exactly when it was
+// interned, with its own payload, whatever its hash shares with others, and
+// growing the table or storing a string larger than a block loses nothing.
+#include <fendra/key_index.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Every string on the same slot with the same mark: only the bytes tell
+// them apart.
+struct one_hash
+{
+  std::size_t operator()(std::string_view) const { return 0x123456789abcdefULL; }
+};
+
+// Strings that differ in one byte, in their length, or by a byte zero.
+std::vector<std::string> near_strings()
+{
+  std::vector<std::string> out{"", std::string(1, '\0'), std::string(2, '\0'), "a", "ab", "b"};
+  for(int i = 0; i < 300; i++)
+    out.push_back("key" + std::to_string(i));
+  return out;
+}
+
+template <typename Index>
+void expect_each_found_with_its_payload(const Index &index,
+                                        const std::vector<std::string> &strings)
+{
+  for(std::size_t i = 0; i < strings.size(); i++)
+  {
+    const auto p = index.find(strings[i]);
+    ASSERT_TRUE(p) << i;
+    EXPECT_EQ((*p)[0], static_cast<std::uint32_t>(i));
+    EXPECT_EQ((*p)[1], UINT32_MAX - static_cast<std::uint32_t>(i));
+  }
+}
+
+TEST(key_index, strings_sharing_a_hash_are_told_apart_by_their_bytes)
+{
+  fendra::key_indext<2, one_hash> index;
+  const auto strings = near_strings();
+  for(std::size_t i = 0; i < strings.size(); i++)
+  {
+    const std::uint32_t n = static_cast<std::uint32_t>(i);
+    const auto p = index.insert(strings[i], {n, UINT32_MAX - n});
+    EXPECT_EQ(p[0], n);
+  }
+  EXPECT_EQ(index.size(), strings.size());
+  expect_each_found_with_its_payload(index, strings);
+  // Interning again keeps the first payload.
+  EXPECT_EQ(index.insert("ab", {7, 7})[0], 4u);
+  EXPECT_FALSE(index.find("key300"));
+  EXPECT_FALSE(index.find(std::string(3, '\0')));
+}
+
+TEST(key_index, growth_and_strings_larger_than_a_block_keep_everything)
+{
+  fendra::key_indext<2> index;
+  std::vector<std::string> strings;
+  for(int i = 0; i < 50000; i++)
+    strings.push_back(std::string(static_cast<std::size_t>(i % 40), 'x') + std::to_string(i));
+  // Larger than a block, between small ones, so that a block of its own
+  // comes between blocks of many strings.
+  strings.insert(strings.begin() + 20000, std::string(3 << 20, 'y'));
+  strings.insert(strings.begin() + 20001, std::string((3 << 20) + 1, 'y'));
+  for(std::size_t i = 0; i < strings.size(); i++)
+  {
+    const std::uint32_t n = static_cast<std::uint32_t>(i);
+    index.insert(strings[i], {n, UINT32_MAX - n});
+  }
+  EXPECT_EQ(index.size(), strings.size());
+  expect_each_found_with_its_payload(index, strings);
+  EXPECT_FALSE(index.find(std::string(3 << 20, 'z')));
+  EXPECT_GT(index.bytes(), std::size_t(6) << 20);
+}
+}
