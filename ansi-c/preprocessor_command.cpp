@@ -66,6 +66,38 @@ bool keeps_option_values(const std::vector<std::string> &driver,
   return true;
 }
 
+// The driver lists the variables it puts into its programs' environment.
+// These do not change what the compiler proper does with -E; another one
+// (a prefix for a relocated installation, say) might, and then the program
+// is not started without the driver.
+bool sets_only_known_variables(const std::string &listing)
+{
+  static const char *const known[] = {"COLLECT_GCC",       "COLLECT_GCC_OPTIONS",
+                                      "COLLECT_LTO_WRAPPER", "COMPILER_PATH",
+                                      "LIBRARY_PATH",      "OFFLOAD_TARGET_NAMES",
+                                      "OFFLOAD_TARGET_DEFAULT"};
+  std::size_t start = 0;
+  while(start < listing.size())
+  {
+    std::size_t end = listing.find('\n', start);
+    if(end == std::string::npos)
+      end = listing.size();
+    const std::string line = listing.substr(start, end - start);
+    start = end + 1;
+
+    const std::string::size_type equals = line.find('=');
+    if(equals == std::string::npos || equals == 0)
+      continue;
+    const std::string name = line.substr(0, equals);
+    const bool is_variable = std::all_of(name.begin(), name.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if(is_variable && std::find(std::begin(known), std::end(known), name) == std::end(known))
+      return false;
+  }
+  return true;
+}
+
 // The dry run's listing; empty when the driver could not say.
 std::string dry_run(const std::vector<std::string> &driver, const std::string &scratch)
 {
@@ -100,8 +132,10 @@ std::string dry_run(const std::vector<std::string> &driver, const std::string &s
 // cannot be trusted.
 bool learn(const std::vector<std::string> &driver, const std::string &scratch, learntt &learnt)
 {
-  const std::vector<std::vector<std::string>> commands =
-    parse_driver_listing(dry_run(driver, scratch));
+  const std::string listing = dry_run(driver, scratch);
+  if(!sets_only_known_variables(listing))
+    return false;
+  const std::vector<std::vector<std::string>> commands = parse_driver_listing(listing);
   if(commands.size() != 1 || commands[0].empty() || commands[0][0].empty() ||
      commands[0][0][0] != '/')
     return false;

@@ -9,7 +9,8 @@
 // Guarantees: a listing is trusted only when it names exactly one program,
 // by an absolute path, whose arguments hold the input file at exactly one
 // place (besides its base name, which names auxiliary output) and every
-// value of a -D or -I option of the driver's arguments;
+// value of a -D or -I option of the driver's arguments, and when it puts
+// no variable into the environment but those that preprocessing ignores;
 // otherwise there is no command and the caller runs the driver as before.
 // Arguments stay a vector from the listing to the program (no shell).
 //

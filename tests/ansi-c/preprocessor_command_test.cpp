@@ -114,7 +114,7 @@ protected:
 
 TEST_F(preprocessor_command_fake, learnt_once_and_reused_for_another_input)
 {
-  write(fake / "listing", "Using built-in specs.\n " + proper() +
+  write(fake / "listing", "Using built-in specs.\nCOLLECT_GCC=gcc\n " + proper() +
                             " -E -quiet -I /inc -D \"S=a b\" dir/f.c \"-march=x86-64\" "
                             "-undef -dumpbase f.c -dumpbase-ext .c\n");
   const argumentst options = {"gcc", "-E", "-undef", "-I/inc", "-D", "S=a b"};
@@ -174,6 +174,8 @@ TEST_F(preprocessor_command_fake, an_untrusted_listing_gives_no_command)
     {"a define split", " " + proper() + " -E -D A =1 -I /inc f.c\n"},
     {"a path lost", " " + proper() + " -E -D A=1 f.c\n"},
     {"an odd base name", " " + proper() + " -E -D A=1 -I /inc f.c -dumpbase g.c\n"},
+    {"an unknown variable for the program",
+     "GCC_EXEC_PREFIX=/opt/gcc/lib/gcc/\n " + proper() + " -E -D A=1 -I /inc f.c\n"},
   };
   for(const caset &c : cases)
   {
