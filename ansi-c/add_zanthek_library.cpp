@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include <util/config.h>
-#include <util/replace_symbol.h>
 
 #include <ansi-c/ansi_c_language.h>
 #include <ansi-c/zanthek_library.h>
@@ -72,14 +71,12 @@ bool add_zanthek_library(contextt &context, message_handlert &message_handler)
 
   // Each stage has reported its own errors; a later stage would only add
   // confusing ones about what the failed stage left behind.
+  // The models are linked straight into the program's table: a table of
+  // their own in between would only be one more link, into an empty table.
   std::istringstream in(text);
   ansi_c_languaget language;
-  contextt models;
-  replace_symbolt replace_symbol;
-  const bool failed = language.parse(in, "", message_handler) ||
-                      language.typecheck(models, module, message_handler) ||
-                      language.merge_context(context, models, message_handler, module,
-                                             replace_symbol);
+  const bool failed =
+    language.parse(in, "", message_handler) || language.typecheck(context, module, message_handler);
   if(!failed)
     return false;
 
