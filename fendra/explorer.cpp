@@ -267,11 +267,12 @@ struct tablest
 class searcht
 {
 public:
-  // A search of the whole program (`base` 0), or of one call whose frame
-  // is at `base` and which reaches the variables `imports` below it.
+  // A search of the whole program (`base` 0), or of one call of the
+  // function `callee_function` whose frame is at `base`, which reaches the
+  // variables the function's frame names below it.
   searcht(machinet &machine, const programt &program, const limitst &limits,
           progresst *progress, tablest &tables, std::size_t base = 0,
-          const std::vector<irep_idt> *imports = nullptr, std::size_t nesting = 0)
+          std::size_t callee_function = 0, std::size_t nesting = 0)
     : machine(machine),
       program(program),
       limits(limits),
@@ -281,7 +282,8 @@ public:
       parts(tables.parts),
       tables(tables),
       base(base),
-      imports(imports),
+      callee_function(callee_function),
+      imports(base > 0 ? &*program.frame_names[callee_function] : nullptr),
       nesting(nesting),
       dead([this](const framet &f, const irep_idt &name) {
         return this->program.functions[f.function].is_dead(f.pc, name);
@@ -305,6 +307,7 @@ private:
   part_tablet &parts;
   tablest &tables;
   const std::size_t base;
+  const std::size_t callee_function;
   const std::vector<irep_idt> *const imports;
   const std::size_t nesting; // searches of calls this one is inside
   const statet::deadt dead;
@@ -430,6 +433,7 @@ std::string searcht::key_of(const statet &s, bool *local_pointers)
   statet::viewt view;
   view.base = base;
   view.imports = imports;
+  view.imports_number = static_cast<std::uint32_t>(callee_function);
   std::string key = s.key(program.mass_symbol, dead, parts, &view);
   if(local_pointers)
     *local_pointers = view.local_pointers;
@@ -579,7 +583,7 @@ bool searcht::summarise(nodet &node)
   auto &tally = tables.reuses[s.top().function];
   if(tally.first == 0 && tally.second >= 4)
     return false;
-  searcht call(machine, program, limits, progress, tables, callee, &*reached, nesting + 1);
+  searcht call(machine, program, limits, progress, tables, callee, s.top().function, nesting + 1);
   // Every choice drawn before the call is old in its search: a run that
   // decides one may change what the frames below hold, and counts as one
   // that leaves something changed.

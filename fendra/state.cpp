@@ -352,6 +352,28 @@ public:
     integer(r.get_denominator());
   }
 
+  // The first byte of a value: its kind, or a small integer itself.
+  enum tagt : unsigned char
+  {
+    tag_none,
+    tag_false,
+    tag_true,
+    tag_integer,
+    tag_rational,
+    tag_array,
+    tag_struct,
+    tag_pointer,
+    tag_choice,
+    // Not a value: an imported variable that is missing or dead.
+    tag_absent,
+    // Integers from -small_integers/2 to small_integers/2 - 1 are this
+    // byte plus their zigzag form, in one byte.
+    tag_small
+  };
+  static constexpr unsigned small_integers = 256 - tag_small;
+
+  void tag(tagt t) { out.push_back(static_cast<char>(t)); }
+
   // Every kind of value writes all it holds: a kind without its case
   // would let two different states share a key, so it does not compile.
 #pragma GCC diagnostic push
@@ -361,37 +383,35 @@ public:
     switch(v.kind())
     {
     case valuet::kindt::boolean:
-      // A Boolean is its tag alone: one byte.
-      out.push_back(v.get_bool() ? 'B' : 'b');
+      tag(v.get_bool() ? tag_true : tag_false);
       return;
     case valuet::kindt::none:
-      tag(v);
+      tag(tag_none);
       return;
     case valuet::kindt::integer:
-      tag(v);
-      integer(v.get_integer());
+      integer_value(v.get_integer());
       return;
     case valuet::kindt::rational:
-      tag(v);
+      tag(tag_rational);
       rational(v.get_rational());
       return;
     case valuet::kindt::lazy:
-      tag(v);
+      tag(tag_choice);
       choice(v.get_lazy());
       return;
     case valuet::kindt::pointer:
-      tag(v);
+      tag(tag_pointer);
       pointer(v.get_pointer());
       return;
     case valuet::kindt::array:
-      tag(v);
+      tag(tag_array);
       if(v.get_array().elements.size() >= part_size)
         part(v, v.get_array().key.key);
       else
         array(v.get_array());
       return;
     case valuet::kindt::structure:
-      tag(v);
+      tag(tag_struct);
       if(v.get_struct().members.size() >= part_size)
         part(v, v.get_struct().key.key);
       else
@@ -401,7 +421,22 @@ public:
   }
 #pragma GCC diagnostic pop
 
-  void tag(const valuet &v) { out.push_back(static_cast<char>('a' + v.data.index())); }
+  void integer_value(const mp_integer &i)
+  {
+    if(i.is_long())
+    {
+      const long long v = i.to_long();
+      if(v >= -static_cast<long long>(small_integers / 2) &&
+         v < static_cast<long long>(small_integers / 2))
+      {
+        const unsigned zigzag = static_cast<unsigned>(v < 0 ? -2 * v - 1 : 2 * v);
+        out.push_back(static_cast<char>(tag_small + zigzag));
+        return;
+      }
+    }
+    tag(tag_integer);
+    integer(i);
+  }
 
   void pointer(const objreft &p)
   {
@@ -423,22 +458,18 @@ public:
         number(e.member);
       }
     }
+    out.push_back(p.in_bytes ? 'b' : '-');
     if(p.in_bytes)
-    {
-      out.push_back('b');
       integer(p.byte);
-    }
   }
 
   void array(const arrayt &a)
   {
     out.push_back(a.fill_nondet ? 'n' : 'f');
     value(a.fill);
+    out.push_back(a.dropped_from ? 'd' : '-');
     if(a.dropped_from)
-    {
-      out.push_back('d');
       integer(*a.dropped_from);
-    }
     number(a.elements.size());
     for(const auto &e : a.elements)
     {
@@ -498,30 +529,69 @@ public:
 
   // A choice is written with its number in `met` and the range it may still
   // take: states that differ only in how their choices are numbered (runs
-  // that drew other choices on the way) read the same.
+  // that drew other choices on the way) read the same. One byte holds its
+  // kind and which bounds follow.
   void choice(const lazyt &l)
   {
     number(met.place(l.id));
     const choicet &ch = *l.choice;
-    out.push_back(static_cast<char>('0' + static_cast<int>(ch.kind)));
-    out.push_back(ch.lower ? 'l' : '-');
+    static_assert(static_cast<int>(choicet::kindt::rational) < 4, "a kind takes two bits");
+    out.push_back(static_cast<char>(static_cast<int>(ch.kind) | (ch.lower ? 4 : 0) |
+                                    (ch.upper ? 8 : 0) | (ch.ranges.empty() ? 0 : 16) |
+                                    (ch.rlower ? 32 : 0) | (ch.rupper ? 64 : 0)));
     if(ch.lower)
       integer(*ch.lower);
-    out.push_back(ch.upper ? 'u' : '-');
     if(ch.upper)
       integer(*ch.upper);
-    number(ch.ranges.size());
-    for(const auto &r : ch.ranges)
+    if(!ch.ranges.empty())
     {
-      integer(r.first);
-      integer(r.second);
+      number(ch.ranges.size());
+      for(const auto &r : ch.ranges)
+      {
+        integer(r.first);
+        integer(r.second);
+      }
     }
-    out.push_back(ch.rlower ? 'l' : '-');
     if(ch.rlower)
       rational(*ch.rlower);
-    out.push_back(ch.rupper ? 'u' : '-');
     if(ch.rupper)
       rational(*ch.rupper);
+  }
+
+  // The locals of a frame that are not dead, each after the distance of its
+  // name's number from the one before (the locals are sorted by it).
+  template <typename Dead>
+  void locals(const std::map<irep_idt, valuet> &vars, Dead &&dead)
+  {
+    std::size_t live = 0;
+    for(const auto &l : vars)
+      live += dead(l.first) ? 0 : 1;
+    number(live);
+    unsigned last = 0;
+    for(const auto &l : vars)
+    {
+      if(dead(l.first))
+        continue;
+      number(l.first.get_no() - last);
+      last = l.first.get_no();
+      value(l.second);
+    }
+  }
+
+  // Which of the choices met are old, eight to a byte.
+  void old_marks(const choice_numberingt &seen, std::uint32_t old_choices)
+  {
+    unsigned bits = 0, count = 0;
+    seen.for_each([&](std::uint32_t id) {
+      bits |= (id < old_choices ? 1u : 0u) << count;
+      if(++count == 8)
+      {
+        out.push_back(static_cast<char>(bits));
+        bits = count = 0;
+      }
+    });
+    if(count != 0)
+      out.push_back(static_cast<char>(bits));
   }
 };
 }
@@ -537,21 +607,10 @@ void key_frame(const framet &f, const statet::deadt &dead, key_tablet &table)
   w.out.push_back('F');
   w.number(f.function);
   w.number(f.pc);
-  std::size_t live = 0;
-  for(const auto &l : f.locals)
-    live += dead(f, l.first) ? 0 : 1;
-  w.number(live);
-  for(const auto &l : f.locals)
-  {
-    if(dead(f, l.first))
-      continue;
-    w.number(l.first.get_no());
-    w.value(l.second);
-  }
+  w.locals(f.locals, [&](const irep_idt &name) { return dead(f, name); });
+  w.out.push_back(f.return_to ? 'r' : '-');
   if(f.return_to)
-    w.value(valuet(*f.return_to));
-  else
-    w.out.push_back('-');
+    w.pointer(*f.return_to);
   w.value(f.return_value);
   f.key.id = table.intern(w.out);
   f.key.table = table.serial;
@@ -669,19 +728,18 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     w.local = false;
     const std::size_t start = w.out.size();
     w.out.push_back('I');
+    // In the order of the list, which its number names.
+    w.number(view->imports_number);
     for(const irep_idt &name : *view->imports)
-      for(std::size_t i = base; i-- > 0;)
-      {
-        auto l = frames[i]->locals.find(name);
-        if(l == frames[i]->locals.end())
-          continue;
-        if(!dead(*frames[i], name))
-        {
-          w.number(name.get_no());
-          w.value(l->second);
-        }
-        break;
-      }
+    {
+      std::size_t i = base;
+      while(i > 0 && frames[i - 1]->locals.find(name) == frames[i - 1]->locals.end())
+        i--;
+      if(i == 0 || dead(*frames[i - 1], name))
+        w.tag(key_writert::tag_absent);
+      else
+        w.value(frames[i - 1]->locals.at(name));
+    }
     key_cachet imported;
     number(imported, start);
     part(imported);
@@ -729,7 +787,7 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   if(view)
   {
     // Which choices are old, in the order the key met them.
-    met.for_each([&](std::uint32_t id) { w.out.push_back(id < old_choices ? 'o' : 'n'); });
+    w.old_marks(met, old_choices);
     // Frame numbers in pointers count from the bottom of the stack.
     view->local_pointers = local;
     if(local && base > 0)

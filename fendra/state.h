@@ -240,6 +240,8 @@ public:
   {
     std::size_t base = 0;
     const std::vector<irep_idt> *imports = nullptr;
+    // The number of the list of imports: lists of one number are the same.
+    std::uint32_t imports_number = 0;
     // Set by the key: whether a value it covers points to a local variable.
     bool local_pointers = false;
   };

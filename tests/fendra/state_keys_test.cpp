@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,13 +286,32 @@ TEST(state_keys, scalars_of_every_size_key_apart)
 {
   const mp_integer two_61 = power(mp_integer(2), mp_integer(61));
   const mp_integer two_64 = power(mp_integer(2), mp_integer(64));
+  fendra::choicet bounded = coin, above, fraction;
+  bounded.ranges = {{mp_integer(0), mp_integer(0)}, {mp_integer(1), mp_integer(1)}};
+  above.lower = mp_integer(1);
+  above.upper.reset();
+  fraction.kind = fendra::choicet::kindt::rational;
+  fraction.lower.reset();
+  fraction.upper.reset();
+  fraction.rupper = rationalt(mp_integer(1)) / rationalt(mp_integer(2));
+  fendra::objreft at_x, byte_of_x;
+  at_x.root = fendra::objreft::roott::global;
+  at_x.name = x_name;
+  byte_of_x = at_x;
+  byte_of_x.in_bytes = true;
   const std::vector<valuet> values{
     valuet(false), valuet(true), valuet(mp_integer(0)), valuet(mp_integer(1)),
     valuet(mp_integer(-1)), valuet(mp_integer(31)), valuet(mp_integer(-32)),
-    valuet(mp_integer(64)), valuet(two_61 - 1), valuet(two_61), valuet(-two_61),
+    valuet(mp_integer(64)), valuet(mp_integer(119)), valuet(mp_integer(120)),
+    valuet(mp_integer(-120)), valuet(mp_integer(-121)), valuet(mp_integer(9)),
+    valuet(two_61 - 1), valuet(two_61), valuet(-two_61),
     valuet(-two_61 + 1), valuet(two_64), valuet(-two_64), valuet(two_64 * two_64 + 1),
     valuet(rationalt(mp_integer(1)) / rationalt(mp_integer(3))), valuet(rationalt(mp_integer(3))),
-    valuet(rationalt(two_64) / rationalt(mp_integer(7)))};
+    valuet(rationalt(two_64) / rationalt(mp_integer(7))), valuet(at_x), valuet(byte_of_x),
+    valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(coin)}),
+    valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(bounded)}),
+    valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(above)}),
+    valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(fraction)})};
   tablet table;
   std::map<std::string, std::size_t> keys;
   for(std::size_t i = 0; i < values.size(); i++)
@@ -304,5 +324,57 @@ TEST(state_keys, scalars_of_every_size_key_apart)
     again.global_w(x_name) = valuet(values[i]);
     EXPECT_EQ(key_of(again, table), added.first->first) << "value " << i;
   }
+}
+
+// A key of what a call reaches: of the frames below the call's, only the
+// topmost variable of each imported name, in the order of the list, and a
+// missing or dead one alike; lists of other numbers never share a key.
+TEST(state_keys, imports_below_a_call_key_by_place_and_list)
+{
+  const irep_idt a_name("a"), b_name("b");
+  const std::vector<irep_idt> imports{a_name, b_name};
+  // Frame 0 holds a and b, frame 1 only a (so its a hides frame 0's), and
+  // frame 2 is the call's.
+  auto state = [&](long a0, long b0, std::optional<long> a1, long local) {
+    statet s;
+    fendra::framet f0, f1, f2;
+    f0.locals.emplace(a_name, valuet(mp_integer(a0)));
+    f0.locals.emplace(b_name, valuet(mp_integer(b0)));
+    if(a1)
+      f1.locals.emplace(a_name, valuet(mp_integer(*a1)));
+    f2.locals.emplace(v_name, valuet(mp_integer(local)));
+    s.push(std::move(f0));
+    s.push(std::move(f1));
+    s.push(std::move(f2));
+    return s;
+  };
+  tablet table;
+  auto view_key = [&](const statet &s, std::uint32_t list, irep_idt dead = irep_idt()) {
+    statet::viewt view;
+    view.base = 2;
+    view.imports = &imports;
+    view.imports_number = list;
+    return s.key(irep_idt(),
+                 [&](const fendra::framet &, const irep_idt &name) { return name == dead; },
+                 table, &view);
+  };
+  const std::string key = view_key(state(1, 2, 3, 4), 0);
+  EXPECT_EQ(view_key(state(9, 2, 3, 4), 0), key); // a hidden by frame 1
+  EXPECT_NE(view_key(state(1, 2, 4, 4), 0), key);
+  EXPECT_NE(view_key(state(1, 3, 3, 4), 0), key);
+  EXPECT_NE(view_key(state(1, 2, 3, 5), 0), key);
+  // Without frame 1's a, frame 0's shows.
+  EXPECT_EQ(view_key(state(3, 2, std::nullopt, 4), 0), key);
+  EXPECT_NE(view_key(state(1, 2, std::nullopt, 4), 0), key);
+  EXPECT_NE(view_key(state(1, 2, 3, 4), 1), key);
+  // b dead, whatever it holds; and which one is dead counts.
+  EXPECT_EQ(view_key(state(1, 2, 3, 4), 0, b_name), view_key(state(1, 7, 3, 4), 0, b_name));
+  EXPECT_NE(view_key(state(1, 2, 3, 4), 0, b_name), key);
+  EXPECT_NE(view_key(state(1, 2, 2, 4), 0, b_name), view_key(state(1, 2, 3, 4), 0, a_name));
+  // Swapping what a and b hold changes the key, though the values are the
+  // same ones.
+  EXPECT_NE(view_key(state(0, 3, 2, 4), 0), view_key(state(0, 2, 3, 4), 0));
+  // A view's key never equals the whole state's.
+  EXPECT_NE(key_of(state(1, 2, 3, 4), table), key);
 }
 }
