@@ -115,6 +115,8 @@ void ansi_c_architecture_strings(std::string &code)
   const configt::ansi_ct &c = config.ansi_c;
   code += architecture_string(static_cast<int>(c.int_width), "int_width");
   code += architecture_string(static_cast<int>(c.long_int_width), "long_int_width");
+  // The checker lays out pointers in objects by this width.
+  code += architecture_string(static_cast<int>(c.pointer_width), "pointer_width");
   code += architecture_string(c.char_is_unsigned, "char_is_unsigned");
   code += architecture_string(c.fixed_for_float, "fixed_for_float");
   code += architecture_string(static_cast<int>(c.alignment), "alignment");

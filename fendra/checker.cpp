@@ -6,6 +6,7 @@
 #include <fendra/witness_log.h>
 
 #include <goto-programs/read_goto_binary.h>
+#include <util/config.h>
 #include <util/context.h>
 #include <util/message.h>
 #include <util/namespace.h>
@@ -34,6 +35,25 @@ public:
 
 private:
   std::ostream &err;
+};
+
+// Sizes and offsets are measured with the pointer width of the global
+// configuration: while a program is checked it holds the width the program
+// records (0, unknown, when it records none), not one left by whoever ran
+// before.
+class pointer_width_scopet
+{
+public:
+  explicit pointer_width_scopet(unsigned width) : saved(config.ansi_c.pointer_width)
+  {
+    config.ansi_c.pointer_width = width;
+  }
+  ~pointer_width_scopet() { config.ansi_c.pointer_width = saved; }
+  pointer_width_scopet(const pointer_width_scopet &) = delete;
+  pointer_width_scopet &operator=(const pointer_width_scopet &) = delete;
+
+private:
+  unsigned saved;
 };
 
 // Options the tool passes that take a value.
@@ -122,6 +142,7 @@ int check_program(const contextt &context, const goto_functionst &functions,
   try
   {
     programt program(functions, ns);
+    pointer_width_scopet pointer_width(program.pointer_width);
     machinet machine(program, ns, context);
     machine.max_width = mp_integer(static_cast<unsigned long long>(limits.max_choice_values));
     machine.max_call_depth = limits.max_call_depth;

@@ -27,8 +27,10 @@
 // point. Objects hold values of their own
 // type; a character pointer reads and writes the bytes of any object, low
 // bytes first, as C lets it (memset, memcmp and memcpy of structs and
-// arrays), except of an object that holds a pointer, a bit-field or a
-// fixed-point number; a
+// arrays; a pointer takes the room of the pointer width the program
+// records), except the bytes of a pointer itself and of an object that
+// holds a bit-field or a fixed-point number; an offset past a pointer in a
+// program that records no pointer width is undecided; a
 // number written in part after being undetermined is read whole only when
 // every byte was written, and an undetermined byte is not written into a
 // number of several bytes. A function without a body returns any value of its

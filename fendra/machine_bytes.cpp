@@ -7,9 +7,11 @@
 // A number whose earlier value was undetermined, written in part, holds the
 // bytes written so far (an array of them) until its last byte is written;
 // read whole before that it is undecided, as is a byte never written.
-// Pointers (whose width the program does not give), bit-fields and arrays
-// of unknown size have no bytes here: an access through bytes to an object
-// that holds one is undecided, never a guess.
+// Pointers take the room of the width the program records (none when it
+// records none), but their bytes have no values: reading or writing a byte
+// of a pointer is undecided, never a guess, as is an access through bytes
+// to an object that holds a bit-field, an array of unknown size, or a
+// pointer of unknown width.
 //
 // Cost: an access, a move or a comparison in bytes walks the type of the
 // object once.
@@ -18,6 +20,7 @@
 #include <fendra/machine_values.h>
 
 #include <util/arith_tools.h>
+#include <util/config.h>
 #include <util/std_types.h>
 
 #include <algorithm>
@@ -76,10 +79,14 @@ mp_integer machinet::byte_size(const typet &type)
       throw undecidedt("a bit-field is accessed through its bytes");
     return mp_integer(static_cast<unsigned long>(width / 8));
   }
-  // The program does not say how wide its pointers are, so nothing laid
-  // out around one has known offsets.
+  // A pointer takes the room the program records for it, so what is laid
+  // out around one has known offsets; its own bytes have no value here.
   if(id == QUORVEL_ID("pointer"))
-    throw undecidedt("an object that holds a pointer is accessed through its bytes");
+  {
+    if(config.ansi_c.pointer_width == 0)
+      throw undecidedt("an object that holds a pointer is accessed through its bytes");
+    return mp_integer(static_cast<unsigned long>(config.ansi_c.pointer_width / 8));
+  }
   if(id == QUORVEL_ID("array"))
   {
     const auto n = array_size(t, ns);

@@ -364,8 +364,8 @@ typet machinet::type_of(const objreft &r, const statet &s)
 
 namespace
 {
-// Whether a layout holds a pointer. The checker is not told how wide the
-// program's pointers are, so an offset past one is not known.
+// Whether a layout holds a pointer: an offset past one is not known when
+// the program does not record how wide its pointers are.
 bool holds_pointer(const namespacet &ns, const typet &type)
 {
   const typet &t = follow_type(ns, type);
@@ -511,28 +511,6 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
   throw undecidedt("unsupported left-hand side `" + id.as_string() + "'");
 }
 
-namespace
-{
-// The size of an allocated element in the program's data model. The checker
-// is not told that model, but the program measures every size in size_t,
-// which is as wide as a pointer: the width of the size an allocation is
-// given is the width of the pointers inside its element.
-mp_integer allocated_element_size(const namespacet &ns, const typet &element,
-                                  const typet &size_type)
-{
-  struct pointer_widtht
-  {
-    unsigned saved = config.ansi_c.pointer_width;
-    ~pointer_widtht() { config.ansi_c.pointer_width = saved; }
-  } restore;
-  const unsigned width =
-    static_cast<unsigned>(follow_type(ns, size_type).get_int(QUORVEL_ID("width")));
-  if(width > 0)
-    config.ansi_c.pointer_width = width;
-  return pointer_offset_size(ns, element);
-}
-}
-
 valuet machinet::allocate(const exprt &e, statet &s)
 {
   // The converter records what it found in the size: the element type and
@@ -543,7 +521,8 @@ valuet machinet::allocate(const exprt &e, statet &s)
     throw undecidedt("a malformed allocation");
   const mp_integer bytes = eval_integer(e.op0(), s);
   const mp_integer count = eval_integer(count_expr, s);
-  const mp_integer element_size = allocated_element_size(ns, element, e.op0().type());
+  require_known_layout(ns, element);
+  const mp_integer element_size = pointer_offset_size(ns, element);
   if(element_size <= 0 || count < 0 || count * element_size != bytes)
     throw undecidedt("an allocation of a size that is not a whole number of its elements");
   typet type("array");
@@ -687,6 +666,7 @@ void machinet::give_type(const objreft &r, const typet &pointer_type, statet &s)
   const typet &element = follow_type(ns, block.subtype());
   if(to.id() == QUORVEL_ID("empty") || to.id() == QUORVEL_ID("code") || to == element)
     return;
+  require_known_layout(ns, to);
   auto bytes = array_size(block, ns);
   const mp_integer size = pointer_offset_size(ns, to);
   if(!bytes || size <= 0 || *bytes % size != 0 || r.path.size() != 1 || r.path.front().index != 0)

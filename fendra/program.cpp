@@ -1,5 +1,6 @@
 #include <fendra/program.h>
 
+#include <util/arith_tools.h>
 #include <util/rational_tools.h>
 
 #include <algorithm>
@@ -75,6 +76,19 @@ programt::programt(const goto_functionst &goto_functions,
   analyse_indexed_arrays(ns);
   find_reachable(ns);
   find_frame_names(ns);
+  find_pointer_width(ns);
+}
+
+void programt::find_pointer_width(const namespacet &ns)
+{
+  const symbolt *symbol;
+  mp_integer width;
+  if(ns.lookup(QUORVEL_ID("c::__ZANTHEK_architecture_pointer_width"), symbol) ||
+     to_integer(symbol->value, width))
+    return;
+  // Only a width of whole bytes lays out; any other leaves it unknown.
+  if(width > 0 && width <= 1024 && width % 8 == 0)
+    pointer_width = static_cast<unsigned>(width.to_ulong());
 }
 
 const typet &follow_type(const namespacet &ns, const typet &type)

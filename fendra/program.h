@@ -124,6 +124,11 @@ public:
   // The global holding the mass when it is tracked apart (empty otherwise).
   irep_idt mass_symbol;
 
+  // The width of the program's pointers in bits, as its compile recorded it
+  // (the constant __ZANTHEK_architecture_pointer_width); 0 when the program
+  // does not say, and then no offset past a pointer is known.
+  unsigned pointer_width = 0;
+
   std::vector<indexed_arrayt> indexed_arrays;
 
   // The numbers of the names of every symbol the program can reach: those
@@ -153,6 +158,7 @@ private:
   void analyse_indexed_arrays(const namespacet &ns);
   void find_reachable(const namespacet &ns);
   void find_frame_names(const namespacet &ns);
+  void find_pointer_width(const namespacet &ns);
 };
 }
 

@@ -72,6 +72,7 @@ TEST(ansi_c_internal_additions, architecture_lines_follow_config)
   ansi_c_architecture_strings(zero);
   EXPECT_EQ(zero, "const int __ZANTHEK_architecture_int_width=0;\n"
                   "const int __ZANTHEK_architecture_long_int_width=0;\n"
+                  "const int __ZANTHEK_architecture_pointer_width=0;\n"
                   "const int __ZANTHEK_architecture_char_is_unsigned=0;\n"
                   "const int __ZANTHEK_architecture_fixed_for_float=0;\n"
                   "const int __ZANTHEK_architecture_alignment=0;\n"
@@ -85,6 +86,7 @@ TEST(ansi_c_internal_additions, architecture_lines_follow_config)
   ansi_c_architecture_strings(set64);
   EXPECT_EQ(set64, "const int __ZANTHEK_architecture_int_width=32;\n"
                    "const int __ZANTHEK_architecture_long_int_width=64;\n"
+                   "const int __ZANTHEK_architecture_pointer_width=64;\n"
                    "const int __ZANTHEK_architecture_char_is_unsigned=1;\n"
                    "const int __ZANTHEK_architecture_fixed_for_float=1;\n"
                    "const int __ZANTHEK_architecture_alignment=4;\n"
@@ -97,10 +99,11 @@ TEST(ansi_c_internal_additions, architecture_lines_follow_config)
   std::string code;
   ansi_c_internal_additions(code);
   const std::vector<std::string> lines = lines_of(code);
-  ASSERT_EQ(lines.size(), 101u);
+  ASSERT_EQ(lines.size(), 102u);
   const std::vector<std::string> expected = {
     "const int __ZANTHEK_architecture_int_width=32;",
     "const int __ZANTHEK_architecture_long_int_width=32;",
+    "const int __ZANTHEK_architecture_pointer_width=32;",
     "const int __ZANTHEK_architecture_char_is_unsigned=0;",
     "const int __ZANTHEK_architecture_fixed_for_float=0;",
     "const int __ZANTHEK_architecture_alignment=4;",

@@ -124,10 +124,15 @@ TEST(c_byte_view, structs_arrays_and_unions_as_bytes)
      " assert(p[0] == 0x78 && p[3] == 0x12); p[1] = 0; assert(u.i == 0x12340078 && u.h == 0x78);"
      " return 0; }",
      "SUCCESSFUL"},
+    // A pointer takes the room of the program's pointer width; the bytes
+    // after it are known, its own are not.
+    {"struct P { int *p; int v; }; int main(void) { struct P a = {0, 1};"
+     " unsigned char *c = (unsigned char *)&a; assert(c[4] == 1 && c[5] == 0); return 0; }",
+     "SUCCESSFUL"},
     // What is not known byte by byte stays undecided.
     {"struct P { int *p; int v; }; int main(void) { struct P a = {0, 1};"
      " unsigned char *c = (unsigned char *)&a; return c[0]; }",
-     "an object that holds a pointer is accessed through its bytes"},
+     "an object of type `pointer' is read through its bytes"},
     {"struct B { unsigned f : 3; int v; }; int main(void) { struct B b = {1, 2};"
      " unsigned char *c = (unsigned char *)&b; return c[1]; }",
      "a bit-field is accessed through its bytes"},
@@ -182,7 +187,7 @@ TEST(c_byte_view, library_functions_over_objects_of_any_type)
      "a character pointer past the end of an object is dereferenced"},
     {"struct P { int *p; int v; }; int main(void) { struct P a = {0, 1}, b;"
      " memcpy(&b, &a, sizeof a); return 0; }",
-     "an object that holds a pointer is accessed through its bytes"},
+     "an object of type `pointer' is read through its bytes"},
   }, declarations, with_library);
 }
 }

@@ -362,46 +362,6 @@ TEST(c_programs, dynamic_objects_live_from_malloc_to_free)
   }, decls);
 }
 
-// The checker program is not told how wide the compiled program's pointers
-// are: an offset past a pointer is then unknown and ends undecided, never
-// counted as if pointers took no room.
-TEST(c_programs, offsets_past_a_pointer_of_unknown_width_are_undecided)
-{
-  const std::string decls = "struct s { int *p; int b; }; struct t { int a; int b; };\n";
-  const struct
-  {
-    const char *program;
-    const char *expected;
-  } cases[] = {
-    {"int main(void) { struct s s; assert(__ZANTHEK_POINTER_OFFSET(&s.b) == 0); return 0; }",
-     "the offset of a pointer past a pointer whose width is not known"},
-    {"int main(void) { int a; int *v[3] = {&a, &a, &a};"
-     " assert(__ZANTHEK_POINTER_OFFSET(&v[2]) == 0); return 0; }",
-     "the offset of a pointer past a pointer whose width is not known"},
-    {"int main(void) { struct s s; int *v[3];"
-     " assert(__ZANTHEK_POINTER_OFFSET(&s.p) == 0 && __ZANTHEK_POINTER_OFFSET(&v[0]) == 0);"
-     " return 0; }",
-     "SUCCESSFUL"},
-    {"int main(void) { struct t t; assert(__ZANTHEK_POINTER_OFFSET(&t.b) == 4); return 0; }",
-     "SUCCESSFUL"},
-  };
-  for(const auto &c : cases)
-  {
-    c_programt p;
-    ASSERT_FALSE(p.compile(decls + c.program)) << p.messages();
-    const unsigned compiled_width = config.ansi_c.pointer_width;
-    config.ansi_c.pointer_width = 0;
-    int status = 0;
-    const std::string report = report_of(p, status);
-    config.ansi_c.pointer_width = compiled_width;
-    const std::string answer =
-      status != 0 ? without_place(undecided_reason(report))
-      : report.find("VERIFICATION SUCCESSFUL\n") != std::string::npos ? "SUCCESSFUL"
-                                                                       : report;
-    EXPECT_EQ(answer, c.expected) << c.program;
-  }
-}
-
 // A variable that was never written can be copied whole (the instrumenters
 // save every variable the rest of a run may write), but a computation that
 // uses the copy is undecided.
