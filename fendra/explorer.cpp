@@ -200,7 +200,7 @@ private:
 class part_tablet : public key_tablet
 {
 public:
-  std::uint32_t intern(const std::string &key) override
+  std::uint32_t intern(std::string_view key) override
   {
     return numbers.insert(key, {static_cast<std::uint32_t>(numbers.size() + 1)})[0];
   }

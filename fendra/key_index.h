@@ -6,12 +6,13 @@
 // The strings are packed one after the other into blocks of 1 MB (a larger
 // one gets a block of its own), each as its length, its bytes and its
 // payload, lengths and numbers in 7-bit groups: no allocation and no header
-// per string. The table is open addressed (linear probing) in 8-byte slots
-// that hold 23 bits of the string's hash and where it lies in the blocks;
-// it grows by half when four fifths of it are taken, and then places the
-// strings again by reading the blocks in order. Per string: its bytes, a
-// byte or two of length, one to five bytes per payload number, and 10 to 15
-// bytes of table (twice that for a moment while it grows).
+// per string. The table is open addressed (linear probing) in 6-byte slots
+// that hold 8 bits of the string's hash and where it lies in the blocks; a
+// slot whose hash bits match costs a comparison of bytes, one in 256 of the
+// others. It grows by three quarters when 85% of it is taken, and then
+// places the strings again by reading the blocks in order, so it never
+// holds two tables at once. Per string: its bytes, a byte or two of
+// length, one to five bytes per payload number, and 7 to 12 bytes of table.
 #ifndef QUORVEL_FENDRA_KEY_INDEX_H
 #define QUORVEL_FENDRA_KEY_INDEX_H
 
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -37,25 +39,26 @@ public:
   // The payload of `key`, or none when it is not interned.
   std::optional<payloadt> find(std::string_view key) const
   {
-    if(slots.empty())
+    if(slot_count == 0)
       return std::nullopt;
-    const std::uint64_t s = slots[probe(key, Hash()(key))];
+    const std::uint64_t s = slot(probe(key, Hash()(key)));
     if(s == 0)
       return std::nullopt;
-    return payload_at(s & position_mask);
+    return payload_at((s & position_mask) - 1);
   }
 
   // The payload of `key`; `payload` when it was not interned yet (and is
   // from now on).
   payloadt insert(std::string_view key, const payloadt &payload)
   {
-    if((count + 1) * 5 > slots.size() * 4)
+    if((count + 1) * 20 > slot_count * 17)
       grow();
     const std::uint64_t h = Hash()(key);
-    std::uint64_t &s = slots[probe(key, h)];
+    const std::size_t i = probe(key, h);
+    const std::uint64_t s = slot(i);
     if(s != 0)
-      return payload_at(s & position_mask);
-    s = mark(h) | store(key, payload);
+      return payload_at((s & position_mask) - 1);
+    set_slot(i, mark(h) | (store(key, payload) + 1));
     count++;
     return payload;
   }
@@ -63,7 +66,7 @@ public:
   std::size_t size() const { return count; }
 
   // The memory taken, the table's included.
-  std::size_t bytes() const { return stored + slots.capacity() * sizeof(std::uint64_t); }
+  std::size_t bytes() const { return stored + table_bytes(slot_count); }
 
 private:
   // Where a string lies: its block (a block per 2^block_bits positions)
@@ -80,31 +83,45 @@ private:
   std::vector<blockt> blocks;
   std::size_t stored = 0; // bytes of all blocks
 
-  // A slot: 0 when free, else the mark of the string's hash (never 0) in
-  // the high bits and its position in the low ones.
-  std::vector<std::uint64_t> slots;
+  // A slot, six bytes: 0 when free, else 8 bits of the string's hash above
+  // its position plus one. Read eight bytes at a time, so the table keeps
+  // two bytes more at its end.
+  static constexpr std::size_t slot_size = 6;
+  std::unique_ptr<unsigned char[]> table;
+  std::size_t slot_count = 0;
   std::size_t count = 0;
 
-  static std::uint64_t mark(std::uint64_t h)
+  std::uint64_t slot(std::size_t i) const
   {
-    return ((h & 0x7fffff) | 0x800000) << position_bits;
+    std::uint64_t s;
+    std::memcpy(&s, table.get() + i * slot_size, sizeof s);
+    return s & ((std::uint64_t(1) << 48) - 1);
   }
+
+  void set_slot(std::size_t i, std::uint64_t s)
+  {
+    std::memcpy(table.get() + i * slot_size, &s, slot_size);
+  }
+
+  static std::uint64_t mark(std::uint64_t h) { return (h & 0xff) << position_bits; }
 
   // The home slot: the high half of the hash scaled to the table, so the
   // table need not be a power of two and the mark's bits stay apart.
   std::size_t home(std::uint64_t h) const
   {
-    return static_cast<std::size_t>(((h >> 32) * slots.size()) >> 32);
+    return static_cast<std::size_t>(((h >> 32) * slot_count) >> 32);
   }
+
+  std::size_t next(std::size_t i) const { return i + 1 == slot_count ? 0 : i + 1; }
 
   // The slot of `key`, or the free one where it goes.
   std::size_t probe(std::string_view key, std::uint64_t h) const
   {
     const std::uint64_t m = mark(h);
-    for(std::size_t i = home(h);; i = i + 1 == slots.size() ? 0 : i + 1)
+    for(std::size_t i = home(h);; i = next(i))
     {
-      const std::uint64_t s = slots[i];
-      if(s == 0 || ((s & ~position_mask) == m && key_at(s & position_mask) == key))
+      const std::uint64_t s = slot(i);
+      if(s == 0 || ((s & ~position_mask) == m && key_at((s & position_mask) - 1) == key))
         return i;
     }
   }
@@ -169,7 +186,8 @@ private:
     const std::size_t size = h + key.size() + t;
     if(blocks.empty() || blocks.back().size - blocks.back().used < size)
     {
-      if(blocks.size() >= (std::size_t(1) << (position_bits - block_bits)))
+      // Positions plus one must fit their bits.
+      if(blocks.size() + 1 >= (std::size_t(1) << (position_bits - block_bits)))
         throw std::bad_alloc();
       blockt b;
       b.size = std::max(std::size_t(1) << block_bits, size);
@@ -187,10 +205,16 @@ private:
     return position;
   }
 
+  static std::size_t table_bytes(std::size_t slots)
+  {
+    return slots == 0 ? 0 : slots * slot_size + sizeof(std::uint64_t) - slot_size;
+  }
+
   void grow()
   {
-    std::vector<std::uint64_t>().swap(slots);
-    slots.resize(std::max<std::size_t>(16, (count + 1) * 15 / 8));
+    table.reset();
+    slot_count = std::max<std::size_t>(16, (count + 1) * 7 / 4);
+    table.reset(new unsigned char[table_bytes(slot_count)]());
     for(std::size_t b = 0; b < blocks.size(); b++)
       for(std::size_t offset = 0; offset < blocks[b].used;)
       {
@@ -202,9 +226,9 @@ private:
         offset = static_cast<std::size_t>(p - blocks[b].bytes.get());
         const std::uint64_t h = Hash()(key);
         std::size_t i = home(h);
-        while(slots[i] != 0)
-          i = i + 1 == slots.size() ? 0 : i + 1;
-        slots[i] = mark(h) | position;
+        while(slot(i) != 0)
+          i = next(i);
+        set_slot(i, mark(h) | (position + 1));
       }
   }
 };

@@ -97,6 +97,11 @@ public:
 
   bool empty() const { return !prefix && order.empty(); }
 
+  std::uint32_t size() const
+  {
+    return (prefix ? prefix->size() : 0) + static_cast<std::uint32_t>(order.size());
+  }
+
   void clear()
   {
     prefix.reset();
@@ -520,11 +525,25 @@ public:
 
   // The choices of a part, numbered in its own order, as the numbers they
   // have in `seen` (the choices met so far, in order; a new one is added).
+  // Where all are new, in their order (most often), the low bit of their
+  // count says so and their numbers follow from it.
   void numbered_choices(const std::vector<std::uint32_t> &choices, choice_numberingt &seen)
   {
-    number(choices.size());
-    for(std::uint32_t id : choices)
-      number(seen.place(id));
+    const std::uint32_t first = seen.size();
+    std::size_t at = out.size();
+    number(choices.size() << 1);
+    bool in_order = true;
+    for(std::size_t i = 0; i < choices.size(); i++)
+    {
+      const std::uint32_t place = seen.place(choices[i]);
+      in_order = in_order && place == first + i;
+      number(place);
+    }
+    if(in_order && !choices.empty())
+    {
+      out.resize(at);
+      number((choices.size() << 1) | 1);
+    }
   }
 
   // A choice is written with its number in `met` and the range it may still
@@ -578,6 +597,15 @@ public:
     }
   }
 
+  // The number of the blocks of the stack below, and the count of their
+  // choices (none without blocks).
+  void below(const stack_keyt &blocks)
+  {
+    number(blocks.id);
+    if(blocks.id != 0)
+      number(blocks.choices ? blocks.choices->size() : 0);
+  }
+
   // Which of the choices met are old, eight to a byte.
   void old_marks(const choice_numberingt &seen, std::uint32_t old_choices)
   {
@@ -604,7 +632,6 @@ void key_frame(const framet &f, const statet::deadt &dead, key_tablet &table)
   if(f.key.id != 0 && f.key.table == table.serial)
     return;
   key_writert w(table);
-  w.out.push_back('F');
   w.number(f.function);
   w.number(f.pc);
   w.locals(f.locals, [&](const irep_idt &name) { return dead(f, name); });
@@ -640,9 +667,7 @@ stack_keyt statet::block_key(const stack_keyt &below, std::size_t end, const dea
     return level.key;
   key_writert inner(table);
   inner.met.prefix = below.choices;
-  inner.out.push_back('S');
-  inner.number(below.id);
-  inner.number(below.choices ? below.choices->size() : 0);
+  inner.below(below);
   stack_keyt next;
   next.local = below.local;
   for(std::size_t i = begin; i < end; i++)
@@ -677,12 +702,10 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     local = local || cache.local;
   };
   const std::size_t base = view ? std::min(view->base, frames.size()) : 0;
-  w.out.push_back(view ? 'S' : 'T');
   // Gives the part its number from the bytes written since `start`.
   auto number = [&](key_cachet &c, std::size_t start) {
-    std::string bytes = w.out.substr(start);
+    c.id = table.intern(std::string_view(w.out).substr(start));
     w.out.resize(start);
-    c.id = table.intern(bytes);
     c.table = table.serial;
     c.choices = w.met.take();
     c.local = w.local;
@@ -696,7 +719,8 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   // are written as themselves. A block's number is kept in its last frame,
   // with the choices met up to there, so that an unchanged block costs a
   // check of its frames also when the stack holds choices.
-  w.number(frames.size() - base);
+  // The frames written, and whether the key is a view's.
+  w.number((frames.size() - base) << 1 | (view ? 1 : 0));
   const std::size_t blocked =
     base + (frames.size() == base ? 0 : (frames.size() - base - 1) / stack_block * stack_block);
   if(stack_keys_base_ != base || (!stack_keys_.empty() && stack_keys_.front().table != table.serial))
@@ -712,8 +736,7 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   stack_clean_ = frames.size();
   const stack_keyt below = blocks ? stack_keys_.back() : stack_keyt();
   // The choices of the blocks are the first the key meets, in their order.
-  w.number(below.id);
-  w.number(below.choices ? below.choices->size() : 0);
+  w.below(below);
   met.prefix = below.choices;
   local = below.local;
   for(std::size_t i = blocked; i < frames.size(); i++)
@@ -727,7 +750,6 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     w.met.clear();
     w.local = false;
     const std::size_t start = w.out.size();
-    w.out.push_back('I');
     // In the order of the list, which its number names.
     w.number(view->imports_number);
     for(const irep_idt &name : *view->imports)
@@ -756,7 +778,6 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
       w.met.clear();
       w.local = false;
       std::size_t start = w.out.size();
-      w.out.push_back('G');
       for(const auto &g : chunk->values)
       {
         if(g.first == skip)
@@ -776,7 +797,6 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
       w.met.clear();
       w.local = false;
       std::size_t start = w.out.size();
-      w.out.push_back('D');
       w.number(object->type);
       w.out.push_back(object->freed ? 'x' : (object->untyped ? 'u' : 't'));
       w.value(object->value);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -107,7 +108,7 @@ class key_tablet
 public:
   key_tablet();
   virtual ~key_tablet() = default;
-  virtual std::uint32_t intern(const std::string &bytes) = 0;
+  virtual std::uint32_t intern(std::string_view bytes) = 0;
   const std::uint64_t serial;
 };
 

@@ -24,9 +24,10 @@ namespace
 class part_numberst : public key_tablet
 {
 public:
-  std::uint32_t intern(const std::string &bytes) override
+  std::uint32_t intern(std::string_view bytes) override
   {
-    return numbers.emplace(bytes, static_cast<std::uint32_t>(numbers.size() + 1)).first->second;
+    return numbers.emplace(std::string(bytes), static_cast<std::uint32_t>(numbers.size() + 1))
+      .first->second;
   }
 
 private:

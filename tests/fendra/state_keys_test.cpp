@@ -23,9 +23,10 @@ using fendra::valuet;
 class tablet : public fendra::key_tablet
 {
 public:
-  std::uint32_t intern(const std::string &bytes) override
+  std::uint32_t intern(std::string_view bytes) override
   {
-    return numbers.emplace(bytes, static_cast<std::uint32_t>(numbers.size() + 1)).first->second;
+    return numbers.emplace(std::string(bytes), static_cast<std::uint32_t>(numbers.size() + 1))
+      .first->second;
   }
 
 private:
