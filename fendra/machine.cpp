@@ -178,11 +178,23 @@ valuet machinet::constant(const exprt &e)
   }
   if(is_integral(t))
   {
+    // A bit vector's value follows from its text and its own type (not a
+    // name of one) alone.
+    const unsigned width = e.type().get(QUORVEL_ID("width")).get_no();
+    const bool cached = is_bv(e.type()) && width < (1u << 31);
+    const std::uint64_t key = (std::uint64_t(value.get_no()) << 32) | (width << 1) |
+                              (id == QUORVEL_ID("signedbv") ? 1 : 0);
+    if(cached)
+      if(auto it = bv_constants.find(key); it != bv_constants.end())
+        return it->second;
     mp_integer i;
     if(to_integer(e, i))
       throw undecidedt("a malformed integer constant `" + value.as_string() +
                        "'");
-    return normalise(i, t);
+    valuet v = normalise(i, t);
+    if(cached)
+      bv_constants.emplace(key, v);
+    return v;
   }
   throw undecidedt("unsupported constant of type `" + id.as_string() + "'");
 }

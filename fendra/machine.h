@@ -139,6 +139,13 @@ private:
   // The string literals the program took the address of, by the number of
   // their text: their type and their characters. They are never written.
   std::unordered_map<unsigned, std::pair<typet, valuet>> literals;
+  // Bit-vector constants decoded once, by the numbers of their text, their
+  // type's kind and its width: those three make the value in every state.
+  std::unordered_map<std::uint64_t, valuet> bv_constants;
+  // The least and the greatest value of the bit vectors of a width, signed
+  // (bit 0 of the key) or not: the range of every choice drawn for one.
+  std::unordered_map<std::size_t, std::pair<mp_integer, mp_integer>> bv_ranges;
+  const std::pair<mp_integer, mp_integer> &bv_range(std::size_t width, bool is_signed);
 
   // Evaluation, one function per family of expressions.
   // Evaluates without deciding choices: the result may be lazy.
@@ -265,6 +272,8 @@ private:
   valuet zero(const typet &type);
   valuet constant(const exprt &e);
   valuet normalise(const mp_integer &i, const typet &type) const;
+  // `v` (an integer or a truth value) as normalise makes it.
+  void normalise_in_place(valuet &v, const typet &type) const;
 
   bool assume(const exprt &cond, statet &s);
   // An interval that a relation puts on an undecided integer choice.

@@ -13,6 +13,43 @@
 
 namespace fendra
 {
+namespace
+{
+// `i` wrapped to the bit vector of width `w`, where both are machine words
+// (nearly every value): word arithmetic, two's complement making the
+// remainder of a negative value right. Empty otherwise.
+std::optional<long long> wrap_word(const mp_integer &i, std::size_t w, bool is_signed)
+{
+  if(!i.is_long() || w < 1 || (is_signed ? w > 64 : w > 63))
+    return std::nullopt;
+  std::uint64_t bits = static_cast<std::uint64_t>(i.to_long());
+  if(w < 64)
+    bits &= (std::uint64_t(1) << w) - 1;
+  if(is_signed && w < 64 && (bits >> (w - 1)) != 0)
+    bits |= ~std::uint64_t(0) << w;
+  return static_cast<long long>(bits);
+}
+}
+
+void machinet::normalise_in_place(valuet &v, const typet &type) const
+{
+  if(v.is_integer())
+  {
+    // A value the type already holds stays as it is, without a new number.
+    const typet &t = follow_type(ns, type);
+    if(is_bv(t))
+    {
+      const mp_integer &i = v.get_integer();
+      const auto word = wrap_word(i, width_of(t), t.id() == QUORVEL_ID("signedbv"));
+      if(word && i == *word)
+        return;
+    }
+    v = normalise(v.get_integer(), type);
+  }
+  else if(v.is_bool())
+    v = normalise(mp_integer(v.get_bool() ? 1 : 0), type);
+}
+
 valuet machinet::normalise(const mp_integer &i, const typet &type) const
 {
   const typet &t = follow_type(ns, type);
@@ -20,17 +57,8 @@ valuet machinet::normalise(const mp_integer &i, const typet &type) const
   {
     std::size_t w = width_of(t);
     const bool is_signed = t.id() == QUORVEL_ID("signedbv");
-    // Nearly every value is a machine word: wrapped with word arithmetic,
-    // two's complement making the remainder of a negative value right.
-    if(i.is_long() && w >= 1 && (is_signed ? w <= 64 : w <= 63))
-    {
-      std::uint64_t bits = static_cast<std::uint64_t>(i.to_long());
-      if(w < 64)
-        bits &= (std::uint64_t(1) << w) - 1;
-      if(is_signed && w < 64 && (bits >> (w - 1)) != 0)
-        bits |= ~std::uint64_t(0) << w;
-      return valuet(mp_integer(static_cast<long long>(bits)));
-    }
+    if(const auto word = wrap_word(i, w, is_signed))
+      return valuet(mp_integer(*word));
     mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(w)));
     mp_integer r = i % mod;
     if(r < 0)

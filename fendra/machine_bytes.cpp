@@ -322,7 +322,7 @@ objreft machinet::move_pointer(const objreft &r, const typet &pointer_type,
   if(r.path.empty() || !r.path.back().is_index)
     throw undecidedt("pointer arithmetic outside an array");
   objreft moved = r;
-  moved.path.back().index += offset;
+  moved.path.back().index = moved.path.back().index + offset;
   return moved;
 }
 

@@ -17,6 +17,19 @@
 
 namespace fendra
 {
+const std::pair<mp_integer, mp_integer> &machinet::bv_range(std::size_t width, bool is_signed)
+{
+  const std::size_t key = width << 1 | (is_signed ? 1 : 0);
+  auto it = bv_ranges.find(key);
+  if(it != bv_ranges.end())
+    return it->second;
+  const mp_integer span = power(mp_integer(2), mp_integer(static_cast<long>(width)));
+  if(!is_signed)
+    return bv_ranges.emplace(key, std::make_pair(mp_integer(0), span - 1)).first->second;
+  const mp_integer half = power(mp_integer(2), mp_integer(static_cast<long>(width - 1)));
+  return bv_ranges.emplace(key, std::make_pair(-half, half - 1)).first->second;
+}
+
 valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
 {
   nestingt nesting(type_nesting);
@@ -33,18 +46,10 @@ valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
   }
   if(is_bv(t) || (id == QUORVEL_ID("c_enum") && t.get_int(QUORVEL_ID("width")) > 0))
   {
-    std::size_t w = width_of(t);
+    const auto &range = bv_range(width_of(t), t.id() != QUORVEL_ID("unsignedbv"));
     c.kind = choicet::kindt::integer;
-    if(t.id() == QUORVEL_ID("unsignedbv"))
-    {
-      c.lower = mp_integer(0);
-      c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w))) - 1;
-    }
-    else
-    {
-      c.lower = -power(mp_integer(2), mp_integer(static_cast<long>(w - 1)));
-      c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w - 1))) - 1;
-    }
+    c.lower = range.first;
+    c.upper = range.second;
     return s.draw(c);
   }
   if(id == QUORVEL_ID("integer") || id == QUORVEL_ID("c_enum"))
@@ -111,8 +116,8 @@ valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
     if(origin.empty())
       return valuet();
     c.kind = choicet::kindt::integer;
-    c.lower = mp_integer(0);
-    c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w))) - 1;
+    c.lower = bv_range(w, false).first;
+    c.upper = bv_range(w, false).second;
     return s.draw(c);
   }
   if(id == QUORVEL_ID("fixedbv"))
@@ -123,8 +128,8 @@ valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
     if(origin.empty())
       return valuet();
     c.kind = choicet::kindt::integer;
-    c.lower = -power(mp_integer(2), mp_integer(static_cast<long>(w - 1)));
-    c.upper = power(mp_integer(2), mp_integer(static_cast<long>(w - 1))) - 1;
+    c.lower = bv_range(w, true).first;
+    c.upper = bv_range(w, true).second;
     return s.draw(c);
   }
   if(id == QUORVEL_ID("dynamic_objects"))

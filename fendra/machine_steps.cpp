@@ -181,9 +181,8 @@ void machinet::assign(const exprt &code, statet &s)
   // The object keeps values of its own type, also when it is written
   // through a pointer to the other signedness.
   if(v.is_integer() || v.is_bool())
-    v = normalise(as_integer(v), code.op0().id() == QUORVEL_ID("dereference")
-                                   ? type_of(lhs, s)
-                                   : code.op0().type());
+    normalise_in_place(v, code.op0().id() == QUORVEL_ID("dereference") ? type_of(lhs, s)
+                                                                        : code.op0().type());
   write(lhs, s, v);
   if(naming && lhs.path.empty() && v.is_lazy())
     name_after(v.get_lazy(), lhs.name, s);

@@ -23,17 +23,52 @@ namespace fendra
 {
 class valuet;
 
+// A number that most of its holders leave zero (the index of a step to a
+// member, the byte of a reference that is not to a byte): held only once it
+// is not, since a big integer allocates even for zero. Reads as the number.
+class sparse_integert
+{
+public:
+  sparse_integert() = default;
+  sparse_integert(const mp_integer &i) { *this = i; }
+  sparse_integert &operator=(const mp_integer &i)
+  {
+    if(i.is_zero())
+      value.reset();
+    else
+      value = i;
+    return *this;
+  }
+  sparse_integert &operator=(mp_integer &&i)
+  {
+    if(i.is_zero())
+      value.reset();
+    else
+      value = std::move(i);
+    return *this;
+  }
+  operator const mp_integer &() const { return value ? *value : zero(); }
+
+private:
+  static const mp_integer &zero()
+  {
+    static const mp_integer z;
+    return z;
+  }
+  std::optional<mp_integer> value; // none: zero
+};
+
 // One step from an object to a part of it: an array element or a struct
 // member (by component number).
 struct path_elemt
 {
   bool is_index = false;
-  mp_integer index;      // array element
+  sparse_integert index; // array element
   std::size_t member = 0; // struct component
   bool operator==(const path_elemt &o) const
   {
     return is_index == o.is_index &&
-           (is_index ? index == o.index : member == o.member);
+           (is_index ? static_cast<const mp_integer &>(index) == o.index : member == o.member);
   }
 };
 
@@ -51,12 +86,13 @@ struct objreft
   // the byte `byte` of the part `path` denotes, in the form
   // machinet::byte_ref gives every such position.
   bool in_bytes = false;
-  mp_integer byte;
+  sparse_integert byte;
 
   bool operator==(const objreft &o) const
   {
     return root == o.root && frame == o.frame && name == o.name && path == o.path &&
-           in_bytes == o.in_bytes && (!in_bytes || byte == o.byte);
+           in_bytes == o.in_bytes &&
+           (!in_bytes || static_cast<const mp_integer &>(byte) == o.byte);
   }
 };
 
