@@ -54,6 +54,22 @@ rationalt as_rational(const valuet &v)
   throw undecidedt("a value that is not a number is used as a number");
 }
 
+rationalt as_rational(valuet &&v)
+{
+  if(v.is_rational())
+    return std::move(std::get<rationalt>(v.data));
+  if(v.is_integer())
+    return rationalt(std::move(std::get<mp_integer>(v.data)));
+  return as_rational(static_cast<const valuet &>(v));
+}
+
+mp_integer as_integer(valuet &&v)
+{
+  if(v.is_integer())
+    return std::move(std::get<mp_integer>(v.data));
+  return as_integer(static_cast<const valuet &>(v));
+}
+
 mp_integer as_integer(const valuet &v)
 {
   if(v.is_integer())
@@ -120,10 +136,18 @@ valuet machinet::constant(const exprt &e)
   }
   if(id == QUORVEL_ID("rational"))
   {
+    // A rational's value follows from its text alone.
+    const bool cached =
+      e.id() == QUORVEL_ID("constant") && e.type().id() == QUORVEL_ID("rational");
+    if(cached)
+      if(auto it = rational_constants.find(value.get_no()); it != rational_constants.end())
+        return it->second;
     rationalt r;
     if(to_rational(e, r))
       throw undecidedt("a malformed rational constant `" +
                        value.as_string() + "'");
+    if(cached)
+      rational_constants.emplace(value.get_no(), valuet(r));
     return valuet(r);
   }
   if(id == QUORVEL_ID("pointer"))
@@ -181,7 +205,8 @@ valuet machinet::constant(const exprt &e)
     // A bit vector's value follows from its text and its own type (not a
     // name of one) alone.
     const unsigned width = e.type().get(QUORVEL_ID("width")).get_no();
-    const bool cached = is_bv(e.type()) && width < (1u << 31);
+    const bool cached =
+      e.id() == QUORVEL_ID("constant") && is_bv(e.type()) && width < (1u << 31);
     const std::uint64_t key = (std::uint64_t(value.get_no()) << 32) | (width << 1) |
                               (id == QUORVEL_ID("signedbv") ? 1 : 0);
     if(cached)

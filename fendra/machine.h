@@ -83,7 +83,7 @@ public:
 
   // A symbol as C names it: its base name (`t`, `lookup`), or the
   // identifier when the table has none.
-  std::string c_name(const irep_idt &id) const;
+  const std::string &c_name(const irep_idt &id) const;
   // How a reason names the value of a choice: "`t'", "an element of `a'",
   // "the result of `lookup'", or nothing for a temporary of no name.
   std::string value_name(const choicet &c) const;
@@ -142,6 +142,8 @@ private:
   // Bit-vector constants decoded once, by the numbers of their text, their
   // type's kind and its width: those three make the value in every state.
   std::unordered_map<std::uint64_t, valuet> bv_constants;
+  // Rational constants decoded once, by the number of their text.
+  std::unordered_map<unsigned, valuet> rational_constants;
   // The least and the greatest value of the bit vectors of a width, signed
   // (bit 0 of the key) or not: the range of every choice drawn for one.
   std::unordered_map<std::size_t, std::pair<mp_integer, mp_integer>> bv_ranges;

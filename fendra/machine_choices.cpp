@@ -182,7 +182,7 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
   return values;
 }
 
-std::string machinet::c_name(const irep_idt &id) const
+const std::string &machinet::c_name(const irep_idt &id) const
 {
   const symbolt *symbol;
   if(!ns.lookup(id, symbol) && !symbol->base_name.empty())

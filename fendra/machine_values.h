@@ -26,6 +26,9 @@ bool is_bv(const typet &t);
 bool is_integral(const typet &t);
 rationalt as_rational(const valuet &v);
 mp_integer as_integer(const valuet &v);
+// The same, taking the number out of a value that is done with.
+rationalt as_rational(valuet &&v);
+mp_integer as_integer(valuet &&v);
 // The position of a struct component by name.
 std::optional<std::size_t> component_number(const typet &struct_type, const irep_idt &name);
 // A value and the type that describes it can disagree in a malformed
