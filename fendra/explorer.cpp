@@ -293,6 +293,9 @@ public:
 
   outcomet run(statet initial);
 
+  // The key of the initial state, when the caller has made it already.
+  std::string root_key;
+
 private:
   machinet &machine;
   const programt &program;
@@ -314,7 +317,9 @@ private:
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
   resultt returned_result(statet s);
+  bool summarisable(const nodet &node) const;
   bool summarise(nodet &node);
+  bool over_budget();
 
   void incomplete(const std::string &why);
   void drop_stale(statet &s) const;
@@ -517,12 +522,27 @@ bool searcht::enter()
   const functiont &fn = program.functions[top.function];
   node.memoised =
     index == 0 || (top.pc < fn.body.size() && fn.body[top.pc].merge_point);
-  if(node.memoised)
+  if(node.memoised && limits.drop_stale_elements)
+    drop_stale(node.state);
+  // A call summed up needs no key of the caller's state: the call's search
+  // is remembered by the call's own key, and the state after the return
+  // where it is a merge point; remembering the caller as well would keep
+  // every call twice. A cycle through the node passes a jump back to a
+  // merge point, which catches it. Only a call not summed up is keyed and
+  // explored as any other node.
+  const bool call = node.memoised && summarisable(node);
+  if(call)
   {
-    if(limits.drop_stale_elements)
-      drop_stale(node.state);
-    node.key = key_of(node.state);
+    if(over_budget())
+      return false;
+    if(summarise(node))
+    {
+      node.memoised = false;
+      return true;
+    }
   }
+  if(node.memoised)
+    node.key = index == 0 && !root_key.empty() ? std::move(root_key) : key_of(node.state);
   const std::optional<resultt> m = node.memoised ? memo.find(node.key) : std::nullopt;
   if(m)
   {
@@ -541,29 +561,39 @@ bool searcht::enter()
     pop_with(resultt(), p->second);
     return true;
   }
-  if(memo.size() >= limits.max_states || memo.bytes() + parts.bytes() > limits.memory_budget)
-  {
-    incomplete(memo.size() >= limits.max_states
-                 ? "too many states"
-                 : "the memory budget of " + std::to_string(limits.memory_budget >> 20) +
-                     " MB for the explored states is exhausted");
-    unwind();
+  if(over_budget())
     return false;
-  }
   if(node.memoised)
     on_path.emplace(node.key, index);
-  if(!summarise(node))
-    execute(node);
-  else
-  {
-    // The call's search is remembered by the call's own key, and the state
-    // after the return where it is a merge point: remembering the caller
-    // as well would keep every call twice. A cycle through the node passes
-    // a jump back to a merge point, which catches it.
-    on_path.erase(node.key);
-    node.memoised = false;
-  }
+  execute(node);
   return true;
+}
+
+// Ends the search without a verdict where the remembered states reach a
+// limit.
+bool searcht::over_budget()
+{
+  if(memo.size() < limits.max_states && memo.bytes() + parts.bytes() <= limits.memory_budget)
+    return false;
+  incomplete(memo.size() >= limits.max_states
+               ? "too many states"
+               : "the memory budget of " + std::to_string(limits.memory_budget >> 20) +
+                   " MB for the explored states is exhausted");
+  unwind();
+  return true;
+}
+
+// Whether the node is the entry of a call that may be searched on its own.
+bool searcht::summarisable(const nodet &node) const
+{
+  const statet &s = node.state;
+  const std::size_t callee = s.depth() - 1;
+  if(!limits.summarise_calls || !tracked || !node.memoised || s.top().pc != 0 ||
+     callee <= base || nesting >= 200 || s.top().return_to ||
+     !program.frame_names[s.top().function])
+    return false;
+  const auto &tally = tables.reuses[s.top().function];
+  return tally.first != 0 || tally.second < 4;
 }
 
 // At the entry of a call: searches the call on its own, or reuses that
@@ -574,15 +604,7 @@ bool searcht::summarise(nodet &node)
 {
   const statet &s = node.state;
   const std::size_t callee = s.depth() - 1;
-  if(!limits.summarise_calls || !tracked || !node.memoised || s.top().pc != 0 ||
-     callee <= base || nesting >= 200 || s.top().return_to)
-    return false;
-  const auto &reached = program.frame_names[s.top().function];
-  if(!reached)
-    return false;
   auto &tally = tables.reuses[s.top().function];
-  if(tally.first == 0 && tally.second >= 4)
-    return false;
   searcht call(machine, program, limits, progress, tables, callee, s.top().function, nesting + 1);
   // Every choice drawn before the call is old in its search: a run that
   // decides one may change what the frames below hold, and counts as one
@@ -598,7 +620,7 @@ bool searcht::summarise(nodet &node)
   // runs that return leave.
   statet before = root;
   before.pop();
-  const resultt found = call.returned_result(before);
+  const resultt found = call.returned_result(std::move(before));
   if(found.returns == mixed_returns)
     return false;
   resultt r;
@@ -610,6 +632,7 @@ bool searcht::summarise(nodet &node)
     // explored where it is made.
     if(!tables.in_progress.insert(key).second)
       return false;
+    call.root_key = key;
     outcomet o = call.run(std::move(root));
     tables.in_progress.erase(key);
     if(!o.complete)
