@@ -20,10 +20,10 @@ undecidedt placed(const instructiont *at, const std::string &why)
   return undecidedt(at ? placed_reason(*at, why) : why);
 }
 
-void maximise(extendedt &into, const extendedt &x)
+void maximise(extendedt &into, extendedt &&x)
 {
   if(x && (!into || *into < *x))
-    into = x;
+    into = std::move(x);
 }
 
 // A mass that is zero until something is added to it. Most segments of a
@@ -60,11 +60,11 @@ private:
   std::optional<rationalt> value; // none: zero
 };
 
-extendedt plus(const extendedt &x, const masst &d)
+extendedt plus(extendedt x, const masst &d)
 {
-  if(!x || !d.nonzero())
-    return x;
-  return *x + *d.nonzero();
+  if(x && d.nonzero())
+    *x += *d.nonzero();
+  return x;
 }
 
 // What happened between two nodes: the mass relative to the start
@@ -96,22 +96,22 @@ struct segmentt
 
 // The result of a node entered through `seg`, given the result `r` of
 // what follows it.
-resultt combine(const segmentt &seg, const resultt &r)
+resultt combine(const segmentt &seg, resultt r)
 {
   resultt out;
   out.violation = seg.violation || r.violation;
   out.absolute = seg.absolute;
-  maximise(out.absolute, r.absolute);
+  maximise(out.absolute, std::move(r.absolute));
   out.relative = seg.relative;
   out.returns = r.returns;
   if(!seg.reset)
   {
-    maximise(out.relative, plus(r.relative, seg.delta));
-    out.returned = plus(r.returned, seg.delta);
+    maximise(out.relative, plus(std::move(r.relative), seg.delta));
+    out.returned = plus(std::move(r.returned), seg.delta);
   }
   else
   {
-    maximise(out.absolute, plus(r.relative, seg.current));
+    maximise(out.absolute, plus(std::move(r.relative), seg.current));
     // A return after a reset adds no mass of its own to the caller's.
     if(r.returns != 0)
       out.returns = mixed_returns;
@@ -119,12 +119,12 @@ resultt combine(const segmentt &seg, const resultt &r)
   return out;
 }
 
-void merge(resultt &into, const resultt &r)
+void merge(resultt &into, resultt r)
 {
-  maximise(into.relative, r.relative);
-  maximise(into.absolute, r.absolute);
+  maximise(into.relative, std::move(r.relative));
+  maximise(into.absolute, std::move(r.absolute));
   into.violation = into.violation || r.violation;
-  maximise(into.returned, r.returned);
+  maximise(into.returned, std::move(r.returned));
   if(into.returns == 0)
     into.returns = r.returns;
   else if(r.returns != 0 && r.returns != into.returns)
@@ -649,7 +649,7 @@ bool searcht::summarise(nodet &node)
   seen.relative = r.relative;
   seen.absolute = r.absolute;
   seen.violation = r.violation;
-  merge(node.acc, seen);
+  merge(node.acc, std::move(seen));
   node.branching = true; // no children unless a run returns
   if(r.returned)
   {
@@ -762,7 +762,7 @@ void searcht::finish()
 {
   const std::size_t index = stack.size() - 1;
   nodet &node = stack.back();
-  resultt r = node.acc;
+  resultt r = std::move(node.acc);
   std::size_t low = node.low;
   if(node.memoised)
   {
