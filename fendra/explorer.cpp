@@ -739,7 +739,7 @@ bool searcht::next_child()
   }
   if(node.successor_stop == stopt::returned)
   {
-    merge(node.acc, combine(seg, returned_result(*node.successor)));
+    merge(node.acc, combine(seg, returned_result(std::move(*node.successor))));
     return true;
   }
   masst delta = node.path_delta;

@@ -375,6 +375,51 @@ TEST(evaluation, rational_arithmetic_is_exact)
   EXPECT_EQ(ev.refusal(B::binary("/", r(1, 2), r(0, 1), q)), "a division by zero");
 }
 
+// One machine meets the same text as constants of types that read it apart:
+// each reads as its own type says, however often and in whatever order, and
+// a text that does not fit its type's width stays refused.
+TEST(evaluation, constants_of_one_text_read_as_their_own_type)
+{
+  evaluatort ev;
+  ev.start();
+  struct caset
+  {
+    const char *text;
+    std::size_t width;
+    bool is_signed;
+    long long expected; // unused where refused
+    bool refused;
+  };
+  const caset cases[] = {
+    {"11111111", 8, true, -1, false},
+    {"11111111", 8, false, 255, false},
+    {"0000000011111111", 16, true, 255, false},
+    {"11111111", 16, true, 0, true},
+    {"1111111111111111", 16, true, -1, false},
+    {"1111111111111111", 16, false, 65535, false},
+  };
+  for(int round = 0; round < 2; round++)
+    for(const auto &c : cases)
+    {
+      exprt e("constant", B::int_type(c.width, c.is_signed));
+      e.set("value", c.text);
+      const std::string what = std::string(c.text) + (c.is_signed ? " s" : " u") +
+                               std::to_string(c.width) + " round " + std::to_string(round);
+      if(c.refused)
+        EXPECT_NE(ev.refusal(e), "") << what;
+      else
+        EXPECT_EQ(integer_of(ev, e), mp_integer(c.expected)) << what;
+    }
+  exprt half("constant", B::rational_type());
+  half.set("value", "1/2");
+  for(int round = 0; round < 2; round++)
+  {
+    fendra::valuet v = ev.eval(half);
+    ASSERT_TRUE(v.is_rational());
+    EXPECT_EQ(v.get_rational(), rationalt(mp_integer(1), mp_integer(2)));
+  }
+}
+
 // Truth values: the logical operators, and bitwise operators on them, against
 // the host's operators on bool, for every pair of inputs.
 TEST(evaluation, logic_and_bitwise_operators_on_truth_values)
