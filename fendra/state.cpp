@@ -369,6 +369,9 @@ public:
     tag_struct,
     tag_pointer,
     tag_choice,
+    // A Boolean choice, which has no bounds (the most common): its number
+    // alone follows.
+    tag_boolean_choice,
     // Not a value: an imported variable that is missing or dead.
     tag_absent,
     // Integers from -small_integers/2 to small_integers/2 - 1 are this
@@ -401,7 +404,6 @@ public:
       rational(v.get_rational());
       return;
     case valuet::kindt::lazy:
-      tag(tag_choice);
       choice(v.get_lazy());
       return;
     case valuet::kindt::pointer:
@@ -552,12 +554,17 @@ public:
   // kind and which bounds follow.
   void choice(const lazyt &l)
   {
-    number(met.place(l.id));
     const choicet &ch = *l.choice;
     static_assert(static_cast<int>(choicet::kindt::rational) < 4, "a kind takes two bits");
-    out.push_back(static_cast<char>(static_cast<int>(ch.kind) | (ch.lower ? 4 : 0) |
-                                    (ch.upper ? 8 : 0) | (ch.ranges.empty() ? 0 : 16) |
-                                    (ch.rlower ? 32 : 0) | (ch.rupper ? 64 : 0)));
+    const int form = static_cast<int>(ch.kind) | (ch.lower ? 4 : 0) | (ch.upper ? 8 : 0) |
+                     (ch.ranges.empty() ? 0 : 16) | (ch.rlower ? 32 : 0) |
+                     (ch.rupper ? 64 : 0);
+    const bool plain = form == static_cast<int>(choicet::kindt::boolean);
+    tag(plain ? tag_boolean_choice : tag_choice);
+    number(met.place(l.id));
+    if(plain)
+      return;
+    out.push_back(static_cast<char>(form));
     if(ch.lower)
       integer(*ch.lower);
     if(ch.upper)

@@ -287,7 +287,8 @@ TEST(state_keys, scalars_of_every_size_key_apart)
 {
   const mp_integer two_61 = power(mp_integer(2), mp_integer(61));
   const mp_integer two_64 = power(mp_integer(2), mp_integer(64));
-  fendra::choicet bounded = coin, above, fraction;
+  fendra::choicet bounded = coin, above, fraction, flag;
+  flag.kind = fendra::choicet::kindt::boolean;
   bounded.ranges = {{mp_integer(0), mp_integer(0)}, {mp_integer(1), mp_integer(1)}};
   above.lower = mp_integer(1);
   above.upper.reset();
@@ -312,7 +313,8 @@ TEST(state_keys, scalars_of_every_size_key_apart)
     valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(coin)}),
     valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(bounded)}),
     valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(above)}),
-    valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(fraction)})};
+    valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(fraction)}),
+    valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(flag)})};
   tablet table;
   std::map<std::string, std::size_t> keys;
   for(std::size_t i = 0; i < values.size(); i++)
