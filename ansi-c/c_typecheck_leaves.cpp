@@ -12,17 +12,31 @@
 #include <util/simplify_expr.h>
 #include <util/string_utils.h>
 
+namespace
+{
+// Whether value < 2^bits, without building the power for the values that
+// a machine word holds (every literal of a usual program).
+bool below_power_of_two(const mp_integer &value, unsigned bits)
+{
+  if(value.is_long() && bits < 63)
+    return static_cast<unsigned long long>(value.to_long()) < (1ull << bits);
+  return value < power(2, bits);
+}
+}
+
 void c_typecheck_baset::typecheck_expr_constant(exprt &expr)
 {
-  if(expr.type().id() != "integer")
+  // Called for every literal: names are interned once, not per call.
+  if(expr.type().id() != QUORVEL_ID("integer"))
     return;
 
-  const irept location = expr.find("#location");
-  const mp_integer value = string2integer(expr.get("value").as_string(), 10);
-  const std::string width_text = expr.type().get("#width").as_string();
-  const bool is_unsigned = expr.type().get_bool("#unsigned");
-  const bool hex_or_oct = expr.get_bool("#hex_or_oct");
-  const irep_idt cformat = expr.get("#cformat");
+  const irept location = expr.find(QUORVEL_ID("#location"));
+  const mp_integer value = string2integer(expr.get(QUORVEL_ID("value")).as_string(), 10);
+  const typet &literal_type = expr.type();
+  const std::string &width_text = literal_type.get(QUORVEL_ID("#width")).as_string();
+  const bool is_unsigned = literal_type.get_bool(QUORVEL_ID("#unsigned"));
+  const bool hex_or_oct = expr.get_bool(QUORVEL_ID("#hex_or_oct"));
+  const irep_idt cformat = expr.get(QUORVEL_ID("#cformat"));
 
   if(value < 0)
     throw "unexpected value";
@@ -56,17 +70,16 @@ void c_typecheck_baset::typecheck_expr_constant(exprt &expr)
     {
       if(candidate_unsigned ? !(is_unsigned || hex_or_oct) : is_unsigned)
         continue;
-      const mp_integer limit = power(2, candidate_unsigned ? width : width - 1);
-      if(value >= limit)
+      if(!below_power_of_two(value, candidate_unsigned ? width : width - 1))
         continue;
 
-      typet type(candidate_unsigned ? "unsignedbv" : "signedbv");
-      type.set("width", std::to_string(width));
+      typet type(candidate_unsigned ? QUORVEL_ID("unsignedbv") : QUORVEL_ID("signedbv"));
+      type.set(QUORVEL_ID("width"), std::to_string(width));
       exprt result = from_integer(value, type);
       if(location.is_not_nil())
-        result.add("#location") = location;
+        result.add(QUORVEL_ID("#location")) = location;
       if(!cformat.empty())
-        result.set("#cformat", cformat);
+        result.set(QUORVEL_ID("#cformat"), cformat);
       expr.swap(result);
       return;
     }

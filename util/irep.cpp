@@ -16,6 +16,11 @@ const irept &get_nil_irep()
   return *nil;
 }
 
+bool irept::is_nil() const
+{
+  return id() == QUORVEL_ID("nil");
+}
+
 irept::irept(const irep_idt &_id) : data(new dt())
 {
   data->id = _id;

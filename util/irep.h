@@ -81,7 +81,8 @@ public:
 
   inline const irep_idt &id() const;
   const std::string &id_string() const { return id().as_string(); }
-  bool is_nil() const { return id() == "nil"; }
+  // By interning number, not by text: asked of almost every tree.
+  bool is_nil() const;
   bool is_not_nil() const { return !is_nil(); }
 
   const irept &find(const irep_namet &name) const;

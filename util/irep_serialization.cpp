@@ -16,26 +16,48 @@ void check_stream(const std::ostream &out)
   if(out.fail())
     throw write_failed;
 }
+
+// Straight into the stream's buffer: the stream's own put and write set up
+// and check the stream around every call, which cost more than the bytes.
+// A stream that has failed takes nothing more, as with put and write.
+void put_bytes(std::ostream &out, const char *bytes, std::size_t n)
+{
+  std::streambuf *const buffer = out.good() ? out.rdbuf() : nullptr;
+  if(buffer == nullptr || buffer->sputn(bytes, static_cast<std::streamsize>(n)) !=
+                            static_cast<std::streamsize>(n))
+    out.setstate(std::ios::badbit);
+}
+
+void put_byte(std::ostream &out, char c)
+{
+  std::streambuf *const buffer = out.good() ? out.rdbuf() : nullptr;
+  if(buffer == nullptr || std::streambuf::traits_type::eq_int_type(
+                            buffer->sputc(c), std::streambuf::traits_type::eof()))
+    out.setstate(std::ios::badbit);
+}
 } // namespace
 
 void write_long(std::ostream &out, unsigned u)
 {
-  out.put(static_cast<char>((u >> 24) & 0xff));
-  out.put(static_cast<char>((u >> 16) & 0xff));
-  out.put(static_cast<char>((u >> 8) & 0xff));
-  out.put(static_cast<char>(u & 0xff));
+  const char bytes[4] = {static_cast<char>((u >> 24) & 0xff), static_cast<char>((u >> 16) & 0xff),
+                         static_cast<char>((u >> 8) & 0xff), static_cast<char>(u & 0xff)};
+  put_bytes(out, bytes, sizeof(bytes));
   check_stream(out);
 }
 
 void write_string(std::ostream &out, const std::string &s)
 {
-  for(char c : s)
-  {
-    if(c == 0 || c == '\\')
-      out.put('\\');
-    out.put(c);
-  }
-  out.put(0);
+  // Runs without a byte to escape go out whole.
+  std::size_t start = 0;
+  for(std::size_t i = 0; i < s.size(); i++)
+    if(s[i] == 0 || s[i] == '\\')
+    {
+      put_bytes(out, s.data() + start, i - start);
+      put_byte(out, '\\');
+      start = i;
+    }
+  put_bytes(out, s.data() + start, s.size() - start);
+  put_byte(out, 0);
   check_stream(out);
 }
 
@@ -78,25 +100,25 @@ void irep_serializationt::write_irep(std::ostream &out, const irept &irep)
 
   for(const auto &sub : irep.get_sub())
   {
-    out.put('S');
+    put_byte(out, 'S');
     reference_convert(sub, out);
   }
 
   for(const auto &named : irep.get_named_sub())
   {
-    out.put('N');
+    put_byte(out, 'N');
     write_string_ref(out, named.first);
     reference_convert(named.second, out);
   }
 
   for(const auto &comment : irep.get_comments())
   {
-    out.put('C');
+    put_byte(out, 'C');
     write_string_ref(out, comment.first);
     reference_convert(comment.second, out);
   }
 
-  out.put(0);
+  put_byte(out, 0);
   check_stream(out);
 }
 
