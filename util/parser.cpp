@@ -13,6 +13,31 @@ void parsert::clear()
   lookahead.clear();
 }
 
+namespace
+{
+// One character straight from the stream's buffer, as istream::get would
+// give it but without setting up the stream around every character: the
+// end sets end-of-file and failure, and a stream that has failed gives
+// nothing more.
+bool get_char(std::istream &in, char &c)
+{
+  std::streambuf *const buffer = in.good() ? in.rdbuf() : nullptr;
+  if(buffer == nullptr)
+  {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  const std::streambuf::int_type got = buffer->sbumpc();
+  if(std::streambuf::traits_type::eq_int_type(got, std::streambuf::traits_type::eof()))
+  {
+    in.setstate(std::ios::eofbit | std::ios::failbit);
+    return false;
+  }
+  c = std::streambuf::traits_type::to_char_type(got);
+  return true;
+}
+}
+
 bool parsert::read2(char &c)
 {
   if(!lookahead.empty())
@@ -22,11 +47,7 @@ bool parsert::read2(char &c)
     return true;
   }
 
-  if(input == nullptr)
-    return false;
-
-  input->get(c);
-  return !input->fail();
+  return input != nullptr && get_char(*input, c);
 }
 
 bool parsert::read(char &c)
@@ -50,11 +71,7 @@ bool parsert::peek(char &c)
     return true;
   }
 
-  if(input == nullptr)
-    return false;
-
-  input->get(c);
-  if(input->fail())
+  if(input == nullptr || !get_char(*input, c))
     return false;
 
   lookahead.push_back(c);
