@@ -67,6 +67,10 @@ int advised_heap_check()
 TEST(huge_page_heap, blocks_come_from_the_advised_heap)
 {
 #ifdef HEAP_IS_ADVISED
+  // A kernel built without transparent huge pages refuses the advice, and
+  // the call then rightly changes nothing.
+  if(!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "the system offers no transparent huge pages";
   EXPECT_EXIT(std::exit(advised_heap_check()), testing::ExitedWithCode(0), "");
 #else
   // The sanitizer's allocator is left alone.
