@@ -242,6 +242,9 @@ protected:
   // dimension, as C has it, so that a qualifier reaching an array through a
   // typedef name or a qualified struct still guards each element.
   void add_qualifiers(typet &type, const c_qualifierst &qualifiers) const;
+  // Whether `type` is an array type; a typedef name of one (a type symbol)
+  // is replaced by the array type it names.
+  bool expand_array_name(typet &type) const;
 
   contextt &context;
   // A copy: a reference could outlive a temporary name.

@@ -27,14 +27,7 @@ exprt &size_of(typet &type)
 
 void c_typecheck_baset::adjust_function_argument(typet &type) const
 {
-  // A typedef name of an array type names the type symbol of the array.
-  if(type.id() == "symbol")
-  {
-    const typet &followed = follow(type);
-    if(followed.id() == "array" || followed.id() == "incomplete_array")
-      type = followed;
-  }
-  if(type.id() == "array" || type.id() == "incomplete_array")
+  if(expand_array_name(type))
   {
     type.id("pointer");
     type.remove("size");
@@ -335,17 +328,22 @@ void c_typecheck_baset::typecheck_symbol_type(typet &type)
     type = typet("integer");
 }
 
-void c_typecheck_baset::add_qualifiers(typet &type, const c_qualifierst &qualifiers) const
+bool c_typecheck_baset::expand_array_name(typet &type) const
 {
-  if(!qualifiers.is_constant && !qualifiers.is_volatile && !qualifiers.is_restricted)
-    return;
   if(type.id() == "symbol")
   {
     const typet &followed = follow(type);
     if(followed.id() == "array" || followed.id() == "incomplete_array")
       type = followed;
   }
-  if(type.id() == "array" || type.id() == "incomplete_array")
+  return type.id() == "array" || type.id() == "incomplete_array";
+}
+
+void c_typecheck_baset::add_qualifiers(typet &type, const c_qualifierst &qualifiers) const
+{
+  if(!qualifiers.is_constant && !qualifiers.is_volatile && !qualifiers.is_restricted)
+    return;
+  if(expand_array_name(type))
   {
     add_qualifiers(type.subtype(), qualifiers);
     return;
