@@ -17,9 +17,12 @@
 //   loop (`heads += coin`: only the count matters) or kept as the bits of
 //   one number (every state distinct): the states, and the time and the
 //   peak memory of the checker a state.
+// - the yardstick: gcc -fsyntax-only on 50,000 lines of generated C, in
+//   the same run; the bits call must take at most twice as long.
 // Ends with the table of ratios k+4 to k of the fastest runs and the
-// figures a state.
+// figures a state, each call's time also as a ratio to the yardstick.
 #include <bench/checker_runs.h>
+#include <bench/generated_c.h>
 #include <bench/ratio_reporter.h>
 #include <examples/program_builder.h>
 #include <tests/c_program_test_util.h>
@@ -183,6 +186,15 @@ void four_dice(benchmark::State &state)
   build_four_dice(b);
   run(state, write_program(b, "dice"));
 }
+
+// The yardstick of the one-call benchmarks.
+void gcc_syntax_only_50000(benchmark::State &state)
+{
+  static const generated_filet file(50000, ".i");
+  for(auto _ : state)
+    if(!gcc_syntax_only(file.path))
+      state.SkipWithError("gcc -fsyntax-only failed");
+}
 }
 
 BENCHMARK(coins)
@@ -202,6 +214,7 @@ BENCHMARK(four_dice)
   ->ArgNames({"form"})
   ->Unit(benchmark::kMillisecond)
   ->Iterations(1);
+BENCHMARK(gcc_syntax_only_50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -222,10 +235,17 @@ int main(int argc, char **argv)
                       b->second / a->second);
       }
 
-  std::printf("\none checker call (fastest run): states, time and peak memory a state\n");
+  std::printf("\none checker call (fastest run): states, time and peak memory a state, and its\n"
+              "time against gcc -fsyntax-only of 50,000 lines (bits at most 2)\n");
+  const auto yardstick = reporter.times.find("gcc_syntax_only_50000");
   for(const auto &[name, run] : per_state)
-    std::printf("%-14s %10zu states  %8.2f us  %8.1f bytes\n", name.c_str(), run.states,
+  {
+    std::printf("%-14s %10zu states  %8.2f us  %8.1f bytes", name.c_str(), run.states,
                 run.seconds * 1e6 / static_cast<double>(run.states),
                 static_cast<double>(run.peak_kb) * 1024 / static_cast<double>(run.states));
+    if(yardstick != reporter.times.end() && yardstick->second > 0)
+      std::printf("  %6.2fx gcc", run.seconds * 1e3 / yardstick->second);
+    std::printf("\n");
+  }
   return 0;
 }
