@@ -36,12 +36,18 @@ class key_indext
 public:
   using payloadt = std::array<std::uint32_t, N>;
 
+  // The hash the index places `key` by: a caller that looks a key up more
+  // than once may compute it once and pass it along.
+  static std::uint64_t hash(std::string_view key) { return Hash()(key); }
+
   // The payload of `key`, or none when it is not interned.
-  std::optional<payloadt> find(std::string_view key) const
+  std::optional<payloadt> find(std::string_view key) const { return find(key, hash(key)); }
+  // The same, with `h` the key's `hash`.
+  std::optional<payloadt> find(std::string_view key, std::uint64_t h) const
   {
     if(slot_count == 0)
       return std::nullopt;
-    const std::uint64_t s = slot(probe(key, Hash()(key)));
+    const std::uint64_t s = slot(probe(key, h));
     if(s == 0)
       return std::nullopt;
     return payload_at((s & position_mask) - 1);
@@ -51,9 +57,13 @@ public:
   // from now on).
   payloadt insert(std::string_view key, const payloadt &payload)
   {
+    return insert(key, hash(key), payload);
+  }
+  // The same, with `h` the key's `hash`.
+  payloadt insert(std::string_view key, std::uint64_t h, const payloadt &payload)
+  {
     if((count + 1) * 20 > slot_count * 17)
       grow();
-    const std::uint64_t h = Hash()(key);
     const std::size_t i = probe(key, h);
     const std::uint64_t s = slot(i);
     if(s != 0)
