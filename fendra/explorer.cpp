@@ -6,8 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 namespace fendra
@@ -146,9 +145,12 @@ bool operator<(const extendedt &x, const extendedt &y)
 class state_tablet
 {
 public:
-  std::optional<resultt> find(const std::string &key) const
+  static std::uint64_t hash(std::string_view key) { return key_indext<2>::hash(key); }
+
+  // `h` is the key's `hash`.
+  std::optional<resultt> find(std::string_view key, std::uint64_t h) const
   {
-    const auto n = index.find(key);
+    const auto n = index.find(key, h);
     if(!n)
       return std::nullopt;
     resultt r = results[(*n)[0]];
@@ -156,14 +158,14 @@ public:
     return r;
   }
 
-  void insert(const std::string &key, const resultt &r)
+  void insert(std::string_view key, std::uint64_t h, const resultt &r)
   {
     resultt rest = r;
     rest.returns = 0;
     auto id = result_ids.emplace(rest, static_cast<std::uint32_t>(results.size()));
     if(id.second)
       results.push_back(rest);
-    index.insert(key, {id.first->second, r.returns});
+    index.insert(key, h, {id.first->second, r.returns});
   }
 
   std::size_t size() const { return index.size(); }
@@ -205,6 +207,13 @@ public:
     return numbers.insert(key, {static_cast<std::uint32_t>(numbers.size() + 1)})[0];
   }
 
+  // The number of `key`, or 0 when it has none.
+  std::uint32_t find(std::string_view key) const
+  {
+    const auto n = numbers.find(key);
+    return n ? (*n)[0] : 0;
+  }
+
   std::size_t bytes() const { return numbers.bytes(); }
 
 private:
@@ -219,11 +228,18 @@ enum class stopt
   returned // the call that the search is confined to returned
 };
 
+constexpr std::size_t no_node = SIZE_MAX;
+
 struct nodet
 {
   statet state;
   std::string key;
+  std::uint64_t hash = 0; // of the key
+  // On the path: the node below with a key of the same bucket of the
+  // search's index of the path (no_node: none).
+  std::size_t shadowed = no_node;
   bool memoised = false;
+  bool on_path = false;
   bool started = false;
   // Children: either the values of one choice, or one successor.
   bool branching = false;
@@ -244,6 +260,78 @@ struct nodet
 
   explicit nodet(statet s) : state(std::move(s)) {}
 };
+
+// The memoised nodes on the stack by their keys, to find the cycles a path
+// closes. Nodes join and leave in the order of the stack, so a bucket is a
+// chain through the nodes themselves, the latest first, and a node leaves
+// by putting back the one it shadowed: no allocation per node.
+class path_indext
+{
+public:
+  // Forgets every node (after a search that was given up).
+  void clear()
+  {
+    std::fill(heads.begin(), heads.end(), no_node);
+    count = 0;
+  }
+
+  bool empty() const { return count == 0; }
+
+  // The node of `stack` with this key and hash, or no_node.
+  std::size_t find(const std::vector<nodet> &stack, std::string_view key, std::uint64_t h) const
+  {
+    if(heads.empty())
+      return no_node;
+    for(std::size_t i = heads[h & (heads.size() - 1)]; i != no_node; i = stack[i].shadowed)
+      if(stack[i].hash == h && stack[i].key == key)
+        return i;
+    return no_node;
+  }
+
+  // Adds the top node of `stack`.
+  void add(std::vector<nodet> &stack)
+  {
+    if(count + 1 > heads.size() / 2)
+    {
+      heads.assign(std::max<std::size_t>(16, heads.size() * 2), no_node);
+      for(std::size_t i = 0; i + 1 < stack.size(); i++)
+        if(stack[i].on_path)
+          link(stack, i);
+    }
+    link(stack, stack.size() - 1);
+    stack.back().on_path = true;
+    count++;
+  }
+
+  // Removes the top node of `stack`, the last one added.
+  void remove(std::vector<nodet> &stack)
+  {
+    nodet &n = stack.back();
+    heads[n.hash & (heads.size() - 1)] = n.shadowed;
+    n.on_path = false;
+    count--;
+  }
+
+private:
+  std::vector<std::size_t> heads; // a power of two of buckets
+  std::size_t count = 0;
+
+  void link(std::vector<nodet> &stack, std::size_t i)
+  {
+    std::size_t &head = heads[stack[i].hash & (heads.size() - 1)];
+    stack[i].shadowed = head;
+    head = i;
+  }
+};
+
+// What a search keeps while it runs. Searches of calls nest, and each depth
+// of nesting keeps its own from one search to the next, so that the stack
+// and the index keep their storage instead of growing anew for every call.
+struct search_spacet
+{
+  std::vector<nodet> stack;
+  path_indext on_path;
+};
 }
 
 namespace
@@ -254,8 +342,15 @@ struct tablest
 {
   state_tablet memo;
   part_tablet parts;
-  // The calls being searched, by their keys.
-  std::unordered_set<std::string> in_progress;
+  // By the nesting of searches: what each keeps.
+  std::vector<std::unique_ptr<search_spacet>> spaces;
+
+  search_spacet &space(std::size_t nesting)
+  {
+    while(spaces.size() <= nesting)
+      spaces.push_back(std::make_unique<search_spacet>());
+    return *spaces[nesting];
+  }
   // Per function: how often a search of a call of it gave an effect to
   // reuse, and how often not. A function whose calls never do is no
   // longer searched apart: each failed search is work done twice.
@@ -272,19 +367,23 @@ public:
   // variables the function's frame names below it.
   searcht(machinet &machine, const programt &program, const limitst &limits,
           progresst *progress, tablest &tables, std::size_t base = 0,
-          std::size_t callee_function = 0, std::size_t nesting = 0)
+          std::size_t callee_function = 0, const searcht *caller = nullptr)
     : machine(machine),
       program(program),
       limits(limits),
       progress(progress),
       tracked(!program.mass_symbol.empty()),
       memo(tables.memo),
+      space(tables.space(caller ? caller->nesting + 1 : 0)),
+      on_path(space.on_path),
+      stack(space.stack),
       parts(tables.parts),
       tables(tables),
       base(base),
       callee_function(callee_function),
       imports(base > 0 ? &*program.frame_names[callee_function] : nullptr),
-      nesting(nesting),
+      caller(caller),
+      nesting(caller ? caller->nesting + 1 : 0),
       dead([this](const framet &f, const irep_idt &name) {
         return this->program.functions[f.function].is_dead(f.pc, name);
       })
@@ -293,8 +392,10 @@ public:
 
   outcomet run(statet initial);
 
-  // The key of the initial state, when the caller has made it already.
+  // The key of the initial state and its hash, when the caller has made
+  // it already and found no result remembered for it.
   std::string root_key;
+  std::uint64_t root_hash = 0;
 
 private:
   machinet &machine;
@@ -305,18 +406,22 @@ private:
 
   outcomet outcome;
   state_tablet &memo;
-  std::unordered_map<std::string, std::size_t> on_path;
-  std::vector<nodet> stack;
+  search_spacet &space;
+  path_indext &on_path;
+  std::vector<nodet> &stack;
   part_tablet &parts;
   tablest &tables;
   const std::size_t base;
   const std::size_t callee_function;
   const std::vector<irep_idt> *const imports;
+  const searcht *const caller; // the search this one is of a call in
   const std::size_t nesting; // searches of calls this one is inside
   const statet::deadt dead;
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
+  std::uint32_t left_number(statet s, bool number_new);
   resultt returned_result(statet s);
+  bool searching(std::string_view key, std::uint64_t h) const;
   bool summarisable(const nodet &node) const;
   bool summarise(nodet &node);
   bool over_budget();
@@ -445,19 +550,38 @@ std::string searcht::key_of(const statet &s, bool *local_pointers)
   return key;
 }
 
-// A run that returned from the call with the state `s`: what it left of
-// what the call reaches is numbered; a pointer into the frames makes it
-// unlike any other.
-resultt searcht::returned_result(statet s)
+// The number of what the state `s`, after a return from the call, holds of
+// what the call reaches; a pointer into the frames makes it unlike any other
+// (mixed_returns). Without `number_new`, what has no number yet gets 0: no
+// run left it.
+std::uint32_t searcht::left_number(statet s, bool number_new)
 {
   if(limits.drop_stale_elements)
     drop_stale(s);
-  resultt r;
-  r.returned = rationalt();
   bool local_pointers = false;
   const std::string left = key_of(s, &local_pointers);
-  r.returns = local_pointers || s.changed_old ? mixed_returns : parts.intern(left);
+  if(local_pointers || s.changed_old)
+    return mixed_returns;
+  return number_new ? parts.intern(left) : parts.find(left);
+}
+
+// A run that returned from the call with the state `s`.
+resultt searcht::returned_result(statet s)
+{
+  resultt r;
+  r.returned = rationalt();
+  r.returns = left_number(std::move(s), true);
   return r;
+}
+
+// Whether this search or one it is inside is of a call from the state of
+// key `key` (of hash `h`).
+bool searcht::searching(std::string_view key, std::uint64_t h) const
+{
+  for(const searcht *s = this; s && s->nesting > 0; s = s->caller)
+    if(!s->stack.empty() && s->stack.front().hash == h && s->stack.front().key == key)
+      return true;
+  return false;
 }
 
 void searcht::push(statet s, segmentt entered, std::size_t steps, masst path_delta,
@@ -542,29 +666,39 @@ bool searcht::enter()
     }
   }
   if(node.memoised)
-    node.key = index == 0 && !root_key.empty() ? std::move(root_key) : key_of(node.state);
-  const std::optional<resultt> m = node.memoised ? memo.find(node.key) : std::nullopt;
-  if(m)
   {
-    pop_with(*m, index);
-    return true;
-  }
-  auto p = node.memoised ? on_path.find(node.key) : on_path.end();
-  if(p != on_path.end())
-  {
-    // Back to a state of this very execution: a cycle. Going round it adds
-    // nothing new unless it adds mass, which would be unbounded.
-    const nodet &ancestor = stack[p->second];
-    if(tracked && node.resets == ancestor.resets &&
-       ancestor.path_delta < node.path_delta)
-      incomplete("the mass grows without bound along a cycle");
-    pop_with(resultt(), p->second);
-    return true;
+    const bool given = index == 0 && !root_key.empty();
+    if(given)
+    {
+      node.key = std::move(root_key);
+      node.hash = root_hash;
+    }
+    else
+    {
+      node.key = key_of(node.state);
+      node.hash = state_tablet::hash(node.key);
+      if(const std::optional<resultt> m = memo.find(node.key, node.hash))
+      {
+        pop_with(*m, index);
+        return true;
+      }
+    }
+    const std::size_t p = on_path.find(stack, node.key, node.hash);
+    if(p != no_node)
+    {
+      // Back to a state of this very execution: a cycle. Going round it
+      // adds nothing new unless it adds mass, which would be unbounded.
+      const nodet &ancestor = stack[p];
+      if(tracked && node.resets == ancestor.resets && ancestor.path_delta < node.path_delta)
+        incomplete("the mass grows without bound along a cycle");
+      pop_with(resultt(), p);
+      return true;
+    }
   }
   if(over_budget())
     return false;
   if(node.memoised)
-    on_path.emplace(node.key, index);
+    on_path.add(stack);
   execute(node);
   return true;
 }
@@ -605,7 +739,7 @@ bool searcht::summarise(nodet &node)
   const statet &s = node.state;
   const std::size_t callee = s.depth() - 1;
   auto &tally = tables.reuses[s.top().function];
-  searcht call(machine, program, limits, progress, tables, callee, s.top().function, nesting + 1);
+  searcht call(machine, program, limits, progress, tables, callee, s.top().function, this);
   // Every choice drawn before the call is old in its search: a run that
   // decides one may change what the frames below hold, and counts as one
   // that leaves something changed.
@@ -613,33 +747,39 @@ bool searcht::summarise(nodet &node)
   root.old_choices = root.next_choice;
   root.changed_old = false;
   bool local_pointers = false;
-  const std::string key = call.key_of(root, &local_pointers);
+  std::string key = call.key_of(root, &local_pointers);
   if(local_pointers)
     return false;
-  // What the call reaches as the caller has it, to compare with what the
-  // runs that return leave.
-  statet before = root;
-  before.pop();
-  const resultt found = call.returned_result(std::move(before));
-  if(found.returns == mixed_returns)
-    return false;
+  const std::uint64_t h = state_tablet::hash(key);
   resultt r;
-  if(const std::optional<resultt> m = memo.find(key))
+  if(const std::optional<resultt> m = memo.find(key, h))
     r = *m;
   else
   {
     // A call that reaches its own state again before it returns is
     // explored where it is made.
-    if(!tables.in_progress.insert(key).second)
+    if(searching(key, h))
       return false;
-    call.root_key = key;
+    call.root_key = std::move(key);
+    call.root_hash = h;
     outcomet o = call.run(std::move(root));
-    tables.in_progress.erase(key);
     if(!o.complete)
       incomplete(o.reason);
-    r = o.result;
+    r = std::move(o.result);
   }
-  if(r.returns != 0 && r.returns != found.returns)
+  // Where runs return, what they leave must be what the call reaches as
+  // the caller has it (which holds no pointer into the frames, as the
+  // call's own view holds none).
+  bool returns_alike = r.returns != mixed_returns;
+  if(returns_alike && r.returns != 0)
+  {
+    statet before = s;
+    before.old_choices = before.next_choice;
+    before.changed_old = false;
+    before.pop();
+    returns_alike = call.left_number(std::move(before), false) == r.returns;
+  }
+  if(!returns_alike)
   {
     tally.second++;
     return false;
@@ -721,7 +861,8 @@ bool searcht::next_child()
   nodet &node = stack.back();
   if(node.branching && node.next < node.values.size())
   {
-    statet child = node.state;
+    // The last value takes the node's state: nothing reads it after.
+    statet child = node.next + 1 == node.values.size() ? std::move(node.state) : node.state;
     child.decide(node.choice, node.values[node.next]);
     node.next++;
     push(std::move(child), segmentt(), node.steps, node.path_delta,
@@ -766,15 +907,19 @@ void searcht::finish()
   std::size_t low = node.low;
   if(node.memoised)
   {
-    on_path.erase(node.key);
+    on_path.remove(stack);
     if(low >= index)
-      memo.insert(node.key, r);
+      memo.insert(node.key, node.hash, r);
   }
   pop_with(r, low < index ? low : index);
 }
 
 outcomet searcht::run(statet initial)
 {
+  // What a search given up left behind.
+  stack.clear();
+  if(!on_path.empty())
+    on_path.clear();
   push(std::move(initial), segmentt(), 0, masst(), 0);
   while(!stack.empty())
   {
