@@ -730,6 +730,9 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   w.number((frames.size() - base) << 1 | (view ? 1 : 0));
   const std::size_t blocked =
     base + (frames.size() == base ? 0 : (frames.size() - base - 1) / stack_block * stack_block);
+  // A frame below the base of the imports' part changed since the last key.
+  if(stack_clean_ < imports_cache_.base)
+    imports_cache_.key = key_cachet();
   if(stack_keys_base_ != base || (!stack_keys_.empty() && stack_keys_.front().table != table.serial))
     stack_clean_ = 0;
   stack_keys_base_ = base;
@@ -753,25 +756,33 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   }
   if(view && view->imports)
   {
-    // The variables a call reaches below its frames, numbered afresh.
-    w.met.clear();
-    w.local = false;
-    const std::size_t start = w.out.size();
-    // In the order of the list, which its number names.
-    w.number(view->imports_number);
-    for(const irep_idt &name : *view->imports)
+    // The variables a call reaches below its frames, numbered afresh; kept
+    // while no frame below the base changes.
+    imports_cachet &imported = imports_cache_;
+    if(imported.key.id == 0 || imported.key.table != table.serial || imported.base != base ||
+       imported.imports != view->imports || imported.number != view->imports_number)
     {
-      std::size_t i = base;
-      while(i > 0 && frames[i - 1]->locals.find(name) == frames[i - 1]->locals.end())
-        i--;
-      if(i == 0 || dead(*frames[i - 1], name))
-        w.tag(key_writert::tag_absent);
-      else
-        w.value(frames[i - 1]->locals.at(name));
+      w.met.clear();
+      w.local = false;
+      const std::size_t start = w.out.size();
+      // In the order of the list, which its number names.
+      w.number(view->imports_number);
+      for(const irep_idt &name : *view->imports)
+      {
+        std::size_t i = base;
+        while(i > 0 && frames[i - 1]->locals.find(name) == frames[i - 1]->locals.end())
+          i--;
+        if(i == 0 || dead(*frames[i - 1], name))
+          w.tag(key_writert::tag_absent);
+        else
+          w.value(frames[i - 1]->locals.at(name));
+      }
+      number(imported.key, start);
+      imported.base = base;
+      imported.imports = view->imports;
+      imported.number = view->imports_number;
     }
-    key_cachet imported;
-    number(imported, start);
-    part(imported);
+    part(imported.key);
   }
   for(const auto &chunk : globals_->chunks)
   {

@@ -230,13 +230,15 @@ public:
   // elements or members are numbered by `table` and written as their
   // numbers, so a part that did not change since its last key costs one
   // number, however large; the stack is numbered in blocks of frames from
-  // the bottom, so it costs a few numbers however deep. `skip` must be the same
-  // for every key made with `table`.
+  // the bottom, so it costs a few numbers however deep. `skip` and `dead`
+  // must be the same for every key made with `table`.
   using deadt = std::function<bool(const framet &, const irep_idt &)>;
   // With `view`, the key covers only what a call can reach: the frames from
   // `view->base` up, the globals and the dynamic objects, and from the
   // frames below only the topmost variable of each name in `imports`.
-  // Such a key never equals a key of the whole state.
+  // Such a key never equals a key of the whole state. The imported
+  // variables' part is kept between keys while no frame below the base
+  // changes, so a key of a call's state costs no walk down the stack.
   struct viewt
   {
     std::size_t base = 0;
@@ -268,6 +270,16 @@ private:
   mutable std::vector<stack_keyt> stack_keys_;
   mutable std::size_t stack_keys_base_ = 0;
   mutable std::size_t stack_clean_ = 0;
+  // The part of the imported variables as the last key with a view made
+  // it; valid while the frames below its base are unchanged since.
+  struct imports_cachet
+  {
+    std::size_t base = 0;
+    const std::vector<irep_idt> *imports = nullptr;
+    std::uint32_t number = 0;
+    key_cachet key;
+  };
+  mutable imports_cachet imports_cache_;
   std::shared_ptr<directoryt> globals_;
   std::vector<std::shared_ptr<dynamic_objectt>> heap;
 

@@ -380,4 +380,86 @@ TEST(state_keys, imports_below_a_call_key_by_place_and_list)
   // A view's key never equals the whole state's.
   EXPECT_NE(key_of(state(1, 2, 3, 4), table), key);
 }
+
+// A state keyed with a view keeps the part of its imports between keys: a
+// change below the call after that key, however it comes (a write, a pop
+// and a push, a decided choice, a key of the whole state or of another view
+// in between), gives the key of a state built afresh with the change.
+TEST(state_keys, imports_follow_changes_below_the_call)
+{
+  const irep_idt a_name("a"), b_name("b");
+  const std::vector<irep_idt> imports{a_name, b_name};
+  // Frame 0 holds a and b, frame 1 holds a (hiding frame 0's), frame 2 is
+  // the call's.
+  auto state = [&](const valuet &a0, const valuet &b0, std::optional<long> a1) {
+    statet s;
+    fendra::framet f0, f1, f2;
+    f0.locals.emplace(a_name, a0);
+    f0.locals.emplace(b_name, b0);
+    if(a1)
+      f1.locals.emplace(a_name, valuet(mp_integer(*a1)));
+    f2.locals.emplace(v_name, valuet(mp_integer(4)));
+    s.push(std::move(f0));
+    s.push(std::move(f1));
+    s.push(std::move(f2));
+    return s;
+  };
+  const valuet one(mp_integer(1)), seven(mp_integer(7));
+  tablet table;
+  auto view_key = [&](const statet &s, std::size_t base = 2) {
+    statet::viewt view;
+    view.base = base;
+    view.imports = &imports;
+    return s.key(irep_idt(), [](const fendra::framet &, const irep_idt &) { return false; },
+                 table, &view);
+  };
+  statet drawn;
+  const valuet choice = drawn.draw(coin);
+  struct changet
+  {
+    const char *what;
+    std::function<void(statet &)> change;
+    statet expected;
+  };
+  const std::vector<changet> changes{
+    {"write below", [&](statet &s) { s.frame_w(0).locals[b_name] = seven; },
+     state(one, seven, 3)},
+    {"write then a whole key",
+     [&](statet &s) {
+       s.frame_w(1).locals.erase(a_name);
+       key_of(s, table);
+     },
+     state(one, choice, std::nullopt)},
+    {"write then another view",
+     [&](statet &s) {
+       s.frame_w(0).locals[b_name] = seven;
+       view_key(s, 1);
+     },
+     state(one, seven, 3)},
+    {"pop and push",
+     [&](statet &s) {
+       const fendra::framet call = s.frame(2);
+       s.pop();
+       s.pop();
+       fendra::framet f1;
+       f1.locals.emplace(a_name, valuet(mp_integer(5)));
+       s.push(std::move(f1));
+       s.push(call);
+     },
+     state(one, choice, 5)},
+    {"decided choice", [&](statet &s) { s.decide(choice.lazy_id(), one); },
+     state(one, one, 3)},
+  };
+  for(const changet &c : changes)
+  {
+    statet s = state(one, choice, 3);
+    s.next_choice = drawn.next_choice;
+    const std::string before = view_key(s);
+    EXPECT_EQ(view_key(s), before) << c.what;
+    c.change(s);
+    const std::string after = view_key(s);
+    EXPECT_NE(after, before) << c.what;
+    EXPECT_EQ(after, view_key(c.expected)) << c.what;
+  }
+}
 }
