@@ -9,6 +9,7 @@
 #ifndef QUORVEL_FENDRA_MACHINE_H
 #define QUORVEL_FENDRA_MACHINE_H
 
+#include <fendra/machine_code.h>
 #include <fendra/program.h>
 #include <fendra/state.h>
 
@@ -96,6 +97,9 @@ public:
   // The value of `e` in `s`, forced: throws need_choicet when it depends on
   // an undecided choice, and may draw new choices into `s`.
   valuet eval(const exprt &e, statet &s);
+  // The same, as a step evaluates it: decoded into operations, then run.
+  // It agrees with eval in every value, reason and choice asked for.
+  valuet eval_decoded(const exprt &e, statet &s);
 
 private:
   const programt &program;
@@ -161,8 +165,13 @@ private:
   valuet eval_address(const exprt &e, statet &s);
   valuet eval_logic(const exprt &e, statet &s); // if, and, or, not, =>, xor
   valuet eval_relation(const exprt &e, statet &s);
+  // The relation `e` between the values of its operands.
+  valuet relation_value(const exprt &e, const valuet &a, const valuet &b, statet &s);
   valuet eval_arithmetic(const exprt &e, statet &s);
   valuet eval_typecast(const exprt &e, statet &s);
+  // `v` converted to `to` (followed), neither of them floating or fixed
+  // point.
+  valuet convert_plain(const valuet &v, const typet &to, statet &s);
   valuet eval_bitwise(const exprt &e, statet &s);
   // The type of the arithmetic `e` after checking its shape (operands of
   // its type, one for a negation, two or more otherwise, no remainder);
@@ -289,6 +298,42 @@ private:
   bool narrow_to_union(const std::vector<const exprt *> &disjuncts, statet &s, bool &holds);
   // Sets what choice `id` may still be: decides it when one value is left.
   void settle(std::uint32_t id, const choicet &c, statet &s);
+
+  // The decoded instructions, by function and position (machine_code.cpp).
+  std::vector<std::vector<compiled_instructiont>> compiled;
+  compiled_instructiont &compiled_at(std::size_t function, std::size_t pc);
+  // Appends the operations of `e` and returns the position of its root;
+  // with `copy`, a variable is copied as a whole (see eval_access).
+  std::uint32_t compile(const exprt &e, compiled_instructiont &ci, bool copy = false);
+  // Sets the operation `at` to what `e` is; leaves it `tree` for the kinds
+  // and the shapes that only the tree walk carries out.
+  void compile_operation(const exprt &e, compiled_instructiont &ci, std::uint32_t at, bool copy);
+  void compile_assignment(const exprt &code, compiled_instructiont &ci, const functiont &f,
+                          std::size_t pc);
+  void compile_declaration(const exprt &code, compiled_instructiont &ci);
+  // Replaces the operation `at` by its value when its operands are
+  // constant numbers.
+  void fold(compiled_instructiont &ci, std::uint32_t at);
+  numeric_typet numeric_type(const typet &followed) const;
+  // The value of the operation `n`, as eval_keep gives it: valid until the
+  // state or the operation changes.
+  const valuet &run(compiled_instructiont &ci, std::uint32_t n, statet &s);
+  // As eval and eval_condition give them.
+  const valuet &run_forced(compiled_instructiont &ci, std::uint32_t n, statet &s)
+  {
+    return force(run(ci, n, s));
+  }
+  bool run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s);
+  const valuet &run_variable(operationt &o, statet &s);
+  const valuet &run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s);
+  const valuet &run_rational(compiled_instructiont &ci, operationt &o, statet &s);
+  const valuet &run_cast(compiled_instructiont &ci, operationt &o, statet &s);
+  const valuet &run_relation(compiled_instructiont &ci, operationt &o, statet &s);
+  const valuet &run_bitwise(compiled_instructiont &ci, operationt &o, statet &s);
+  // The integer `i` of the type `t` (normalise), into `into`.
+  void set_normalised(valuet &into, long long i, const numeric_typet &t, const typet &followed);
+  // Carries out a decoded assignment.
+  void run_assign(compiled_instructiont &ci, const exprt &code, statet &s);
 
   void call(const instructiont &ins, statet &s);
   void do_return(statet &s);

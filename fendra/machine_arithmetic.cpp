@@ -353,11 +353,16 @@ valuet machinet::fixed_typecast(const valuet &v, const typet &from, const typet 
 
 valuet machinet::eval_relation(const exprt &e, statet &s)
 {
-  const irep_idt &id = e.id();
   if(e.operands().size() != 2)
     throw undecidedt("a relation without two operands");
   valuet a = eval(e.op0(), s);
   valuet b = eval(e.op1(), s);
+  return relation_value(e, a, b, s);
+}
+
+valuet machinet::relation_value(const exprt &e, const valuet &a, const valuet &b, statet &s)
+{
+  const irep_idt &id = e.id();
   const typet &t0 = follow_type(ns, e.op0().type());
   if(t0.id() == QUORVEL_ID("floatbv") ||
      follow_type(ns, e.op1().type()).id() == QUORVEL_ID("floatbv"))
@@ -487,6 +492,11 @@ valuet machinet::eval_typecast(const exprt &e, statet &s)
     f.from_integer(as_integer(v));
     return valuet(f.pack());
   }
+  return convert_plain(v, to, s);
+}
+
+valuet machinet::convert_plain(const valuet &v, const typet &to, statet &s)
+{
   if(to.id() == QUORVEL_ID("bool"))
   {
     if(v.is_pointer())

@@ -251,11 +251,12 @@ step_resultt machinet::step(statet &s, eventst &events)
     return s.empty() ? step_resultt::finished : step_resultt::running;
   }
   const instructiont &ins = function.body[frame.pc];
+  compiled_instructiont &ci = compiled_at(frame.function, frame.pc);
   switch(ins.type)
   {
   case GOTO:
   {
-    bool taken = ins.guard->is_true() || eval_condition(*ins.guard, s);
+    bool taken = ci.guard_true || run_condition(ci, ci.guard, s);
     if(taken)
     {
       if(ins.targets.size() != 1)
@@ -279,7 +280,7 @@ step_resultt machinet::step(statet &s, eventst &events)
       else
         events.check = rationalt(); // measured apart, see the explorer
     }
-    else if(!ins.guard->is_true() && !eval_condition(*ins.guard, s))
+    else if(!ci.guard_true && !run_condition(ci, ci.guard, s))
       events.violation = true;
     s.top_w().pc++;
     return step_resultt::running;
@@ -292,9 +293,7 @@ step_resultt machinet::step(statet &s, eventst &events)
       events.increment = as_rational(eval(*ins.mass_increment, s));
     else if(ins.mass_reset)
       events.reset = *ins.mass_reset;
-    else if(code.op0().id() == QUORVEL_ID("symbol") &&
-            program.functions[s.top().function].is_dead(
-              s.top().pc + 1, code.op0().get(QUORVEL_ID("identifier"))))
+    else if(ci.dead)
     {
       // Overwritten before it is read: the value is no part of any future.
       // Carried out on a copy, so that what the program cannot do still
@@ -305,14 +304,14 @@ step_resultt machinet::step(statet &s, eventst &events)
       statet scratch = s;
       try
       {
-        assign(code, scratch);
+        run_assign(ci, code, scratch);
       }
       catch(const need_choicet &)
       {
       }
     }
     else
-      assign(code, s);
+      run_assign(ci, code, s);
     s.top_w().pc++;
     return step_resultt::running;
   }
@@ -321,7 +320,10 @@ step_resultt machinet::step(statet &s, eventst &events)
     const exprt &code = *ins.code;
     if(code.operands().empty())
       throw undecidedt("a malformed declaration");
-    declare(code.op0(), s);
+    if(ci.declared)
+      s.top_w().locals[ci.lhs] = valuet(lazyt{s.next_choice++, ci.declared});
+    else
+      declare(code.op0(), s);
     if(code.operands().size() > 1)
     {
       valuet v = eval_keep(code.op1(), s);

@@ -77,6 +77,27 @@ programt::programt(const goto_functionst &goto_functions,
   find_reachable(ns);
   find_frame_names(ns);
   find_pointer_width(ns);
+  find_local_names();
+}
+
+void programt::find_local_names()
+{
+  // Frames get their variables only from parameters and declarations.
+  for(const auto &f : functions)
+  {
+    for(const auto &p : f.parameters)
+      local_names.push_back(p.get_no());
+    for(const auto &ins : f.body)
+    {
+      const bool declares =
+        ins.type == DECL ||
+        (ins.type == OTHER && ins.code->get(QUORVEL_ID("statement")) == QUORVEL_ID("decl"));
+      if(declares && !ins.code->operands().empty())
+        local_names.push_back(ins.code->op0().get(QUORVEL_ID("identifier")).get_no());
+    }
+  }
+  std::sort(local_names.begin(), local_names.end());
+  local_names.erase(std::unique(local_names.begin(), local_names.end()), local_names.end());
 }
 
 void programt::find_pointer_width(const namespacet &ns)

@@ -17,6 +17,7 @@
 #include <util/namespace.h>
 #include <util/rational.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -143,6 +144,13 @@ public:
   // function that may call through a pointer.
   std::vector<std::optional<std::vector<irep_idt>>> frame_names;
 
+  // Whether a frame can ever hold a variable of this name: a parameter or a
+  // variable some function declares. Any other name is a global.
+  bool may_be_local(const irep_idt &name) const
+  {
+    return std::binary_search(local_names.begin(), local_names.end(), name.get_no());
+  }
+
   std::optional<std::size_t> find_function(const irep_idt &id) const
   {
     auto it = function_index.find(id.get_no());
@@ -152,6 +160,8 @@ public:
   }
 
 private:
+  std::vector<unsigned> local_names; // sorted name numbers
+  void find_local_names();
   void find_bound_assertion(const namespacet &ns);
   void analyse_liveness(const namespacet &ns);
   void analyse_mass(const namespacet &ns);

@@ -5,6 +5,12 @@ namespace fendra
 {
 std::uint64_t to_bits(const mp_integer &i, std::size_t width)
 {
+  if(i.is_long() && width >= 1 && width <= 64)
+  {
+    // A machine word in two's complement already is i modulo 2^64.
+    const auto bits = static_cast<std::uint64_t>(i.to_long());
+    return width == 64 ? bits : bits & ((std::uint64_t(1) << width) - 1);
+  }
   mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(width)));
   mp_integer m = i % mod;
   if(m < 0)
@@ -18,8 +24,7 @@ std::uint64_t to_bits(const mp_integer &i, std::size_t width)
 
 mp_integer from_bits(std::uint64_t bits)
 {
-  return mp_integer(static_cast<unsigned long>(bits >> 32)) * mp_integer(4294967296L) +
-         mp_integer(static_cast<unsigned long>(bits & 0xffffffffu));
+  return mp_integer(static_cast<unsigned long long>(bits));
 }
 
 lazy_spant lazy_span(const valuet &v)

@@ -48,7 +48,29 @@ struct evaluatort
     }
   }
 
-  fendra::valuet eval(const exprt &e) { return machine->eval(e, state); }
+  // The value of `e` by the tree walk, which a step's decoded evaluation
+  // must give too (or refuse with the same reason).
+  fendra::valuet eval(const exprt &e)
+  {
+    fendra::statet copy = state;
+    const std::string decoded = outcome([&] { return machine->eval_decoded(e, copy); });
+    try
+    {
+      fendra::valuet v = machine->eval(e, state);
+      EXPECT_EQ(decoded, show(v)) << e.pretty();
+      return v;
+    }
+    catch(const fendra::undecidedt &x)
+    {
+      EXPECT_EQ(decoded, std::string("!") + x.what()) << e.pretty();
+      throw;
+    }
+    catch(const fendra::need_choicet &c)
+    {
+      EXPECT_EQ(decoded, "?" + std::to_string(c.choice.id)) << e.pretty();
+      throw;
+    }
+  }
 
   // The reason the checker gives up on `e`, or "" when it evaluates it.
   std::string refusal(const exprt &e)
@@ -62,6 +84,58 @@ struct evaluatort
       return x.what();
     }
     return "";
+  }
+
+  // What an evaluation gave, as text: the value, or the reason (after a
+  // '!') it was refused with.
+  template <typename F>
+  static std::string outcome(F f)
+  {
+    try
+    {
+      return show(f());
+    }
+    catch(const fendra::undecidedt &x)
+    {
+      return std::string("!") + x.what();
+    }
+    catch(const fendra::need_choicet &c)
+    {
+      return "?" + std::to_string(c.choice.id);
+    }
+  }
+
+  static std::string show(const fendra::valuet &v)
+  {
+    std::ostringstream out;
+    if(v.is_bool())
+      out << (v.get_bool() ? "true" : "false");
+    else if(v.is_integer())
+      out << v.get_integer();
+    else if(v.is_rational())
+      out << v.get_rational().get_numerator() << '/' << v.get_rational().get_denominator();
+    else if(v.is_pointer())
+      out << "pointer " << static_cast<int>(v.get_pointer().root) << ' '
+          << v.get_pointer().name << ' ' << v.get_pointer().path.size();
+    else if(v.is_array())
+    {
+      out << "array {";
+      for(const auto &[i, x] : v.get_array().elements)
+        out << i << ": " << show(x) << ", ";
+      out << "} fill " << show(v.get_array().fill);
+    }
+    else if(v.is_struct())
+    {
+      out << "struct {";
+      for(const auto &m : v.get_struct().members)
+        out << show(m) << ", ";
+      out << "}";
+    }
+    else if(v.is_lazy())
+      out << "choice " << v.lazy_id();
+    else
+      out << "none";
+    return out.str();
   }
 };
 
@@ -324,6 +398,53 @@ TEST(evaluation, casts_between_widths_and_signedness)
       EXPECT_EQ(integer_of(ev, cast(v ? B::true_expr() : B::negation(B::true_expr()),
                                     type_of<From>())),
                 v ? 1 : 0);
+  });
+}
+
+// An assignment keeps the variable's own type: a value of another width,
+// signedness or kind written to it is converted as a cast converts it, by
+// the steps of `main`.
+TEST(evaluation, assignments_store_values_in_the_variables_type)
+{
+  for_each_c_integer([](auto from_zero) {
+    using From = decltype(from_zero);
+    evaluatort ev;
+    ev.b.begin_function("main");
+    struct writtent
+    {
+      exprt variable;
+      mp_integer expected;
+      std::string what;
+    };
+    std::vector<writtent> written;
+    int n = 0;
+    for_each_c_integer([&](auto to_zero) {
+      using To = decltype(to_zero);
+      for(From a : samples<From>())
+      {
+        const exprt v = ev.b.global("v" + std::to_string(n++), type_of<To>());
+        ev.b.assign(v, constant(a));
+        written.push_back({v, big(static_cast<To>(a)), describe(a) + " to " + describe(To(0))});
+      }
+    });
+    for(From a : samples<From>())
+    {
+      const exprt flag = ev.b.global("f" + std::to_string(n++), B::bool_type());
+      ev.b.assign(flag, constant(a));
+      written.push_back({flag, mp_integer(a != 0 ? 1 : 0), describe(a) + " to _Bool"});
+    }
+    // Read at the end, so that no write is left out as dead.
+    for(const auto &w : written)
+      ev.b.plain_assert(B::relation("=", w.variable, w.variable));
+    ev.start();
+    for(const auto &w : written)
+    {
+      const fendra::valuet v = ev.eval(w.variable);
+      if(v.is_bool())
+        EXPECT_EQ(mp_integer(v.get_bool() ? 1 : 0), w.expected) << w.what;
+      else
+        EXPECT_EQ(integer_of(ev, w.variable), w.expected) << w.what;
+    }
   });
 }
 

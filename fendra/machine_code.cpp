@@ -1,0 +1,908 @@
+// Decoded instructions: decoding an instruction's expressions into
+// operations once, and running them at every step (see machine_code.h).
+// Every operation mirrors its family of the tree walk in machine.cpp and
+// machine_arithmetic.cpp, and takes the same helpers for every value off its
+// fast path.
+#include <fendra/machine.h>
+
+#include <fendra/machine_values.h>
+
+#include <climits>
+
+namespace fendra
+{
+namespace
+{
+using opt = operationt::opt;
+using operatort = operationt::operatort;
+
+std::optional<operatort> arithmetic_operator(const irep_idt &id)
+{
+  if(id == QUORVEL_ID("+"))
+    return operatort::plus;
+  if(id == QUORVEL_ID("-"))
+    return operatort::minus;
+  if(id == QUORVEL_ID("*"))
+    return operatort::mult;
+  if(id == QUORVEL_ID("/"))
+    return operatort::div;
+  if(id == QUORVEL_ID("mod"))
+    return operatort::mod;
+  if(id == QUORVEL_ID("unary-"))
+    return operatort::negate;
+  return std::nullopt;
+}
+
+std::optional<operatort> relation_operator(const irep_idt &id)
+{
+  if(id == QUORVEL_ID("="))
+    return operatort::eq;
+  if(id == QUORVEL_ID("notequal"))
+    return operatort::ne;
+  if(id == QUORVEL_ID("<"))
+    return operatort::lt;
+  if(id == QUORVEL_ID("<="))
+    return operatort::le;
+  if(id == QUORVEL_ID(">"))
+    return operatort::gt;
+  if(id == QUORVEL_ID(">="))
+    return operatort::ge;
+  return std::nullopt;
+}
+
+std::optional<operatort> bitwise_operator(const irep_idt &id)
+{
+  if(id == QUORVEL_ID("bitand"))
+    return operatort::bit_and;
+  if(id == QUORVEL_ID("bitor"))
+    return operatort::bit_or;
+  if(id == QUORVEL_ID("bitxor"))
+    return operatort::bit_xor;
+  if(id == QUORVEL_ID("bitnot"))
+    return operatort::bit_not;
+  if(id == QUORVEL_ID("shl"))
+    return operatort::shl;
+  if(id == QUORVEL_ID("ashr"))
+    return operatort::ashr;
+  if(id == QUORVEL_ID("lshr"))
+    return operatort::lshr;
+  return std::nullopt;
+}
+
+bool is_float_or_fixed(const typet &t)
+{
+  return t.id() == QUORVEL_ID("floatbv") || t.id() == QUORVEL_ID("fixedbv");
+}
+
+// The number in `v` as as_integer reads it: a machine word in `word` (true),
+// else the whole number in `big`.
+bool load_integer(const valuet &v, long long &word, mp_integer &big)
+{
+  if(v.is_integer())
+  {
+    const mp_integer &i = v.get_integer();
+    if(i.is_long())
+    {
+      word = i.to_long();
+      return true;
+    }
+    big = i;
+    return false;
+  }
+  if(v.is_bool())
+  {
+    word = v.get_bool() ? 1 : 0;
+    return true;
+  }
+  big = as_integer(v); // throws the reason of every other kind
+  return false;
+}
+
+void set_integer(valuet &into, long long i)
+{
+  if(into.is_integer())
+    std::get<mp_integer>(into.data) = i;
+  else
+    into.data.emplace<mp_integer>(i);
+}
+
+// `r op x` on machine words; false when the result is no machine word.
+bool word_step(operatort op, long long &r, long long x)
+{
+  switch(op)
+  {
+  case operatort::plus:
+    return !__builtin_add_overflow(r, x, &r);
+  case operatort::minus:
+    return !__builtin_sub_overflow(r, x, &r);
+  case operatort::mult:
+    return !__builtin_mul_overflow(r, x, &r);
+  case operatort::div:
+    if(r == LLONG_MIN && x == -1)
+      return false;
+    r /= x;
+    return true;
+  case operatort::mod:
+    if(r == LLONG_MIN && x == -1)
+      return false;
+    r %= x;
+    return true;
+  default:
+    return true;
+  }
+}
+
+void big_step(operatort op, mp_integer &r, const mp_integer &x)
+{
+  switch(op)
+  {
+  case operatort::plus:
+    r += x;
+    break;
+  case operatort::minus:
+    r -= x;
+    break;
+  case operatort::mult:
+    r *= x;
+    break;
+  case operatort::div:
+    r /= x;
+    break;
+  case operatort::mod:
+    r %= x;
+    break;
+  default:
+    break;
+  }
+}
+
+bool compares(operatort op, int cmp)
+{
+  switch(op)
+  {
+  case operatort::eq:
+    return cmp == 0;
+  case operatort::ne:
+    return cmp != 0;
+  case operatort::lt:
+    return cmp < 0;
+  case operatort::le:
+    return cmp <= 0;
+  case operatort::gt:
+    return cmp > 0;
+  default:
+    return cmp >= 0;
+  }
+}
+}
+
+numeric_typet machinet::numeric_type(const typet &t) const
+{
+  numeric_typet n;
+  if(is_bv(t))
+  {
+    n.kind = numeric_typet::kindt::bv;
+    n.width = width_of(t);
+    n.is_signed = t.id() == QUORVEL_ID("signedbv");
+  }
+  else if(t.id() == QUORVEL_ID("bool"))
+    n.kind = numeric_typet::kindt::boolean;
+  else if(is_integral(t))
+    n.kind = numeric_typet::kindt::integer;
+  return n;
+}
+
+compiled_instructiont &machinet::compiled_at(std::size_t function, std::size_t pc)
+{
+  if(compiled.size() != program.functions.size())
+    compiled.resize(program.functions.size());
+  auto &body = compiled[function];
+  const functiont &f = program.functions[function];
+  if(body.size() != f.body.size())
+    body.resize(f.body.size());
+  compiled_instructiont &ci = body[pc];
+  if(ci.ready)
+    return ci;
+  const instructiont &ins = f.body[pc];
+  switch(ins.type)
+  {
+  case GOTO:
+  case ASSERT:
+    ci.guard_true = ins.guard->is_true();
+    if(!ci.guard_true)
+      ci.guard = compile(*ins.guard, ci);
+    break;
+  case ASSIGN:
+    compile_assignment(*ins.code, ci, f, pc);
+    break;
+  case DECL:
+    compile_declaration(*ins.code, ci);
+    break;
+  default:
+    break;
+  }
+  ci.ready = true;
+  return ci;
+}
+
+void machinet::compile_assignment(const exprt &code, compiled_instructiont &ci,
+                                  const functiont &f, std::size_t pc)
+{
+  if(code.operands().size() != 2)
+    return;
+  const exprt &lhs = code.op0();
+  if(lhs.id() != QUORVEL_ID("symbol"))
+    return;
+  ci.lhs = lhs.get(QUORVEL_ID("identifier"));
+  ci.dead = f.is_dead(pc + 1, ci.lhs);
+  try
+  {
+    ci.lhs_followed = &follow_type(ns, lhs.type());
+    ci.lhs_type = numeric_type(*ci.lhs_followed);
+  }
+  catch(const undecidedt &)
+  {
+    return; // the tree walk meets the same reason when it needs the type
+  }
+  ci.lhs_may_be_local = program.may_be_local(ci.lhs);
+  ci.rhs = compile(code.op1(), ci, is_variable_access(code.op1().id()));
+  ci.assign_tree = false;
+}
+
+void machinet::compile_declaration(const exprt &code, compiled_instructiont &ci)
+{
+  // As declare and nondet: a variable of a number or truth type starts as
+  // a choice named after it.
+  if(code.operands().size() != 1 || code.op0().id() != QUORVEL_ID("symbol"))
+    return;
+  const irep_idt &name = code.op0().get(QUORVEL_ID("identifier"));
+  choicet c;
+  c.variable = name;
+  try
+  {
+    const typet &t = follow_type(ns, code.op0().type());
+    const irep_idt &id = t.id();
+    if(id == QUORVEL_ID("bool"))
+      c.kind = choicet::kindt::boolean;
+    else if(is_bv(t) || (id == QUORVEL_ID("c_enum") && t.get_int(QUORVEL_ID("width")) > 0))
+    {
+      const auto &range = bv_range(width_of(t), t.id() != QUORVEL_ID("unsignedbv"));
+      c.lower = range.first;
+      c.upper = range.second;
+    }
+    else if(id == QUORVEL_ID("natural"))
+      c.lower = mp_integer(0);
+    else if(id == QUORVEL_ID("rational"))
+      c.kind = choicet::kindt::rational;
+    else if(id != QUORVEL_ID("integer") && id != QUORVEL_ID("c_enum"))
+      return;
+  }
+  catch(const undecidedt &)
+  {
+    return;
+  }
+  ci.lhs = name;
+  ci.declared = std::make_shared<const choicet>(std::move(c));
+}
+
+std::uint32_t machinet::compile(const exprt &e, compiled_instructiont &ci, bool copy)
+{
+  const auto at = static_cast<std::uint32_t>(ci.operations.size());
+  ci.operations.emplace_back();
+  ci.operations[at].expr = &e;
+  ci.operations[at].op = copy ? opt::tree_copy : opt::tree;
+  try
+  {
+    compile_operation(e, ci, at, copy);
+    fold(ci, at);
+  }
+  catch(const undecidedt &)
+  {
+    // Left to the tree walk, which gives the reason when it runs; the
+    // operands decoded so far stay unused.
+    operationt &o = ci.operations[at];
+    o.op = copy ? opt::tree_copy : opt::tree;
+    o.operands.clear();
+  }
+  return at;
+}
+
+void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std::uint32_t at,
+                                 bool copy)
+{
+  // `ci.operations` grows while the operands are decoded: the operation is
+  // found again by its position after each.
+  const auto op = [&]() -> operationt & { return ci.operations[at]; };
+  const irep_idt &id = e.id();
+  const auto &ops = e.operands();
+  const typet &t = follow_type(ns, e.type());
+  op().followed = &t;
+  op().type = numeric_type(t);
+  op().float_condition = t.id() == QUORVEL_ID("floatbv");
+  if(id == QUORVEL_ID("symbol"))
+  {
+    const irep_idt &name = e.get(QUORVEL_ID("identifier"));
+    const symbolt *symbol;
+    if(ns.lookup(name, symbol))
+      return;
+    op().number_type = is_number_type(follow_type(ns, symbol->type));
+    op().name = name;
+    op().may_be_local = program.may_be_local(name);
+    op().copy = copy;
+    op().op = opt::variable;
+    return;
+  }
+  if(copy)
+    return; // a part of a variable, copied
+  if(id == QUORVEL_ID("constant") && ops.empty() && t.id() != QUORVEL_ID("array") &&
+     t.id() != QUORVEL_ID("struct"))
+  {
+    valuet v = constant(e);
+    if(v.is_array() || v.is_struct())
+      return;
+    op().value = std::move(v);
+    op().op = opt::constant;
+    return;
+  }
+  if(id == QUORVEL_ID("unary+") && ops.size() == 1 && e.type() == e.op0().type())
+  {
+    const std::uint32_t a = compile(e.op0(), ci);
+    op().operands = {a};
+    op().op = opt::same;
+    return;
+  }
+  if(id == QUORVEL_ID("typecast") && ops.size() == 1)
+  {
+    const typet &from = follow_type(ns, e.op0().type());
+    if(t == from)
+    {
+      const std::uint32_t a = compile(e.op0(), ci);
+      op().operands = {a};
+      op().op = opt::same;
+      return;
+    }
+    if(is_float_or_fixed(t) || is_float_or_fixed(from))
+      return;
+    const std::uint32_t a = compile(e.op0(), ci);
+    op().operands = {a};
+    op().op = opt::cast;
+    return;
+  }
+  if(auto a = arithmetic_operator(id))
+  {
+    if(ops.empty())
+      return;
+    if(t.id() == QUORVEL_ID("rational"))
+    {
+      if(*a == operatort::mod)
+        return;
+      op().what = *a;
+      for(const auto &x : ops)
+      {
+        const std::uint32_t n = compile(x, ci);
+        op().operands.push_back(n);
+      }
+      op().op = opt::rational;
+      return;
+    }
+    if(op().type.kind == numeric_typet::kindt::other)
+      return; // pointers, floating and fixed point, and what is refused
+    if(*a == operatort::minus && ops.size() == 2 &&
+       follow_type(ns, ops[0].type()).id() == QUORVEL_ID("pointer"))
+      return; // a distance between pointers
+    op().what = *a;
+    const std::size_t used = *a == operatort::negate ? 1 : ops.size();
+    for(std::size_t i = 0; i < used; i++)
+    {
+      const std::uint32_t n = compile(ops[i], ci);
+      op().operands.push_back(n);
+    }
+    op().op = opt::arithmetic;
+    return;
+  }
+  if(auto r = relation_operator(id))
+  {
+    if(ops.size() != 2 || follow_type(ns, ops[0].type()).id() == QUORVEL_ID("floatbv") ||
+       follow_type(ns, ops[1].type()).id() == QUORVEL_ID("floatbv"))
+      return;
+    op().what = *r;
+    const std::uint32_t a = compile(ops[0], ci);
+    const std::uint32_t b = compile(ops[1], ci);
+    op().operands = {a, b};
+    op().op = opt::relation;
+    return;
+  }
+  if(auto b = bitwise_operator(id))
+  {
+    // Truth values and vectors wider than a word take the tree walk.
+    const bool shift = *b == operatort::shl || *b == operatort::ashr || *b == operatort::lshr;
+    if(ops.empty() || op().type.kind != numeric_typet::kindt::bv || op().type.width > 64 ||
+       (shift && ops.size() != 2))
+      return;
+    op().what = *b;
+    const std::size_t used = *b == operatort::bit_not ? 1 : ops.size();
+    for(std::size_t i = 0; i < used; i++)
+    {
+      const std::uint32_t n = compile(ops[i], ci);
+      op().operands.push_back(n);
+    }
+    op().op = opt::bitwise;
+    return;
+  }
+  const bool is_not = id == QUORVEL_ID("not") && ops.size() == 1;
+  const bool is_and = id == QUORVEL_ID("and"), is_or = id == QUORVEL_ID("or");
+  const bool is_if = id == QUORVEL_ID("if") && ops.size() == 3;
+  if(is_not || is_and || is_or || is_if)
+  {
+    for(const auto &x : ops)
+    {
+      const std::uint32_t n = compile(x, ci);
+      op().operands.push_back(n);
+    }
+    op().op = is_not ? opt::logic_not : is_and ? opt::logic_and : is_or ? opt::logic_or : opt::choose;
+  }
+}
+
+valuet machinet::eval_decoded(const exprt &e, statet &s)
+{
+  compiled_instructiont ci;
+  const std::uint32_t root = compile(e, ci);
+  return run_forced(ci, root, s);
+}
+
+void machinet::fold(compiled_instructiont &ci, std::uint32_t at)
+{
+  // Operations on numbers alone read no state: one of constant numbers has
+  // its value from the start. One the tree walk refuses stays, to refuse
+  // when it runs.
+  operationt &o = ci.operations[at];
+  switch(o.op)
+  {
+  case opt::arithmetic:
+  case opt::rational:
+  case opt::bitwise:
+  case opt::relation:
+  case opt::logic_not:
+  case opt::logic_and:
+  case opt::logic_or:
+    break;
+  case opt::cast:
+    if(o.type.kind == numeric_typet::kindt::other)
+      return;
+    break;
+  default:
+    return;
+  }
+  for(std::uint32_t n : o.operands)
+  {
+    const operationt &x = ci.operations[n];
+    if(x.op != opt::constant ||
+       !(x.value.is_integer() || x.value.is_bool() || x.value.is_rational()))
+      return;
+  }
+  statet none;
+  valuet v;
+  try
+  {
+    v = run(ci, at, none);
+  }
+  catch(const undecidedt &)
+  {
+    return;
+  }
+  o.value = std::move(v);
+  o.op = opt::constant;
+  o.operands.clear();
+}
+
+const valuet &machinet::run(compiled_instructiont &ci, std::uint32_t n, statet &s)
+{
+  operationt &o = ci.operations[n];
+  switch(o.op)
+  {
+  case opt::tree:
+    o.value = eval_keep(*o.expr, s);
+    return o.value;
+  case opt::tree_copy:
+    o.value = eval_access(*o.expr, s, true);
+    return o.value;
+  case opt::constant:
+    return o.value;
+  case opt::variable:
+    return run_variable(o, s);
+  case opt::same:
+    return run(ci, o.operands[0], s);
+  case opt::arithmetic:
+    return run_arithmetic(ci, o, s);
+  case opt::rational:
+    return run_rational(ci, o, s);
+  case opt::cast:
+    return run_cast(ci, o, s);
+  case opt::relation:
+    return run_relation(ci, o, s);
+  case opt::bitwise:
+    return run_bitwise(ci, o, s);
+  case opt::logic_not:
+  {
+    const bool b = !run_condition(ci, o.operands[0], s);
+    o.value = valuet(b);
+    return o.value;
+  }
+  case opt::logic_and:
+  case opt::logic_or:
+  {
+    // Left to right with short cut, as the tree walk.
+    const bool is_and = o.op == opt::logic_and;
+    bool result = is_and;
+    for(std::uint32_t x : o.operands)
+      if(run_condition(ci, x, s) != is_and)
+      {
+        result = !is_and;
+        break;
+      }
+    o.value = valuet(result);
+    return o.value;
+  }
+  case opt::choose:
+    return run_condition(ci, o.operands[0], s) ? run(ci, o.operands[1], s)
+                                                : run(ci, o.operands[2], s);
+  }
+  throw undecidedt("an operation of unknown kind");
+}
+
+bool machinet::run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s)
+{
+  const operationt &o = ci.operations[n];
+  if(o.float_condition)
+    return eval_condition(*o.expr, s);
+  const valuet &v = run_forced(ci, n, s);
+  if(v.is_bool())
+    return v.get_bool();
+  if(v.is_integer())
+    return v.get_integer() != 0;
+  if(v.is_rational())
+    return !v.get_rational().is_zero();
+  if(v.is_pointer())
+    return v.get_pointer().root != objreft::roott::null;
+  throw undecidedt("a condition that is not a truth value");
+}
+
+const valuet &machinet::run_variable(operationt &o, statet &s)
+{
+  // As eval_lvalue finds a symbol: the topmost frame that has it, else the
+  // globals; and as read checks it.
+  const valuet *v = nullptr;
+  if(o.may_be_local)
+    for(std::size_t f = s.depth(); f-- > 0 && !v;)
+    {
+      const auto &locals = s.frame(f).locals;
+      auto it = locals.find(o.name);
+      if(it != locals.end())
+        v = &it->second;
+    }
+  if(!v)
+    v = s.find_global(o.name);
+  if(!v)
+  {
+    // A global that nothing declared yet: the tree walk makes it.
+    o.value = o.copy ? eval_access(*o.expr, s, true) : eval_keep(*o.expr, s);
+    return o.value;
+  }
+  if(v->is_none() && !o.copy)
+    throw undecidedt("variable `" + c_name(o.name) + "' has no value");
+  if(v->is_array() && !o.copy && o.number_type)
+    throw undecidedt("a number is read whose bytes were written only in part");
+  return *v;
+}
+
+void machinet::set_normalised(valuet &into, long long i, const numeric_typet &t,
+                              const typet &followed)
+{
+  switch(t.kind)
+  {
+  case numeric_typet::kindt::bv:
+    if(t.width <= 63 || (t.is_signed && t.width == 64))
+    {
+      // As wrap_word: the low bits, in two's complement when signed.
+      std::uint64_t bits = static_cast<std::uint64_t>(i);
+      if(t.width < 64)
+      {
+        bits &= (std::uint64_t(1) << t.width) - 1;
+        if(t.is_signed && (bits >> (t.width - 1)) != 0)
+          bits |= ~std::uint64_t(0) << t.width;
+      }
+      set_integer(into, static_cast<long long>(bits));
+      return;
+    }
+    into = normalise(mp_integer(i), followed);
+    return;
+  case numeric_typet::kindt::boolean:
+    into = valuet(i != 0);
+    return;
+  case numeric_typet::kindt::integer:
+    set_integer(into, i);
+    return;
+  case numeric_typet::kindt::other:
+    break;
+  }
+  into = normalise(mp_integer(i), followed);
+}
+
+const valuet &machinet::run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s)
+{
+  // As eval_arithmetic on integers: every operand forced and read as an
+  // integer in order, machine words while the result stays one.
+  long long word = 0;
+  mp_integer big;
+  bool small = load_integer(run_forced(ci, o.operands[0], s), word, big);
+  const operatort what = o.what;
+  if(what == operatort::negate)
+  {
+    if(small && word != LLONG_MIN)
+      word = -word;
+    else
+    {
+      if(small)
+        big = word;
+      big = -big;
+      small = false;
+    }
+  }
+  for(std::size_t i = 1; i < o.operands.size(); i++)
+  {
+    long long x = 0;
+    mp_integer xbig;
+    const bool x_small = load_integer(run_forced(ci, o.operands[i], s), x, xbig);
+    if((what == operatort::div || what == operatort::mod) &&
+       (x_small ? x == 0 : xbig.is_zero()))
+      throw undecidedt("a division by zero");
+    if(small && x_small)
+    {
+      const long long before = word;
+      if(word_step(what, word, x))
+        continue;
+      big = before;
+      small = false;
+    }
+    else if(small)
+    {
+      big = word;
+      small = false;
+    }
+    if(x_small)
+      xbig = x;
+    big_step(what, big, xbig);
+  }
+  if(small)
+    set_normalised(o.value, word, o.type, *o.followed);
+  else
+    o.value = normalise(big, *o.followed);
+  return o.value;
+}
+
+const valuet &machinet::run_rational(compiled_instructiont &ci, operationt &o, statet &s)
+{
+  // As eval_arithmetic on rationals.
+  if(!o.value.is_rational())
+    o.value.data.emplace<rationalt>();
+  rationalt &r = std::get<rationalt>(o.value.data);
+  {
+    const valuet &first = run_forced(ci, o.operands[0], s);
+    if(first.is_rational())
+      r = first.get_rational();
+    else
+      r = as_rational(first);
+  }
+  if(o.what == operatort::negate)
+  {
+    r = rationalt() - r;
+    return o.value;
+  }
+  for(std::size_t i = 1; i < o.operands.size(); i++)
+  {
+    const valuet &v = run_forced(ci, o.operands[i], s);
+    rationalt converted;
+    const rationalt &x = v.is_rational() ? v.get_rational() : (converted = as_rational(v));
+    switch(o.what)
+    {
+    case operatort::plus:
+      r += x;
+      break;
+    case operatort::minus:
+      r -= x;
+      break;
+    case operatort::mult:
+      r *= x;
+      break;
+    default:
+      if(x.is_zero())
+        throw undecidedt("a division by zero");
+      r /= x;
+      break;
+    }
+  }
+  return o.value;
+}
+
+const valuet &machinet::run_cast(compiled_instructiont &ci, operationt &o, statet &s)
+{
+  const valuet &v = run_forced(ci, o.operands[0], s);
+  if((v.is_integer() || v.is_bool()) && o.type.kind != numeric_typet::kindt::other)
+  {
+    long long word = 0;
+    mp_integer big;
+    if(load_integer(v, word, big))
+      set_normalised(o.value, word, o.type, *o.followed);
+    else if(o.type.kind == numeric_typet::kindt::boolean)
+      o.value = valuet(!big.is_zero());
+    else
+      o.value = normalise(big, *o.followed);
+    return o.value;
+  }
+  o.value = convert_plain(v, *o.followed, s);
+  return o.value;
+}
+
+const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, statet &s)
+{
+  // The first value is kept apart while the second is evaluated, which may
+  // change the state.
+  long long a_word = 0;
+  bool a_small = false;
+  {
+    const valuet &a = run_forced(ci, o.operands[0], s);
+    if(a.is_integer() && a.get_integer().is_long())
+    {
+      a_word = a.get_integer().to_long();
+      a_small = true;
+    }
+    else
+      o.held = a;
+  }
+  const valuet &b = run_forced(ci, o.operands[1], s);
+  if(a_small && b.is_integer())
+  {
+    const mp_integer &bi = b.get_integer();
+    int cmp;
+    if(bi.is_long())
+    {
+      const long long bw = bi.to_long();
+      cmp = a_word < bw ? -1 : (a_word == bw ? 0 : 1);
+    }
+    else
+      cmp = bi.is_negative() ? 1 : -1;
+    o.value = valuet(compares(o.what, cmp));
+    return o.value;
+  }
+  if(a_small)
+    o.held = valuet(mp_integer(a_word));
+  o.value = relation_value(*o.expr, o.held, b, s);
+  return o.value;
+}
+
+const valuet &machinet::run_bitwise(compiled_instructiont &ci, operationt &o, statet &s)
+{
+  // As eval_bitwise on a bit vector: the operands' bit patterns.
+  const std::size_t w = o.type.width;
+  const std::uint64_t mask = w == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << w) - 1);
+  const auto bits_of = [&](std::uint32_t n) {
+    const valuet &v = run_forced(ci, n, s);
+    if(v.is_integer())
+      return to_bits(v.get_integer(), w);
+    return to_bits(as_integer(v), w);
+  };
+  std::uint64_t r = bits_of(o.operands[0]) & mask;
+  switch(o.what)
+  {
+  case operatort::bit_not:
+    r = ~r & mask;
+    break;
+  case operatort::shl:
+  case operatort::ashr:
+  case operatort::lshr:
+  {
+    const valuet &distance = run_forced(ci, o.operands[1], s);
+    long long word = 0;
+    mp_integer big;
+    const bool small = load_integer(distance, word, big);
+    if(small ? word < 0 : big.is_negative())
+      throw undecidedt("a shift by a negative distance");
+    const std::uint64_t dist =
+      !small || static_cast<unsigned long long>(word) >= w ? w : static_cast<std::uint64_t>(word);
+    if(o.what == operatort::shl)
+      r = dist >= w ? 0 : (r << dist) & mask;
+    else if(o.what == operatort::lshr)
+      r = dist >= w ? 0 : r >> dist;
+    else
+    {
+      const bool negative = (r >> (w - 1)) & 1;
+      r = dist >= w ? 0 : r >> dist;
+      if(negative)
+        r |= dist >= w ? mask : (mask & ~(mask >> dist));
+    }
+    break;
+  }
+  default:
+    for(std::size_t i = 1; i < o.operands.size(); i++)
+    {
+      const std::uint64_t x = bits_of(o.operands[i]);
+      if(o.what == operatort::bit_and)
+        r &= x;
+      else if(o.what == operatort::bit_or)
+        r |= x;
+      else
+        r ^= x;
+    }
+  }
+  r &= mask;
+  if(r >> 63 == 0)
+    set_normalised(o.value, static_cast<long long>(r), o.type, *o.followed);
+  else
+    o.value = normalise(from_bits(r), *o.followed);
+  return o.value;
+}
+
+void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &s)
+{
+  if(ci.assign_tree)
+  {
+    assign(code, s);
+    return;
+  }
+  // As assign with a variable on the left: found as eval_lvalue finds it.
+  objreft lhs;
+  lhs.name = ci.lhs;
+  lhs.root = objreft::roott::global;
+  if(ci.lhs_may_be_local)
+    for(std::size_t f = s.depth(); f-- > 0;)
+      if(s.frame(f).locals.count(ci.lhs))
+      {
+        lhs.root = objreft::roott::local;
+        lhs.frame = f;
+        break;
+      }
+  drawing_fort naming(*this, ci.lhs, false);
+  const valuet *v = &run(ci, ci.rhs, s);
+  if(ci.operations[ci.rhs].op == opt::variable)
+  {
+    // Kept apart from the state, which the write changes.
+    ci.scratch = *v;
+    v = &ci.scratch;
+  }
+  if(v->is_integer() || v->is_bool())
+  {
+    // As normalise_in_place, to the variable's type.
+    const auto kind = ci.lhs_type.kind;
+    bool keeps = (v->is_bool() && kind == numeric_typet::kindt::boolean) ||
+                 (v->is_integer() && kind == numeric_typet::kindt::integer);
+    if(v->is_integer() && kind == numeric_typet::kindt::bv)
+    {
+      const mp_integer &i = v->get_integer();
+      const std::size_t w = ci.lhs_type.width;
+      if(i.is_long() && (ci.lhs_type.is_signed ? w <= 64 : w <= 63))
+      {
+        const long long original = i.to_long();
+        std::uint64_t bits = static_cast<std::uint64_t>(original);
+        if(w < 64)
+        {
+          bits &= (std::uint64_t(1) << w) - 1;
+          if(ci.lhs_type.is_signed && (bits >> (w - 1)) != 0)
+            bits |= ~std::uint64_t(0) << w;
+        }
+        keeps = static_cast<long long>(bits) == original;
+      }
+    }
+    if(!keeps)
+    {
+      valuet normalised =
+        normalise(v->is_integer() ? v->get_integer() : mp_integer(v->get_bool() ? 1 : 0),
+                  *ci.lhs_followed);
+      ci.scratch = std::move(normalised);
+      v = &ci.scratch;
+    }
+  }
+  write(lhs, s, *v);
+  if(v->is_lazy())
+    name_after(v->get_lazy(), ci.lhs, s);
+}
+}

@@ -1,0 +1,113 @@
+// The instructions of a goto program in the form a step executes: each
+// expression is decoded once, when its instruction first runs, into a small
+// array of operations (operands as positions in the array, constants already
+// decoded, a variable with its name and whether any frame can hold it, a
+// type reduced to what arithmetic needs), and every later step runs that
+// array instead of walking the tree. Kinds it does not cover keep their
+// tree and are evaluated by walking it, so a step gives exactly what the
+// tree walk gives, the reasons and the choices it asks for included.
+//
+// Cost: decoding is linear in the size of the instruction, once per
+// instruction; the arrays live as long as the machine.
+#ifndef QUORVEL_FENDRA_MACHINE_CODE_H
+#define QUORVEL_FENDRA_MACHINE_CODE_H
+
+#include <fendra/value.h>
+
+#include <util/expr.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace fendra
+{
+// What integer arithmetic needs of a type (followed): a bit vector of a
+// width and signedness, a truth value, or an integer without bounds.
+struct numeric_typet
+{
+  enum class kindt : std::uint8_t { other, bv, boolean, integer };
+  kindt kind = kindt::other;
+  bool is_signed = false;
+  std::size_t width = 0;
+};
+
+// One operation of a decoded expression.
+struct operationt
+{
+  enum class opt : std::uint8_t
+  {
+    tree,       // walks `expr`
+    tree_copy,  // walks `expr`, a variable's part copied (it may have no value)
+    constant,   // `value`, decoded once
+    variable,   // the symbol `name`
+    same,       // the value of the operand (unary plus, a conversion to its own type)
+    arithmetic, // + - * / mod or negation of integers or truth values
+    rational,   // + - * / or negation of rationals
+    cast,       // a conversion from a number or a truth value to one
+    relation,   // = != < <= > >= of anything but floating-point values
+    bitwise,    // bit operators and shifts on bit vectors of up to 64 bits
+    logic_not,
+    logic_and,
+    logic_or,
+    choose      // `if`
+  };
+  enum class operatort : std::uint8_t
+  {
+    plus, minus, mult, div, mod, negate,
+    eq, ne, lt, le, gt, ge,
+    bit_and, bit_or, bit_xor, bit_not, shl, ashr, lshr
+  };
+
+  opt op = opt::tree;
+  operatort what = operatort::plus;
+  // Of the result: what normalisation needs, and the type itself (followed)
+  // for the rare values that take the general path.
+  numeric_typet type;
+  const typet *followed = nullptr;
+  // A condition of floating-point type is read as one by the tree walk.
+  bool float_condition = false;
+  // variable: copied as a whole (it may have no value); read as a number
+  // (contents written as bytes are refused); possibly a local of some frame.
+  bool copy = false;
+  bool number_type = false;
+  bool may_be_local = false;
+  irep_idt name;
+  const exprt *expr = nullptr;
+  std::vector<std::uint32_t> operands;
+  // The constant, or the last result; `held` keeps the first operand of a
+  // relation while the second is evaluated; `rational` accumulates.
+  valuet value;
+  valuet held;
+};
+
+// One instruction, decoded.
+struct compiled_instructiont
+{
+  static constexpr std::uint32_t none = UINT32_MAX;
+  bool ready = false;
+  std::vector<operationt> operations;
+  // GOTO, ASSERT: the guard, unless it is `true` (guard_true).
+  std::uint32_t guard = none;
+  bool guard_true = false;
+  // ASSIGN of a value to a variable: the variable and what its type needs,
+  // and the value; `assign_tree` when the tree walk carries it out.
+  bool assign_tree = true;
+  irep_idt lhs;
+  bool lhs_may_be_local = false;
+  numeric_typet lhs_type;
+  const typet *lhs_followed = nullptr;
+  std::uint32_t rhs = none;
+  // The variable assigned is dead after the assignment.
+  bool dead = false;
+  // DECL of a variable of a number or truth type without an initial value:
+  // the choice it starts as, the same for every execution of the
+  // declaration but for its number.
+  std::shared_ptr<const choicet> declared;
+  // The value assigned, when it must be changed or kept apart from the
+  // state before it is written.
+  valuet scratch;
+};
+}
+
+#endif
