@@ -311,6 +311,7 @@ private:
   void compile_assignment(const exprt &code, compiled_instructiont &ci, const functiont &f,
                           std::size_t pc);
   void compile_declaration(const exprt &code, compiled_instructiont &ci);
+  std::shared_ptr<const choicet> scalar_choice(const typet &type, const irep_idt &variable);
   // Replaces the operation `at` by its value when its operands are
   // constant numbers.
   void fold(compiled_instructiont &ci, std::uint32_t at);
@@ -325,6 +326,9 @@ private:
   }
   bool run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s);
   const valuet &run_variable(operationt &o, statet &s);
+  // What eval_lvalue makes of the symbol `name` (held by `holders`).
+  objreft variable_ref(const irep_idt &name, const programt::holderst *holders,
+                       const statet &s) const;
   const valuet &run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_rational(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_cast(compiled_instructiont &ci, operationt &o, statet &s);
@@ -335,7 +339,13 @@ private:
   // Carries out a decoded assignment.
   void run_assign(compiled_instructiont &ci, const exprt &code, statet &s);
 
+  void compile_call(const exprt &code, compiled_instructiont &ci);
+  void run_call(compiled_instructiont &ci, const instructiont &ins, statet &s);
+
   void call(const instructiont &ins, statet &s);
+  // Pushes the frame of a call of the function `index`, which has a body.
+  void enter(std::size_t index, std::optional<objreft> return_to,
+             const std::vector<valuet> &arguments, statet &s);
   void do_return(statet &s);
   void declare(const exprt &symbol, statet &s);
   // An expression statement: nothing to do unless it has a side effect.

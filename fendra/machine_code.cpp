@@ -7,6 +7,7 @@
 
 #include <fendra/machine_values.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace fendra
@@ -75,8 +76,9 @@ bool is_float_or_fixed(const typet &t)
 }
 
 // The number in `v` as as_integer reads it: a machine word in `word` (true),
-// else the whole number in `big`.
-bool load_integer(const valuet &v, long long &word, mp_integer &big)
+// else the whole number in `big` (a number is made only then: even zero
+// takes memory).
+bool load_integer(const valuet &v, long long &word, std::optional<mp_integer> &big)
 {
   if(v.is_integer())
   {
@@ -211,6 +213,18 @@ compiled_instructiont &machinet::compiled_at(std::size_t function, std::size_t p
     ci.guard_true = ins.guard->is_true();
     if(!ci.guard_true)
       ci.guard = compile(*ins.guard, ci);
+    if(ins.type == GOTO)
+    {
+      const exprt *g = ins.guard;
+      if(g->id() == QUORVEL_ID("not") && g->operands().size() == 1)
+        g = &g->op0();
+      if(g->id() == QUORVEL_ID("symbol") && g->type().id() == QUORVEL_ID("bool"))
+      {
+        ci.guard_variable = true;
+        ci.guard_name = g->get(QUORVEL_ID("identifier"));
+        ci.guard_holders = program.holders(ci.guard_name);
+      }
+    }
     break;
   case ASSIGN:
     compile_assignment(*ins.code, ci, f, pc);
@@ -218,9 +232,19 @@ compiled_instructiont &machinet::compiled_at(std::size_t function, std::size_t p
   case DECL:
     compile_declaration(*ins.code, ci);
     break;
+  case FUNCTION_CALL:
+    compile_call(*ins.code, ci);
+    break;
+  case RETURN:
+    if(!ins.code->operands().empty() && ins.code->op0().is_not_nil())
+      ci.rhs = compile(ins.code->op0(), ci);
+    break;
+  case END_FUNCTION:
+    break;
   default:
     break;
   }
+  ci.code_operands = ins.code->operands().size();
   ci.ready = true;
   return ci;
 }
@@ -244,23 +268,34 @@ void machinet::compile_assignment(const exprt &code, compiled_instructiont &ci,
   {
     return; // the tree walk meets the same reason when it needs the type
   }
-  ci.lhs_may_be_local = program.may_be_local(ci.lhs);
+  ci.lhs_holders = program.holders(ci.lhs);
   ci.rhs = compile(code.op1(), ci, is_variable_access(code.op1().id()));
+  const exprt &rhs = code.op1();
+  const bool draws = rhs.id() == QUORVEL_ID("nondet_symbol") ||
+                     (rhs.id() == QUORVEL_ID("sideeffect") &&
+                      rhs.get(QUORVEL_ID("statement")) == QUORVEL_ID("nondet"));
+  if(draws)
+  {
+    // A choice drawn for the variable itself (see eval_nondet): the same
+    // description every time, but for its number.
+    operationt &o = ci.operations[ci.rhs];
+    o.drawn = scalar_choice(rhs.type(), ci.lhs);
+    if(o.drawn)
+      o.op = opt::draw;
+  }
   ci.assign_tree = false;
 }
 
-void machinet::compile_declaration(const exprt &code, compiled_instructiont &ci)
+std::shared_ptr<const choicet> machinet::scalar_choice(const typet &type,
+                                                      const irep_idt &variable)
 {
-  // As declare and nondet: a variable of a number or truth type starts as
-  // a choice named after it.
-  if(code.operands().size() != 1 || code.op0().id() != QUORVEL_ID("symbol"))
-    return;
-  const irep_idt &name = code.op0().get(QUORVEL_ID("identifier"));
+  // As nondet draws it for a number or a truth value, named after
+  // `variable`; null for other types, and for a type nondet refuses.
   choicet c;
-  c.variable = name;
+  c.variable = variable;
   try
   {
-    const typet &t = follow_type(ns, code.op0().type());
+    const typet &t = follow_type(ns, type);
     const irep_idt &id = t.id();
     if(id == QUORVEL_ID("bool"))
       c.kind = choicet::kindt::boolean;
@@ -275,14 +310,23 @@ void machinet::compile_declaration(const exprt &code, compiled_instructiont &ci)
     else if(id == QUORVEL_ID("rational"))
       c.kind = choicet::kindt::rational;
     else if(id != QUORVEL_ID("integer") && id != QUORVEL_ID("c_enum"))
-      return;
+      return nullptr;
   }
   catch(const undecidedt &)
   {
-    return;
+    return nullptr;
   }
-  ci.lhs = name;
-  ci.declared = std::make_shared<const choicet>(std::move(c));
+  return std::make_shared<const choicet>(std::move(c));
+}
+
+void machinet::compile_declaration(const exprt &code, compiled_instructiont &ci)
+{
+  // As declare: a variable of a number or truth type starts as a choice
+  // named after it.
+  if(code.operands().size() != 1 || code.op0().id() != QUORVEL_ID("symbol"))
+    return;
+  ci.lhs = code.op0().get(QUORVEL_ID("identifier"));
+  ci.declared = scalar_choice(code.op0().type(), ci.lhs);
 }
 
 std::uint32_t machinet::compile(const exprt &e, compiled_instructiont &ci, bool copy)
@@ -327,7 +371,7 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
       return;
     op().number_type = is_number_type(follow_type(ns, symbol->type));
     op().name = name;
-    op().may_be_local = program.may_be_local(name);
+    op().holders = program.holders(name);
     op().copy = copy;
     op().op = opt::variable;
     return;
@@ -508,6 +552,9 @@ const valuet &machinet::run(compiled_instructiont &ci, std::uint32_t n, statet &
     return o.value;
   case opt::constant:
     return o.value;
+  case opt::draw:
+    o.value = valuet(lazyt{s.next_choice++, o.drawn});
+    return o.value;
   case opt::variable:
     return run_variable(o, s);
   case opt::same:
@@ -567,19 +614,55 @@ bool machinet::run_condition(compiled_instructiont &ci, std::uint32_t n, statet 
   throw undecidedt("a condition that is not a truth value");
 }
 
+const valuet *topmost_local(const statet &s, const irep_idt &name,
+                            const programt::holderst &holders, std::size_t *frame)
+{
+  // Only frames of the holders can have it: the others are passed by their
+  // function alone.
+  const auto &functions = holders.functions;
+  if(holders.bottom && s.depth() > 0 && s.frame(0).function == functions[0])
+  {
+    const framet &fr = s.frame(0);
+    auto it = fr.locals.find(name);
+    if(it == fr.locals.end())
+      return nullptr;
+    if(frame)
+      *frame = 0;
+    return &it->second;
+  }
+  for(std::size_t f = s.depth(); f-- > 0;)
+  {
+    const framet &fr = s.frame(f);
+    if(std::find(functions.begin(), functions.end(), fr.function) == functions.end())
+      continue;
+    auto it = fr.locals.find(name);
+    if(it != fr.locals.end())
+    {
+      if(frame)
+        *frame = f;
+      return &it->second;
+    }
+  }
+  return nullptr;
+}
+
+objreft machinet::variable_ref(const irep_idt &name, const programt::holderst *holders,
+                               const statet &s) const
+{
+  // As eval_lvalue finds a symbol.
+  objreft r;
+  r.name = name;
+  r.root = objreft::roott::global;
+  if(holders && topmost_local(s, name, *holders, &r.frame))
+    r.root = objreft::roott::local;
+  return r;
+}
+
 const valuet &machinet::run_variable(operationt &o, statet &s)
 {
   // As eval_lvalue finds a symbol: the topmost frame that has it, else the
   // globals; and as read checks it.
-  const valuet *v = nullptr;
-  if(o.may_be_local)
-    for(std::size_t f = s.depth(); f-- > 0 && !v;)
-    {
-      const auto &locals = s.frame(f).locals;
-      auto it = locals.find(o.name);
-      if(it != locals.end())
-        v = &it->second;
-    }
+  const valuet *v = o.holders ? topmost_local(s, o.name, *o.holders) : nullptr;
   if(!v)
     v = s.find_global(o.name);
   if(!v)
@@ -633,50 +716,44 @@ const valuet &machinet::run_arithmetic(compiled_instructiont &ci, operationt &o,
   // As eval_arithmetic on integers: every operand forced and read as an
   // integer in order, machine words while the result stays one.
   long long word = 0;
-  mp_integer big;
-  bool small = load_integer(run_forced(ci, o.operands[0], s), word, big);
+  std::optional<mp_integer> big;
+  load_integer(run_forced(ci, o.operands[0], s), word, big);
   const operatort what = o.what;
   if(what == operatort::negate)
   {
-    if(small && word != LLONG_MIN)
+    if(!big && word != LLONG_MIN)
       word = -word;
     else
     {
-      if(small)
-        big = word;
-      big = -big;
-      small = false;
+      if(!big)
+        big = mp_integer(word);
+      *big = -*big;
     }
   }
   for(std::size_t i = 1; i < o.operands.size(); i++)
   {
     long long x = 0;
-    mp_integer xbig;
-    const bool x_small = load_integer(run_forced(ci, o.operands[i], s), x, xbig);
-    if((what == operatort::div || what == operatort::mod) &&
-       (x_small ? x == 0 : xbig.is_zero()))
+    std::optional<mp_integer> xbig;
+    load_integer(run_forced(ci, o.operands[i], s), x, xbig);
+    if((what == operatort::div || what == operatort::mod) && (xbig ? xbig->is_zero() : x == 0))
       throw undecidedt("a division by zero");
-    if(small && x_small)
+    if(!big && !xbig)
     {
       const long long before = word;
       if(word_step(what, word, x))
         continue;
-      big = before;
-      small = false;
+      word = before;
     }
-    else if(small)
-    {
-      big = word;
-      small = false;
-    }
-    if(x_small)
-      xbig = x;
-    big_step(what, big, xbig);
+    if(!big)
+      big = mp_integer(word);
+    if(!xbig)
+      xbig = mp_integer(x);
+    big_step(what, *big, *xbig);
   }
-  if(small)
+  if(!big)
     set_normalised(o.value, word, o.type, *o.followed);
   else
-    o.value = normalise(big, *o.followed);
+    o.value = normalise(*big, *o.followed);
   return o.value;
 }
 
@@ -730,13 +807,13 @@ const valuet &machinet::run_cast(compiled_instructiont &ci, operationt &o, state
   if((v.is_integer() || v.is_bool()) && o.type.kind != numeric_typet::kindt::other)
   {
     long long word = 0;
-    mp_integer big;
+    std::optional<mp_integer> big;
     if(load_integer(v, word, big))
       set_normalised(o.value, word, o.type, *o.followed);
     else if(o.type.kind == numeric_typet::kindt::boolean)
-      o.value = valuet(!big.is_zero());
+      o.value = valuet(!big->is_zero());
     else
-      o.value = normalise(big, *o.followed);
+      o.value = normalise(*big, *o.followed);
     return o.value;
   }
   o.value = convert_plain(v, *o.followed, s);
@@ -803,9 +880,9 @@ const valuet &machinet::run_bitwise(compiled_instructiont &ci, operationt &o, st
   {
     const valuet &distance = run_forced(ci, o.operands[1], s);
     long long word = 0;
-    mp_integer big;
+    std::optional<mp_integer> big;
     const bool small = load_integer(distance, word, big);
-    if(small ? word < 0 : big.is_negative())
+    if(small ? word < 0 : big->is_negative())
       throw undecidedt("a shift by a negative distance");
     const std::uint64_t dist =
       !small || static_cast<unsigned long long>(word) >= w ? w : static_cast<std::uint64_t>(word);
@@ -850,17 +927,7 @@ void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &
     return;
   }
   // As assign with a variable on the left: found as eval_lvalue finds it.
-  objreft lhs;
-  lhs.name = ci.lhs;
-  lhs.root = objreft::roott::global;
-  if(ci.lhs_may_be_local)
-    for(std::size_t f = s.depth(); f-- > 0;)
-      if(s.frame(f).locals.count(ci.lhs))
-      {
-        lhs.root = objreft::roott::local;
-        lhs.frame = f;
-        break;
-      }
+  objreft lhs = variable_ref(ci.lhs, ci.lhs_holders, s);
   drawing_fort naming(*this, ci.lhs, false);
   const valuet *v = &run(ci, ci.rhs, s);
   if(ci.operations[ci.rhs].op == opt::variable)
@@ -901,8 +968,60 @@ void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &
       v = &ci.scratch;
     }
   }
-  write(lhs, s, *v);
+  // As write and root_slot do for a whole variable that is there.
+  valuet *slot = lhs.root == objreft::roott::local
+                   ? &s.frame_w(lhs.frame).locals.find(lhs.name)->second
+                   : s.find_global_w(lhs.name);
+  if(slot)
+    *slot = *v;
+  else
+    write(lhs, s, *v);
   if(v->is_lazy())
     name_after(v->get_lazy(), ci.lhs, s);
+}
+
+void machinet::compile_call(const exprt &code, compiled_instructiont &ci)
+{
+  // A call of a function with a body by its name, its result (if any) to a
+  // variable: everything else takes the tree walk.
+  if(code.operands().size() < 2 || code.op1().id() != QUORVEL_ID("symbol"))
+    return;
+  auto index = program.find_function(code.op1().get(QUORVEL_ID("identifier")));
+  if(!index || !program.functions[*index].has_body)
+    return;
+  const exprt &lhs = code.op0();
+  const bool has_lhs = lhs.is_not_nil() && !lhs.id().empty();
+  if(has_lhs)
+  {
+    if(lhs.id() != QUORVEL_ID("symbol"))
+      return;
+    ci.lhs = lhs.get(QUORVEL_ID("identifier"));
+    ci.lhs_holders = program.holders(ci.lhs);
+  }
+  ci.call_result = has_lhs;
+  if(code.operands().size() > 2)
+    for(const auto &a : code.op2().operands())
+      ci.arguments.push_back(compile(a, ci));
+  ci.callee = *index;
+}
+
+void machinet::run_call(compiled_instructiont &ci, const instructiont &ins, statet &s)
+{
+  if(ci.callee == compiled_instructiont::none)
+  {
+    call(ins, s);
+    return;
+  }
+  // As call, in its order: the result's place, the arguments, then the
+  // frame.
+  std::optional<objreft> lhs;
+  if(ci.call_result)
+    lhs = variable_ref(ci.lhs, ci.lhs_holders, s);
+  std::vector<valuet> arguments;
+  arguments.reserve(ci.arguments.size());
+  for(std::uint32_t a : ci.arguments)
+    arguments.push_back(run(ci, a, s));
+  s.top_w().pc++;
+  enter(ci.callee, std::move(lhs), arguments, s);
 }
 }

@@ -12,6 +12,8 @@
 #ifndef QUORVEL_FENDRA_MACHINE_CODE_H
 #define QUORVEL_FENDRA_MACHINE_CODE_H
 
+#include <fendra/program.h>
+#include <fendra/state.h>
 #include <fendra/value.h>
 
 #include <util/expr.h>
@@ -32,6 +34,12 @@ struct numeric_typet
   std::size_t width = 0;
 };
 
+// The variable `name` in the topmost frame that holds it, as a symbol is
+// found (`holders`: the functions whose frames can hold it); null when no
+// frame does. `frame` gets the frame's position.
+const valuet *topmost_local(const statet &s, const irep_idt &name,
+                            const programt::holderst &holders, std::size_t *frame = nullptr);
+
 // One operation of a decoded expression.
 struct operationt
 {
@@ -41,6 +49,7 @@ struct operationt
     tree_copy,  // walks `expr`, a variable's part copied (it may have no value)
     constant,   // `value`, decoded once
     variable,   // the symbol `name`
+    draw,       // a new choice described by `drawn`
     same,       // the value of the operand (unary plus, a conversion to its own type)
     arithmetic, // + - * / mod or negation of integers or truth values
     rational,   // + - * / or negation of rationals
@@ -68,13 +77,15 @@ struct operationt
   // A condition of floating-point type is read as one by the tree walk.
   bool float_condition = false;
   // variable: copied as a whole (it may have no value); read as a number
-  // (contents written as bytes are refused); possibly a local of some frame.
+  // (contents written as bytes are refused); the functions whose frames
+  // can hold it (null: a global).
   bool copy = false;
   bool number_type = false;
-  bool may_be_local = false;
+  const programt::holderst *holders = nullptr;
   irep_idt name;
   const exprt *expr = nullptr;
   std::vector<std::uint32_t> operands;
+  std::shared_ptr<const choicet> drawn;
   // The constant, or the last result; `held` keeps the first operand of a
   // relation while the second is evaluated; `rational` accumulates.
   valuet value;
@@ -90,11 +101,16 @@ struct compiled_instructiont
   // GOTO, ASSERT: the guard, unless it is `true` (guard_true).
   std::uint32_t guard = none;
   bool guard_true = false;
+  // GOTO on a Boolean variable or its negation: the variable (see
+  // machinet::pending_choice), and the functions whose frames can hold it.
+  bool guard_variable = false;
+  irep_idt guard_name;
+  const programt::holderst *guard_holders = nullptr;
   // ASSIGN of a value to a variable: the variable and what its type needs,
   // and the value; `assign_tree` when the tree walk carries it out.
   bool assign_tree = true;
   irep_idt lhs;
-  bool lhs_may_be_local = false;
+  const programt::holderst *lhs_holders = nullptr;
   numeric_typet lhs_type;
   const typet *lhs_followed = nullptr;
   std::uint32_t rhs = none;
@@ -104,6 +120,15 @@ struct compiled_instructiont
   // the choice it starts as, the same for every execution of the
   // declaration but for its number.
   std::shared_ptr<const choicet> declared;
+  // FUNCTION_CALL of a function with a body by its name: its number
+  // (`none` when the tree walk carries the call out), the arguments, and
+  // whether the result goes to the variable `lhs`.
+  std::size_t callee = none;
+  std::vector<std::uint32_t> arguments;
+  bool call_result = false;
+  // RETURN: the value is `rhs`, unless it is `none`.
+  // The number of operands of the instruction's code.
+  std::size_t code_operands = 0;
   // The value assigned, when it must be changed or kept apart from the
   // state before it is written.
   valuet scratch;

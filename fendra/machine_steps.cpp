@@ -136,14 +136,20 @@ void machinet::call(const instructiont &ins, statet &s)
     }
     return;
   }
-  const functiont &callee = program.functions[*index];
+  enter(*index, std::move(lhs), arguments, s);
+}
+
+void machinet::enter(std::size_t index, std::optional<objreft> return_to,
+                     const std::vector<valuet> &arguments, statet &s)
+{
+  const functiont &callee = program.functions[index];
   if(s.depth() >= max_call_depth)
     throw undecidedt("calls are nested more than " + std::to_string(max_call_depth) +
                      " deep; if the recursion ends at all, raise the bound with "
                      "`--max-call-depth'");
   framet f;
-  f.function = *index;
-  f.return_to = lhs;
+  f.function = index;
+  f.return_to = std::move(return_to);
   for(std::size_t i = 0; i < callee.parameters.size(); i++)
   {
     const irep_idt &p = callee.parameters[i];
@@ -219,6 +225,19 @@ const lazyt *machinet::pending_choice(const statet &s) const
   const instructiont &ins = function.body[frame.pc];
   if(ins.type != GOTO)
     return nullptr;
+  if(frame.function < compiled.size() && frame.pc < compiled[frame.function].size() &&
+     compiled[frame.function][frame.pc].ready)
+  {
+    // Decoded: the variable is known, and which frames can hold it.
+    const compiled_instructiont &ci = compiled[frame.function][frame.pc];
+    if(!ci.guard_variable)
+      return nullptr;
+    const valuet *v = ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders)
+                                       : nullptr;
+    if(!v)
+      v = s.find_global(ci.guard_name);
+    return v && v->is_lazy() ? &v->get_lazy() : nullptr;
+  }
   const exprt *guard = ins.guard;
   if(guard->id() == QUORVEL_ID("not") && guard->operands().size() == 1)
     guard = &guard->op0();
@@ -287,7 +306,7 @@ step_resultt machinet::step(statet &s, eventst &events)
   case ASSIGN:
   {
     const exprt &code = *ins.code;
-    if(code.operands().size() != 2)
+    if(ci.code_operands != 2)
       throw undecidedt("a malformed assignment");
     if(ins.mass_increment)
       events.increment = as_rational(eval(*ins.mass_increment, s));
@@ -318,13 +337,13 @@ step_resultt machinet::step(statet &s, eventst &events)
   case DECL:
   {
     const exprt &code = *ins.code;
-    if(code.operands().empty())
+    if(ci.code_operands == 0)
       throw undecidedt("a malformed declaration");
     if(ci.declared)
       s.top_w().locals[ci.lhs] = valuet(lazyt{s.next_choice++, ci.declared});
     else
       declare(code.op0(), s);
-    if(code.operands().size() > 1)
+    if(ci.code_operands > 1)
     {
       valuet v = eval_keep(code.op1(), s);
       write(eval_lvalue(code.op0(), s), s, v);
@@ -351,13 +370,15 @@ step_resultt machinet::step(statet &s, eventst &events)
     return step_resultt::running;
   }
   case FUNCTION_CALL:
-    call(ins, s);
+    run_call(ci, ins, s);
     return step_resultt::running;
   case RETURN:
   {
-    const exprt &code = *ins.code;
-    if(!code.operands().empty() && code.op0().is_not_nil())
-      s.top_w().return_value = eval_keep(code.op0(), s);
+    if(ci.rhs != compiled_instructiont::none)
+    {
+      valuet v = run(ci, ci.rhs, s);
+      s.top_w().return_value = std::move(v);
+    }
     // A return continues at the function's last instruction.
     s.top_w().pc = function.body.size() - 1;
     return step_resultt::running;

@@ -77,27 +77,41 @@ programt::programt(const goto_functionst &goto_functions,
   find_reachable(ns);
   find_frame_names(ns);
   find_pointer_width(ns);
-  find_local_names();
+  find_local_holders();
 }
 
-void programt::find_local_names()
+void programt::find_local_holders()
 {
   // Frames get their variables only from parameters and declarations.
-  for(const auto &f : functions)
+  bool entry_called = false;
+  for(std::size_t n = 0; n < functions.size(); n++)
   {
+    const functiont &f = functions[n];
+    auto hold = [&](const irep_idt &name) {
+      auto &h = local_holders[name.get_no()].functions;
+      if(h.empty() || h.back() != n)
+        h.push_back(n);
+    };
     for(const auto &p : f.parameters)
-      local_names.push_back(p.get_no());
+      hold(p);
     for(const auto &ins : f.body)
     {
       const bool declares =
         ins.type == DECL ||
         (ins.type == OTHER && ins.code->get(QUORVEL_ID("statement")) == QUORVEL_ID("decl"));
       if(declares && !ins.code->operands().empty())
-        local_names.push_back(ins.code->op0().get(QUORVEL_ID("identifier")).get_no());
+        hold(ins.code->op0().get(QUORVEL_ID("identifier")));
+      if(ins.type == FUNCTION_CALL)
+      {
+        // Through a pointer, any function may be called.
+        const auto &ops = ins.code->operands();
+        entry_called = entry_called || ops.size() < 2 || ops[1].id() != QUORVEL_ID("symbol") ||
+                       find_function(ops[1].get(QUORVEL_ID("identifier"))) == entry;
+      }
     }
   }
-  std::sort(local_names.begin(), local_names.end());
-  local_names.erase(std::unique(local_names.begin(), local_names.end()), local_names.end());
+  for(auto &[name, h] : local_holders)
+    h.bottom = entry && !entry_called && h.functions.size() == 1 && h.functions[0] == *entry;
 }
 
 void programt::find_pointer_width(const namespacet &ns)

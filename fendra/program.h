@@ -17,7 +17,6 @@
 #include <util/namespace.h>
 #include <util/rational.h>
 
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -144,11 +143,19 @@ public:
   // function that may call through a pointer.
   std::vector<std::optional<std::vector<irep_idt>>> frame_names;
 
-  // Whether a frame can ever hold a variable of this name: a parameter or a
-  // variable some function declares. Any other name is a global.
-  bool may_be_local(const irep_idt &name) const
+  // The functions whose frames can hold a variable of this name, the ones
+  // that declare it or take it as a parameter (sorted), and whether that is
+  // the entry function alone, which nothing calls: then only the bottom
+  // frame can hold it. Null for a name no frame ever holds, a global.
+  struct holderst
   {
-    return std::binary_search(local_names.begin(), local_names.end(), name.get_no());
+    std::vector<std::size_t> functions;
+    bool bottom = false;
+  };
+  const holderst *holders(const irep_idt &name) const
+  {
+    auto it = local_holders.find(name.get_no());
+    return it == local_holders.end() ? nullptr : &it->second;
   }
 
   std::optional<std::size_t> find_function(const irep_idt &id) const
@@ -160,8 +167,8 @@ public:
   }
 
 private:
-  std::vector<unsigned> local_names; // sorted name numbers
-  void find_local_names();
+  std::unordered_map<unsigned, holderst> local_holders; // by name number
+  void find_local_holders();
   void find_bound_assertion(const namespacet &ns);
   void analyse_liveness(const namespacet &ns);
   void analyse_mass(const namespacet &ns);
