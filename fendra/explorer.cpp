@@ -94,14 +94,15 @@ struct segmentt
 };
 
 // The result of a node entered through `seg`, given the result `r` of
-// what follows it.
-resultt combine(const segmentt &seg, resultt r)
+// what follows it. Both are taken by value: every caller is done with
+// them, and a copy of a mass is a copy of two numbers.
+resultt combine(segmentt seg, resultt r)
 {
   resultt out;
   out.violation = seg.violation || r.violation;
-  out.absolute = seg.absolute;
+  out.absolute = std::move(seg.absolute);
   maximise(out.absolute, std::move(r.absolute));
-  out.relative = seg.relative;
+  out.relative = std::move(seg.relative);
   out.returns = r.returns;
   if(!seg.reset)
   {
@@ -160,12 +161,16 @@ public:
 
   void insert(std::string_view key, std::uint64_t h, const resultt &r)
   {
-    resultt rest = r;
-    rest.returns = 0;
-    auto id = result_ids.emplace(rest, static_cast<std::uint32_t>(results.size()));
-    if(id.second)
-      results.push_back(rest);
-    index.insert(key, h, {id.first->second, r.returns});
+    // Most results are met before: found without a copy.
+    auto id = result_ids.find(r);
+    if(id == result_ids.end())
+    {
+      resultt rest = r;
+      rest.returns = 0;
+      id = result_ids.emplace(rest, static_cast<std::uint32_t>(results.size())).first;
+      results.push_back(std::move(rest));
+    }
+    index.insert(key, h, {id->second, r.returns});
   }
 
   std::size_t size() const { return index.size(); }
@@ -189,8 +194,7 @@ private:
         return x.relative < y.relative;
       if(x.absolute < y.absolute || y.absolute < x.absolute)
         return x.absolute < y.absolute;
-      if(x.returns != y.returns)
-        return x.returns < y.returns;
+      // `returns` is kept apart.
       return x.returned < y.returned;
     }
   };
@@ -432,8 +436,8 @@ private:
   // `entered` and `path_delta` by value: they may live in the stack.
   void push(statet s, segmentt entered, std::size_t steps, masst path_delta,
             std::size_t resets);
-  void deliver(const resultt &r, const segmentt &entered, std::size_t low);
-  void pop_with(const resultt &r, std::size_t low);
+  void deliver(resultt r, segmentt entered, std::size_t low);
+  void pop_with(resultt r, std::size_t low);
   void unwind();
   bool enter();
   void execute(nodet &node);
@@ -476,6 +480,10 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
                        lazyt &choice)
 {
   std::size_t executed = 0;
+  // Emptied before each step rather than made anew: a step makes events
+  // seldom, and making the numbers' room afresh costs more than a step's
+  // check of what it left.
+  eventst events;
   while(true)
   {
     const framet &f = s.top();
@@ -492,7 +500,10 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
       choice = *pending;
       return executed == 0 ? stopt::branch : stopt::merge_point;
     }
-    eventst events;
+    events.increment.reset();
+    events.reset.reset();
+    events.check.reset();
+    events.violation = false;
     step_resultt r;
     try
     {
@@ -525,7 +536,7 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
           maximise(seg.relative, seg.delta.get());
       }
       else
-        maximise(seg.absolute, *events.check);
+        maximise(seg.absolute, std::move(*events.check));
     }
     if(returned)
       return stopt::returned;
@@ -593,7 +604,7 @@ void searcht::push(statet s, segmentt entered, std::size_t steps, masst path_del
     // the call: the call's effect is not summed up, so nothing of it is.
     resultt r;
     r.returns = mixed_returns;
-    deliver(r, entered, stack.size());
+    deliver(std::move(r), std::move(entered), stack.size());
     return;
   }
   nodet &n = stack.emplace_back(std::move(s));
@@ -605,33 +616,33 @@ void searcht::push(statet s, segmentt entered, std::size_t steps, masst path_del
 }
 
 // Hands a finished child's result to the node on top of the stack.
-void searcht::deliver(const resultt &r, const segmentt &entered,
-                      std::size_t low)
+void searcht::deliver(resultt r, segmentt entered, std::size_t low)
 {
   nodet &parent = stack.back();
-  merge(parent.acc, combine(entered, r));
+  merge(parent.acc, combine(std::move(entered), std::move(r)));
   if(low < parent.low)
     parent.low = low;
 }
 
 // Removes the top node with result `r` and hands it to its parent, or makes
 // it the outcome when it was the initial node.
-void searcht::pop_with(const resultt &r, std::size_t low)
+void searcht::pop_with(resultt r, std::size_t low)
 {
-  const segmentt entered = std::move(stack.back().entered_by);
+  segmentt entered = std::move(stack.back().entered_by);
   stack.pop_back();
   if(stack.empty())
-    outcome.result = r;
+    outcome.result = std::move(r);
   else
-    deliver(r, entered, low);
+    deliver(std::move(r), std::move(entered), low);
 }
 
 // Gives up: what the nodes on the stack found so far still counts (a
 // violation found is real, and masses found are reached).
 void searcht::unwind()
 {
+  // The result is moved out before its node goes.
   while(!stack.empty())
-    pop_with(stack.back().acc, stack.size() - 1);
+    pop_with(std::move(stack.back().acc), stack.size() - 1);
 }
 
 // The first visit of the top node: a remembered result, a cycle, or the
@@ -679,7 +690,7 @@ bool searcht::enter()
       node.hash = state_tablet::hash(node.key);
       if(const std::optional<resultt> m = memo.find(node.key, node.hash))
       {
-        pop_with(*m, index);
+        pop_with(std::move(*m), index);
         return true;
       }
     }
@@ -851,7 +862,7 @@ void searcht::execute(nodet &node)
     node.branching = true; // no children
     node.values.clear();
     // What the segment saw up to the failure still counts.
-    merge(node.acc, combine(seg, resultt()));
+    merge(node.acc, combine(std::move(seg), resultt()));
   }
 }
 
@@ -872,15 +883,15 @@ bool searcht::next_child()
   if(node.branching || node.single_done)
     return false;
   node.single_done = true;
-  const segmentt &seg = node.successor_segment;
+  segmentt &seg = node.successor_segment;
   if(node.successor_stop == stopt::finished)
   {
-    merge(node.acc, combine(seg, resultt()));
+    merge(node.acc, combine(std::move(seg), resultt()));
     return true;
   }
   if(node.successor_stop == stopt::returned)
   {
-    merge(node.acc, combine(seg, returned_result(std::move(*node.successor))));
+    merge(node.acc, combine(std::move(seg), returned_result(std::move(*node.successor))));
     return true;
   }
   masst delta = node.path_delta;
@@ -911,7 +922,7 @@ void searcht::finish()
     if(low >= index)
       memo.insert(node.key, node.hash, r);
   }
-  pop_with(r, low < index ? low : index);
+  pop_with(std::move(r), low < index ? low : index);
 }
 
 outcomet searcht::run(statet initial)

@@ -45,6 +45,59 @@ TEST(memory_budget, exhausted_budget_ends_without_verdict_and_says_why)
   EXPECT_TRUE(whole.has("VERIFICATION SUCCESSFUL")) << whole.text;
 }
 
+// What the search found before a limit on the states ended it still
+// counts. One outcome of a choice brings a mass of 1 to a bound of 1/2; the
+// other counts to 1000 with a choice at each step, and remembers too many
+// states on its way back from the end, far below the first choice: where
+// the search takes the mass first, the run fails on it; where it counts
+// first, it cannot decide. Which outcome comes first is the search's
+// affair, so both orders are built and exactly one must fail.
+TEST(memory_budget, a_mass_found_before_a_limit_ends_the_search_still_counts)
+{
+  int failed = 0;
+  for(bool far_on_true : {false, true})
+  {
+    B b;
+    typet t = B::int_type();
+    b.begin_function("main");
+    auto mass = b.global("__quorvel::mass", B::rational_type());
+    auto far = b.local("main", "far", B::bool_type());
+    auto i = b.local("main", "i", t);
+    auto step = b.local("main", "step", B::bool_type());
+    b.decl(far);
+    b.decl(i);
+    b.decl(step);
+    b.nondet(far);
+    b.jump("count", far_on_true ? exprt(far) : B::negation(far));
+    b.assign(mass, B::binary("+", mass, b.rational(rationalt(1)), B::rational_type()));
+    b.plain_assert(B::relation("<=", mass, b.rational(rationalt(1, 2))));
+    b.jump("end", B::true_expr());
+    b.label("count");
+    b.assign(i, b.integer(0, t));
+    b.label("head");
+    b.jump("end", B::relation(">=", i, b.integer(1000, t)));
+    b.nondet(step);
+    b.jump("next", step);
+    b.label("next");
+    b.assign(i, B::binary("+", i, b.integer(1, t), t));
+    b.jump("head", B::true_expr());
+    b.label("end");
+    b.end_function();
+    fendra::limitst small;
+    small.max_states = 100;
+    const reportt cut = check(b, small);
+    if(cut.has("VERIFICATION FAILED"))
+    {
+      failed++;
+      EXPECT_EQ(cut.status, 0) << cut.text;
+      EXPECT_TRUE(cut.has("__quorvel::mass: 1")) << cut.text;
+    }
+    else
+      EXPECT_TRUE(cut.has("fendra: cannot decide: too many states")) << cut.text;
+  }
+  EXPECT_EQ(failed, 1);
+}
+
 TEST(memory_budget, command_line_takes_a_positive_number_of_megabytes)
 {
   for(const char *value : {"0", "-1", "lots", "99999999999999"})
