@@ -13,6 +13,12 @@
 // places the strings again by reading the blocks in order, so it never
 // holds two tables at once. Per string: its bytes, a byte or two of
 // length, one to five bytes per payload number, and 7 to 12 bytes of table.
+//
+// With `Recent` (a power of two), the index also keeps that many of the
+// strings last inserted, up to a cache line each with their bytes, placed
+// by their hash: a string met again soon (most parts of states are) is
+// found there, confirmed by its bytes, without a miss in the table or the
+// blocks. It costs 64 bytes per entry, whatever the size of the index.
 #ifndef QUORVEL_FENDRA_KEY_INDEX_H
 #define QUORVEL_FENDRA_KEY_INDEX_H
 
@@ -30,9 +36,11 @@
 
 namespace fendra
 {
-template <std::size_t N, typename Hash = std::hash<std::string_view>>
+template <std::size_t N, typename Hash = std::hash<std::string_view>, std::size_t Recent = 0>
 class key_indext
 {
+  static_assert((Recent & (Recent - 1)) == 0, "Recent is a power of two");
+
 public:
   using payloadt = std::array<std::uint32_t, N>;
 
@@ -45,6 +53,9 @@ public:
   // The same, with `h` the key's `hash`.
   std::optional<payloadt> find(std::string_view key, std::uint64_t h) const
   {
+    if constexpr(Recent != 0)
+      if(recent && recent[recent_place(h)].holds(key, h))
+        return recent[recent_place(h)].payload;
     if(slot_count == 0)
       return std::nullopt;
     const std::uint64_t s = slot(probe(key, h));
@@ -62,23 +73,75 @@ public:
   // The same, with `h` the key's `hash`.
   payloadt insert(std::string_view key, std::uint64_t h, const payloadt &payload)
   {
+    recentt *r = nullptr;
+    if constexpr(Recent != 0)
+    {
+      r = &recent_of(h);
+      if(r->holds(key, h))
+        return r->payload;
+    }
     if((count + 1) * 20 > slot_count * 17)
       grow();
     const std::size_t i = probe(key, h);
     const std::uint64_t s = slot(i);
-    if(s != 0)
-      return payload_at((s & position_mask) - 1);
-    set_slot(i, mark(h) | (store(key, payload) + 1));
-    count++;
-    return payload;
+    const payloadt out = s != 0 ? payload_at((s & position_mask) - 1) : payload;
+    if(s == 0)
+    {
+      set_slot(i, mark(h) | (store(key, payload) + 1));
+      count++;
+    }
+    if(r)
+      r->keep(key, h, out);
+    return out;
   }
 
   std::size_t size() const { return count; }
 
-  // The memory taken, the table's included.
-  std::size_t bytes() const { return stored + table_bytes(slot_count); }
+  // The memory taken, the table's and the recent strings' included.
+  std::size_t bytes() const
+  {
+    return stored + table_bytes(slot_count) + (recent ? Recent * sizeof(recentt) : 0);
+  }
 
 private:
+  // A string inserted lately, with its payload, in one cache line.
+  struct alignas(64) recentt
+  {
+    std::uint64_t hash = 0;
+    payloadt payload{};
+    std::uint8_t length = 0; // plus one; 0: none
+    static constexpr std::size_t room = 64 - sizeof(std::uint64_t) - sizeof(payloadt) - 1;
+    char bytes[room];
+
+    bool holds(std::string_view key, std::uint64_t h) const
+    {
+      return hash == h && length == key.size() + 1 &&
+             std::memcmp(bytes, key.data(), key.size()) == 0;
+    }
+
+    void keep(std::string_view key, std::uint64_t h, const payloadt &p)
+    {
+      if(key.size() > room)
+        return;
+      hash = h;
+      payload = p;
+      length = static_cast<std::uint8_t>(key.size() + 1);
+      std::memcpy(bytes, key.data(), key.size());
+    }
+  };
+  static_assert(sizeof(recentt) == 64 || Recent == 0, "a recent string takes a cache line");
+  std::unique_ptr<recentt[]> recent;
+
+  recentt &recent_of(std::uint64_t h)
+  {
+    if(!recent)
+      recent.reset(new recentt[Recent]);
+    return recent[recent_place(h)];
+  }
+
+  // Bits of the hash that neither the mark nor the home slot use first.
+  static std::size_t recent_place(std::uint64_t h) { return (h >> 8) & (Recent - 1); }
+
   // Where a string lies: its block (a block per 2^block_bits positions)
   // and its offset there.
   static constexpr unsigned block_bits = 20;
@@ -225,6 +288,18 @@ private:
     table.reset();
     slot_count = std::max<std::size_t>(16, (count + 1) * 7 / 4);
     table.reset(new unsigned char[table_bytes(slot_count)]());
+    // The strings come in the order of the blocks, their slots in no
+    // order: each slot is fetched `ahead` strings before it is written, so
+    // that the misses overlap.
+    constexpr std::size_t ahead = 16;
+    std::array<std::pair<std::uint64_t, std::uint64_t>, ahead> pending; // hash, position
+    std::size_t waiting = 0;
+    auto place = [&](std::uint64_t h, std::uint64_t position) {
+      std::size_t i = home(h);
+      while(slot(i) != 0)
+        i = next(i);
+      set_slot(i, mark(h) | (position + 1));
+    };
     for(std::size_t b = 0; b < blocks.size(); b++)
       for(std::size_t offset = 0; offset < blocks[b].used;)
       {
@@ -235,11 +310,14 @@ private:
           get_number(p);
         offset = static_cast<std::size_t>(p - blocks[b].bytes.get());
         const std::uint64_t h = Hash()(key);
-        std::size_t i = home(h);
-        while(slot(i) != 0)
-          i = next(i);
-        set_slot(i, mark(h) | (position + 1));
+        __builtin_prefetch(table.get() + home(h) * slot_size, 1);
+        auto &at = pending[waiting++ % ahead];
+        if(waiting > ahead)
+          place(at.first, at.second);
+        at = {h, position};
       }
+    for(std::size_t k = waiting > ahead ? waiting - ahead : 0; k < waiting; k++)
+      place(pending[k % ahead].first, pending[k % ahead].second);
   }
 };
 }

@@ -40,10 +40,23 @@ void expect_each_found_with_its_payload(const Index &index,
   }
 }
 
-TEST(key_index, strings_sharing_a_hash_are_told_apart_by_their_bytes)
+// Without and with the strings inserted lately kept apart: all share one
+// place there too, so a string found there is confirmed by its bytes.
+template <typename Index>
+class key_index_sharing_a_hash : public testing::Test
 {
-  fendra::key_indext<2, one_hash> index;
-  const auto strings = near_strings();
+};
+using sharing_indexes =
+  testing::Types<fendra::key_indext<2, one_hash>, fendra::key_indext<2, one_hash, 4>>;
+TYPED_TEST_SUITE(key_index_sharing_a_hash, sharing_indexes);
+
+TYPED_TEST(key_index_sharing_a_hash, strings_are_told_apart_by_their_bytes)
+{
+  TypeParam index;
+  auto strings = near_strings();
+  // Longer than a recent string keeps, and one byte short of it.
+  strings.push_back(std::string(100, 'z'));
+  strings.push_back(std::string(46, 'z'));
   for(std::size_t i = 0; i < strings.size(); i++)
   {
     const std::uint32_t n = static_cast<std::uint32_t>(i);
@@ -52,10 +65,18 @@ TEST(key_index, strings_sharing_a_hash_are_told_apart_by_their_bytes)
   }
   EXPECT_EQ(index.size(), strings.size());
   expect_each_found_with_its_payload(index, strings);
-  // Interning again keeps the first payload.
+  // Interning again keeps the first payload, also of a string just
+  // inserted.
   EXPECT_EQ(index.insert("ab", {7, 7})[0], 4u);
+  EXPECT_EQ(index.insert("ab", {8, 8})[0], 4u);
+  EXPECT_EQ(index.size(), strings.size());
+  // Found lately or not, a string that differs is missing.
   EXPECT_FALSE(index.find("key300"));
   EXPECT_FALSE(index.find(std::string(3, '\0')));
+  index.insert(std::string(2, '\0'), {1, 1});
+  EXPECT_FALSE(index.find(std::string(1, '\0') + 'x'));
+  EXPECT_FALSE(index.find(std::string(3, '\0')));
+  EXPECT_EQ((*index.find(std::string(2, '\0')))[0], 2u);
 }
 
 TEST(key_index, growth_and_strings_larger_than_a_block_keep_everything)
