@@ -433,8 +433,9 @@ private:
   void incomplete(const std::string &why);
   void drop_stale(statet &s) const;
   stopt advance(statet &s, segmentt &seg, std::size_t &steps, lazyt &choice);
-  // `entered` and `path_delta` by value: they may live in the stack.
-  void push(statet s, segmentt entered, std::size_t steps, masst path_delta,
+  // `entered` and `path_delta` by value: they may live in the stack; `s`
+  // never does.
+  void push(statet &&s, segmentt entered, std::size_t steps, masst path_delta,
             std::size_t resets);
   void deliver(resultt r, segmentt entered, std::size_t low);
   void pop_with(resultt r, std::size_t low);
@@ -595,7 +596,7 @@ bool searcht::searching(std::string_view key, std::uint64_t h) const
   return false;
 }
 
-void searcht::push(statet s, segmentt entered, std::size_t steps, masst path_delta,
+void searcht::push(statet &&s, segmentt entered, std::size_t steps, masst path_delta,
                    std::size_t resets)
 {
   if(s.changed_old && !stack.empty())
@@ -904,7 +905,7 @@ bool searcht::next_child()
   else
     delta += seg.delta;
   statet child = std::move(*node.successor);
-  push(std::move(child), seg, node.steps, delta, resets);
+  push(std::move(child), std::move(seg), node.steps, std::move(delta), resets);
   return true;
 }
 
