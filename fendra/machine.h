@@ -301,7 +301,14 @@ private:
 
   // The decoded instructions, by function and position (machine_code.cpp).
   std::vector<std::vector<compiled_instructiont>> compiled;
-  compiled_instructiont &compiled_at(std::size_t function, std::size_t pc);
+  compiled_instructiont &compiled_at(std::size_t function, std::size_t pc)
+  {
+    if(function < compiled.size() && pc < compiled[function].size() &&
+       compiled[function][pc].ready)
+      return compiled[function][pc];
+    return compile_at(function, pc);
+  }
+  compiled_instructiont &compile_at(std::size_t function, std::size_t pc);
   // Appends the operations of `e` and returns the position of its root;
   // with `copy`, a variable is copied as a whole (see eval_access).
   std::uint32_t compile(const exprt &e, compiled_instructiont &ci, bool copy = false);

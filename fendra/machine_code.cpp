@@ -194,7 +194,7 @@ numeric_typet machinet::numeric_type(const typet &t) const
   return n;
 }
 
-compiled_instructiont &machinet::compiled_at(std::size_t function, std::size_t pc)
+compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc)
 {
   if(compiled.size() != program.functions.size())
     compiled.resize(program.functions.size());

@@ -150,17 +150,6 @@ std::string placed_reason(const instructiont &ins, const std::string &why)
   return place.empty() ? why : place + ": " + why;
 }
 
-bool functiont::is_dead(std::size_t pc, const irep_idt &name) const
-{
-  unsigned n = name.get_no();
-  if(!std::binary_search(private_variables.begin(), private_variables.end(),
-                         n))
-    return false;
-  if(pc >= body.size())
-    return true;
-  const auto &live = body[pc].live;
-  return !std::binary_search(live.begin(), live.end(), n);
-}
 
 namespace
 {

@@ -17,6 +17,7 @@
 #include <util/namespace.h>
 #include <util/rational.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -65,7 +66,17 @@ struct functiont
   // is dead after it is skipped.
   std::vector<unsigned> private_variables;
 
-  bool is_dead(std::size_t pc, const irep_idt &name) const;
+  // Asked for every local of every frame a key writes: kept inline.
+  bool is_dead(std::size_t pc, const irep_idt &name) const
+  {
+    const unsigned n = name.get_no();
+    if(!std::binary_search(private_variables.begin(), private_variables.end(), n))
+      return false;
+    if(pc >= body.size())
+      return true;
+    const auto &live = body[pc].live;
+    return !std::binary_search(live.begin(), live.end(), n);
+  }
 };
 
 // What the checker cannot execute, with the reason.
