@@ -106,8 +106,10 @@ struct compiled_instructiont
   bool guard_variable = false;
   irep_idt guard_name;
   const programt::holderst *guard_holders = nullptr;
-  // ASSIGN of a value to a variable: the variable and what its type needs,
-  // and the value; `assign_tree` when the tree walk carries it out.
+  // ASSIGN of a value to a variable: the variable (also the one a DECL
+  // declares and the one a call's result goes to) and what its type needs,
+  // and the value (also of a RETURN, unless `none`); `assign_tree` when the
+  // tree walk carries the assignment out.
   bool assign_tree = true;
   irep_idt lhs;
   const programt::holderst *lhs_holders = nullptr;
@@ -126,7 +128,6 @@ struct compiled_instructiont
   std::size_t callee = none;
   std::vector<std::uint32_t> arguments;
   bool call_result = false;
-  // RETURN: the value is `rhs`, unless it is `none`.
   // The number of operands of the instruction's code.
   std::size_t code_operands = 0;
   // The value assigned, when it must be changed or kept apart from the

@@ -217,6 +217,13 @@ TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
     {"int depth(int n) { return n == 0 ? 0 : depth(n - 1) + 1; }"
      " int main(void) { assert(depth(3000) != 3000); return 0; }",
      "FAILED"},
+    // A variable is read in the topmost frame that holds it.
+    {"int f(int n) { int x = n; if(n > 0) return f(n - 1) + x; return x; }"
+     " int main(void) { assert(f(5) == 15); return 0; }",
+     "SUCCESSFUL"},
+    {"int f(int n) { int x = n; if(n > 0) return f(n - 1) + x; return x; }"
+     " int main(void) { assert(f(5) == 25); return 0; }",
+     "FAILED"},
     {"int main(void) { return main(); }",
      "calls are nested more than 10000 deep; if the recursion ends at all, raise the bound with "
      "`--max-call-depth'"},

@@ -472,6 +472,36 @@ TEST(checker, endless_recursion_ends_at_the_call_depth_bound)
                   "with `--max-call-depth'");
 }
 
+// A variable is read and written in the topmost frame that holds it, also
+// in an entry function that calls itself:
+//   main() { int x = d; d++; if(d < 3) main(); back--; assert(x == back); }
+// with d = 0 and back = 3 holds in every frame; x == 2 fails in all but the
+// innermost.
+TEST(checker, variables_are_found_in_the_topmost_frame_of_a_recursive_entry)
+{
+  for(const bool innermost_only : {false, true})
+  {
+    B b;
+    const typet i32 = B::int_type();
+    const auto d = b.global("d", i32);
+    const auto back = b.global("back", i32, b.integer(3, i32));
+    b.begin_function("main");
+    const auto x = b.local("main", "x", i32);
+    b.decl(x);
+    b.assign(x, d);
+    b.assign(d, B::binary("+", d, b.integer(1, i32), i32));
+    b.jump("after", B::negation(B::relation("<", d, b.integer(3, i32))));
+    b.call("main");
+    b.label("after");
+    b.assign(back, B::binary("-", back, b.integer(1, i32), i32));
+    b.user_assert(B::relation("=", x, innermost_only ? b.integer(2, i32) : exprt(back)));
+    b.end_function();
+    const reportt r = check(b);
+    EXPECT_TRUE(r.has(innermost_only ? "VERIFICATION FAILED" : "VERIFICATION SUCCESSFUL"))
+      << r.text;
+  }
+}
+
 // Malformed bit-vector widths, in a variable that is declared (its range is
 // drawn) and in arithmetic: refused before any arithmetic on the width.
 TEST(checker, malformed_widths_are_refused_with_the_reason)
