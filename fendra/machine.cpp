@@ -238,6 +238,11 @@ bool machinet::eval_condition(const exprt &e, statet &s)
     const ieee_floatt f = to_float(v, follow_type(ns, e.type()), s);
     return f.is_NaN() || !f.is_zero();
   }
+  return truth_value(v);
+}
+
+bool truth_value(const valuet &v)
+{
   if(v.is_bool())
     return v.get_bool();
   if(v.is_integer())

@@ -602,16 +602,7 @@ bool machinet::run_condition(compiled_instructiont &ci, std::uint32_t n, statet 
   const operationt &o = ci.operations[n];
   if(o.float_condition)
     return eval_condition(*o.expr, s);
-  const valuet &v = run_forced(ci, n, s);
-  if(v.is_bool())
-    return v.get_bool();
-  if(v.is_integer())
-    return v.get_integer() != 0;
-  if(v.is_rational())
-    return !v.get_rational().is_zero();
-  if(v.is_pointer())
-    return v.get_pointer().root != objreft::roott::null;
-  throw undecidedt("a condition that is not a truth value");
+  return truth_value(run_forced(ci, n, s));
 }
 
 const valuet *topmost_local(const statet &s, const irep_idt &name,

@@ -29,6 +29,8 @@ mp_integer as_integer(const valuet &v);
 // The same, taking the number out of a value that is done with.
 rationalt as_rational(valuet &&v);
 mp_integer as_integer(valuet &&v);
+// A value as a condition: not zero (not null, for a pointer).
+bool truth_value(const valuet &v);
 // The position of a struct component by name.
 std::optional<std::size_t> component_number(const typet &struct_type, const irep_idt &name);
 // A value and the type that describes it can disagree in a malformed
