@@ -340,6 +340,26 @@ struct search_spacet
 
 namespace
 {
+// What searching the calls of one function apart has paid. A search whose
+// call leaves something changed is thrown away and the call explored again
+// where it is made: work done twice. Only a call whose key is found
+// remembered (a search reused) saves work; a search used once costs about
+// what exploring the call in place would.
+struct call_tallyt
+{
+  std::size_t used = 0; // searches whose result stood for their call
+  std::size_t failed_since_reuse = 0; // thrown away since the last reuse
+
+  // A function none of whose searches stood is given up after a few
+  // failures; one whose searches stand, after a few more failures in a row
+  // with no search reused in between (reuse comes in runs, after failures
+  // at the first calls, so it is waited for a little).
+  bool worth_searching() const
+  {
+    return failed_since_reuse < (used == 0 ? 4 : 6);
+  }
+};
+
 // What the searches of one exploration share: the results of states (of
 // the whole state, and of the part a call reaches) and the numbers of parts.
 struct tablest
@@ -355,10 +375,8 @@ struct tablest
       spaces.push_back(std::make_unique<search_spacet>());
     return *spaces[nesting];
   }
-  // Per function: how often a search of a call of it gave an effect to
-  // reuse, and how often not. A function whose calls never do is no
-  // longer searched apart: each failed search is work done twice.
-  std::vector<std::pair<std::size_t, std::size_t>> reuses;
+  // Per function: what searching its calls apart has paid so far.
+  std::vector<call_tallyt> reuses;
 };
 
 // One exploration: the stack of nodes from the initial state to the current
@@ -738,8 +756,7 @@ bool searcht::summarisable(const nodet &node) const
      callee <= base || nesting >= 200 || s.top().return_to ||
      !program.frame_names[s.top().function])
     return false;
-  const auto &tally = tables.reuses[s.top().function];
-  return tally.first != 0 || tally.second < 4;
+  return tables.reuses[s.top().function].worth_searching();
 }
 
 // At the entry of a call: searches the call on its own, or reuses that
@@ -764,8 +781,10 @@ bool searcht::summarise(nodet &node)
     return false;
   const std::uint64_t h = state_tablet::hash(key);
   resultt r;
-  if(const std::optional<resultt> m = memo.find(key, h))
-    r = *m;
+  std::optional<resultt> m = memo.find(key, h);
+  const bool reused = m.has_value();
+  if(reused)
+    r = std::move(*m);
   else
   {
     // A call that reaches its own state again before it returns is
@@ -793,10 +812,12 @@ bool searcht::summarise(nodet &node)
   }
   if(!returns_alike)
   {
-    tally.second++;
+    tally.failed_since_reuse++;
     return false;
   }
-  tally.first++;
+  tally.used++;
+  if(reused)
+    tally.failed_since_reuse = 0;
   resultt seen;
   seen.relative = r.relative;
   seen.absolute = r.absolute;

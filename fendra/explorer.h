@@ -40,7 +40,10 @@
 // may reach a variable through a pointer into the frames, that can call
 // through a pointer, whose frames below hold undecided choices, or whose
 // result goes into a variable is explored where it is made, as it always
-// was.
+// was. A search thrown away is work done twice, so a function's calls stop
+// being searched apart after a few such failures in a row with no search
+// of its calls reused in between (fewer when none ever stood); which calls
+// are searched apart changes the states explored, never the answer.
 //
 // Invariant behind the low link: the low link of a node on the stack is the
 // smallest stack index of an ancestor that some execution below the node

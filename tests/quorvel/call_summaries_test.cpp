@@ -183,8 +183,8 @@ TEST(call_summaries, give_the_mass_of_full_exploration)
 }
 
 // Instruments the program for a bound the mass never reaches, so that the
-// whole search is made, and checks it with summaries.
-reportt check_instrumented(contextt &context, goto_functionst &functions)
+// whole search is made, and checks it with summaries or without.
+reportt check_instrumented(contextt &context, goto_functionst &functions, bool summarise = true)
 {
   const cmdlinet cmdline = command_line({"--instrumenter", "dfs-functions"});
   collecting_handlert handler;
@@ -195,7 +195,7 @@ reportt check_instrumented(contextt &context, goto_functionst &functions)
   testing::internal::GetCapturedStdout();
   if(failed)
     return reportt{"not instrumented", 0};
-  return check(context, functions, true);
+  return check(context, functions, summarise);
 }
 
 // Sixteen fair coins counted in a loop: every path is a run of its own, but
@@ -249,5 +249,73 @@ TEST(call_summaries, counted_coins_in_c_take_few_states)
   const reportt summed = check_instrumented(program.context, program.functions);
   EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/65536\n");
   EXPECT_LE(summed.states, 10000u);
+}
+
+// Calls searched apart under the policy of which calls pay: enough calls of
+// one function that the policy gives up searching some of them apart (or
+// keeps doing so) midway through the exploration. Whatever it decides, the
+// verdict and mass are those of exploring every call where it is made.
+TEST(call_summaries, the_policy_of_searching_apart_keeps_the_mass)
+{
+  use_printer();
+  struct caset
+  {
+    std::string name;
+    std::string body; // of main, after the coin's declaration
+    std::string mass;
+  };
+  const std::vector<caset> cases{
+    {"every return leaves the caller changed (coins as bits)",
+     "  unsigned long heads = 0;\n"
+     "  for(int i = 0; i < 8; i++)\n"
+     "    heads = 2 * heads + __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  assert(heads != 255);\n",
+     "1/256"},
+    {"returns leave the caller as found for the same count (coins counted)",
+     "  unsigned long heads = 0;\n"
+     "  for(int i = 0; i < 8; i++)\n"
+     "    heads += __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  assert(heads < 7);\n",
+     "9/256"},
+    {"no run of the call returns (first heads ends the program)",
+     "  for(int i = 0; i < 8; i++)\n"
+     "    if(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "    {\n"
+     "      assert(i != 5);\n"
+     "      return 0;\n"
+     "    }\n",
+     "1/64"},
+    {"a walk the adversary may stop: the calls recurse and meet again",
+     "  int x = 0;\n"
+     "  for(int k = 0; k < 8 && x < 3 && x > -3; k++)\n"
+     "  {\n"
+     "    if(nondet_bool())\n"
+     "      break;\n"
+     "    x += __ZANTHEK_prob_biased_coin(2, 3) ? 1 : -1;\n"
+     "  }\n"
+     "  assert(x < 3);\n",
+     ""},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string text = "_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                             "_Bool nondet_bool(void);\n"
+                             "int main(void)\n"
+                             "{\n" +
+                             c.body + "  return 0;\n}\n";
+    reportt report[2];
+    for(bool summarise : {false, true})
+    {
+      c_programt program;
+      ASSERT_FALSE(program.compile(text)) << program.messages();
+      report[summarise] = check_instrumented(program.context, program.functions, summarise);
+    }
+    EXPECT_EQ(report[1].answer, report[0].answer);
+    if(!c.mass.empty())
+      EXPECT_EQ(report[0].answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+    else
+      EXPECT_NE(report[0].answer.find("VERIFICATION SUCCESSFUL"), std::string::npos);
+  }
 }
 }
