@@ -59,6 +59,44 @@ std::optional<std::uint32_t> place_in(const choice_listt *list, std::uint32_t id
   return std::nullopt;
 }
 
+// Numbers of choices in a list that keeps its first few in place: a key
+// meets one or two choices most often, and numbers them with no allocation.
+class idst
+{
+public:
+  const std::uint32_t *begin() const { return data(); }
+  const std::uint32_t *end() const { return data() + count; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  std::uint32_t operator[](std::size_t i) const { return data()[i]; }
+
+  void push_back(std::uint32_t id)
+  {
+    if(count < in_place)
+      first[count] = id;
+    else
+    {
+      if(count == in_place)
+        rest.assign(first.begin(), first.end());
+      rest.push_back(id);
+    }
+    count++;
+  }
+
+  void clear()
+  {
+    count = 0;
+    rest.clear();
+  }
+
+private:
+  static constexpr std::size_t in_place = 8;
+  const std::uint32_t *data() const { return count <= in_place ? first.data() : rest.data(); }
+  std::array<std::uint32_t, in_place> first;
+  std::vector<std::uint32_t> rest; // all of them, past the first few
+  std::size_t count = 0;
+};
+
 // Choices in the order a key meets them, after those of a list of the
 // stack's blocks; each is found in time independent of how many came
 // before.
@@ -66,7 +104,7 @@ class choice_numberingt
 {
 public:
   std::shared_ptr<const choice_listt> prefix;
-  std::vector<std::uint32_t> order; // after the prefix
+  idst order; // after the prefix
 
   // The place of choice `id`, given the next one when it is new.
   std::uint32_t place(std::uint32_t id)
@@ -112,7 +150,7 @@ public:
   // The choices met, when there is no prefix; leaves none.
   std::vector<std::uint32_t> take()
   {
-    std::vector<std::uint32_t> met = std::move(order);
+    std::vector<std::uint32_t> met(order.begin(), order.end());
     clear();
     return met;
   }
@@ -139,7 +177,7 @@ public:
     auto l = std::make_shared<choice_listt>();
     l->below = prefix;
     l->offset = prefix ? prefix->size() : 0;
-    l->order = order;
+    l->order.assign(order.begin(), order.end());
     for(std::size_t i = 0; i < order.size(); i++)
       l->own.emplace_back(order[i], l->offset + static_cast<std::uint32_t>(i));
     std::sort(l->own.begin(), l->own.end());

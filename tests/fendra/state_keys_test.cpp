@@ -233,6 +233,44 @@ statet stack_with(const std::map<long, valuet> &values)
 // Choices in frames of different blocks below the top frames keep their
 // identity, and a state keyed once keys by its frames as they are after a
 // change below the top, a pop or a push: the same as a state built afresh.
+// Past the first few choices a key numbers, and past those it looks up in
+// order: the last two of many keep their identity.
+TEST(state_keys, choices_after_many_others_keep_their_identity)
+{
+  expect_choices_keep_their_identity([](bool same, bool in_order) {
+    constexpr int many = 20;
+    statet s;
+    std::vector<valuet> drawn;
+    for(int i = 0; i < many + 2; i++)
+      drawn.push_back(s.draw(coin));
+    fendra::framet f;
+    for(int i = 0; i < many; i++)
+      f.locals.emplace(irep_idt("w" + std::to_string(i)), drawn[in_order ? i : many - 1 - i]);
+    const valuet &x = drawn[in_order ? many : many + 1], &y = drawn[in_order ? many + 1 : many];
+    f.locals.emplace(irep_idt("x"), x);
+    f.locals.emplace(irep_idt("y"), same ? x : y);
+    s.push(std::move(f));
+    return s;
+  });
+  // The last one again one of the first few: which one counts.
+  auto again = [](int which) {
+    statet s;
+    fendra::framet f;
+    std::vector<valuet> drawn;
+    for(int i = 0; i < 20; i++)
+    {
+      drawn.push_back(s.draw(coin));
+      f.locals.emplace(irep_idt("w" + std::to_string(i)), drawn.back());
+    }
+    f.locals.emplace(irep_idt("x"), drawn[static_cast<std::size_t>(which)]);
+    s.push(std::move(f));
+    return s;
+  };
+  tablet table;
+  EXPECT_NE(key_of(again(3), table), key_of(again(5), table));
+  EXPECT_EQ(key_of(again(3), table), key_of(again(3), table));
+}
+
 TEST(state_keys, choices_in_blocks_of_the_stack_keep_their_identity)
 {
   // Frames 2 and 13: the first two blocks of eight.
