@@ -17,58 +17,34 @@ namespace
 using opt = operationt::opt;
 using operatort = operationt::operatort;
 
-std::optional<operatort> arithmetic_operator(const irep_idt &id)
+struct operator_namet
 {
-  if(id == QUORVEL_ID("+"))
-    return operatort::plus;
-  if(id == QUORVEL_ID("-"))
-    return operatort::minus;
-  if(id == QUORVEL_ID("*"))
-    return operatort::mult;
-  if(id == QUORVEL_ID("/"))
-    return operatort::div;
-  if(id == QUORVEL_ID("mod"))
-    return operatort::mod;
-  if(id == QUORVEL_ID("unary-"))
-    return operatort::negate;
+  const char *id;
+  operatort op;
+};
+
+// The operator of `id` among `family`, by the expression ids the tree walk
+// dispatches on. Decoding runs once per instruction, so a walk of a short
+// table costs nothing a step would see.
+template <std::size_t n>
+std::optional<operatort> operator_in(const irep_idt &id, const operator_namet (&family)[n])
+{
+  for(const operator_namet &o : family)
+    if(id == o.id)
+      return o.op;
   return std::nullopt;
 }
 
-std::optional<operatort> relation_operator(const irep_idt &id)
-{
-  if(id == QUORVEL_ID("="))
-    return operatort::eq;
-  if(id == QUORVEL_ID("notequal"))
-    return operatort::ne;
-  if(id == QUORVEL_ID("<"))
-    return operatort::lt;
-  if(id == QUORVEL_ID("<="))
-    return operatort::le;
-  if(id == QUORVEL_ID(">"))
-    return operatort::gt;
-  if(id == QUORVEL_ID(">="))
-    return operatort::ge;
-  return std::nullopt;
-}
-
-std::optional<operatort> bitwise_operator(const irep_idt &id)
-{
-  if(id == QUORVEL_ID("bitand"))
-    return operatort::bit_and;
-  if(id == QUORVEL_ID("bitor"))
-    return operatort::bit_or;
-  if(id == QUORVEL_ID("bitxor"))
-    return operatort::bit_xor;
-  if(id == QUORVEL_ID("bitnot"))
-    return operatort::bit_not;
-  if(id == QUORVEL_ID("shl"))
-    return operatort::shl;
-  if(id == QUORVEL_ID("ashr"))
-    return operatort::ashr;
-  if(id == QUORVEL_ID("lshr"))
-    return operatort::lshr;
-  return std::nullopt;
-}
+const operator_namet arithmetic_operators[] = {
+  {"+", operatort::plus},  {"-", operatort::minus}, {"*", operatort::mult},
+  {"/", operatort::div},   {"mod", operatort::mod}, {"unary-", operatort::negate}};
+const operator_namet relation_operators[] = {
+  {"=", operatort::eq}, {"notequal", operatort::ne}, {"<", operatort::lt},
+  {"<=", operatort::le}, {">", operatort::gt},       {">=", operatort::ge}};
+const operator_namet bitwise_operators[] = {
+  {"bitand", operatort::bit_and}, {"bitor", operatort::bit_or}, {"bitxor", operatort::bit_xor},
+  {"bitnot", operatort::bit_not}, {"shl", operatort::shl},      {"ashr", operatort::ashr},
+  {"lshr", operatort::lshr}};
 
 bool is_float_or_fixed(const typet &t)
 {
@@ -412,7 +388,7 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
     op().op = opt::cast;
     return;
   }
-  if(auto a = arithmetic_operator(id))
+  if(auto a = operator_in(id, arithmetic_operators))
   {
     if(ops.empty())
       return;
@@ -444,7 +420,7 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
     op().op = opt::arithmetic;
     return;
   }
-  if(auto r = relation_operator(id))
+  if(auto r = operator_in(id, relation_operators))
   {
     if(ops.size() != 2 || follow_type(ns, ops[0].type()).id() == QUORVEL_ID("floatbv") ||
        follow_type(ns, ops[1].type()).id() == QUORVEL_ID("floatbv"))
@@ -456,7 +432,7 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
     op().op = opt::relation;
     return;
   }
-  if(auto b = bitwise_operator(id))
+  if(auto b = operator_in(id, bitwise_operators))
   {
     // Truth values and vectors wider than a word take the tree walk.
     const bool shift = *b == operatort::shl || *b == operatort::ashr || *b == operatort::lshr;
