@@ -406,9 +406,7 @@ public:
       imports(base > 0 ? &*program.frame_names[callee_function] : nullptr),
       caller(caller),
       nesting(caller ? caller->nesting + 1 : 0),
-      dead([this](const framet &f, const irep_idt &name) {
-        return this->program.functions[f.function].is_dead(f.pc, name);
-      })
+      dead(program.dead_locals)
   {
   }
 
@@ -438,7 +436,7 @@ private:
   const std::vector<irep_idt> *const imports;
   const searcht *const caller; // the search this one is of a call in
   const std::size_t nesting; // searches of calls this one is inside
-  const statet::deadt dead;
+  const dead_localst &dead;
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
   std::uint32_t left_number(statet s, bool number_new);

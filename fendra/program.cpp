@@ -321,6 +321,17 @@ void programt::analyse_liveness(const namespacet &ns)
     for(std::size_t i = 0; i < size; i++)
       fn.body[i].live.assign(live[i].begin(), live[i].end());
   }
+  // The same per function and pc as the names that are dead, for keys; past
+  // the end of the body every private variable is.
+  for(const functiont &fn : functions)
+  {
+    std::vector<std::vector<unsigned>> dead(fn.private_variables.empty() ? 0 : fn.body.size() + 1);
+    for(std::size_t pc = 0; pc < dead.size(); pc++)
+      for(unsigned n : fn.private_variables)
+        if(fn.is_dead(pc, n))
+          dead[pc].push_back(n);
+    dead_locals.add(dead);
+  }
 }
 
 void programt::find_reachable(const namespacet &ns)

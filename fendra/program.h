@@ -13,6 +13,8 @@
 #ifndef QUORVEL_FENDRA_PROGRAM_H
 #define QUORVEL_FENDRA_PROGRAM_H
 
+#include <fendra/dead_locals.h>
+
 #include <goto-programs/goto_functions.h>
 #include <util/namespace.h>
 #include <util/rational.h>
@@ -66,10 +68,10 @@ struct functiont
   // is dead after it is skipped.
   std::vector<unsigned> private_variables;
 
-  // Asked for every local of every frame a key writes: kept inline.
-  bool is_dead(std::size_t pc, const irep_idt &name) const
+  bool is_dead(std::size_t pc, const irep_idt &name) const { return is_dead(pc, name.get_no()); }
+  // The same for the name of number `n`.
+  bool is_dead(std::size_t pc, unsigned n) const
   {
-    const unsigned n = name.get_no();
     if(!std::binary_search(private_variables.begin(), private_variables.end(), n))
       return false;
     if(pc >= body.size())
@@ -131,6 +133,9 @@ public:
   // Assertions of the bound's form with different bounds or values: no
   // one mass to report (has_bound is then false).
   bool bounds_disagree = false;
+
+  // Per function and pc, its private variables that are dead there.
+  dead_localst dead_locals;
 
   // The global holding the mass when it is tracked apart (empty otherwise).
   irep_idt mass_symbol;

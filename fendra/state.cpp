@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <sstream>
 #include <set>
+#include <span>
+#include <sstream>
 #include <unordered_map>
 
 namespace fendra
@@ -341,6 +342,21 @@ void statet::drop_elements(const irep_idt &array, const mp_integer &from)
 
 namespace
 {
+// Whether numbers, asked in increasing order, are in a sorted list: a walk
+// along it.
+struct sorted_membert
+{
+  std::span<const unsigned> list;
+  std::size_t at = 0;
+
+  bool operator()(unsigned n)
+  {
+    while(at < list.size() && list[at] < n)
+      at++;
+    return at < list.size() && list[at] == n;
+  }
+};
+
 // Appends a canonical byte form of values; choice numbers are replaced by
 // the order in which the walk meets them.
 class key_writert
@@ -623,23 +639,43 @@ public:
   }
 
   // The locals of a frame that are not dead, each after the distance of its
-  // name's number from the one before (the locals are sorted by it).
-  template <typename Dead>
-  void locals(const std::map<irep_idt, valuet> &vars, Dead &&dead)
+  // name's number from the one before. The locals and the dead names are
+  // both sorted by number, and walked side by side.
+  template <typename Locals>
+  void locals(const Locals &vars, std::span<const unsigned> dead)
   {
-    std::size_t live = 0;
-    for(const auto &l : vars)
-      live += dead(l.first) ? 0 : 1;
+    std::size_t live = vars.size();
+    if(!dead.empty())
+    {
+      sorted_membert is_dead{dead};
+      for(const auto &l : vars)
+        live -= is_dead(l.first.get_no()) ? 1 : 0;
+    }
     number(live);
+    sorted_membert is_dead{dead};
     unsigned last = 0;
     for(const auto &l : vars)
     {
-      if(dead(l.first))
+      const unsigned n = l.first.get_no();
+      if(!dead.empty() && is_dead(n))
         continue;
-      number(l.first.get_no() - last);
-      last = l.first.get_no();
+      number(n - last);
+      last = n;
       value(l.second);
     }
+  }
+
+  // Everything of a frame: where it is, its live locals, and what it
+  // returns where.
+  void frame(const framet &f, const dead_localst &dead)
+  {
+    number(f.function);
+    number(f.pc);
+    locals(f.locals, dead.at(f.function, f.pc));
+    out.push_back(f.return_to ? 'r' : '-');
+    if(f.return_to)
+      pointer(*f.return_to);
+    value(f.return_value);
   }
 
   // The number of the blocks of the stack below, and the count of their
@@ -672,18 +708,12 @@ public:
 namespace
 {
 // Gives the frame its number in `table`, unless it has one.
-void key_frame(const framet &f, const statet::deadt &dead, key_tablet &table)
+void key_frame(const framet &f, const dead_localst &dead, key_tablet &table)
 {
   if(f.key.id != 0 && f.key.table == table.serial)
     return;
   key_writert w(table);
-  w.number(f.function);
-  w.number(f.pc);
-  w.locals(f.locals, [&](const irep_idt &name) { return dead(f, name); });
-  w.out.push_back(f.return_to ? 'r' : '-');
-  if(f.return_to)
-    w.pointer(*f.return_to);
-  w.value(f.return_value);
+  w.frame(f, dead);
   f.key.id = table.intern(w.out);
   f.key.table = table.serial;
   f.key.choices = w.met.take();
@@ -691,7 +721,7 @@ void key_frame(const framet &f, const statet::deadt &dead, key_tablet &table)
 }
 }
 
-stack_keyt statet::block_key(const stack_keyt &below, std::size_t end, const deadt &dead,
+stack_keyt statet::block_key(const stack_keyt &below, std::size_t end, const dead_localst &dead,
                              key_tablet &table) const
 {
   const std::size_t begin = end - stack_block;
@@ -732,36 +762,38 @@ stack_keyt statet::block_key(const stack_keyt &below, std::size_t end, const dea
   return next;
 }
 
-std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &table,
+std::string statet::key(const irep_idt &skip, const dead_localst &dead, key_tablet &table,
                         viewt *view) const
 {
   // A part is written as its number, with its choices numbered in its own
   // order and followed by the numbers those choices have in the whole
-  // state.
+  // state (`w.met`: the choices in the order the key meets them). What is
+  // written in the key itself numbers its choices there directly.
   key_writert w(table);
-  choice_numberingt met;
-  bool local = false;
   auto part = [&](const key_cachet &cache) {
     w.number(cache.id);
-    w.numbered_choices(cache.choices, met);
-    local = local || cache.local;
+    w.numbered_choices(cache.choices, w.met);
+    w.local = w.local || cache.local;
   };
+  // Writes the parts that have no number yet.
+  key_writert pw(table);
   const std::size_t base = view ? std::min(view->base, frames.size()) : 0;
-  // Gives the part its number from the bytes written since `start`.
-  auto number = [&](key_cachet &c, std::size_t start) {
-    c.id = table.intern(std::string_view(w.out).substr(start));
-    w.out.resize(start);
+  // Gives the part its number from what `pw` wrote.
+  auto number = [&](key_cachet &c) {
+    c.id = table.intern(pw.out);
+    pw.out.clear();
     c.table = table.serial;
-    c.choices = w.met.take();
-    c.local = w.local;
-    w.local = false;
+    c.choices = pw.met.take();
+    c.local = pw.local;
+    pw.local = false;
   };
   // The stack is numbered in blocks of frames from the bottom up, each
   // block with the number of the blocks below it, so a key writes one
   // number for all full blocks however deep the stack is, and a step
-  // renumbers a block only when it changed a frame in it. The top frames
-  // (at least one, at most a block), which change at almost every step,
-  // are written as themselves. A block's number is kept in its last frame,
+  // renumbers a block only when it changed a frame in it. The frames above
+  // the blocks (at least one, at most a block) are written as their
+  // numbers, but for the top one, which changes at almost every step: it
+  // is written out, as a part of its own would be numbered afresh anyway. A block's number is kept in its last frame,
   // with the choices met up to there, so that an unchanged block costs a
   // check of its frames also when the stack holds choices.
   // The frames written, and whether the key is a view's.
@@ -785,13 +817,15 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   const stack_keyt below = blocks ? stack_keys_.back() : stack_keyt();
   // The choices of the blocks are the first the key meets, in their order.
   w.below(below);
-  met.prefix = below.choices;
-  local = below.local;
-  for(std::size_t i = blocked; i < frames.size(); i++)
+  w.met.prefix = below.choices;
+  w.local = below.local;
+  for(std::size_t i = blocked; i + 1 < frames.size(); i++)
   {
     key_frame(*frames[i], dead, table);
     part(frames[i]->key);
   }
+  if(frames.size() > base)
+    w.frame(*frames.back(), dead);
   if(view && view->imports)
   {
     // The variables a call reaches below its frames, numbered afresh; kept
@@ -800,22 +834,19 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     if(imported.key.id == 0 || imported.key.table != table.serial || imported.base != base ||
        imported.imports != view->imports || imported.number != view->imports_number)
     {
-      w.met.clear();
-      w.local = false;
-      const std::size_t start = w.out.size();
       // In the order of the list, which its number names.
-      w.number(view->imports_number);
+      pw.number(view->imports_number);
       for(const irep_idt &name : *view->imports)
       {
         std::size_t i = base;
         while(i > 0 && frames[i - 1]->locals.find(name) == frames[i - 1]->locals.end())
           i--;
-        if(i == 0 || dead(*frames[i - 1], name))
-          w.tag(key_writert::tag_absent);
+        if(i == 0 || dead.dead(frames[i - 1]->function, frames[i - 1]->pc, name.get_no()))
+          pw.tag(key_writert::tag_absent);
         else
-          w.value(frames[i - 1]->locals.at(name));
+          pw.value(frames[i - 1]->locals.at(name));
       }
-      number(imported.key, start);
+      number(imported.key);
       imported.base = base;
       imported.imports = view->imports;
       imported.number = view->imports_number;
@@ -831,17 +862,14 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
     }
     if(chunk->key.id == 0 || chunk->key.table != table.serial)
     {
-      w.met.clear();
-      w.local = false;
-      std::size_t start = w.out.size();
       for(const auto &g : chunk->values)
       {
         if(g.first == skip)
           continue;
-        w.number(g.first.get_no());
-        w.value(g.second);
+        pw.number(g.first.get_no());
+        pw.value(g.second);
       }
-      number(chunk->key, start);
+      number(chunk->key);
     }
     part(chunk->key);
   }
@@ -850,23 +878,20 @@ std::string statet::key(const irep_idt &skip, const deadt &dead, key_tablet &tab
   {
     if(object->key.id == 0 || object->key.table != table.serial)
     {
-      w.met.clear();
-      w.local = false;
-      std::size_t start = w.out.size();
-      w.number(object->type);
-      w.out.push_back(object->freed ? 'x' : (object->untyped ? 'u' : 't'));
-      w.value(object->value);
-      number(object->key, start);
+      pw.number(object->type);
+      pw.out.push_back(object->freed ? 'x' : (object->untyped ? 'u' : 't'));
+      pw.value(object->value);
+      number(object->key);
     }
     part(object->key);
   }
   if(view)
   {
     // Which choices are old, in the order the key met them.
-    w.old_marks(met, old_choices);
+    w.old_marks(w.met, old_choices);
     // Frame numbers in pointers count from the bottom of the stack.
-    view->local_pointers = local;
-    if(local && base > 0)
+    view->local_pointers = w.local;
+    if(w.local && base > 0)
     {
       w.out.push_back('L');
       w.number(base);

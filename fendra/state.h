@@ -7,6 +7,7 @@
 #ifndef QUORVEL_FENDRA_STATE_H
 #define QUORVEL_FENDRA_STATE_H
 
+#include <fendra/dead_locals.h>
 #include <fendra/value.h>
 
 #include <util/type.h>
@@ -225,14 +226,14 @@ public:
   // Undecided choices are written with their range and numbered in the
   // order the key meets them, so that states alike but for the numbers of
   // their choices merge.
-  // `dead(frame, name)` tells which local variables no longer matter.
+  // `dead` tells which local variables no longer matter.
   // Frames, chunks of globals and aggregate values of eight or more written
   // elements or members are numbered by `table` and written as their
   // numbers, so a part that did not change since its last key costs one
   // number, however large; the stack is numbered in blocks of frames from
-  // the bottom, so it costs a few numbers however deep. `skip` and `dead`
-  // must be the same for every key made with `table`.
-  using deadt = std::function<bool(const framet &, const irep_idt &)>;
+  // the bottom, so it costs a few numbers however deep. The top frame,
+  // which changes at almost every step, is written out in the key itself.
+  // `skip` and `dead` must be the same for every key made with `table`.
   // With `view`, the key covers only what a call can reach: the frames from
   // `view->base` up, the globals and the dynamic objects, and from the
   // frames below only the topmost variable of each name in `imports`.
@@ -248,7 +249,7 @@ public:
     // Set by the key: whether a value it covers points to a local variable.
     bool local_pointers = false;
   };
-  std::string key(const irep_idt &skip, const deadt &dead, key_tablet &table,
+  std::string key(const irep_idt &skip, const dead_localst &dead, key_tablet &table,
                   viewt *view = nullptr) const;
 
 
@@ -287,7 +288,7 @@ private:
   static std::uint64_t next_frame_serial();
   // The number of the stack up to `end`, the end of a block, on the number
   // `below` of the blocks under it.
-  stack_keyt block_key(const stack_keyt &below, std::size_t end, const deadt &dead,
+  stack_keyt block_key(const stack_keyt &below, std::size_t end, const dead_localst &dead,
                        key_tablet &table) const;
   const lazy_spant &frame_span(const framet &f) const;
   global_chunkt &chunk_w(std::size_t c);

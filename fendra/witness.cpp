@@ -112,9 +112,7 @@ public:
       program(functions, ns),
       machine(program, ns, context),
       limits(limits),
-      dead([this](const framet &f, const irep_idt &name) {
-        return program.functions[f.function].is_dead(f.pc, name);
-      })
+      dead(program.dead_locals)
   {
     machine.max_width = mp_integer(static_cast<unsigned long long>(limits.max_choice_values));
     machine.max_call_depth = limits.max_call_depth;
@@ -131,7 +129,7 @@ private:
   programt program;
   machinet machine;
   const limitst &limits;
-  const statet::deadt dead;
+  const dead_localst &dead;
   witnesst witness;
   part_numberst parts;
   std::unordered_map<std::string, std::size_t> memo;
@@ -228,7 +226,7 @@ private:
       const std::optional<objreft> &result =
         i + 1 < s.depth() ? s.frame(i + 1).return_to : std::optional<objreft>();
       for(const auto &local : s.frame(i).locals)
-        if(!dead(s.frame(i), local.first) &&
+        if(!dead.dead(s.frame(i).function, s.frame(i).pc, local.first.get_no()) &&
            !(result && result->root == objreft::roott::local && result->path.empty() &&
              result->name == local.first))
           undecided_in(local.second, first);

@@ -10,20 +10,28 @@ namespace
 {
 using B = program_buildert;
 
-// i = 0; while(i < n) i = i + 1; assert(i == n): n distinct states.
+// c = nondet; if(c) {} i = 0; while(i < n) i = i + 1; assert(i == n || c):
+// n distinct states for each c (the branch decides c). The states of the path being explored are
+// remembered as they are left, so the budget is met when the first c is
+// done and the second starts.
 void count_to(B &b, long n)
 {
   typet t = B::int_type();
   b.begin_function("main");
+  auto c = b.local("main", "c", b.bool_type());
   auto i = b.local("main", "i", t);
+  b.decl(c);
   b.decl(i);
+  b.nondet(c);
+  b.jump("start", c);
+  b.label("start");
   b.assign(i, b.integer(0, t));
   b.label("head");
   b.jump("end", B::relation(">=", i, b.integer(n, t)));
   b.assign(i, B::binary("+", i, b.integer(1, t), t));
   b.jump("head", B::true_expr());
   b.label("end");
-  b.plain_assert(B::relation("=", i, b.integer(n, t)));
+  b.plain_assert(B::relation("or", B::relation("=", i, b.integer(n, t)), c));
   b.end_function();
 }
 

@@ -37,7 +37,7 @@ const irep_idt x_name("x"), array_name("arr");
 
 std::string key_of(const statet &s, fendra::key_tablet &table)
 {
-  return s.key(irep_idt(), [](const fendra::framet &, const irep_idt &) { return false; }, table);
+  return s.key(irep_idt(), fendra::dead_localst(), table);
 }
 
 // An array of 12 elements 0, 10, 20, ..., with element `at` set to `v`.
@@ -395,9 +395,10 @@ TEST(state_keys, imports_below_a_call_key_by_place_and_list)
     view.base = 2;
     view.imports = &imports;
     view.imports_number = list;
-    return s.key(irep_idt(),
-                 [&](const fendra::framet &, const irep_idt &name) { return name == dead; },
-                 table, &view);
+    // Every frame is at pc 0 of function 0.
+    fendra::dead_localst dead_at;
+    dead_at.add({dead.empty() ? std::vector<unsigned>() : std::vector<unsigned>{dead.get_no()}});
+    return s.key(irep_idt(), dead_at, table, &view);
   };
   const std::string key = view_key(state(1, 2, 3, 4), 0);
   EXPECT_EQ(view_key(state(9, 2, 3, 4), 0), key); // a hidden by frame 1
@@ -448,8 +449,7 @@ TEST(state_keys, imports_follow_changes_below_the_call)
     statet::viewt view;
     view.base = base;
     view.imports = &imports;
-    return s.key(irep_idt(), [](const fendra::framet &, const irep_idt &) { return false; },
-                 table, &view);
+    return s.key(irep_idt(), fendra::dead_localst(), table, &view);
   };
   statet drawn;
   const valuet choice = drawn.draw(coin);
@@ -500,4 +500,54 @@ TEST(state_keys, imports_follow_changes_below_the_call)
     EXPECT_EQ(after, view_key(c.expected)) << c.what;
   }
 }
+}
+
+// A local that is dead where its frame stands is left out of the key, in
+// the top frame, in a frame above the blocks of the stack and in a frame
+// inside one: the key is that of the frame without it. Where it is not
+// dead (another pc, another function) its value counts.
+TEST(state_keys, dead_locals_are_left_out_where_their_frame_stands)
+{
+  // Function 0: x is dead from pc 1 on (a pc past the list reads its last
+  // entry); function 1 has nothing dead; function 2 is not in the table.
+  fendra::dead_localst dead;
+  dead.add({{}, {x_name.get_no()}});
+  dead.add({});
+  struct caset
+  {
+    std::size_t function, pc;
+    bool x_dead;
+  };
+  const std::vector<caset> cases{
+    {0, 0, false}, {0, 1, true}, {0, 7, true}, {1, 1, false}, {2, 1, false}};
+  // A stack of `frames` frames, the one at `at` standing at the case's
+  // place with x holding `x` (none: no x).
+  auto state = [](std::size_t frames, std::size_t at, const caset &c, std::optional<long> x) {
+    statet s;
+    for(std::size_t i = 0; i < frames; i++)
+    {
+      fendra::framet f;
+      f.locals.emplace(v_name, valuet(mp_integer(static_cast<long>(i))));
+      if(i == at)
+      {
+        f.function = c.function;
+        f.pc = c.pc;
+        if(x)
+          f.locals.emplace(x_name, valuet(mp_integer(*x)));
+      }
+      s.push(std::move(f));
+    }
+    return s;
+  };
+  for(const auto &[frames, at] : {std::pair<std::size_t, std::size_t>{1, 0}, {3, 1}, {12, 2}})
+    for(const caset &c : cases)
+    {
+      tablet table;
+      auto key = [&](std::optional<long> x) {
+        return state(frames, at, c, x).key(irep_idt(), dead, table);
+      };
+      const std::string one = key(1);
+      EXPECT_EQ(key(2) == one, c.x_dead) << frames << " " << c.function << " " << c.pc;
+      EXPECT_EQ(key(std::nullopt) == one, c.x_dead) << frames << " " << c.function << " " << c.pc;
+    }
 }
