@@ -47,26 +47,28 @@ rationalt as_rational(const valuet &v)
 {
   if(v.is_rational())
     return v.get_rational();
+  if(v.is_word())
+    return rationalt(v.get_word());
   if(v.is_integer())
-    return rationalt(v.get_integer());
+    return rationalt(v.get_big());
   if(v.is_bool())
-    return rationalt(mp_integer(v.get_bool() ? 1 : 0));
+    return rationalt(v.get_bool() ? 1 : 0);
   throw undecidedt("a value that is not a number is used as a number");
 }
 
 rationalt as_rational(valuet &&v)
 {
   if(v.is_rational())
-    return std::move(std::get<rationalt>(v.data));
+    return v.take_rational();
   if(v.is_integer())
-    return rationalt(std::move(std::get<mp_integer>(v.data)));
+    return rationalt(v.take_integer());
   return as_rational(static_cast<const valuet &>(v));
 }
 
 mp_integer as_integer(valuet &&v)
 {
   if(v.is_integer())
-    return std::move(std::get<mp_integer>(v.data));
+    return v.take_integer();
   return as_integer(static_cast<const valuet &>(v));
 }
 
@@ -245,8 +247,10 @@ bool truth_value(const valuet &v)
 {
   if(v.is_bool())
     return v.get_bool();
+  if(v.is_word())
+    return v.get_word() != 0;
   if(v.is_integer())
-    return v.get_integer() != 0;
+    return true; // a big integer is never zero
   if(v.is_rational())
     return !v.get_rational().is_zero();
   if(v.is_pointer())

@@ -15,19 +15,12 @@ namespace fendra
 {
 namespace
 {
-// `i` wrapped to the bit vector of width `w`, where both are machine words
-// (nearly every value): word arithmetic, two's complement making the
-// remainder of a negative value right. Empty otherwise.
-std::optional<long long> wrap_word(const mp_integer &i, std::size_t w, bool is_signed)
+// As wrap_word, of any integer.
+std::optional<long long> wrap_integer(const mp_integer &i, std::size_t w, bool is_signed)
 {
-  if(!i.is_long() || w < 1 || (is_signed ? w > 64 : w > 63))
+  if(!i.is_long())
     return std::nullopt;
-  std::uint64_t bits = static_cast<std::uint64_t>(i.to_long());
-  if(w < 64)
-    bits &= (std::uint64_t(1) << w) - 1;
-  if(is_signed && w < 64 && (bits >> (w - 1)) != 0)
-    bits |= ~std::uint64_t(0) << w;
-  return static_cast<long long>(bits);
+  return wrap_word(i.to_long(), w, is_signed);
 }
 }
 
@@ -37,13 +30,19 @@ void machinet::normalise_in_place(valuet &v, const typet &type) const
   {
     // A value the type already holds stays as it is, without a new number.
     const typet &t = follow_type(ns, type);
-    if(is_bv(t))
+    if(v.is_word() && is_bv(t))
     {
-      const mp_integer &i = v.get_integer();
-      const auto word = wrap_word(i, width_of(t), t.id() == QUORVEL_ID("signedbv"));
-      if(word && i == *word)
+      const auto word = wrap_word(v.get_word(), width_of(t), t.id() == QUORVEL_ID("signedbv"));
+      if(word && v.get_word() == *word)
         return;
+      if(word)
+      {
+        v.set_integer(*word);
+        return;
+      }
     }
+    if(v.is_word() && is_integral(t) && !is_bv(t))
+      return; // as normalise: a type without bounds keeps the number
     v = normalise(v.get_integer(), type);
   }
   else if(v.is_bool())
@@ -57,8 +56,8 @@ valuet machinet::normalise(const mp_integer &i, const typet &type) const
   {
     std::size_t w = width_of(t);
     const bool is_signed = t.id() == QUORVEL_ID("signedbv");
-    if(const auto word = wrap_word(i, w, is_signed))
-      return valuet(mp_integer(*word));
+    if(const auto word = wrap_integer(i, w, is_signed))
+      return valuet(*word);
     mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(w)));
     mp_integer r = i % mod;
     if(r < 0)
@@ -423,6 +422,8 @@ valuet machinet::relation_value(const exprt &e, const valuet &a, const valuet &b
   }
   else if(a.is_bool() && b.is_bool())
     cmp = a.get_bool() == b.get_bool() ? 0 : (a.get_bool() ? 1 : -1);
+  else if(a.is_word() && b.is_word())
+    cmp = a.get_word() < b.get_word() ? -1 : (a.get_word() == b.get_word() ? 0 : 1);
   else if(a.is_integer() && b.is_integer())
     cmp = a.get_integer() < b.get_integer()
             ? -1
@@ -529,7 +530,7 @@ valuet machinet::convert_plain(const valuet &v, const typet &to, statet &s)
         give_type(v.get_pointer(), to, s);
       return valuet(convert_pointer(v.get_pointer(), to, s));
     }
-    if(v.is_integer() && v.get_integer() == 0)
+    if(v.is_word() && v.get_word() == 0)
       return valuet(objreft());
     throw undecidedt("an integer converted to a pointer");
   }

@@ -56,16 +56,10 @@ bool is_float_or_fixed(const typet &t)
 // takes memory).
 bool load_integer(const valuet &v, long long &word, std::optional<mp_integer> &big)
 {
-  if(v.is_integer())
+  if(v.is_word())
   {
-    const mp_integer &i = v.get_integer();
-    if(i.is_long())
-    {
-      word = i.to_long();
-      return true;
-    }
-    big = i;
-    return false;
+    word = v.get_word();
+    return true;
   }
   if(v.is_bool())
   {
@@ -74,14 +68,6 @@ bool load_integer(const valuet &v, long long &word, std::optional<mp_integer> &b
   }
   big = as_integer(v); // throws the reason of every other kind
   return false;
-}
-
-void set_integer(valuet &into, long long i)
-{
-  if(into.is_integer())
-    std::get<mp_integer>(into.data) = i;
-  else
-    into.data.emplace<mp_integer>(i);
 }
 
 // `r op x` on machine words; false when the result is no machine word.
@@ -651,26 +637,16 @@ void machinet::set_normalised(valuet &into, long long i, const numeric_typet &t,
   switch(t.kind)
   {
   case numeric_typet::kindt::bv:
-    if(t.width <= 63 || (t.is_signed && t.width == 64))
-    {
-      // As wrap_word: the low bits, in two's complement when signed.
-      std::uint64_t bits = static_cast<std::uint64_t>(i);
-      if(t.width < 64)
-      {
-        bits &= (std::uint64_t(1) << t.width) - 1;
-        if(t.is_signed && (bits >> (t.width - 1)) != 0)
-          bits |= ~std::uint64_t(0) << t.width;
-      }
-      set_integer(into, static_cast<long long>(bits));
-      return;
-    }
-    into = normalise(mp_integer(i), followed);
+    if(const auto word = wrap_word(i, t.width, t.is_signed))
+      into.set_integer(*word);
+    else
+      into = normalise(mp_integer(i), followed);
     return;
   case numeric_typet::kindt::boolean:
     into = valuet(i != 0);
     return;
   case numeric_typet::kindt::integer:
-    set_integer(into, i);
+    into.set_integer(i);
     return;
   case numeric_typet::kindt::other:
     break;
@@ -727,9 +703,7 @@ const valuet &machinet::run_arithmetic(compiled_instructiont &ci, operationt &o,
 const valuet &machinet::run_rational(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // As eval_arithmetic on rationals.
-  if(!o.value.is_rational())
-    o.value.data.emplace<rationalt>();
-  rationalt &r = std::get<rationalt>(o.value.data);
+  rationalt &r = o.value.rational_w();
   {
     const valuet &first = run_forced(ci, o.operands[0], s);
     if(first.is_rational())
@@ -795,9 +769,9 @@ const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, s
   bool a_small = false;
   {
     const valuet &a = run_forced(ci, o.operands[0], s);
-    if(a.is_integer() && a.get_integer().is_long())
+    if(a.is_word())
     {
-      a_word = a.get_integer().to_long();
+      a_word = a.get_word();
       a_small = true;
     }
     else
@@ -806,20 +780,19 @@ const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, s
   const valuet &b = run_forced(ci, o.operands[1], s);
   if(a_small && b.is_integer())
   {
-    const mp_integer &bi = b.get_integer();
     int cmp;
-    if(bi.is_long())
+    if(b.is_word())
     {
-      const long long bw = bi.to_long();
+      const long long bw = b.get_word();
       cmp = a_word < bw ? -1 : (a_word == bw ? 0 : 1);
     }
     else
-      cmp = bi.is_negative() ? 1 : -1;
+      cmp = b.get_big().is_negative() ? 1 : -1;
     o.value = valuet(compares(o.what, cmp));
     return o.value;
   }
   if(a_small)
-    o.held = valuet(mp_integer(a_word));
+    o.held.set_integer(a_word);
   o.value = relation_value(*o.expr, o.held, b, s);
   return o.value;
 }
@@ -832,7 +805,7 @@ const valuet &machinet::run_bitwise(compiled_instructiont &ci, operationt &o, st
   const auto bits_of = [&](std::uint32_t n) {
     const valuet &v = run_forced(ci, n, s);
     if(v.is_integer())
-      return to_bits(v.get_integer(), w);
+      return to_bits(v, w);
     return to_bits(as_integer(v), w);
   };
   std::uint64_t r = bits_of(o.operands[0]) & mask;
@@ -909,29 +882,18 @@ void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &
     const auto kind = ci.lhs_type.kind;
     bool keeps = (v->is_bool() && kind == numeric_typet::kindt::boolean) ||
                  (v->is_integer() && kind == numeric_typet::kindt::integer);
-    if(v->is_integer() && kind == numeric_typet::kindt::bv)
+    if(v->is_word() && kind == numeric_typet::kindt::bv)
     {
-      const mp_integer &i = v->get_integer();
-      const std::size_t w = ci.lhs_type.width;
-      if(i.is_long() && (ci.lhs_type.is_signed ? w <= 64 : w <= 63))
-      {
-        const long long original = i.to_long();
-        std::uint64_t bits = static_cast<std::uint64_t>(original);
-        if(w < 64)
-        {
-          bits &= (std::uint64_t(1) << w) - 1;
-          if(ci.lhs_type.is_signed && (bits >> (w - 1)) != 0)
-            bits |= ~std::uint64_t(0) << w;
-        }
-        keeps = static_cast<long long>(bits) == original;
-      }
+      const auto wrapped = wrap_word(v->get_word(), ci.lhs_type.width, ci.lhs_type.is_signed);
+      keeps = wrapped && *wrapped == v->get_word();
     }
     if(!keeps)
     {
-      valuet normalised =
-        normalise(v->is_integer() ? v->get_integer() : mp_integer(v->get_bool() ? 1 : 0),
-                  *ci.lhs_followed);
-      ci.scratch = std::move(normalised);
+      if(v->is_integer() && !v->is_word())
+        ci.scratch = normalise(v->get_big(), *ci.lhs_followed);
+      else
+        set_normalised(ci.scratch, v->is_word() ? v->get_word() : v->get_bool() ? 1 : 0,
+                       ci.lhs_type, *ci.lhs_followed);
       v = &ci.scratch;
     }
   }

@@ -416,7 +416,7 @@ void machinet::do_return(statet &s)
     {
       const typet object = type_of(to, s);
       if(is_bv(follow_type(ns, object)))
-        v = normalise(v.get_integer(), object);
+        normalise_in_place(v, object);
     }
     write(to, s, v);
   }

@@ -14,6 +14,7 @@
 #include <util/type.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace fendra
@@ -29,6 +30,21 @@ mp_integer as_integer(const valuet &v);
 // The same, taking the number out of a value that is done with.
 rationalt as_rational(valuet &&v);
 mp_integer as_integer(valuet &&v);
+// `i` wrapped to the bit vector of width `w` (the low bits, in two's
+// complement when signed) where the result is a machine word, as it is for
+// nearly every value; empty for a width over 64 and for a negative number
+// made unsigned of width 64.
+inline std::optional<long long> wrap_word(long long i, std::size_t w, bool is_signed)
+{
+  if(w < 1 || w > 64)
+    return std::nullopt;
+  if(w == 64)
+    return is_signed || i >= 0 ? std::optional<long long>(i) : std::nullopt;
+  std::uint64_t bits = static_cast<std::uint64_t>(i) & ((std::uint64_t(1) << w) - 1);
+  if(is_signed && (bits >> (w - 1)) != 0)
+    bits |= ~std::uint64_t(0) << w;
+  return static_cast<long long>(bits);
+}
 // A value as a condition: not zero (not null, for a pointer).
 bool truth_value(const valuet &v);
 // The position of a struct component by name.

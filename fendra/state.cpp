@@ -388,21 +388,28 @@ public:
   // shifted left by one with the low bit set.
   void integer(const mp_integer &i)
   {
-    constexpr long long limit = 1LL << 61;
     if(i.is_long())
+      integer(i.to_long());
+    else
+      digits(i);
+  }
+  void integer(long long v)
+  {
+    constexpr long long limit = 1LL << 61;
+    if(v > -limit && v < limit)
     {
-      const long long v = i.to_long();
-      if(v > -limit && v < limit)
-      {
-        const std::uint64_t zigzag =
-          (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
-        number(zigzag << 1);
-        return;
-      }
+      const std::uint64_t zigzag =
+        (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+      number(zigzag << 1);
     }
-    const std::string digits = integer2string(i);
-    number((static_cast<std::uint64_t>(digits.size()) << 1) | 1);
-    out += digits;
+    else
+      digits(mp_integer(v));
+  }
+  void digits(const mp_integer &i)
+  {
+    const std::string text = integer2string(i);
+    number((static_cast<std::uint64_t>(text.size()) << 1) | 1);
+    out += text;
   }
 
   void rational(const rationalt &r)
@@ -450,8 +457,12 @@ public:
     case valuet::kindt::none:
       tag(tag_none);
       return;
-    case valuet::kindt::integer:
-      integer_value(v.get_integer());
+    case valuet::kindt::word:
+      integer_value(v.get_word());
+      return;
+    case valuet::kindt::big_integer:
+      tag(tag_integer);
+      digits(v.get_big()); // never a machine word: held as one if it were
       return;
     case valuet::kindt::rational:
       tag(tag_rational);
@@ -482,21 +493,17 @@ public:
   }
 #pragma GCC diagnostic pop
 
-  void integer_value(const mp_integer &i)
+  void integer_value(long long v)
   {
-    if(i.is_long())
+    if(v >= -static_cast<long long>(small_integers / 2) &&
+       v < static_cast<long long>(small_integers / 2))
     {
-      const long long v = i.to_long();
-      if(v >= -static_cast<long long>(small_integers / 2) &&
-         v < static_cast<long long>(small_integers / 2))
-      {
-        const unsigned zigzag = static_cast<unsigned>(v < 0 ? -2 * v - 1 : 2 * v);
-        out.push_back(static_cast<char>(tag_small + zigzag));
-        return;
-      }
+      const unsigned zigzag = static_cast<unsigned>(v < 0 ? -2 * v - 1 : 2 * v);
+      out.push_back(static_cast<char>(tag_small + zigzag));
+      return;
     }
     tag(tag_integer);
-    integer(i);
+    integer(v);
   }
 
   void pointer(const objreft &p)

@@ -6,11 +6,7 @@ namespace fendra
 std::uint64_t to_bits(const mp_integer &i, std::size_t width)
 {
   if(i.is_long() && width >= 1 && width <= 64)
-  {
-    // A machine word in two's complement already is i modulo 2^64.
-    const auto bits = static_cast<std::uint64_t>(i.to_long());
-    return width == 64 ? bits : bits & ((std::uint64_t(1) << width) - 1);
-  }
+    return to_bits(i.to_long(), width);
   mp_integer mod = power(mp_integer(2), mp_integer(static_cast<long>(width)));
   mp_integer m = i % mod;
   if(m < 0)
@@ -20,6 +16,12 @@ std::uint64_t to_bits(const mp_integer &i, std::size_t width)
   mp_integer lo = m % mp_integer(4294967296L);
   return (static_cast<std::uint64_t>(hi.to_ulong()) << 32) |
          static_cast<std::uint64_t>(lo.to_ulong());
+}
+
+std::uint64_t to_bits(const valuet &integer, std::size_t width)
+{
+  return integer.is_word() ? to_bits(integer.get_word(), width)
+                           : to_bits(integer.get_big(), width);
 }
 
 mp_integer from_bits(std::uint64_t bits)

@@ -10,6 +10,8 @@
 #include <util/rational.h>
 #include <util/dstring.h>
 
+#include <climits>
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -129,50 +131,127 @@ struct lazyt
   std::shared_ptr<const choicet> choice;
 };
 
+// Integers that fit a machine word, nearly all of them, are held as one
+// (no allocation on construction, copy or destruction); only the others as
+// big integers. The form is canonical: every way of giving a value an
+// integer (constructors, set_integer, take_integer's inverse) picks the word
+// when the number fits one, so one integer always has one form and one key.
 class valuet
 {
 public:
   // none: not yet given a value (never observable by the program).
-  using storaget = std::variant<std::monostate, bool, mp_integer, rationalt,
+  using storaget = std::variant<std::monostate, bool, long long, mp_integer, rationalt,
                                 std::shared_ptr<const arrayt>,
                                 std::shared_ptr<const structt>, objreft, lazyt>;
-  storaget data;
 
   valuet() = default;
   explicit valuet(bool b) : data(b) {}
-  explicit valuet(const mp_integer &i) : data(i) {}
+  template <std::integral T>
+    requires(!std::same_as<T, bool>)
+  explicit valuet(T i)
+  {
+    set_integer(i);
+  }
+  explicit valuet(const mp_integer &i) { set_integer(i); }
+  explicit valuet(mp_integer &&i) { set_integer(std::move(i)); }
   explicit valuet(const rationalt &r) : data(r) {}
+  explicit valuet(rationalt &&r) : data(std::move(r)) {}
   explicit valuet(const objreft &p) : data(p) {}
   explicit valuet(lazyt l) : data(l) {}
   explicit valuet(std::shared_ptr<const arrayt> a) : data(std::move(a)) {}
   explicit valuet(std::shared_ptr<const structt> s) : data(std::move(s)) {}
 
-  // The kinds of value, in the order of `storaget`.
+  // The forms of value, in the order of `storaget`: an integer is `word`
+  // when it fits a machine word, else `big_integer`.
   enum class kindt : std::uint8_t
   {
-    none, boolean, integer, rational, array, structure, pointer, lazy
+    none, boolean, word, big_integer, rational, array, structure, pointer, lazy
   };
-  static_assert(std::variant_size_v<storaget> == 8,
+  static_assert(std::variant_size_v<storaget> == 9,
                 "every kind of value has its kindt");
   kindt kind() const { return static_cast<kindt>(data.index()); }
 
   bool is_none() const { return data.index() == 0; }
   bool is_bool() const { return data.index() == 1; }
-  bool is_integer() const { return data.index() == 2; }
-  bool is_rational() const { return data.index() == 3; }
-  bool is_array() const { return data.index() == 4; }
-  bool is_struct() const { return data.index() == 5; }
-  bool is_pointer() const { return data.index() == 6; }
-  bool is_lazy() const { return data.index() == 7; }
+  bool is_integer() const { return data.index() == 2 || data.index() == 3; }
+  bool is_word() const { return data.index() == 2; }
+  bool is_rational() const { return data.index() == 4; }
+  bool is_array() const { return data.index() == 5; }
+  bool is_struct() const { return data.index() == 6; }
+  bool is_pointer() const { return data.index() == 7; }
+  bool is_lazy() const { return data.index() == 8; }
 
   bool get_bool() const { return std::get<bool>(data); }
-  const mp_integer &get_integer() const { return std::get<mp_integer>(data); }
+  // An integer that fits a machine word (is_word).
+  long long get_word() const { return std::get<2>(data); }
+  // An integer that does not (kind big_integer).
+  const mp_integer &get_big() const { return std::get<3>(data); }
+  // Any integer; a word is made a big integer, which allocates: hot paths
+  // read words with is_word and get_word first.
+  mp_integer get_integer() const
+  {
+    return is_word() ? mp_integer(get_word()) : get_big();
+  }
   const rationalt &get_rational() const { return std::get<rationalt>(data); }
-  const arrayt &get_array() const { return *std::get<4>(data); }
-  const structt &get_struct() const { return *std::get<5>(data); }
+  const arrayt &get_array() const { return *std::get<5>(data); }
+  const structt &get_struct() const { return *std::get<6>(data); }
   const objreft &get_pointer() const { return std::get<objreft>(data); }
   std::uint32_t lazy_id() const { return std::get<lazyt>(data).id; }
   const lazyt &get_lazy() const { return std::get<lazyt>(data); }
+
+  void set_integer(long long i)
+  {
+    if(is_word())
+      std::get<2>(data) = i;
+    else
+      data.emplace<2>(i);
+  }
+  template <std::integral T>
+    requires(!std::same_as<T, bool> && !std::same_as<T, long long>)
+  void set_integer(T i)
+  {
+    if constexpr(std::is_unsigned_v<T> && sizeof(T) >= sizeof(long long))
+    {
+      if(i > static_cast<unsigned long long>(LLONG_MAX))
+      {
+        data.emplace<3>(static_cast<unsigned long long>(i));
+        return;
+      }
+    }
+    set_integer(static_cast<long long>(i));
+  }
+  void set_integer(const mp_integer &i)
+  {
+    if(i.is_long())
+      set_integer(i.to_long());
+    else
+      data.emplace<3>(i);
+  }
+  void set_integer(mp_integer &&i)
+  {
+    if(i.is_long())
+      set_integer(i.to_long());
+    else
+      data.emplace<3>(std::move(i));
+  }
+  // The integer or the rational of a value that is done with, without a
+  // copy of its digits.
+  mp_integer take_integer()
+  {
+    return is_word() ? mp_integer(get_word()) : std::move(std::get<3>(data));
+  }
+  rationalt take_rational() { return std::move(std::get<rationalt>(data)); }
+  // The rational held, made zero first unless the value is one: a result
+  // computed in place.
+  rationalt &rational_w()
+  {
+    if(!is_rational())
+      data.emplace<rationalt>();
+    return std::get<rationalt>(data);
+  }
+
+private:
+  storaget data;
 };
 
 // The number a part of a state (a frame, a chunk of globals, a large
@@ -263,6 +342,14 @@ struct structt
 // The two's complement bit pattern of `i` in `width` bits (1 to 64): `i`
 // modulo 2^width.
 std::uint64_t to_bits(const mp_integer &i, std::size_t width);
+inline std::uint64_t to_bits(long long i, std::size_t width)
+{
+  // A machine word in two's complement already is i modulo 2^64.
+  const auto bits = static_cast<std::uint64_t>(i);
+  return width >= 64 ? bits : bits & ((std::uint64_t(1) << width) - 1);
+}
+// The same of an integer value.
+std::uint64_t to_bits(const valuet &integer, std::size_t width);
 // The integer whose unsigned binary form is `bits`.
 mp_integer from_bits(std::uint64_t bits);
 

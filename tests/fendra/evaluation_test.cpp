@@ -194,12 +194,16 @@ std::vector<T> samples()
   return out;
 }
 
-// The value of `e`, which must be an integer.
+// The value of `e`, which must be an integer, held as a machine word
+// exactly when it fits one (states key an integer by its form).
 mp_integer integer_of(evaluatort &ev, const exprt &e)
 {
   fendra::valuet v = ev.eval(e);
   EXPECT_TRUE(v.is_integer());
-  return v.is_integer() ? v.get_integer() : mp_integer(-424242);
+  if(!v.is_integer())
+    return mp_integer(-424242);
+  EXPECT_EQ(v.is_word(), v.get_integer().is_long()) << v.get_integer();
+  return v.get_integer();
 }
 
 bool truth_of(evaluatort &ev, const exprt &e)

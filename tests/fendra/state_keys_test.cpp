@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -346,6 +347,7 @@ TEST(state_keys, scalars_of_every_size_key_apart)
     valuet(mp_integer(-120)), valuet(mp_integer(-121)), valuet(mp_integer(9)),
     valuet(two_61 - 1), valuet(two_61), valuet(-two_61),
     valuet(-two_61 + 1), valuet(two_64), valuet(-two_64), valuet(two_64 * two_64 + 1),
+    valuet(LLONG_MAX), valuet(LLONG_MIN), valuet(two_64 / 2), valuet(-two_64 / 2 - 1),
     valuet(rationalt(mp_integer(1)) / rationalt(mp_integer(3))), valuet(rationalt(mp_integer(3))),
     valuet(rationalt(two_64) / rationalt(mp_integer(7))), valuet(at_x), valuet(byte_of_x),
     valuet(fendra::lazyt{0, std::make_shared<const fendra::choicet>(coin)}),
@@ -364,6 +366,13 @@ TEST(state_keys, scalars_of_every_size_key_apart)
     statet again;
     again.global_w(x_name) = valuet(values[i]);
     EXPECT_EQ(key_of(again, table), added.first->first) << "value " << i;
+    if(values[i].is_integer())
+    {
+      // The same number by way of a big one keys the same.
+      statet made;
+      made.global_w(x_name) = valuet((values[i].get_integer() + two_64) - two_64);
+      EXPECT_EQ(key_of(made, table), added.first->first) << "value " << i;
+    }
   }
 }
 
