@@ -82,8 +82,8 @@ int main(int argc, char **argv)
     }
     observables += p.observables.size();
     const std::size_t changed = seed % p.observables.size();
-    const std::string all_true = c_generation::verdict(p.checked_text(*printed, std::nullopt));
-    const std::string one_false = c_generation::verdict(p.checked_text(*printed, changed));
+    const std::string all_true = verdict(p.checked_text(*printed, std::nullopt));
+    const std::string one_false = verdict(p.checked_text(*printed, changed));
     runs += 2;
     if(all_true == "SUCCESSFUL" && one_false == "FAILED")
     {
