@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <set>
 #include <span>
 #include <sstream>
@@ -357,6 +358,64 @@ struct sorted_membert
   }
 };
 
+// The bytes of a key as they are written: the first few hundred in place,
+// so that the key of a part costs no allocation, and an append that fits is
+// a store (a std::string's push_back is a call per byte).
+class key_bytest
+{
+public:
+  key_bytest() = default;
+  key_bytest(const key_bytest &) = delete;
+  key_bytest &operator=(const key_bytest &) = delete;
+  ~key_bytest()
+  {
+    if(bytes != in_place)
+      delete[] bytes;
+  }
+
+  std::size_t size() const { return used; }
+  void push_back(char c)
+  {
+    room(1);
+    bytes[used++] = c;
+  }
+  void append(const char *from, std::size_t n)
+  {
+    room(n);
+    std::memcpy(bytes + used, from, n);
+    used += n;
+  }
+  // Makes room for `n` more bytes, to be written at `end()`.
+  char *room(std::size_t n)
+  {
+    if(n > capacity - used)
+      grow(n);
+    return bytes + used;
+  }
+  // Takes the `n` bytes written at `end()`.
+  void wrote(std::size_t n) { used += n; }
+  // Drops the bytes from `n` on.
+  void truncate(std::size_t n) { used = n; }
+  void clear() { used = 0; }
+  operator std::string_view() const { return std::string_view(bytes, used); }
+
+private:
+  static constexpr std::size_t place = 256;
+  char in_place[place];
+  char *bytes = in_place;
+  std::size_t used = 0, capacity = place;
+
+  void grow(std::size_t n)
+  {
+    capacity = std::max(2 * capacity, used + n);
+    char *more = new char[capacity];
+    std::memcpy(more, bytes, used);
+    if(bytes != in_place)
+      delete[] bytes;
+    bytes = more;
+  }
+};
+
 // Appends a canonical byte form of values; choice numbers are replaced by
 // the order in which the walk meets them.
 class key_writert
@@ -364,7 +423,7 @@ class key_writert
 public:
   explicit key_writert(key_tablet &table) : table(table) {}
 
-  std::string out;
+  key_bytest out;
   key_tablet &table;
   bool local = false; // a pointer to a local variable was written
 
@@ -375,12 +434,15 @@ public:
 
   void number(std::uint64_t n)
   {
-    do
+    char *at = out.room(10);
+    std::size_t k = 0;
+    while(n >= 0x80)
     {
-      unsigned char c = n & 0x7f;
+      at[k++] = static_cast<char>((n & 0x7f) | 0x80);
       n >>= 7;
-      out.push_back(static_cast<char>(n ? (c | 0x80) : c));
-    } while(n);
+    }
+    at[k++] = static_cast<char>(n);
+    out.wrote(k);
   }
 
   // Small values, by far the most common, in zigzag form shifted left by
@@ -409,7 +471,7 @@ public:
   {
     const std::string text = integer2string(i);
     number((static_cast<std::uint64_t>(text.size()) << 1) | 1);
-    out += text;
+    out.append(text.data(), text.size());
   }
 
   void rational(const rationalt &r)
@@ -604,7 +666,7 @@ public:
     }
     if(in_order && !choices.empty())
     {
-      out.resize(at);
+      out.truncate(at);
       number((choices.size() << 1) | 1);
     }
   }
@@ -904,6 +966,7 @@ std::string statet::key(const irep_idt &skip, const dead_localst &dead, key_tabl
       w.number(base);
     }
   }
-  return std::move(w.out);
+  const std::string_view bytes = w.out;
+  return std::string(bytes);
 }
 }
