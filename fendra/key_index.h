@@ -36,7 +36,52 @@
 
 namespace fendra
 {
-template <std::size_t N, typename Hash = std::hash<std::string_view>, std::size_t Recent = 0>
+// The hash of a key, eight bytes at a time: each word is folded into the
+// state by a full 64 by 64 bit product (its low and high halves xored), so
+// every bit of the result depends on every byte and on the length, and a
+// key of a few dozen bytes costs a few multiplications. The index places a
+// key by both the high and the low bits, so all of them must be spread.
+struct key_hasht
+{
+  std::uint64_t operator()(std::string_view key) const
+  {
+    const auto *p = reinterpret_cast<const unsigned char *>(key.data());
+    std::size_t n = key.size();
+    std::uint64_t h = mix(n ^ seed, odd_a);
+    for(; n >= 8; p += 8, n -= 8)
+      h = mix(h ^ load<std::uint64_t>(p), odd_a);
+    // The last bytes, read so that none is missed: two words of four that
+    // may overlap, or the first, middle and last byte of fewer. The length
+    // tells the overlapping reads apart.
+    std::uint64_t tail = 0;
+    if(n >= 4)
+      tail = load<std::uint32_t>(p) | std::uint64_t(load<std::uint32_t>(p + n - 4)) << 32;
+    else if(n > 0)
+      tail = p[0] | std::uint64_t(p[n / 2]) << 8 | std::uint64_t(p[n - 1]) << 16;
+    return mix(h ^ tail, odd_b);
+  }
+
+private:
+  static constexpr std::uint64_t seed = 0x243f6a8885a308d3ULL;
+  static constexpr std::uint64_t odd_a = 0x9e3779b97f4a7c15ULL;
+  static constexpr std::uint64_t odd_b = 0xd6e8feb86659fd93ULL;
+
+  static std::uint64_t mix(std::uint64_t a, std::uint64_t b)
+  {
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
+  }
+
+  template <typename T>
+  static T load(const unsigned char *p)
+  {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+};
+
+template <std::size_t N, typename Hash = key_hasht, std::size_t Recent = 0>
 class key_indext
 {
   static_assert((Recent & (Recent - 1)) == 0, "Recent is a power of two");

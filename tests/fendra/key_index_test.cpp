@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,5 +100,43 @@ TEST(key_index, growth_and_strings_larger_than_a_block_keep_everything)
   expect_each_found_with_its_payload(index, strings);
   EXPECT_FALSE(index.find(std::string(3 << 20, 'z')));
   EXPECT_GT(index.bytes(), std::size_t(6) << 20);
+}
+
+// The hash reads keys a word at a time and their last bytes in overlapping
+// pieces: a byte it skipped, or a length it left out, would make keys that
+// differ there collide. The index places keys by the hash's high bits and
+// marks them with its low ones, so both must be spread.
+TEST(key_index, hash_depends_on_every_byte_and_spreads_its_bits)
+{
+  const fendra::key_hasht hash;
+  std::vector<std::string> keys;
+  for(std::size_t length = 0; length <= 40; length++)
+  {
+    const std::string zeros(length, '\0');
+    keys.push_back(zeros);
+    for(std::size_t at = 0; at < length; at++)
+      for(const char c : {'\x01', '\x80', '\xff'})
+      {
+        std::string k = zeros;
+        k[at] = c;
+        keys.push_back(k);
+      }
+  }
+  std::set<std::uint64_t> hashes;
+  std::array<std::size_t, 16> high{}, low{};
+  for(const std::string &k : keys)
+  {
+    const std::uint64_t h = hash(k);
+    hashes.insert(h);
+    high[h >> 60]++;
+    low[h & 15]++;
+  }
+  EXPECT_EQ(hashes.size(), keys.size());
+  // Each of 16 places gets at least half its share.
+  for(std::size_t i = 0; i < 16; i++)
+  {
+    EXPECT_GT(high[i] * 32, keys.size()) << i;
+    EXPECT_GT(low[i] * 32, keys.size()) << i;
+  }
 }
 }
