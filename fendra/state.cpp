@@ -374,7 +374,7 @@ public:
   }
 
   std::size_t size() const { return used; }
-  void push_back(char c)
+  [[gnu::always_inline]] void push_back(char c)
   {
     room(1);
     bytes[used++] = c;
@@ -386,7 +386,7 @@ public:
     used += n;
   }
   // Makes room for `n` more bytes, to be written at `end()`.
-  char *room(std::size_t n)
+  [[gnu::always_inline]] char *room(std::size_t n)
   {
     if(n > capacity - used)
       grow(n);
@@ -405,7 +405,7 @@ private:
   char *bytes = in_place;
   std::size_t used = 0, capacity = place;
 
-  void grow(std::size_t n)
+  [[gnu::noinline]] void grow(std::size_t n)
   {
     capacity = std::max(2 * capacity, used + n);
     char *more = new char[capacity];
@@ -432,7 +432,15 @@ public:
   // as its number, so a key's cost does not grow with what a step left alone.
   static constexpr std::size_t part_size = 8;
 
-  void number(std::uint64_t n)
+  // Most numbers are small: a byte, written in place.
+  [[gnu::always_inline]] void number(std::uint64_t n)
+  {
+    if(n < 0x80)
+      out.push_back(static_cast<char>(n));
+    else
+      long_number(n);
+  }
+  [[gnu::noinline]] void long_number(std::uint64_t n)
   {
     char *at = out.room(10);
     std::size_t k = 0;
