@@ -913,15 +913,31 @@ std::string statet::key(const irep_idt &skip, const dead_localst &dead, key_tabl
     {
       // In the order of the list, which its number names.
       pw.number(view->imports_number);
+      // Locals are sorted by the numbers of their names, and the frames
+      // of other functions mostly hold names numbered apart: a frame is
+      // searched only where its first and last name enclose the name.
       for(const irep_idt &name : *view->imports)
       {
-        std::size_t i = base;
-        while(i > 0 && frames[i - 1]->locals.find(name) == frames[i - 1]->locals.end())
-          i--;
-        if(i == 0 || dead.dead(frames[i - 1]->function, frames[i - 1]->pc, name.get_no()))
+        const unsigned n = name.get_no();
+        const framet *holder = nullptr;
+        const valuet *held = nullptr;
+        for(std::size_t i = base; i > 0 && !held; i--)
+        {
+          const auto &locals = frames[i - 1]->locals;
+          if(locals.empty() || n < locals.begin()->first.get_no() ||
+             n > locals.rbegin()->first.get_no())
+            continue;
+          const auto at = locals.find(name);
+          if(at != locals.end())
+          {
+            holder = frames[i - 1].get();
+            held = &at->second;
+          }
+        }
+        if(!held || dead.dead(holder->function, holder->pc, n))
           pw.tag(key_writert::tag_absent);
         else
-          pw.value(frames[i - 1]->locals.at(name));
+          pw.value(*held);
       }
       number(imported.key);
       imported.base = base;

@@ -429,6 +429,45 @@ TEST(state_keys, imports_below_a_call_key_by_place_and_list)
   EXPECT_NE(key_of(state(1, 2, 3, 4), table), key);
 }
 
+// A frame is searched for an imported name only where the numbers of its
+// first and last local enclose the name's: one that encloses it without
+// holding it must not stop the search, nor hide the frame below that holds
+// it.
+TEST(state_keys, imports_pass_frames_whose_names_enclose_them)
+{
+  // Fresh names, numbered in this order.
+  const irep_idt low("imports_enclosed_low"), mid("imports_enclosed_mid"),
+    high("imports_enclosed_high");
+  ASSERT_LT(low.get_no(), mid.get_no());
+  ASSERT_LT(mid.get_no(), high.get_no());
+  const std::vector<irep_idt> imports{mid};
+  auto state = [&](long below, std::optional<long> enclosing) {
+    statet s;
+    fendra::framet f0, f1, f2;
+    f0.locals.emplace(mid, valuet(mp_integer(below)));
+    f1.locals.emplace(low, valuet(mp_integer(0)));
+    f1.locals.emplace(high, valuet(mp_integer(0)));
+    if(enclosing)
+      f1.locals.emplace(mid, valuet(mp_integer(*enclosing)));
+    f2.locals.emplace(v_name, valuet(mp_integer(0)));
+    s.push(std::move(f0));
+    s.push(std::move(f1));
+    s.push(std::move(f2));
+    return s;
+  };
+  tablet table;
+  auto view_key = [&](const statet &s) {
+    statet::viewt view;
+    view.base = 2;
+    view.imports = &imports;
+    return s.key(irep_idt(), fendra::dead_localst(), table, &view);
+  };
+  EXPECT_NE(view_key(state(1, std::nullopt)), view_key(state(2, std::nullopt)));
+  // Held by the enclosing frame, it hides the one below.
+  EXPECT_EQ(view_key(state(1, 5)), view_key(state(2, 5)));
+  EXPECT_NE(view_key(state(1, 5)), view_key(state(1, 6)));
+}
+
 // A state keyed with a view keeps the part of its imports between keys: a
 // change below the call after that key, however it comes (a write, a pop
 // and a push, a decided choice, a key of the whole state or of another view
