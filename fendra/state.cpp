@@ -123,13 +123,16 @@ public:
     }
     else
     {
-      if(index.empty())
+      if(!index)
+      {
+        index = std::make_unique<std::unordered_map<std::uint32_t, std::uint32_t>>();
         for(std::size_t i = 0; i < order.size(); i++)
-          index.emplace(order[i], static_cast<std::uint32_t>(i));
-      auto at = index.find(id);
-      if(at != index.end())
+          index->emplace(order[i], static_cast<std::uint32_t>(i));
+      }
+      auto at = index->find(id);
+      if(at != index->end())
         return base + at->second;
-      index.emplace(id, static_cast<std::uint32_t>(order.size()));
+      index->emplace(id, static_cast<std::uint32_t>(order.size()));
     }
     order.push_back(id);
     return base + static_cast<std::uint32_t>(order.size() - 1);
@@ -146,7 +149,7 @@ public:
   {
     prefix.reset();
     order.clear();
-    index.clear();
+    index.reset();
   }
 
   // The choices met, when there is no prefix; leaves none.
@@ -195,7 +198,8 @@ public:
 
 private:
   static constexpr std::size_t few = 16; // searched in order below this
-  std::unordered_map<std::uint32_t, std::uint32_t> index;
+  // Made only for a key that meets many choices.
+  std::unique_ptr<std::unordered_map<std::uint32_t, std::uint32_t>> index;
 };
 
 std::uint64_t next_serial = 1;
