@@ -146,6 +146,7 @@ int check_program(const contextt &context, const goto_functionst &functions,
     machinet machine(program, ns, context);
     machine.max_width = mp_integer(static_cast<unsigned long long>(limits.max_choice_values));
     machine.max_call_depth = limits.max_call_depth;
+    machine.names_boolean_choices = false;
     explorert explorer(machine, program, limits, progress);
     outcome = explorer.run(machine.initial_state());
 

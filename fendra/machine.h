@@ -82,6 +82,14 @@ public:
   // Calls nested deeper than this end the exploration without a verdict.
   std::size_t max_call_depth = 10000;
 
+  // Whether a Boolean choice copied out of a temporary takes the name of
+  // the variable it is copied to (see name_after). Only a drawing of the
+  // adversary's strategy shows it: a reason names a choice only when it is
+  // too wide to enumerate, which a Boolean never is. Renaming rewrites every
+  // copy of the choice in the state, so the search for the verdict leaves
+  // it off.
+  bool names_boolean_choices = true;
+
   // A symbol as C names it: its base name (`t`, `lookup`), or the
   // identifier when the table has none.
   const std::string &c_name(const irep_idt &id) const;

@@ -719,8 +719,11 @@ const valuet &machinet::run_rational(compiled_instructiont &ci, operationt &o, s
   for(std::size_t i = 1; i < o.operands.size(); i++)
   {
     const valuet &v = run_forced(ci, o.operands[i], s);
-    rationalt converted;
-    const rationalt &x = v.is_rational() ? v.get_rational() : (converted = as_rational(v));
+    // Even a rational zero allocates its parts: one is made only to convert.
+    std::optional<rationalt> converted;
+    if(!v.is_rational())
+      converted = as_rational(v);
+    const rationalt &x = converted ? *converted : v.get_rational();
     switch(o.what)
     {
     case operatort::plus:

@@ -207,7 +207,8 @@ void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s
   // A choice drawn into a temporary of the conversion (`t = nondet_int()`
   // goes through one) takes the name of the variable it is copied to.
   const choicet &c = *lazy.choice;
-  if(!c.origin.empty() || c.variable == variable ||
+  if((c.kind == choicet::kindt::boolean && !names_boolean_choices) || !c.origin.empty() ||
+     c.variable == variable ||
      (!c.variable.empty() && c_name(c.variable).find('$') == std::string::npos))
     return;
   choicet named = c;

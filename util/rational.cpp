@@ -48,8 +48,62 @@ rationalt &rationalt::operator-=(const rationalt &other)
   return *this;
 }
 
+namespace
+{
+std::uint64_t word_gcd(std::uint64_t a, std::uint64_t b)
+{
+  while(b != 0)
+  {
+    const std::uint64_t r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+// The magnitude of `i` when it fits a word.
+bool word_magnitude(const mp_integer &i, std::uint64_t &m)
+{
+  if(i.get_length() > 2)
+    return false;
+  m = i.to_ulong();
+  return true;
+}
+}
+
+bool rationalt::multiply_words(std::uint64_t n, bool negative, std::uint64_t d)
+{
+  std::uint64_t a, b;
+  if(!word_magnitude(numerator, a) || !word_magnitude(denominator, b))
+    return false;
+  if(a == 0 || n == 0)
+  {
+    numerator = 0;
+    denominator = 1;
+    return true;
+  }
+  // Both factors are in lowest terms, so cancelling each numerator against
+  // the other denominator leaves the product in lowest terms: no gcd of the
+  // product is needed.
+  const std::uint64_t g1 = word_gcd(a, d), g2 = word_gcd(n, b);
+  std::uint64_t top, bottom;
+  if(__builtin_mul_overflow(a / g1, n / g2, &top) ||
+     __builtin_mul_overflow(b / g2, d / g1, &bottom))
+    return false;
+  const bool result_negative = numerator.is_negative() != negative;
+  numerator = static_cast<unsigned long long>(top);
+  if(result_negative)
+    numerator.negate();
+  denominator = static_cast<unsigned long long>(bottom);
+  return true;
+}
+
 rationalt &rationalt::operator*=(const rationalt &other)
 {
+  std::uint64_t n, d;
+  if(word_magnitude(other.numerator, n) && word_magnitude(other.denominator, d) &&
+     multiply_words(n, other.numerator.is_negative(), d))
+    return *this;
   numerator *= other.numerator;
   denominator *= other.denominator;
   normalize();
@@ -59,6 +113,10 @@ rationalt &rationalt::operator*=(const rationalt &other)
 rationalt &rationalt::operator/=(const rationalt &n)
 {
   QUORVEL_ASSERT_MSG(!n.numerator.is_zero(), "!n.numerator.is_zero()");
+  std::uint64_t top, bottom;
+  if(word_magnitude(n.denominator, top) && word_magnitude(n.numerator, bottom) &&
+     multiply_words(top, n.numerator.is_negative(), bottom))
+    return *this;
   // n may be this number itself: take its parts first.
   const mp_integer n_numerator(n.numerator), n_denominator(n.denominator);
   numerator *= n_denominator;

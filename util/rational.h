@@ -8,12 +8,15 @@
 // and the decimal denominator when that is not 1.
 //
 // Cost: each operation multiplies the parts and runs one gcd (Euclid's
-// algorithm by remainders).
+// algorithm by remainders). A product or quotient of values whose parts all
+// fit a machine word is computed in words, cancelling across before it
+// multiplies, and allocates nothing while its result fits one too.
 #ifndef QUORVEL_UTIL_RATIONAL_H
 #define QUORVEL_UTIL_RATIONAL_H
 
 #include <compare>
 #include <concepts>
+#include <cstdint>
 #include <iosfwd>
 
 #include <util/mp_arith.h>
@@ -81,6 +84,11 @@ public:
   }
 
 private:
+  // *this times (negative ? -1 : 1) * n / d with d > 0, both in lowest
+  // terms, in machine words; false (and nothing changed) when a part is
+  // wider than a word.
+  bool multiply_words(std::uint64_t n, bool negative, std::uint64_t d);
+
   mp_integer numerator;   // carries the sign
   mp_integer denominator; // positive in normal form
 };

@@ -116,6 +116,40 @@ TEST(rational, operations_end_in_normal_form)
   EXPECT_EQ(self, 2);
 }
 
+TEST(rational, products_at_the_edge_of_a_machine_word)
+{
+  // Parts that fit a word take a path of their own; its results must be the
+  // same normal form as those of big parts, also where they no longer fit.
+  const auto big = [](const char *n, const char *d) {
+    return rationalt(mp_integer(n), mp_integer(d));
+  };
+  const char *max = "18446744073709551615"; // 2^64 - 1
+  const struct
+  {
+    rationalt result;
+    const char *text;
+  } cases[] = {
+    {big(max, "1") * q(1, 3), "6148914691236517205"},
+    {big("1", max) * big(max, "7"), "1/7"},
+    {big(max, "2") * q(2, 1), max},
+    {big(max, "1") * q(2, 1), "36893488147419103230"},
+    {big("1", max) * q(-1, 2), "-1/36893488147419103230"},
+    {big("-9223372036854775808", "3") * q(3, -2), "4611686018427387904"},
+    {big("4294967296", "3") * big("4294967296", "5"), "18446744073709551616/15"},
+    {big("36893488147419103232", "3") * q(3, 4), "9223372036854775808"},
+    {q(6, 35) / q(-10, 21), "-9/25"},
+    {big(max, "1") / big("1", max), "340282366920938463426481119284349108225"},
+    {q(-4, 9) / q(-4, 9), "1"},
+    {q(0, 1) / q(-3, 7), "0"},
+  };
+  for(const auto &c : cases)
+  {
+    EXPECT_EQ(text(c.result), c.text);
+    EXPECT_FALSE(c.result.get_denominator().is_negative()) << c.text;
+    EXPECT_EQ(gcd(c.result.get_numerator(), c.result.get_denominator()), 1) << c.text;
+  }
+}
+
 TEST(rational, comparison_and_common_denominator)
 {
   EXPECT_EQ(q(1, 3), q(2, 6));
