@@ -869,10 +869,63 @@ void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &
     assign(code, s);
     return;
   }
-  // As assign with a variable on the left: found as eval_lvalue finds it.
-  objreft lhs = variable_ref(ci.lhs, ci.lhs_holders, s);
+  // As assign with a variable on the left: found as eval_lvalue finds it,
+  // before the value is computed.
+  std::size_t frame = 0;
+  const bool local = ci.lhs_holders && topmost_local(s, ci.lhs, *ci.lhs_holders, &frame);
   drawing_fort naming(*this, ci.lhs, false);
   const valuet *v = &run(ci, ci.rhs, s);
+  // As write and root_slot do for a whole variable that is there; one that
+  // is not yet there (a global that nothing declared) takes the general
+  // write.
+  const auto slot = [&]() -> valuet * {
+    return local ? &s.frame_w(frame).locals.find(ci.lhs)->second : s.find_global_w(ci.lhs);
+  };
+  const auto variable = [&] {
+    objreft r;
+    r.name = ci.lhs;
+    r.root = local ? objreft::roott::local : objreft::roott::global;
+    r.frame = frame;
+    return r;
+  };
+  if(v->is_word() || v->is_bool())
+  {
+    // A number or a truth value, as normalise_in_place makes it of the
+    // variable's type, taken out of the state before the write changes it.
+    long long word = v->is_word() ? v->get_word() : v->get_bool() ? 1 : 0;
+    bool written = true;
+    switch(ci.lhs_type.kind)
+    {
+    case numeric_typet::kindt::bv:
+      if(const auto wrapped = wrap_word(word, ci.lhs_type.width, ci.lhs_type.is_signed))
+        word = *wrapped;
+      else
+        written = false;
+      break;
+    case numeric_typet::kindt::integer:
+      break;
+    case numeric_typet::kindt::boolean:
+      word = word != 0;
+      break;
+    case numeric_typet::kindt::other:
+      written = false;
+      break;
+    }
+    if(written)
+    {
+      const bool truth = ci.lhs_type.kind == numeric_typet::kindt::boolean;
+      if(valuet *to = slot())
+      {
+        if(truth)
+          *to = valuet(word != 0);
+        else
+          to->set_integer(word);
+      }
+      else
+        write(variable(), s, truth ? valuet(word != 0) : valuet(word));
+      return;
+    }
+  }
   if(ci.operations[ci.rhs].op == opt::variable)
   {
     // Kept apart from the state, which the write changes.
@@ -900,14 +953,10 @@ void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &
       v = &ci.scratch;
     }
   }
-  // As write and root_slot do for a whole variable that is there.
-  valuet *slot = lhs.root == objreft::roott::local
-                   ? &s.frame_w(lhs.frame).locals.find(lhs.name)->second
-                   : s.find_global_w(lhs.name);
-  if(slot)
-    *slot = *v;
+  if(valuet *to = slot())
+    *to = *v;
   else
-    write(lhs, s, *v);
+    write(variable(), s, *v);
   if(v->is_lazy())
     name_after(v->get_lazy(), ci.lhs, s);
 }
