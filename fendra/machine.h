@@ -351,8 +351,10 @@ private:
   const valuet &run_bitwise(compiled_instructiont &ci, operationt &o, statet &s);
   // The integer `i` of the type `t` (normalise), into `into`.
   void set_normalised(valuet &into, long long i, const numeric_typet &t, const typet &followed);
-  // Carries out a decoded assignment.
-  void run_assign(compiled_instructiont &ci, const exprt &code, statet &s);
+  // Carries out a decoded assignment. Gives the top frame when it wrote the
+  // variable there: that frame is writable still, and the step moves its pc
+  // on without asking for it again.
+  framet *run_assign(compiled_instructiont &ci, const exprt &code, statet &s);
 
   void compile_call(const exprt &code, compiled_instructiont &ci);
   void run_call(compiled_instructiont &ci, const instructiont &ins, statet &s);

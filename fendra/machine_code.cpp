@@ -862,12 +862,12 @@ const valuet &machinet::run_bitwise(compiled_instructiont &ci, operationt &o, st
   return o.value;
 }
 
-void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &s)
+framet *machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &s)
 {
   if(ci.assign_tree)
   {
     assign(code, s);
-    return;
+    return nullptr;
   }
   // As assign with a variable on the left: found as eval_lvalue finds it,
   // before the value is computed.
@@ -878,8 +878,14 @@ void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &
   // As write and root_slot do for a whole variable that is there; one that
   // is not yet there (a global that nothing declared) takes the general
   // write.
+  framet *top = nullptr;
   const auto slot = [&]() -> valuet * {
-    return local ? &s.frame_w(frame).locals.find(ci.lhs)->second : s.find_global_w(ci.lhs);
+    if(!local)
+      return s.find_global_w(ci.lhs);
+    framet &f = s.frame_w(frame);
+    if(frame + 1 == s.depth())
+      top = &f;
+    return &f.locals.find(ci.lhs)->second;
   };
   const auto variable = [&] {
     objreft r;
@@ -923,7 +929,7 @@ void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &
       }
       else
         write(variable(), s, truth ? valuet(word != 0) : valuet(word));
-      return;
+      return top;
     }
   }
   if(ci.operations[ci.rhs].op == opt::variable)
@@ -957,8 +963,11 @@ void machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &
     *to = *v;
   else
     write(variable(), s, *v);
+  // Renaming a choice may make other frames writable, never copy this one
+  // again: it is the state's own.
   if(v->is_lazy())
     name_after(v->get_lazy(), ci.lhs, s);
+  return top;
 }
 
 void machinet::compile_call(const exprt &code, compiled_instructiont &ci)

@@ -330,8 +330,11 @@ step_resultt machinet::step(statet &s, eventst &events)
       {
       }
     }
-    else
-      run_assign(ci, code, s);
+    else if(framet *top = run_assign(ci, code, s))
+    {
+      top->pc++;
+      return step_resultt::running;
+    }
     s.top_w().pc++;
     return step_resultt::running;
   }
@@ -341,7 +344,15 @@ step_resultt machinet::step(statet &s, eventst &events)
     if(ci.code_operands == 0)
       throw undecidedt("a malformed declaration");
     if(ci.declared)
-      s.top_w().locals[ci.lhs] = valuet(lazyt{s.next_choice++, ci.declared});
+    {
+      framet &top = s.top_w();
+      top.locals.insert_or_assign(ci.lhs, valuet(lazyt{s.next_choice++, ci.declared}));
+      if(ci.code_operands == 1)
+      {
+        top.pc++;
+        return step_resultt::running;
+      }
+    }
     else
       declare(code.op0(), s);
     if(ci.code_operands > 1)
