@@ -767,21 +767,27 @@ const valuet &machinet::run_cast(compiled_instructiont &ci, operationt &o, state
 const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // The first value is kept apart while the second is evaluated, which may
-  // change the state.
+  // change the state: a machine word or a truth value as itself.
+  enum class formt : std::uint8_t { other, word, truth };
+  formt a_form = formt::other;
   long long a_word = 0;
-  bool a_small = false;
   {
     const valuet &a = run_forced(ci, o.operands[0], s);
     if(a.is_word())
     {
       a_word = a.get_word();
-      a_small = true;
+      a_form = formt::word;
+    }
+    else if(a.is_bool())
+    {
+      a_word = a.get_bool() ? 1 : 0;
+      a_form = formt::truth;
     }
     else
       o.held = a;
   }
   const valuet &b = run_forced(ci, o.operands[1], s);
-  if(a_small && b.is_integer())
+  if(a_form == formt::word && b.is_integer())
   {
     int cmp;
     if(b.is_word())
@@ -794,8 +800,17 @@ const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, s
     o.value = valuet(compares(o.what, cmp));
     return o.value;
   }
-  if(a_small)
+  if(a_form == formt::truth && b.is_bool())
+  {
+    // As relation_value orders truth values: false before true.
+    const long long bw = b.get_bool() ? 1 : 0;
+    o.value = valuet(compares(o.what, a_word < bw ? -1 : (a_word == bw ? 0 : 1)));
+    return o.value;
+  }
+  if(a_form == formt::word)
     o.held.set_integer(a_word);
+  else if(a_form == formt::truth)
+    o.held = valuet(a_word != 0);
   o.value = relation_value(*o.expr, o.held, b, s);
   return o.value;
 }

@@ -547,7 +547,7 @@ TEST(evaluation, constants_of_one_text_read_as_their_own_type)
 
 // Truth values: the logical operators, and bitwise operators on them, against
 // the host's operators on bool, for every pair of inputs.
-TEST(evaluation, logic_and_bitwise_operators_on_truth_values)
+TEST(evaluation, logic_bitwise_and_relation_operators_on_truth_values)
 {
   evaluatort ev;
   ev.start();
@@ -562,7 +562,9 @@ TEST(evaluation, logic_and_bitwise_operators_on_truth_values)
     {
       const std::pair<const char *, bool> cases[] = {
         {"and", a && b},    {"or", a || b},     {"xor", a != b},   {"=>", !a || b},
-        {"bitand", a & b}, {"bitor", a | b}, {"bitxor", a ^ b}};
+        {"bitand", a & b}, {"bitor", a | b}, {"bitxor", a ^ b},
+        {"=", a == b},      {"notequal", a != b}, {"<", a < b},    {"<=", a <= b},
+        {">", a > b},       {">=", a >= b}};
       for(const auto &[op, expected] : cases)
         EXPECT_EQ(truth_of(ev, nary(op, truth(a), truth(b))), expected)
           << a << ' ' << op << ' ' << b;
