@@ -59,11 +59,27 @@ private:
   std::optional<rationalt> value; // none: zero
 };
 
-extendedt plus(extendedt x, const masst &d)
+// The larger of `into` and `x + d`, in `into`; `x` is done with.
+void maximise_plus(extendedt &into, extendedt &&x, const masst &d)
 {
-  if(x && d.nonzero())
+  if(!x)
+    return;
+  if(d.nonzero())
     *x += *d.nonzero();
-  return x;
+  maximise(into, std::move(x));
+}
+
+// The larger of `into` and the mass `m`, in `into`: the mass is copied
+// only where it is the larger.
+void maximise(extendedt &into, const masst &m)
+{
+  if(!m.nonzero())
+  {
+    if(!into || into->get_numerator().is_negative())
+      into = rationalt();
+  }
+  else if(!into || *into < *m.nonzero())
+    into = *m.nonzero();
 }
 
 // What happened between two nodes: the mass relative to the start
@@ -93,42 +109,46 @@ struct segmentt
   }
 };
 
-// The result of a node entered through `seg`, given the result `r` of
-// what follows it. Both are taken by value: every caller is done with
-// them, and a copy of a mass is a copy of two numbers.
-resultt combine(segmentt seg, resultt r)
+// What runs that left something behind (`returns`, 0 for none) add to
+// what other runs left.
+void merge_returns(std::uint32_t &into, std::uint32_t returns)
 {
-  resultt out;
-  out.violation = seg.violation || r.violation;
-  out.absolute = std::move(seg.absolute);
-  maximise(out.absolute, std::move(r.absolute));
-  out.relative = std::move(seg.relative);
-  out.returns = r.returns;
-  if(!seg.reset)
-  {
-    maximise(out.relative, plus(std::move(r.relative), seg.delta));
-    out.returned = plus(std::move(r.returned), seg.delta);
-  }
-  else
-  {
-    maximise(out.absolute, plus(std::move(r.relative), seg.current));
-    // A return after a reset adds no mass of its own to the caller's.
-    if(r.returns != 0)
-      out.returns = mixed_returns;
-  }
-  return out;
+  if(into == 0)
+    into = returns;
+  else if(returns != 0 && returns != into)
+    into = mixed_returns;
 }
 
-void merge(resultt &into, resultt r)
+void merge(resultt &into, resultt &&r)
 {
   maximise(into.relative, std::move(r.relative));
   maximise(into.absolute, std::move(r.absolute));
   into.violation = into.violation || r.violation;
   maximise(into.returned, std::move(r.returned));
-  if(into.returns == 0)
-    into.returns = r.returns;
-  else if(r.returns != 0 && r.returns != into.returns)
-    into.returns = mixed_returns;
+  merge_returns(into.returns, r.returns);
+}
+
+// Adds to `into` the result of a node entered through `seg`, given the
+// result `r` of what follows it. Every caller is done with both, and the
+// maxima are taken straight into `into`, so no result is made between.
+void accumulate(resultt &into, segmentt &&seg, resultt &&r)
+{
+  into.violation = into.violation || seg.violation || r.violation;
+  maximise(into.absolute, std::move(seg.absolute));
+  maximise(into.absolute, std::move(r.absolute));
+  maximise(into.relative, std::move(seg.relative));
+  if(!seg.reset)
+  {
+    maximise_plus(into.relative, std::move(r.relative), seg.delta);
+    maximise_plus(into.returned, std::move(r.returned), seg.delta);
+    merge_returns(into.returns, r.returns);
+  }
+  else
+  {
+    maximise_plus(into.absolute, std::move(r.relative), seg.current);
+    // A return after a reset adds no mass of its own to the caller's.
+    merge_returns(into.returns, r.returns != 0 ? mixed_returns : 0);
+  }
 }
 
 bool operator<(const extendedt &x, const extendedt &y)
@@ -245,13 +265,13 @@ struct nodet
   bool memoised = false;
   bool on_path = false;
   bool started = false;
-  // Children: either the values of one choice, or one successor.
+  // Children: either the values of one choice, or one successor, whose
+  // state is then `state` itself, run on to where the successor starts.
   bool branching = false;
   std::uint32_t choice = 0;
   std::vector<valuet> values;
   std::size_t next = 0;
   bool single_done = false;
-  std::optional<statet> successor;
   segmentt successor_segment;
   stopt successor_stop = stopt::finished;
   // Accounting.
@@ -262,7 +282,16 @@ struct nodet
   masst path_delta; // mass added since the root, when no reset
   std::size_t resets = 0;
 
-  explicit nodet(statet s) : state(std::move(s)) {}
+  nodet(statet &&s, segmentt &&entered, std::size_t steps, masst &&path_delta,
+        std::size_t resets, std::size_t low)
+    : state(std::move(s)),
+      entered_by(std::move(entered)),
+      low(low),
+      steps(steps),
+      path_delta(std::move(path_delta)),
+      resets(resets)
+  {
+  }
 };
 
 // The memoised nodes on the stack by their keys, to find the cycles a path
@@ -439,8 +468,8 @@ private:
   const dead_localst &dead;
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
-  std::uint32_t left_number(statet s, bool number_new);
-  resultt returned_result(statet s);
+  std::uint32_t left_number(statet &s, bool number_new);
+  resultt returned_result(statet &&s);
   bool searching(std::string_view key, std::uint64_t h) const;
   bool summarisable(const nodet &node) const;
   bool summarise(nodet &node);
@@ -449,12 +478,13 @@ private:
   void incomplete(const std::string &why);
   void drop_stale(statet &s) const;
   stopt advance(statet &s, segmentt &seg, std::size_t &steps, lazyt &choice);
-  // `entered` and `path_delta` by value: they may live in the stack; `s`
-  // never does.
+  // `entered` and `path_delta` by value: they may live in the stack, which
+  // the new node may move. `s` may too: the new node is made before the
+  // old ones move.
   void push(statet &&s, segmentt entered, std::size_t steps, masst path_delta,
             std::size_t resets);
-  void deliver(resultt r, segmentt entered, std::size_t low);
-  void pop_with(resultt r, std::size_t low);
+  void deliver(nodet &parent, resultt &&r, segmentt &&entered, std::size_t low);
+  void pop_with(resultt &&r, std::size_t low);
   void unwind();
   bool enter();
   void execute(nodet &node);
@@ -548,9 +578,9 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
       if(tracked)
       {
         if(seg.reset)
-          maximise(seg.absolute, seg.current.get());
+          maximise(seg.absolute, seg.current);
         else
-          maximise(seg.relative, seg.delta.get());
+          maximise(seg.relative, seg.delta);
       }
       else
         maximise(seg.absolute, std::move(*events.check));
@@ -579,10 +609,10 @@ std::string searcht::key_of(const statet &s, bool *local_pointers)
 }
 
 // The number of what the state `s`, after a return from the call, holds of
-// what the call reaches; a pointer into the frames makes it unlike any other
+// what the call reaches (`s` is done with: its stale elements go); a pointer into the frames makes it unlike any other
 // (mixed_returns). Without `number_new`, what has no number yet gets 0: no
 // run left it.
-std::uint32_t searcht::left_number(statet s, bool number_new)
+std::uint32_t searcht::left_number(statet &s, bool number_new)
 {
   if(limits.drop_stale_elements)
     drop_stale(s);
@@ -594,11 +624,11 @@ std::uint32_t searcht::left_number(statet s, bool number_new)
 }
 
 // A run that returned from the call with the state `s`.
-resultt searcht::returned_result(statet s)
+resultt searcht::returned_result(statet &&s)
 {
   resultt r;
   r.returned = rationalt();
-  r.returns = left_number(std::move(s), true);
+  r.returns = left_number(s, true);
   return r;
 }
 
@@ -621,43 +651,37 @@ void searcht::push(statet &&s, segmentt entered, std::size_t steps, masst path_d
     // the call: the call's effect is not summed up, so nothing of it is.
     resultt r;
     r.returns = mixed_returns;
-    deliver(std::move(r), std::move(entered), stack.size());
+    deliver(stack.back(), std::move(r), std::move(entered), stack.size());
     return;
   }
-  nodet &n = stack.emplace_back(std::move(s));
-  n.entered_by = std::move(entered);
-  n.steps = steps;
-  n.path_delta = std::move(path_delta);
-  n.resets = resets;
-  n.low = stack.size() - 1;
+  stack.emplace_back(std::move(s), std::move(entered), steps, std::move(path_delta), resets,
+                     stack.size());
 }
 
-// Hands a finished child's result to the node on top of the stack.
-void searcht::deliver(resultt r, segmentt entered, std::size_t low)
+// Hands a finished child's result to its parent.
+void searcht::deliver(nodet &parent, resultt &&r, segmentt &&entered, std::size_t low)
 {
-  nodet &parent = stack.back();
-  merge(parent.acc, combine(std::move(entered), std::move(r)));
+  accumulate(parent.acc, std::move(entered), std::move(r));
   if(low < parent.low)
     parent.low = low;
 }
 
-// Removes the top node with result `r` and hands it to its parent, or makes
-// it the outcome when it was the initial node.
-void searcht::pop_with(resultt r, std::size_t low)
+// Removes the top node with result `r` (which may be the node's own) and
+// hands it to its parent, or makes it the outcome when it was the initial
+// node. The result goes before the node does, so nothing is moved twice.
+void searcht::pop_with(resultt &&r, std::size_t low)
 {
-  segmentt entered = std::move(stack.back().entered_by);
-  stack.pop_back();
-  if(stack.empty())
+  if(stack.size() == 1)
     outcome.result = std::move(r);
   else
-    deliver(std::move(r), std::move(entered), low);
+    deliver(stack[stack.size() - 2], std::move(r), std::move(stack.back().entered_by), low);
+  stack.pop_back();
 }
 
 // Gives up: what the nodes on the stack found so far still counts (a
 // violation found is real, and masses found are reached).
 void searcht::unwind()
 {
-  // The result is moved out before its node goes.
   while(!stack.empty())
     pop_with(std::move(stack.back().acc), stack.size() - 1);
 }
@@ -705,7 +729,7 @@ bool searcht::enter()
     {
       node.key = key_of(node.state);
       node.hash = state_tablet::hash(node.key);
-      if(const std::optional<resultt> m = memo.find(node.key, node.hash))
+      if(std::optional<resultt> m = memo.find(node.key, node.hash))
       {
         pop_with(std::move(*m), index);
         return true;
@@ -806,7 +830,7 @@ bool searcht::summarise(nodet &node)
     before.old_choices = before.next_choice;
     before.changed_old = false;
     before.pop();
-    returns_alike = call.left_number(std::move(before), false) == r.returns;
+    returns_alike = call.left_number(before, false) == r.returns;
   }
   if(!returns_alike)
   {
@@ -817,17 +841,15 @@ bool searcht::summarise(nodet &node)
   if(reused)
     tally.failed_since_reuse = 0;
   resultt seen;
-  seen.relative = r.relative;
-  seen.absolute = r.absolute;
+  seen.relative = std::move(r.relative);
+  seen.absolute = std::move(r.absolute);
   seen.violation = r.violation;
   merge(node.acc, std::move(seen));
   node.branching = true; // no children unless a run returns
   if(r.returned)
   {
-    statet after = std::move(node.state);
-    after.pop();
+    node.state.pop();
     node.branching = false;
-    node.successor = std::move(after);
     node.successor_segment = segmentt();
     node.successor_segment.delta = masst(*r.returned);
     node.successor_stop = stopt::merge_point;
@@ -840,7 +862,7 @@ void searcht::execute(nodet &node)
 {
   // Steps are restartable: one that needs a choice decided leaves the state
   // as it was, so a node that branches at once keeps its state and any other
-  // node hands it on to its successor without a copy.
+  // node runs its state on into its successor's, without a copy.
   statet &copy = node.state;
   segmentt seg;
   std::size_t steps = node.steps;
@@ -866,8 +888,7 @@ void searcht::execute(nodet &node)
     }
     else
     {
-      node.successor = std::move(copy);
-      node.successor_segment = seg;
+      node.successor_segment = std::move(seg);
       node.successor_stop = stop;
       node.steps = steps;
     }
@@ -882,7 +903,7 @@ void searcht::execute(nodet &node)
     node.branching = true; // no children
     node.values.clear();
     // What the segment saw up to the failure still counts.
-    merge(node.acc, combine(std::move(seg), resultt()));
+    accumulate(node.acc, std::move(seg), resultt());
   }
 }
 
@@ -906,12 +927,12 @@ bool searcht::next_child()
   segmentt &seg = node.successor_segment;
   if(node.successor_stop == stopt::finished)
   {
-    merge(node.acc, combine(std::move(seg), resultt()));
+    accumulate(node.acc, std::move(seg), resultt());
     return true;
   }
   if(node.successor_stop == stopt::returned)
   {
-    merge(node.acc, combine(std::move(seg), returned_result(std::move(*node.successor))));
+    accumulate(node.acc, std::move(seg), returned_result(std::move(node.state)));
     return true;
   }
   masst delta = node.path_delta;
@@ -923,8 +944,7 @@ bool searcht::next_child()
   }
   else
     delta += seg.delta;
-  statet child = std::move(*node.successor);
-  push(std::move(child), std::move(seg), node.steps, std::move(delta), resets);
+  push(std::move(node.state), std::move(seg), node.steps, std::move(delta), resets);
   return true;
 }
 
@@ -934,15 +954,14 @@ void searcht::finish()
 {
   const std::size_t index = stack.size() - 1;
   nodet &node = stack.back();
-  resultt r = std::move(node.acc);
-  std::size_t low = node.low;
+  const std::size_t low = node.low;
   if(node.memoised)
   {
     on_path.remove(stack);
     if(low >= index)
-      memo.insert(node.key, node.hash, r);
+      memo.insert(node.key, node.hash, node.acc);
   }
-  pop_with(std::move(r), low < index ? low : index);
+  pop_with(std::move(node.acc), low < index ? low : index);
 }
 
 outcomet searcht::run(statet initial)
