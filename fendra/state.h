@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,11 +60,96 @@ struct stack_cachet
   std::array<std::uint64_t, stack_block> frames{};
 };
 
+// The variables of a frame, sorted by the numbers of their names. A frame
+// holds a few, so one array finds a name as fast as a tree would, and a
+// frame is copied with one allocation and walked without chasing nodes.
+// Adding a variable may move the others: no reference into it is kept
+// across a change of the frame (every change goes through
+// statet::frame_w, which may copy the frame anyway).
+class localst
+{
+public:
+  using value_type = std::pair<irep_idt, valuet>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  iterator begin() { return items.begin(); }
+  iterator end() { return items.end(); }
+  const_iterator begin() const { return items.begin(); }
+  const_iterator end() const { return items.end(); }
+  std::size_t size() const { return items.size(); }
+  bool empty() const { return items.empty(); }
+
+  iterator find(const irep_idt &name)
+  {
+    auto it = place(name);
+    return it != items.end() && it->first == name ? it : items.end();
+  }
+  const_iterator find(const irep_idt &name) const
+  {
+    auto it = place(name);
+    return it != items.end() && it->first == name ? it : items.end();
+  }
+  std::size_t count(const irep_idt &name) const { return find(name) != end() ? 1 : 0; }
+  // The variable `name`, which must be there.
+  const valuet &at(const irep_idt &name) const
+  {
+    auto it = find(name);
+    if(it == end())
+      throw std::out_of_range("no local variable " + name.as_string());
+    return it->second;
+  }
+  // Removes the variable `name`; the number removed.
+  std::size_t erase(const irep_idt &name)
+  {
+    auto it = find(name);
+    if(it == end())
+      return 0;
+    items.erase(it);
+    return 1;
+  }
+  // The variable `name`, added without a value when it is missing.
+  valuet &operator[](const irep_idt &name) { return emplace(name, valuet()).first->second; }
+  // Adds `name` with the value `v` unless it is there.
+  std::pair<iterator, bool> emplace(const irep_idt &name, valuet v)
+  {
+    auto it = place(name);
+    if(it != items.end() && it->first == name)
+      return {it, false};
+    if(items.empty())
+    {
+      items.reserve(few);
+      items.emplace_back(name, std::move(v));
+      return {items.begin(), true};
+    }
+    return {items.emplace(it, name, std::move(v)), true};
+  }
+
+private:
+  // Room made at the first variable: most frames hold no more.
+  static constexpr std::size_t few = 8;
+  // The first variable whose name's number is not below that of `name`: a
+  // walk, as a frame holds few (and a key walks them all anyway).
+  iterator place(const irep_idt &name)
+  {
+    const unsigned n = name.get_no();
+    auto it = items.begin();
+    while(it != items.end() && it->first.get_no() < n)
+      ++it;
+    return it;
+  }
+  const_iterator place(const irep_idt &name) const
+  {
+    return const_cast<localst *>(this)->place(name);
+  }
+  std::vector<value_type> items;
+};
+
 struct framet
 {
   std::size_t function = 0; // index into the compiled program
   std::size_t pc = 0;
-  std::map<irep_idt, valuet> locals;
+  localst locals;
   // Where the caller wants the return value, if anywhere.
   std::optional<objreft> return_to;
   valuet return_value;

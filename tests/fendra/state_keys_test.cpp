@@ -599,3 +599,63 @@ TEST(state_keys, dead_locals_are_left_out_where_their_frame_stands)
       EXPECT_EQ(key(std::nullopt) == one, c.x_dead) << frames << " " << c.function << " " << c.pc;
     }
 }
+
+// A frame's variables are kept in the order of their names' numbers,
+// however they were added (the key writes them in that order, so two frames
+// alike but for the order of their declarations key alike), and each keeps
+// its own value through additions and removals around it.
+TEST(state_keys, frame_variables_are_found_and_keyed_whatever_order_they_come_in)
+{
+  std::vector<irep_idt> names;
+  for(int i = 0; i < 12; i++) // more than a frame makes room for at first
+    names.emplace_back("fv" + std::to_string(i));
+  auto frame_of = [&](const std::vector<std::size_t> &order) {
+    fendra::framet f;
+    for(std::size_t i : order)
+      f.locals[names[i]] = valuet(mp_integer(static_cast<long>(i)));
+    return f;
+  };
+  std::vector<std::size_t> ascending(names.size()), descending, interleaved;
+  for(std::size_t i = 0; i < names.size(); i++)
+    ascending[i] = i;
+  descending.assign(ascending.rbegin(), ascending.rend());
+  for(std::size_t i = 0; i < names.size(); i += 2)
+    interleaved.push_back(i);
+  for(std::size_t i = names.size() - 1; i < names.size(); i -= 2)
+    interleaved.push_back(i);
+  tablet table;
+  std::string first;
+  for(const auto &order : {ascending, descending, interleaved})
+  {
+    fendra::framet f = frame_of(order);
+    ASSERT_EQ(f.locals.size(), names.size());
+    unsigned last = 0;
+    for(const auto &l : f.locals)
+    {
+      EXPECT_LT(last, l.first.get_no());
+      last = l.first.get_no();
+    }
+    for(std::size_t i = 0; i < names.size(); i++)
+      EXPECT_EQ(f.locals.at(names[i]).get_word(), static_cast<long long>(i));
+    // Adding one that is there keeps its value; a missing one is not found.
+    EXPECT_FALSE(f.locals.emplace(names[3], valuet(mp_integer(99))).second);
+    EXPECT_EQ(f.locals.at(names[3]).get_word(), 3);
+    EXPECT_EQ(f.locals.count(x_name), 0u);
+    EXPECT_TRUE(f.locals.find(x_name) == f.locals.end());
+    statet s;
+    s.push(std::move(f));
+    const std::string k = key_of(s, table);
+    if(first.empty())
+      first = k;
+    EXPECT_EQ(k, first);
+  }
+  // Removing a variable in the middle leaves the others where they are found.
+  fendra::framet f = frame_of(interleaved);
+  EXPECT_EQ(f.locals.erase(names[5]), 1u);
+  EXPECT_EQ(f.locals.erase(names[5]), 0u);
+  EXPECT_EQ(f.locals.count(names[5]), 0u);
+  for(std::size_t i = 0; i < names.size(); i++)
+    if(i != 5)
+      EXPECT_EQ(f.locals.at(names[i]).get_word(), static_cast<long long>(i));
+  EXPECT_THROW(f.locals.at(names[5]), std::out_of_range);
+}
