@@ -201,13 +201,6 @@ private:
   // Made only for a key that meets many choices.
   std::unique_ptr<std::unordered_map<std::uint32_t, std::uint32_t>> index;
 };
-
-std::uint64_t next_serial = 1;
-}
-
-std::uint64_t statet::next_frame_serial()
-{
-  return next_serial++;
 }
 
 key_tablet::key_tablet() : serial(next_table_serial++) {}
@@ -288,7 +281,10 @@ void statet::decide(std::uint32_t id, const valuet &v)
   // their spans tell most of the others apart without a walk.
   for(std::size_t i = 0; i < frames.size(); i++)
   {
-    if(!frame_span(*frames[i]).covers(id))
+    // Most frames are unchanged since the last decision and know their
+    // span: read here, without a call per frame.
+    const span_cachet &known = frames[i]->lazies;
+    if(!(known.known ? known.span : frame_span(*frames[i])).covers(id))
       continue;
     framet &w = frame_w(i);
     for(auto &l : w.locals)

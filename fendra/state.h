@@ -215,7 +215,10 @@ public:
     auto &p = frames[i];
     if(p.use_count() > 1)
       p = std::make_shared<framet>(*p);
-    p->key = key_cachet();
+    // A number is always cleared with the rest of its cache, so a frame
+    // without one has nothing else to clear (most writes follow another).
+    if(p->key.id != 0)
+      p->key = key_cachet();
     p->lazies = span_cachet();
     p->serial = next_frame_serial();
     stack_clean_ = std::min(stack_clean_, i);
@@ -371,7 +374,9 @@ private:
   std::vector<std::shared_ptr<dynamic_objectt>> heap;
 
   std::size_t chunk_of(const irep_idt &name) const;
-  static std::uint64_t next_frame_serial();
+  // Serials of frames and of numberings of the stack, from one counter.
+  static std::uint64_t next_frame_serial() { return next_serial_++; }
+  inline static std::uint64_t next_serial_ = 1;
   // The number of the stack up to `end`, the end of a block, on the number
   // `below` of the blocks under it.
   stack_keyt block_key(const stack_keyt &below, std::size_t end, const dead_localst &dead,
