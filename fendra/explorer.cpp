@@ -389,6 +389,55 @@ struct call_tallyt
   }
 };
 
+// Whether a forward join is keyed. A forward join is where executions that
+// went different ways meet again; a state remembered there pays only when
+// one is met again, and otherwise costs a node, a key and an entry. So a
+// join keyed `give_up` times in a row without a state met again is no
+// longer keyed, nor is a straight-line run cut there; but every
+// `probe_every`-th execution that passes is still stopped and keyed, and a
+// state met again there makes the join keyed again (a join that pays only
+// late is taken back). Which joins are keyed changes the states explored
+// and the work, never a result: a result is that of its state wherever it
+// is computed, and every cycle is caught at the points always keyed
+// (instructiont::always_keyed). The tally follows the order of the search
+// alone, so the states explored are the same from run to run. The figures
+// are measured: a join of executions that meet again is met again within a
+// few keys, as the depth-first search comes back to its other side; a
+// join followed closely by a point always keyed is given up soon, which
+// costs only the few steps in between done twice.
+struct join_tallyt
+{
+  static constexpr std::uint32_t give_up = 16;
+  static constexpr std::uint32_t probe_every = 64;
+
+  std::uint32_t misses = 0; // keyed in a row without a state met again
+  std::uint32_t passed = 0; // executions that went past since the last probe
+
+  bool keyed() const { return misses < give_up; }
+
+  // A straight-line run reaches the join: whether it stops there. A probe
+  // makes the join keyed for the node that the stop makes.
+  bool stops()
+  {
+    if(keyed())
+      return true;
+    if(++passed < probe_every)
+      return false;
+    passed = 0;
+    misses = give_up - 1;
+    return true;
+  }
+
+  // A node at the join was keyed: whether its state was met before.
+  void met(bool again)
+  {
+    if(again)
+      misses = 0;
+    else if(misses < give_up)
+      misses++;
+  }
+};
+
 // What the searches of one exploration share: the results of states (of
 // the whole state, and of the part a call reaches) and the numbers of parts.
 struct tablest
@@ -406,6 +455,8 @@ struct tablest
   }
   // Per function: what searching its calls apart has paid so far.
   std::vector<call_tallyt> reuses;
+  // Per forward join (instructiont::join): whether keying it pays.
+  std::vector<join_tallyt> joins;
 };
 
 // One exploration: the stack of nodes from the initial state to the current
@@ -535,7 +586,8 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
   {
     const framet &f = s.top();
     const functiont &fn = program.functions[f.function];
-    if(executed > 0 && f.pc < fn.body.size() && fn.body[f.pc].merge_point)
+    if(executed > 0 && f.pc < fn.body.size() && fn.body[f.pc].merge_point &&
+       (fn.body[f.pc].always_keyed || tables.joins[fn.body[f.pc].join].stops()))
       return stopt::merge_point;
     const instructiont *at = f.pc < fn.body.size() ? &fn.body[f.pc] : nullptr;
     if(steps >= limits.max_steps)
@@ -693,11 +745,14 @@ bool searcht::enter()
   const std::size_t index = stack.size() - 1;
   nodet &node = stack.back();
   node.started = true;
-  // Only where executions can meet is a state worth remembering.
+  // Only where executions can meet is a state worth remembering, and of
+  // the forward joins only where that pays.
   const framet &top = node.state.top();
   const functiont &fn = program.functions[top.function];
-  node.memoised =
-    index == 0 || (top.pc < fn.body.size() && fn.body[top.pc].merge_point);
+  const instructiont *at = top.pc < fn.body.size() ? &fn.body[top.pc] : nullptr;
+  join_tallyt *join =
+    index > 0 && at && at->merge_point && !at->always_keyed ? &tables.joins[at->join] : nullptr;
+  node.memoised = index == 0 || (at && at->merge_point && (!join || join->keyed()));
   if(node.memoised && limits.drop_stale_elements)
     drop_stale(node.state);
   // A call summed up needs no key of the caller's state: the call's search
@@ -731,6 +786,8 @@ bool searcht::enter()
       node.hash = state_tablet::hash(node.key);
       if(std::optional<resultt> m = memo.find(node.key, node.hash))
       {
+        if(join)
+          join->met(true);
         pop_with(std::move(*m), index);
         return true;
       }
@@ -743,9 +800,13 @@ bool searcht::enter()
       const nodet &ancestor = stack[p];
       if(tracked && node.resets == ancestor.resets && ancestor.path_delta < node.path_delta)
         incomplete("the mass grows without bound along a cycle");
+      if(join)
+        join->met(true);
       pop_with(resultt(), p);
       return true;
     }
+    if(join)
+      join->met(false);
   }
   if(over_budget())
     return false;
@@ -994,6 +1055,7 @@ outcomet explorert::run(statet initial)
   {
     tablest tables;
     tables.reuses.resize(program.functions.size());
+    tables.joins.resize(program.forward_joins);
     return searcht(machine, program, limits, progress, tables).run(initial);
   }
   catch(const dropped_readt &)
@@ -1002,6 +1064,7 @@ outcomet explorert::run(statet initial)
     keep_all.drop_stale_elements = false;
     tablest tables;
     tables.reuses.resize(program.functions.size());
+    tables.joins.resize(program.forward_joins);
     return searcht(machine, program, keep_all, progress, tables).run(std::move(initial));
   }
 }

@@ -10,13 +10,24 @@
 // runs that only add to the mass, B for those that set it). This is what
 // makes the enumeration of an instrumented program linear in its number of
 // runs. Cost: one state copy per executed instruction at most, and one key
-// per merge point; memory grows with the number of distinct states, up to
-// a budget.
+// per remembered point passed; memory grows with the number of distinct
+// states, up to a budget.
+//
+// Executions can meet only where control flow joins (merge points), so
+// only there is a state remembered. Function entries and the targets of
+// jumps back in a depth-first walk of each body are always remembered:
+// every cycle of control flow passes one, so every cycle of states is
+// caught, and call summaries need the entry. The other joins (forward
+// joins) are remembered only while states are met again there: one keyed
+// many times in a row with no state met again is passed by the
+// straight-line runs without a node or a key, but is still tried now and
+// then and taken back when a state is met again. This changes the states
+// explored and the work, never the answer.
 //
 // Indexed arrays (the per-depth arrays of an enumeration written into the
-// program) keep what deeper levels left behind; at merge points those stale
-// elements are dropped from the state, so that executions that differ only
-// in them merge. Should the program read a dropped element after all, the
+// program) keep what deeper levels left behind; where a state is remembered
+// those stale elements are dropped from it, so that executions that differ
+// only in them merge. Should the program read a dropped element after all, the
 // exploration is redone without dropping: the answer is always that of the
 // program as written.
 //

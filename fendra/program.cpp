@@ -9,6 +9,27 @@
 
 namespace fendra
 {
+namespace
+{
+// The instructions of `body` that the machine may run after instruction
+// `i`: a jump's targets, the next one unless the jump always goes, and the
+// last one after a return (the end of the body is left out).
+std::vector<std::size_t> successors(const std::vector<instructiont> &body, std::size_t i)
+{
+  const instructiont &c = body[i];
+  std::vector<std::size_t> next;
+  for(std::size_t t : c.targets)
+    if(t < body.size())
+      next.push_back(t);
+  if(c.type == RETURN)
+    next.push_back(body.size() - 1);
+  else if(c.type != END_FUNCTION && !(c.type == GOTO && c.guard->is_true()) &&
+          i + 1 < body.size())
+    next.push_back(i + 1);
+  return next;
+}
+}
+
 programt::programt(const goto_functionst &goto_functions,
                    const namespacet &ns)
 {
@@ -45,24 +66,15 @@ programt::programt(const goto_functionst &goto_functions,
     }
     // Executions can only meet again where control flow joins: where an
     // instruction has two predecessors, and at function entries (calls).
-    std::vector<unsigned> predecessors(f.body.size() + 1, 0);
+    std::vector<unsigned> predecessors(f.body.size(), 0);
     for(std::size_t i = 0; i < f.body.size(); i++)
-    {
-      const instructiont &c = f.body[i];
-      for(std::size_t t : c.targets)
+      for(std::size_t t : successors(f.body, i))
         predecessors[t]++;
-      bool falls_through =
-        c.type != END_FUNCTION && c.type != RETURN &&
-        !(c.type == GOTO && c.guard->is_true());
-      if(falls_through)
-        predecessors[i + 1]++;
-      if(c.type == RETURN && !f.body.empty())
-        predecessors[f.body.size() - 1]++;
-    }
     for(std::size_t i = 0; i < f.body.size(); i++)
       f.body[i].merge_point = predecessors[i] >= 2;
     if(!f.body.empty())
       f.body.front().merge_point = true;
+    mark_keyed_points(f);
 
     function_index[f.id.get_no()] = functions.size();
     if(f.id == QUORVEL_ID("main"))
@@ -78,6 +90,64 @@ programt::programt(const goto_functionst &goto_functions,
   find_frame_names(ns);
   find_pointer_width(ns);
   find_local_holders();
+}
+
+// A cycle of states repeats a state, and between the two the execution
+// either enters a function or goes round a cycle of one body's control
+// flow; every cycle of a graph contains a jump back of any depth-first
+// walk of it (one that starts anew at every instruction not yet reached,
+// so that even code no entry reaches is covered). So function entries and
+// the targets of jumps back are enough to catch every cycle of states, and
+// they are always keyed.
+void programt::mark_keyed_points(functiont &f)
+{
+  const std::size_t size = f.body.size();
+  if(size == 0)
+    return;
+  f.body.front().always_keyed = true;
+  enum class markt : unsigned char
+  {
+    unseen,
+    open, // on the walk's current path
+    done
+  };
+  std::vector<markt> mark(size, markt::unseen);
+  // The walk's path: an instruction and its successors still to follow.
+  std::vector<std::pair<std::size_t, std::vector<std::size_t>>> path;
+  for(std::size_t root = 0; root < size; root++)
+  {
+    if(mark[root] != markt::unseen)
+      continue;
+    mark[root] = markt::open;
+    path.emplace_back(root, successors(f.body, root));
+    while(!path.empty())
+    {
+      auto &[at, next] = path.back();
+      if(next.empty())
+      {
+        mark[at] = markt::done;
+        path.pop_back();
+        continue;
+      }
+      const std::size_t t = next.back();
+      next.pop_back();
+      if(mark[t] == markt::open)
+        f.body[t].always_keyed = true; // a jump back
+      else if(mark[t] == markt::unseen)
+      {
+        mark[t] = markt::open;
+        path.emplace_back(t, successors(f.body, t));
+      }
+    }
+  }
+  for(auto &c : f.body)
+  {
+    // Only the first instruction of a walk can be the target of a jump
+    // back with a single predecessor (code no entry reaches).
+    c.merge_point = c.merge_point || c.always_keyed;
+    if(c.merge_point && !c.always_keyed)
+      c.join = forward_joins++;
+  }
 }
 
 void programt::find_local_holders()

@@ -20,6 +20,7 @@
 #include <util/rational.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,13 @@ struct instructiont
   const locationt *location = nullptr;
   std::vector<std::size_t> targets; // size of the body = the end
   bool merge_point = false; // where control flow joins, or a function entry
+  // A merge point that every search keys: a function entry, or the target
+  // of a jump back in a depth-first walk of the body. Every cycle of the
+  // control flow passes one, so a cycle of states is always caught there.
+  // The other merge points, the forward joins, are numbered (`join`, in
+  // programt::forward_joins) and keyed only where keying them pays.
+  bool always_keyed = false;
+  std::uint32_t join = 0;
   // The private variables of the function that may be read before they are
   // written from here on (sorted string numbers); see functiont.
   // Set on the bound assertion.
@@ -147,6 +155,9 @@ public:
 
   std::vector<indexed_arrayt> indexed_arrays;
 
+  // The merge points that are not always keyed (see instructiont::join).
+  std::uint32_t forward_joins = 0;
+
   // The numbers of the names of every symbol the program can reach: those
   // its code mentions, and those the initial values of reachable globals
   // mention (sorted). Other globals are no part of any state.
@@ -192,6 +203,7 @@ private:
   void find_reachable(const namespacet &ns);
   void find_frame_names(const namespacet &ns);
   void find_pointer_width(const namespacet &ns);
+  void mark_keyed_points(functiont &f);
 };
 }
 

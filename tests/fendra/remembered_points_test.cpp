@@ -1,0 +1,355 @@
+// Which states the search remembers: function entries and the targets of
+// jumps back always, the other joins of control flow only where states are
+// met again there. Whatever it remembers, every cycle is still caught and
+// the answers stay exact; where executions meet again at a join, they
+// merge there.
+#include "check_report_util.h"
+
+#include <fendra/program.h>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+using B = program_buildert;
+
+exprt plus(B &b, const exprt &x, long n)
+{
+  return B::binary("+", x, b.integer(n, x.type()), x.type());
+}
+
+void add_mass(B &b, const symbol_exprt &mass, const rationalt &r)
+{
+  b.assign(mass, B::binary("+", mass, b.rational(r), B::rational_type()));
+}
+
+// The instructions the machine may run after instruction `i` of `body`.
+std::vector<std::size_t> successors(const std::vector<fendra::instructiont> &body,
+                                    std::size_t i)
+{
+  const fendra::instructiont &c = body[i];
+  std::vector<std::size_t> next;
+  for(std::size_t t : c.targets)
+    if(t < body.size())
+      next.push_back(t);
+  if(c.type == RETURN)
+    next.push_back(body.size() - 1);
+  else if(c.type != END_FUNCTION && !(c.type == GOTO && c.guard->is_true()) &&
+          i + 1 < body.size())
+    next.push_back(i + 1);
+  return next;
+}
+
+// Whether the control flow of `body` without its points always keyed has
+// a cycle.
+bool cycle_avoids_keyed_points(const std::vector<fendra::instructiont> &body)
+{
+  // Kahn's order over the instructions not always keyed: a cycle is what
+  // is left when no more of them can be taken.
+  std::vector<unsigned> into(body.size(), 0);
+  for(std::size_t i = 0; i < body.size(); i++)
+    if(!body[i].always_keyed)
+      for(std::size_t t : successors(body, i))
+        if(!body[t].always_keyed)
+          into[t]++;
+  std::vector<std::size_t> ready;
+  std::size_t left = 0;
+  for(std::size_t i = 0; i < body.size(); i++)
+    if(!body[i].always_keyed)
+    {
+      left++;
+      if(into[i] == 0)
+        ready.push_back(i);
+    }
+  while(!ready.empty())
+  {
+    const std::size_t i = ready.back();
+    ready.pop_back();
+    left--;
+    for(std::size_t t : successors(body, i))
+      if(!body[t].always_keyed && --into[t] == 0)
+        ready.push_back(t);
+  }
+  return left > 0;
+}
+
+std::size_t pc_of(B &b, goto_programt::targett t)
+{
+  return static_cast<std::size_t>(std::distance(b.body().instructions.begin(), t));
+}
+
+// Shapes of control flow, each in "main", with the places the test looks
+// at: one that must be always keyed and one that must be a forward join.
+// Two int locals, i and x, are declared for them.
+struct shapet
+{
+  const char *name;
+  void (*build)(B &b, const symbol_exprt &i, const symbol_exprt &x, std::size_t &always,
+                std::size_t &forward);
+};
+
+const shapet shapes[] = {
+  {"a loop with a diamond in its body",
+   [](B &b, const symbol_exprt &i, const symbol_exprt &x, std::size_t &always,
+      std::size_t &forward) {
+     const typet &t = i.type();
+     always = pc_of(b, b.label("head"));
+     b.jump("end", B::relation(">=", i, b.integer(3, t)));
+     b.nondet(x);
+     b.jump("other", B::relation("=", x, b.integer(0, t)));
+     b.assign(x, b.integer(1, t));
+     b.jump("join", B::true_expr());
+     b.label("other");
+     b.assign(x, b.integer(2, t));
+     forward = pc_of(b, b.label("join"));
+     b.assign(i, plus(b, i, 1));
+     b.jump("head", B::true_expr());
+     b.label("end");
+   }},
+  {"a jump into the middle of a loop, and nested loops with a way out",
+   [](B &b, const symbol_exprt &i, const symbol_exprt &x, std::size_t &always,
+      std::size_t &forward) {
+     const typet &t = i.type();
+     const symbol_exprt &j = x;
+     b.nondet(i);
+     b.jump("middle", B::relation("=", i, b.integer(0, t)));
+     b.label("top");
+     b.assign(i, plus(b, i, 1));
+     b.label("middle");
+     b.assign(j, b.integer(0, t));
+     always = pc_of(b, b.label("inner"));
+     b.jump("next", B::relation(">=", j, i));
+     b.jump("out", B::relation("=", j, b.integer(7, t)));
+     b.assign(j, plus(b, j, 1));
+     b.jump("inner", B::true_expr());
+     b.label("next");
+     b.jump("top", B::relation("<", i, b.integer(5, t)));
+     forward = pc_of(b, b.label("out"));
+   }},
+  {"a return inside a loop, and a loop that no execution reaches",
+   [](B &b, const symbol_exprt &i, const symbol_exprt &, std::size_t &always,
+      std::size_t &forward) {
+     const typet &t = i.type();
+     b.nondet(i);
+     always = pc_of(b, b.label("head"));
+     b.jump("again", B::relation("<", i, b.integer(5, t)));
+     b.body().add_instruction(RETURN);
+     b.label("again");
+     b.assign(i, plus(b, i, 1));
+     b.jump("head", B::relation("<", i, b.integer(9, t)));
+     b.jump("done", B::relation("=", i, b.integer(3, t)));
+     b.jump("done", B::true_expr());
+     b.label("dead");
+     b.assign(i, plus(b, i, 1));
+     b.jump("dead", B::true_expr());
+     forward = pc_of(b, b.label("done"));
+   }},
+};
+
+TEST(remembered_points, every_cycle_of_control_flow_passes_a_point_always_keyed)
+{
+  for(const shapet &shape : shapes)
+  {
+    SCOPED_TRACE(shape.name);
+    B b;
+    b.begin_function("main");
+    const symbol_exprt i = b.local("main", "i", B::int_type());
+    const symbol_exprt x = b.local("main", "x", B::int_type());
+    b.decl(i);
+    b.decl(x);
+    std::size_t always = 0, forward = 0;
+    shape.build(b, i, x, always, forward);
+    b.end_function();
+    const namespacet ns(b.context);
+    const fendra::programt program(b.functions, ns);
+    const auto main = program.find_function("main");
+    ASSERT_TRUE(main);
+    const auto &body = program.functions[*main].body;
+    EXPECT_TRUE(body.front().always_keyed);
+    EXPECT_TRUE(body[always].always_keyed);
+    EXPECT_TRUE(body[forward].merge_point);
+    EXPECT_FALSE(body[forward].always_keyed);
+    EXPECT_FALSE(cycle_avoids_keyed_points(body));
+    for(const auto &ins : body)
+      if(ins.always_keyed)
+      {
+        EXPECT_TRUE(ins.merge_point);
+      }
+  }
+}
+
+// k choices in a row, each a diamond whose two sides add different masses
+// and leave the same state: 2^k executions, which meet again after each
+// diamond only at its join. The most a run adds is the sum of the larger
+// side of every diamond.
+void diamonds(B &b, unsigned k, rationalt &most)
+{
+  typet r = B::rational_type();
+  auto mass = b.global("__quorvel::mass", r);
+  b.begin_function("main");
+  auto c = b.local("main", "c", B::bool_type());
+  b.decl(c);
+  b.assign(mass, b.rational(rationalt(0)));
+  most = rationalt(0);
+  for(unsigned i = 0; i < k; i++)
+  {
+    const std::string n = std::to_string(i);
+    // Which side adds more alternates, so that every choice counts.
+    const rationalt small(1, 1L << (i % 20 + 2)), large = small * rationalt(3);
+    b.nondet(c);
+    b.jump("right" + n, c);
+    add_mass(b, mass, i % 2 ? small : large);
+    b.jump("join" + n, B::true_expr());
+    b.label("right" + n);
+    add_mass(b, mass, i % 2 ? large : small);
+    b.label("join" + n);
+    most += large;
+  }
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(100))));
+  b.end_function();
+}
+
+// The start of "main" for the loops below: the mass set to `initial`, a
+// counter i from 0, a value x and a choice c.
+struct loop_startt
+{
+  typet t = B::int_type();
+  symbol_exprt mass, i, x, c;
+
+  loop_startt(B &b, const rationalt &initial)
+    : mass(b.global("__quorvel::mass", B::rational_type())),
+      i(b.local("main", "i", t)),
+      x(b.local("main", "x", t)),
+      c(b.local("main", "c", B::bool_type()))
+  {
+    b.begin_function("main");
+    b.decl(i);
+    b.decl(x);
+    b.decl(c);
+    b.assign(i, b.integer(0, t));
+    b.assign(mass, b.rational(initial));
+  }
+};
+
+// A loop of `rounds` rounds over a diamond whose sides write different
+// values, read after the join, for the first `apart` rounds, and the same
+// value after: the join meets no state again for long (and stops being
+// keyed), then its states meet again. The left side adds 1/256 a round, the
+// right side 1/128 while apart and 1/512 after.
+void join_that_pays_late(B &b, long apart, long rounds)
+{
+  loop_startt l(b, rationalt(0));
+  const typet &t = l.t;
+  const symbol_exprt &mass = l.mass, &i = l.i, &x = l.x, &c = l.c;
+  b.label("head");
+  b.jump("end", B::relation(">=", i, b.integer(rounds, t)));
+  b.nondet(c);
+  b.jump("right", c);
+  b.assign(x, b.integer(0, t));
+  add_mass(b, mass, rationalt(1, 256));
+  b.jump("join", B::true_expr());
+  b.label("right");
+  const exprt early = B::relation("<", i, b.integer(apart, t));
+  b.assign(x, B::conditional(early, b.integer(1, t), b.integer(0, t)));
+  b.assign(mass, B::binary("+", mass,
+                           B::conditional(early, b.rational(rationalt(1, 128)),
+                                          b.rational(rationalt(1, 512))),
+                           B::rational_type()));
+  b.label("join");
+  b.plain_assert(B::relation("<=", x, b.integer(1, t)));
+  b.assign(i, plus(b, i, 1));
+  b.jump("head", B::true_expr());
+  b.label("end");
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(1))));
+  b.end_function();
+}
+
+TEST(remembered_points, executions_that_meet_at_a_join_merge_there)
+{
+  {
+    SCOPED_TRACE("diamonds in a row");
+    B b;
+    rationalt most;
+    diamonds(b, 40, most);
+    const reportt r = check(b);
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
+    std::ostringstream mass;
+    mass << "__quorvel::mass: " << most;
+    EXPECT_TRUE(r.has(mass.str())) << r.text;
+    // A few states a diamond, not one a run.
+    EXPECT_LE(states_of(r), 4u * 40u) << r.text;
+  }
+  {
+    SCOPED_TRACE("a join that pays only late");
+    B b;
+    join_that_pays_late(b, 40, 200);
+    const reportt r = check(b);
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
+    // 40/128 + 160/256.
+    EXPECT_TRUE(r.has("__quorvel::mass: 15/16")) << r.text;
+    EXPECT_LE(states_of(r), 4u * 200u) << r.text;
+  }
+}
+
+// i counts to 20 and then stays: the state goes round a cycle forever. A
+// diamond in the loop writes x differently on its sides and x is read
+// after the join, so the join meets no state again and stops being keyed
+// long before the cycle starts; the loop's head still catches it. With
+// `grows`, every round adds mass, which no bound can cover (20 rounds do
+// not reach the bound of 100 before the cycle).
+void counter_then_cycle(B &b, bool grows)
+{
+  loop_startt l(b, rationalt(1, 8));
+  const typet &t = l.t;
+  const symbol_exprt &mass = l.mass, &i = l.i, &x = l.x, &c = l.c;
+  b.label("head");
+  b.nondet(c);
+  b.jump("right", c);
+  b.assign(x, i);
+  b.jump("join", B::true_expr());
+  b.label("right");
+  b.assign(x, plus(b, i, 100));
+  b.label("join");
+  b.plain_assert(B::relation(">=", x, b.integer(0, t)));
+  b.jump("stay", B::relation(">=", i, b.integer(20, t)));
+  b.assign(i, plus(b, i, 1));
+  b.label("stay");
+  if(grows)
+    add_mass(b, mass, rationalt(1, 16));
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(100))));
+  b.jump("head", B::true_expr());
+  b.end_function();
+}
+
+TEST(remembered_points, a_cycle_is_caught_where_its_joins_are_no_longer_keyed)
+{
+  struct caset
+  {
+    bool grows;
+    const char *line;
+  };
+  const caset cases[] = {
+    {false, "VERIFICATION SUCCESSFUL"},
+    {true, "fendra: cannot decide: the mass grows without bound along a cycle"},
+  };
+  for(const caset &c : cases)
+  {
+    SCOPED_TRACE(c.line);
+    B b;
+    counter_then_cycle(b, c.grows);
+    const reportt r = check(b);
+    EXPECT_TRUE(r.has(c.line)) << r.text;
+    if(!c.grows)
+    {
+      EXPECT_TRUE(r.has("__quorvel::mass: 1/8")) << r.text;
+    }
+  }
+}
+}
