@@ -346,7 +346,7 @@ step_resultt machinet::step(statet &s, eventst &events)
     if(ci.declared)
     {
       framet &top = s.top_w();
-      top.locals.insert_or_assign(ci.lhs, valuet(lazyt{s.next_choice++, ci.declared}));
+      top.locals[ci.lhs] = valuet(lazyt{s.next_choice++, ci.declared});
       if(ci.code_operands == 1)
       {
         top.pc++;

@@ -925,7 +925,7 @@ std::string statet::key(const irep_idt &skip, const dead_localst &dead, key_tabl
         {
           const auto &locals = frames[i - 1]->locals;
           if(locals.empty() || n < locals.begin()->first.get_no() ||
-             n > locals.rbegin()->first.get_no())
+             n > std::prev(locals.end())->first.get_no())
             continue;
           const auto at = locals.find(name);
           if(at != locals.end())
