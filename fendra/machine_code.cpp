@@ -188,6 +188,10 @@ compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc
       }
     }
     break;
+  case ASSUME:
+    ci.guard_true = ins.guard->is_true();
+    ci.guard_false = ins.guard->is_false();
+    break;
   case ASSIGN:
     compile_assignment(*ins.code, ci, f, pc);
     break;

@@ -98,9 +98,12 @@ struct compiled_instructiont
   static constexpr std::uint32_t none = UINT32_MAX;
   bool ready = false;
   std::vector<operationt> operations;
-  // GOTO, ASSERT: the guard, unless it is `true` (guard_true).
+  // GOTO, ASSERT: the guard, unless it is `true` (guard_true). ASSUME:
+  // whether its guard is the constant `true` or `false` (the instrumenters
+  // end every run that misses its target with `assume false`).
   std::uint32_t guard = none;
   bool guard_true = false;
+  bool guard_false = false;
   // GOTO on a Boolean variable or its negation: the variable (see
   // machinet::pending_choice), and the functions whose frames can hold it.
   bool guard_variable = false;

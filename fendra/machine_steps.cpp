@@ -288,7 +288,7 @@ step_resultt machinet::step(statet &s, eventst &events)
     return step_resultt::running;
   }
   case ASSUME:
-    if(!ins.guard->is_true() && !assume(*ins.guard, s))
+    if(ci.guard_false || (!ci.guard_true && !assume(*ins.guard, s)))
       return step_resultt::blocked;
     s.top_w().pc++;
     return step_resultt::running;
