@@ -341,6 +341,9 @@ private:
   }
   bool run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s);
   const valuet &run_variable(operationt &o, statet &s);
+  // The variable a GOTO's guard reads (guard_variable), null when no frame
+  // and no global has it yet.
+  const valuet *guard_value(const compiled_instructiont &ci, const statet &s) const;
   // What eval_lvalue makes of the symbol `name` (held by `holders`).
   objreft variable_ref(const irep_idt &name, const programt::holderst *holders,
                        const statet &s) const;

@@ -185,6 +185,10 @@ compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc
         ci.guard_variable = true;
         ci.guard_name = g->get(QUORVEL_ID("identifier"));
         ci.guard_holders = program.holders(ci.guard_name);
+        const operationt &root = ci.operations[ci.guard];
+        ci.guard_negated = root.op == opt::logic_not;
+        const operationt &read = ci.guard_negated ? ci.operations[root.operands[0]] : root;
+        ci.guard_direct = read.op == opt::variable && !read.copy;
       }
     }
     break;

@@ -109,6 +109,10 @@ struct compiled_instructiont
   bool guard_variable = false;
   irep_idt guard_name;
   const programt::holderst *guard_holders = nullptr;
+  // The guard decoded as that variable (negated with `guard_negated`): a
+  // truth value it holds decides the jump without running the guard.
+  bool guard_direct = false;
+  bool guard_negated = false;
   // ASSIGN of a value to a variable: the variable (also the one a DECL
   // declares and the one a call's result goes to) and what its type needs,
   // and the value (also of a RETURN, unless `none`); `assign_tree` when the

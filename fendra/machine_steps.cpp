@@ -233,10 +233,7 @@ const lazyt *machinet::pending_choice(const statet &s) const
     const compiled_instructiont &ci = compiled[frame.function][frame.pc];
     if(!ci.guard_variable)
       return nullptr;
-    const valuet *v = ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders)
-                                       : nullptr;
-    if(!v)
-      v = s.find_global(ci.guard_name);
+    const valuet *v = guard_value(ci, s);
     return v && v->is_lazy() ? &v->get_lazy() : nullptr;
   }
   const exprt *guard = ins.guard;
@@ -260,6 +257,15 @@ const lazyt *machinet::pending_choice(const statet &s) const
   return v && v->is_lazy() ? &v->get_lazy() : nullptr;
 }
 
+const valuet *machinet::guard_value(const compiled_instructiont &ci, const statet &s) const
+{
+  // As evaluation finds the variable: the topmost frame that has it, else
+  // the globals.
+  const valuet *v =
+    ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders) : nullptr;
+  return v ? v : s.find_global(ci.guard_name);
+}
+
 step_resultt machinet::step(statet &s, eventst &events)
 {
   const framet &frame = s.top();
@@ -276,7 +282,14 @@ step_resultt machinet::step(statet &s, eventst &events)
   {
   case GOTO:
   {
-    bool taken = ci.guard_true || run_condition(ci, ci.guard, s);
+    bool taken;
+    const valuet *direct = ci.guard_direct ? guard_value(ci, s) : nullptr;
+    if(ci.guard_true)
+      taken = true;
+    else if(direct && direct->is_bool())
+      taken = direct->get_bool() != ci.guard_negated;
+    else
+      taken = run_condition(ci, ci.guard, s);
     if(taken)
     {
       if(ins.targets.size() != 1)
