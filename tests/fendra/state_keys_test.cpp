@@ -655,7 +655,10 @@ TEST(state_keys, frame_variables_are_found_and_keyed_whatever_order_they_come_in
   EXPECT_EQ(f.locals.erase(names[5]), 0u);
   EXPECT_EQ(f.locals.count(names[5]), 0u);
   for(std::size_t i = 0; i < names.size(); i++)
-    if(i != 5)
-      EXPECT_EQ(f.locals.at(names[i]).get_word(), static_cast<long long>(i));
+  {
+    if(i == 5)
+      continue;
+    EXPECT_EQ(f.locals.at(names[i]).get_word(), static_cast<long long>(i));
+  }
   EXPECT_THROW(f.locals.at(names[5]), std::out_of_range);
 }
