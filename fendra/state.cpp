@@ -265,6 +265,16 @@ valuet &statet::global_w(const irep_idt &name)
   return values.emplace(it, name, valuet())->second;
 }
 
+void statet::own_frame(std::size_t i)
+{
+  frames[i] = std::make_shared<framet>(*frames[i]);
+}
+
+void statet::clear_key(framet &f)
+{
+  f.key = key_cachet();
+}
+
 const lazy_spant &statet::frame_span(const framet &f) const
 {
   return cached_span(f.lazies, [&](auto &&add) {

@@ -214,11 +214,11 @@ public:
   {
     auto &p = frames[i];
     if(p.use_count() > 1)
-      p = std::make_shared<framet>(*p);
+      own_frame(i);
     // A number is always cleared with the rest of its cache, so a frame
     // without one has nothing else to clear (most writes follow another).
     if(p->key.id != 0)
-      p->key = key_cachet();
+      clear_key(*p);
     p->lazies = span_cachet();
     p->serial = next_frame_serial();
     stack_clean_ = std::min(stack_clean_, i);
@@ -382,6 +382,10 @@ private:
   stack_keyt block_key(const stack_keyt &below, std::size_t end, const dead_localst &dead,
                        key_tablet &table) const;
   const lazy_spant &frame_span(const framet &f) const;
+  // The rare paths of frame_w, apart so that its common path is inlined
+  // into every write.
+  void own_frame(std::size_t i);
+  static void clear_key(framet &f);
   global_chunkt &chunk_w(std::size_t c);
 };
 }
