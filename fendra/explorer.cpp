@@ -522,7 +522,7 @@ private:
   std::uint32_t left_number(statet &s, bool number_new);
   resultt returned_result(statet &&s);
   bool searching(std::string_view key, std::uint64_t h) const;
-  bool summarisable(const nodet &node) const;
+  bool summarisable(const statet &s) const;
   bool summarise(nodet &node);
   bool over_budget();
 
@@ -587,7 +587,8 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
     const framet &f = s.top();
     const functiont &fn = program.functions[f.function];
     if(executed > 0 && f.pc < fn.body.size() && fn.body[f.pc].merge_point &&
-       (fn.body[f.pc].always_keyed || tables.joins[fn.body[f.pc].join].stops()))
+       (fn.body[f.pc].always_keyed || (f.pc == 0 && summarisable(s)) ||
+        tables.joins[fn.body[f.pc].join].stops()))
       return stopt::merge_point;
     const instructiont *at = f.pc < fn.body.size() ? &fn.body[f.pc] : nullptr;
     if(steps >= limits.max_steps)
@@ -746,12 +747,23 @@ bool searcht::enter()
   nodet &node = stack.back();
   node.started = true;
   // Only where executions can meet is a state worth remembering, and of
-  // the forward joins only where that pays.
+  // the forward joins and the function entries only where that pays. The
+  // entry of a call that may be searched on its own is always keyed: its
+  // search is remembered by that key.
+  //
+  // An entry given up loses no cycle. A cycle of states comes back to the
+  // same stack, so the frame lowest along it is never popped; it executes
+  // along the cycle (a call it makes and the return are its steps), and
+  // its pc walks a closed path in its own body, which passes the target of
+  // a jump back of that body, always keyed, where the frame is on top. A
+  // recursion that never returns grows the stack and repeats no state.
   const framet &top = node.state.top();
   const functiont &fn = program.functions[top.function];
   const instructiont *at = top.pc < fn.body.size() ? &fn.body[top.pc] : nullptr;
-  join_tallyt *join =
-    index > 0 && at && at->merge_point && !at->always_keyed ? &tables.joins[at->join] : nullptr;
+  const bool call = at && summarisable(node.state);
+  join_tallyt *join = index > 0 && at && at->merge_point && !at->always_keyed && !call
+                        ? &tables.joins[at->join]
+                        : nullptr;
   node.memoised = index == 0 || (at && at->merge_point && (!join || join->keyed()));
   if(node.memoised && limits.drop_stale_elements)
     drop_stale(node.state);
@@ -761,7 +773,6 @@ bool searcht::enter()
   // every call twice. A cycle through the node passes a jump back to a
   // merge point, which catches it. Only a call not summed up is keyed and
   // explored as any other node.
-  const bool call = node.memoised && summarisable(node);
   if(call)
   {
     if(over_budget())
@@ -830,12 +841,11 @@ bool searcht::over_budget()
   return true;
 }
 
-// Whether the node is the entry of a call that may be searched on its own.
-bool searcht::summarisable(const nodet &node) const
+// Whether `s` stands at the entry of a call that may be searched on its own.
+bool searcht::summarisable(const statet &s) const
 {
-  const statet &s = node.state;
   const std::size_t callee = s.depth() - 1;
-  if(!limits.summarise_calls || !tracked || !node.memoised || s.top().pc != 0 ||
+  if(!limits.summarise_calls || !tracked || s.top().pc != 0 ||
      callee <= base || nesting >= 200 || s.top().return_to ||
      !program.frame_names[s.top().function])
     return false;

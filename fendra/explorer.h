@@ -14,11 +14,13 @@
 // states, up to a budget.
 //
 // Executions can meet only where control flow joins (merge points), so
-// only there is a state remembered. Function entries and the targets of
-// jumps back in a depth-first walk of each body are always remembered:
-// every cycle of control flow passes one, so every cycle of states is
-// caught, and call summaries need the entry. The other joins (forward
-// joins) are remembered only while states are met again there: one keyed
+// only there is a state remembered. The targets of jumps back in a
+// depth-first walk of each body are always remembered: every cycle of
+// control flow passes one, and so does every cycle of states, in the frame
+// lowest along it. So are the entries of calls that may be searched on
+// their own, whose summaries need the entry. The other joins (forward
+// joins and function entries) are remembered only while states are met
+// again there: one keyed
 // many times in a row with no state met again is passed by the
 // straight-line runs without a node or a key, but is still tried now and
 // then and taken back when a state is met again. This changes the states

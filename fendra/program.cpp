@@ -92,19 +92,18 @@ programt::programt(const goto_functionst &goto_functions,
   find_local_holders();
 }
 
-// A cycle of states repeats a state, and between the two the execution
-// either enters a function or goes round a cycle of one body's control
-// flow; every cycle of a graph contains a jump back of any depth-first
-// walk of it (one that starts anew at every instruction not yet reached,
-// so that even code no entry reaches is covered). So function entries and
-// the targets of jumps back are enough to catch every cycle of states, and
-// they are always keyed.
+// A cycle of states comes back to the same stack, so the frame lowest
+// along it is never popped and its pc walks a closed path of its body's
+// control flow; every cycle of a graph contains a jump back of any
+// depth-first walk of it (one that starts anew at every instruction not yet
+// reached, so that even code no entry reaches is covered). So the targets
+// of jumps back are enough to catch every cycle of states, and they are
+// always keyed; a function entry is one only where a jump leads back to it.
 void programt::mark_keyed_points(functiont &f)
 {
   const std::size_t size = f.body.size();
   if(size == 0)
     return;
-  f.body.front().always_keyed = true;
   enum class markt : unsigned char
   {
     unseen,

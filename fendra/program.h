@@ -38,11 +38,12 @@ struct instructiont
   const locationt *location = nullptr;
   std::vector<std::size_t> targets; // size of the body = the end
   bool merge_point = false; // where control flow joins, or a function entry
-  // A merge point that every search keys: a function entry, or the target
-  // of a jump back in a depth-first walk of the body. Every cycle of the
-  // control flow passes one, so a cycle of states is always caught there.
-  // The other merge points, the forward joins, are numbered (`join`, in
-  // programt::forward_joins) and keyed only where keying them pays.
+  // A merge point that every search keys: the target of a jump back in a
+  // depth-first walk of the body. Every cycle of the control flow passes
+  // one, so a cycle of states is always caught there. The other merge
+  // points, the forward joins and the function entries, are numbered
+  // (`join`, in programt::forward_joins) and keyed only where keying them
+  // pays (and an entry wherever its call may be searched on its own).
   bool always_keyed = false;
   std::uint32_t join = 0;
   // The private variables of the function that may be read before they are

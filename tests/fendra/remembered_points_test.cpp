@@ -1,6 +1,6 @@
-// Which states the search remembers: function entries and the targets of
-// jumps back always, the other joins of control flow only where states are
-// met again there. Whatever it remembers, every cycle is still caught and
+// Which states the search remembers: the targets of jumps back and the
+// entries of calls searched on their own always, the other joins of control
+// flow and function entries only where states are met again there. Whatever it remembers, every cycle is still caught and
 // the answers stay exact; where executions meet again at a join, they
 // merge there.
 #include "check_report_util.h"
@@ -170,7 +170,9 @@ TEST(remembered_points, every_cycle_of_control_flow_passes_a_point_always_keyed)
     const auto main = program.find_function("main");
     ASSERT_TRUE(main);
     const auto &body = program.functions[*main].body;
-    EXPECT_TRUE(body.front().always_keyed);
+    // The entry is kept where calls may be searched on their own, and
+    // otherwise keyed only while that pays, as a forward join.
+    EXPECT_TRUE(body.front().merge_point);
     EXPECT_TRUE(body[always].always_keyed);
     EXPECT_TRUE(body[forward].merge_point);
     EXPECT_FALSE(body[forward].always_keyed);
@@ -351,5 +353,164 @@ TEST(remembered_points, a_cycle_is_caught_where_its_joins_are_no_longer_keyed)
       EXPECT_TRUE(r.has("__quorvel::mass: 1/8")) << r.text;
     }
   }
+}
+
+// "step" counts g up to 30 and then leaves it: main goes round a cycle
+// through the call forever. The entry of step meets no state again for 30
+// calls and stops being keyed; the head of main's loop still catches the
+// cycle. With `grows`, every call adds mass.
+void cycle_through_a_call(B &b, bool grows)
+{
+  const typet t = B::int_type();
+  auto mass = b.global("__quorvel::mass", B::rational_type());
+  auto g = b.global("g", t);
+  b.begin_function("step");
+  b.jump("full", B::relation(">=", g, b.integer(30, t)));
+  b.assign(g, plus(b, g, 1));
+  b.label("full");
+  if(grows)
+    add_mass(b, mass, rationalt(1, 16));
+  b.end_function();
+  b.begin_function("main");
+  b.assign(mass, b.rational(rationalt(1, 8)));
+  b.label("head");
+  b.call("step");
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(100))));
+  b.jump("head", B::true_expr());
+  b.end_function();
+}
+
+// join_that_pays_late with the join at a call of "check", which reads x:
+// the call's entry meets no state again for the first 40 rounds, then its
+// states meet again.
+void entry_that_pays_late(B &b)
+{
+  loop_startt l(b, rationalt(0));
+  const typet &t = l.t;
+  const symbol_exprt &mass = l.mass, &i = l.i, &x = l.x, &c = l.c;
+  // x lives in main; "check" sees it through a global copy.
+  auto seen = b.global("seen", t);
+  b.label("head");
+  b.jump("end", B::relation(">=", i, b.integer(200, t)));
+  b.nondet(c);
+  b.jump("right", c);
+  b.assign(x, b.integer(0, t));
+  add_mass(b, mass, rationalt(1, 256));
+  b.jump("join", B::true_expr());
+  b.label("right");
+  const exprt early = B::relation("<", i, b.integer(40, t));
+  b.assign(x, B::conditional(early, b.integer(1, t), b.integer(0, t)));
+  b.assign(mass, B::binary("+", mass,
+                           B::conditional(early, b.rational(rationalt(1, 128)),
+                                          b.rational(rationalt(1, 512))),
+                           B::rational_type()));
+  b.label("join");
+  b.assign(seen, x);
+  b.call("check");
+  b.assign(i, plus(b, i, 1));
+  b.jump("head", B::true_expr());
+  b.label("end");
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(1))));
+  b.end_function();
+  b.begin_function("check");
+  b.plain_assert(B::relation("<=", seen, b.integer(1, t)));
+  b.end_function();
+}
+
+// "down" recurses 30 deep through a diamond per level whose sides add
+// 1/64 or 1/128 and leave the same state: the most is 30/64. Its entry
+// meets no state again and stops being keyed; the calls still return
+// their exact masses to the frames below.
+void deep_recursion(B &b)
+{
+  const typet t = B::int_type();
+  auto mass = b.global("__quorvel::mass", B::rational_type());
+  auto d = b.global("d", t);
+  auto c = b.global("c", B::bool_type());
+  b.begin_function("down");
+  b.jump("out", B::relation(">=", d, b.integer(30, t)));
+  b.assign(d, plus(b, d, 1));
+  b.nondet(c);
+  b.jump("right", c);
+  add_mass(b, mass, rationalt(1, 64));
+  b.jump("join", B::true_expr());
+  b.label("right");
+  add_mass(b, mass, rationalt(1, 128));
+  b.label("join");
+  b.assign(c, B::true_expr());
+  b.call("down");
+  b.label("out");
+  b.end_function();
+  b.begin_function("main");
+  b.assign(mass, b.rational(rationalt(0)));
+  b.call("down");
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(1))));
+  b.end_function();
+}
+
+// "forever" calls itself before anything else: the stack grows, no state
+// repeats, and the call depth bound ends the search.
+void endless_recursion(B &b)
+{
+  b.begin_function("forever");
+  b.call("forever");
+  b.end_function();
+  b.begin_function("main");
+  b.call("forever");
+  b.end_function();
+}
+
+TEST(remembered_points, function_entries_are_keyed_only_where_that_pays)
+{
+  struct caset
+  {
+    const char *name;
+    void (*build)(B &b);
+    std::vector<std::string> lines;
+    // A few states a round or level, not one a run (0: not looked at).
+    std::size_t most_states;
+  };
+  const caset cases[] = {
+    {"a cycle through a call whose entry is given up",
+     [](B &b) { cycle_through_a_call(b, false); },
+     {"VERIFICATION SUCCESSFUL", "__quorvel::mass: 1/8"},
+     0},
+    {"a cycle through such a call that adds mass",
+     [](B &b) { cycle_through_a_call(b, true); },
+     {"fendra: cannot decide: the mass grows without bound along a cycle"},
+     0},
+    // 40/128 + 160/256.
+    {"an entry that pays only late",
+     entry_that_pays_late,
+     {"VERIFICATION SUCCESSFUL", "__quorvel::mass: 15/16"},
+     8 * 200},
+    {"a recursion that returns", deep_recursion,
+     {"VERIFICATION SUCCESSFUL", "__quorvel::mass: 15/32"},
+     40 * 30},
+    {"a recursion that never returns", endless_recursion,
+     {"fendra: cannot decide: file example.c line 1 function forever: calls are nested "
+      "more than 50 deep; if the recursion ends at all, raise the bound with "
+      "`--max-call-depth'"},
+     0},
+  };
+  // Calls searched on their own keep their entries keyed; with that off,
+  // every entry but the first is left to what pays.
+  for(const bool summarise : {true, false})
+    for(const caset &c : cases)
+    {
+      SCOPED_TRACE(std::string(c.name) + (summarise ? "" : ", calls not searched apart"));
+      B b;
+      c.build(b);
+      fendra::limitst limits;
+      limits.summarise_calls = summarise;
+      limits.max_call_depth = 50;
+      const reportt r = check(b, limits);
+      for(const std::string &line : c.lines)
+        EXPECT_TRUE(r.has(line)) << r.text;
+      if(c.most_states)
+      {
+        EXPECT_LE(states_of(r), c.most_states) << r.text;
+      }
+    }
 }
 }
