@@ -9,10 +9,12 @@
 // per string. The table is open addressed (linear probing) in 6-byte slots
 // that hold 8 bits of the string's hash and where it lies in the blocks; a
 // slot whose hash bits match costs a comparison of bytes, one in 256 of the
-// others. It grows by three quarters when 85% of it is taken, and then
-// places the strings again by reading the blocks in order, so it never
-// holds two tables at once. Per string: its bytes, a byte or two of
-// length, one to five bytes per payload number, and 7 to 12 bytes of table.
+// others. It grows by half when 85% of it is taken (so it is never less
+// than 57% full, and a large table left two-fifths empty at the peak of a
+// search is avoided), and then places the strings again by reading the
+// blocks in order, so it never holds two tables at once. Per string: its
+// bytes, a byte or two of length, one to five bytes per payload number,
+// and 7 to 11 bytes of table.
 //
 // With `Recent` (a power of two), the index also keeps that many of the
 // strings last inserted, up to a cache line each with their bytes, placed
@@ -331,7 +333,7 @@ private:
   void grow()
   {
     table.reset();
-    slot_count = std::max<std::size_t>(16, (count + 1) * 7 / 4);
+    slot_count = std::max<std::size_t>(16, (count + 1) * 3 / 2);
     table.reset(new unsigned char[table_bytes(slot_count)]());
     // The strings come in the order of the blocks, their slots in no
     // order: each slot is fetched `ahead` strings before it is written, so
