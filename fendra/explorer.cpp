@@ -858,18 +858,23 @@ bool searcht::summarisable(const statet &s) const
 // after the return. False where the call is explored here instead.
 bool searcht::summarise(nodet &node)
 {
-  const statet &s = node.state;
+  statet &s = node.state;
   const std::size_t callee = s.depth() - 1;
   auto &tally = tables.reuses[s.top().function];
   searcht call(machine, program, limits, progress, tables, callee, s.top().function, this);
   // Every choice drawn before the call is old in its search: a run that
   // decides one may change what the frames below hold, and counts as one
-  // that leaves something changed.
-  statet root = s;
-  root.old_choices = root.next_choice;
-  root.changed_old = false;
+  // that leaves something changed. The node's state is keyed as the call's
+  // root with those marks set for the while, so that a call whose search
+  // is remembered (most are) copies no state.
+  const std::uint32_t old_choices = s.old_choices;
+  const bool changed_old = s.changed_old;
+  s.old_choices = s.next_choice;
+  s.changed_old = false;
   bool local_pointers = false;
-  std::string key = call.key_of(root, &local_pointers);
+  std::string key = call.key_of(s, &local_pointers);
+  s.old_choices = old_choices;
+  s.changed_old = changed_old;
   if(local_pointers)
     return false;
   const std::uint64_t h = state_tablet::hash(key);
@@ -884,6 +889,9 @@ bool searcht::summarise(nodet &node)
     // explored where it is made.
     if(searching(key, h))
       return false;
+    statet root = s;
+    root.old_choices = root.next_choice;
+    root.changed_old = false;
     call.root_key = std::move(key);
     call.root_hash = h;
     outcomet o = call.run(std::move(root));
