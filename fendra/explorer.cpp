@@ -520,7 +520,7 @@ private:
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
   std::uint32_t left_number(statet &s, bool number_new);
-  resultt returned_result(statet &&s);
+  void add_return(resultt &into, segmentt &&seg, statet &s);
   bool searching(std::string_view key, std::uint64_t h) const;
   bool summarisable(const statet &s) const;
   bool summarise(nodet &node);
@@ -676,13 +676,17 @@ std::uint32_t searcht::left_number(statet &s, bool number_new)
   return number_new ? parts.intern(left) : parts.find(left);
 }
 
-// A run that returned from the call with the state `s`.
-resultt searcht::returned_result(statet &&s)
+// Adds to `into` a run entered through `seg` that returned from the call
+// with the state `s` (done with). The return itself adds no mass, so the
+// mass it brings back is the segment's, taken as it is rather than added
+// to a zero made for it (returns are many, and a zero is two numbers).
+void searcht::add_return(resultt &into, segmentt &&seg, statet &s)
 {
   resultt r;
-  r.returned = rationalt();
   r.returns = left_number(s, true);
-  return r;
+  if(!seg.reset)
+    maximise(into.returned, seg.delta);
+  accumulate(into, std::move(seg), std::move(r));
 }
 
 // Whether this search or one it is inside is of a call from the state of
@@ -1011,7 +1015,7 @@ bool searcht::next_child()
   }
   if(node.successor_stop == stopt::returned)
   {
-    accumulate(node.acc, std::move(seg), returned_result(std::move(node.state)));
+    add_return(node.acc, std::move(seg), node.state);
     return true;
   }
   masst delta = node.path_delta;
