@@ -442,6 +442,11 @@ struct join_tallyt
 // the whole state, and of the part a call reaches) and the numbers of parts.
 struct tablest
 {
+  explicit tablest(const programt &program)
+    : reuses(program.functions.size()), joins(program.forward_joins)
+  {
+  }
+
   state_tablet memo;
   part_tablet parts;
   // By the nesting of searches: what each keeps.
@@ -1075,18 +1080,14 @@ outcomet explorert::run(statet initial)
 {
   try
   {
-    tablest tables;
-    tables.reuses.resize(program.functions.size());
-    tables.joins.resize(program.forward_joins);
+    tablest tables(program);
     return searcht(machine, program, limits, progress, tables).run(initial);
   }
   catch(const dropped_readt &)
   {
     limitst keep_all = limits;
     keep_all.drop_stale_elements = false;
-    tablest tables;
-    tables.reuses.resize(program.functions.size());
-    tables.joins.resize(program.forward_joins);
+    tablest tables(program);
     return searcht(machine, program, keep_all, progress, tables).run(std::move(initial));
   }
 }
