@@ -346,7 +346,7 @@ private:
   const valuet *guard_value(const compiled_instructiont &ci, const statet &s) const;
   // What eval_lvalue makes of the symbol `name` (held by `holders`).
   objreft variable_ref(const irep_idt &name, const programt::holderst *holders,
-                       const statet &s) const;
+                       std::size_t own, const statet &s) const;
   const valuet &run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_rational(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_cast(compiled_instructiont &ci, operationt &o, statet &s);

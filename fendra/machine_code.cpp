@@ -214,6 +214,18 @@ compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc
   default:
     break;
   }
+  // The variables this function's frames can hold: looked for first in the
+  // top frame, where the instruction runs.
+  const auto own = [function](const programt::holderst *h) {
+    return h && std::binary_search(h->functions.begin(), h->functions.end(), function)
+             ? function
+             : SIZE_MAX;
+  };
+  for(operationt &o : ci.operations)
+    if(o.op == opt::variable)
+      o.own = own(o.holders);
+  ci.lhs_own = own(ci.lhs_holders);
+  ci.guard_own = own(ci.guard_holders);
   ci.code_operands = ins.code->operands().size();
   ci.ready = true;
   return ci;
@@ -576,8 +588,23 @@ bool machinet::run_condition(compiled_instructiont &ci, std::uint32_t n, statet 
 }
 
 const valuet *topmost_local(const statet &s, const irep_idt &name,
-                            const programt::holderst &holders, std::size_t *frame)
+                            const programt::holderst &holders, std::size_t own,
+                            std::size_t *frame)
 {
+  // A frame of a holder that has the variable: the top one, if it does, is
+  // the topmost (and with `bottom`, the top frame of the entry function is
+  // the bottom one, as nothing calls it).
+  const framet &top = s.top();
+  if(top.function == own)
+  {
+    auto it = top.locals.find(name);
+    if(it != top.locals.end())
+    {
+      if(frame)
+        *frame = s.depth() - 1;
+      return &it->second;
+    }
+  }
   // Only frames of the holders can have it: the others are passed by their
   // function alone.
   const auto &functions = holders.functions;
@@ -608,13 +635,13 @@ const valuet *topmost_local(const statet &s, const irep_idt &name,
 }
 
 objreft machinet::variable_ref(const irep_idt &name, const programt::holderst *holders,
-                               const statet &s) const
+                               std::size_t own, const statet &s) const
 {
   // As eval_lvalue finds a symbol.
   objreft r;
   r.name = name;
   r.root = objreft::roott::global;
-  if(holders && topmost_local(s, name, *holders, &r.frame))
+  if(holders && topmost_local(s, name, *holders, own, &r.frame))
     r.root = objreft::roott::local;
   return r;
 }
@@ -623,7 +650,7 @@ const valuet &machinet::run_variable(operationt &o, statet &s)
 {
   // As eval_lvalue finds a symbol: the topmost frame that has it, else the
   // globals; and as read checks it.
-  const valuet *v = o.holders ? topmost_local(s, o.name, *o.holders) : nullptr;
+  const valuet *v = o.holders ? topmost_local(s, o.name, *o.holders, o.own) : nullptr;
   if(!v)
     v = s.find_global(o.name);
   if(!v)
@@ -895,7 +922,8 @@ framet *machinet::run_assign(compiled_instructiont &ci, const exprt &code, state
   // As assign with a variable on the left: found as eval_lvalue finds it,
   // before the value is computed.
   std::size_t frame = 0;
-  const bool local = ci.lhs_holders && topmost_local(s, ci.lhs, *ci.lhs_holders, &frame);
+  const bool local =
+    ci.lhs_holders && topmost_local(s, ci.lhs, *ci.lhs_holders, ci.lhs_own, &frame);
   drawing_fort naming(*this, ci.lhs, false);
   const valuet *v = &run(ci, ci.rhs, s);
   // As write and root_slot do for a whole variable that is there; one that
@@ -1029,7 +1057,7 @@ void machinet::run_call(compiled_instructiont &ci, const instructiont &ins, stat
   // frame.
   std::optional<objreft> lhs;
   if(ci.call_result)
-    lhs = variable_ref(ci.lhs, ci.lhs_holders, s);
+    lhs = variable_ref(ci.lhs, ci.lhs_holders, ci.lhs_own, s);
   std::vector<valuet> arguments;
   arguments.reserve(ci.arguments.size());
   for(std::uint32_t a : ci.arguments)

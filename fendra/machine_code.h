@@ -36,9 +36,12 @@ struct numeric_typet
 
 // The variable `name` in the topmost frame that holds it, as a symbol is
 // found (`holders`: the functions whose frames can hold it); null when no
-// frame does. `frame` gets the frame's position.
+// frame does. `own`: the function of the instruction that reads it when
+// that is a holder (else SIZE_MAX), whose frame, on top while the instruction
+// runs, is looked at first. `frame` gets the frame's position.
 const valuet *topmost_local(const statet &s, const irep_idt &name,
-                            const programt::holderst &holders, std::size_t *frame = nullptr);
+                            const programt::holderst &holders, std::size_t own,
+                            std::size_t *frame = nullptr);
 
 // One operation of a decoded expression.
 struct operationt
@@ -82,6 +85,7 @@ struct operationt
   bool copy = false;
   bool number_type = false;
   const programt::holderst *holders = nullptr;
+  std::size_t own = SIZE_MAX; // see topmost_local
   irep_idt name;
   const exprt *expr = nullptr;
   std::vector<std::uint32_t> operands;
@@ -109,6 +113,7 @@ struct compiled_instructiont
   bool guard_variable = false;
   irep_idt guard_name;
   const programt::holderst *guard_holders = nullptr;
+  std::size_t guard_own = SIZE_MAX; // see topmost_local
   // The guard decoded as that variable (negated with `guard_negated`): a
   // truth value it holds decides the jump without running the guard.
   bool guard_direct = false;
@@ -120,6 +125,7 @@ struct compiled_instructiont
   bool assign_tree = true;
   irep_idt lhs;
   const programt::holderst *lhs_holders = nullptr;
+  std::size_t lhs_own = SIZE_MAX; // see topmost_local
   numeric_typet lhs_type;
   const typet *lhs_followed = nullptr;
   std::uint32_t rhs = none;

@@ -262,7 +262,8 @@ const valuet *machinet::guard_value(const compiled_instructiont &ci, const state
   // As evaluation finds the variable: the topmost frame that has it, else
   // the globals.
   const valuet *v =
-    ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders) : nullptr;
+    ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders, ci.guard_own)
+                     : nullptr;
   return v ? v : s.find_global(ci.guard_name);
 }
 

@@ -502,6 +502,45 @@ TEST(checker, variables_are_found_in_the_topmost_frame_of_a_recursive_entry)
   }
 }
 
+// The frame on top, of the function that uses a variable, is passed over
+// while it does not hold the variable yet: a lower frame of the same
+// function does, written and read there, also as a jump's guard:
+//   main() { if(d != 0) goto inner; d++; int x = 7; _Bool y = 0; main();
+//            assert(r == expected && x == r); return;
+//            inner: x = x + 1; r = x; if(!y) goto end; r = 0; end: }
+// holds with 8 and fails with 7.
+TEST(checker, variables_missing_from_the_top_frame_are_found_in_a_lower_one)
+{
+  for(const long expected : {8, 7})
+  {
+    B b;
+    const typet i32 = B::int_type();
+    const auto d = b.global("d", i32);
+    const auto r = b.global("r", i32);
+    b.begin_function("main");
+    const auto x = b.local("main", "x", i32);
+    const auto y = b.local("main", "y", B::bool_type());
+    b.jump("inner", B::negation(B::relation("=", d, b.integer(0, i32))));
+    b.assign(d, B::binary("+", d, b.integer(1, i32), i32));
+    b.decl(x, b.integer(7, i32));
+    b.decl(y, B::negation(B::true_expr()));
+    b.call("main");
+    b.user_assert(B::binary("and", B::relation("=", r, b.integer(expected, i32)),
+                            B::relation("=", x, r), B::bool_type()));
+    b.jump("end", B::true_expr());
+    b.label("inner");
+    b.assign(x, B::binary("+", x, b.integer(1, i32), i32));
+    b.assign(r, x);
+    b.jump("end", B::negation(y));
+    b.assign(r, b.integer(0, i32));
+    b.label("end");
+    b.end_function();
+    const reportt report = check(b);
+    EXPECT_TRUE(report.has(expected == 8 ? "VERIFICATION SUCCESSFUL" : "VERIFICATION FAILED"))
+      << report.text;
+  }
+}
+
 // Malformed bit-vector widths, in a variable that is declared (its range is
 // drawn) and in arithmetic: refused before any arithmetic on the width.
 TEST(checker, malformed_widths_are_refused_with_the_reason)
