@@ -70,8 +70,16 @@ public:
   // needs decided first, where that shows without executing it: a jump on
   // a Boolean variable (or its negation) that holds one. `step` would
   // throw need_choicet for the same choice; asking first spares the most
-  // common throw of an instrumented program. Null otherwise.
-  const lazyt *pending_choice(const statet &state) const;
+  // common throw of an instrumented program. Null otherwise. Asked before
+  // every step, it answers every other instruction inline.
+  const lazyt *pending_choice(const statet &state) const
+  {
+    const framet &frame = state.top();
+    const auto &body = program.functions[frame.function].body;
+    if(frame.pc >= body.size() || body[frame.pc].type != GOTO)
+      return nullptr;
+    return pending_jump_choice(state);
+  }
 
   // The values an undecided choice can take, in the order they are explored;
   // throws undecidedt when there are more than `max_width`.
@@ -309,6 +317,8 @@ private:
 
   // The decoded instructions, by function and position (machine_code.cpp).
   std::vector<std::vector<compiled_instructiont>> compiled;
+  // pending_choice of the jump at the top of the stack.
+  const lazyt *pending_jump_choice(const statet &s) const;
   compiled_instructiont &compiled_at(std::size_t function, std::size_t pc)
   {
     if(function < compiled.size() && pc < compiled[function].size() &&

@@ -217,15 +217,10 @@ void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s
   s.rename(lazy.id, named);
 }
 
-const lazyt *machinet::pending_choice(const statet &s) const
+const lazyt *machinet::pending_jump_choice(const statet &s) const
 {
   const framet &frame = s.top();
-  const functiont &function = program.functions[frame.function];
-  if(frame.pc >= function.body.size())
-    return nullptr;
-  const instructiont &ins = function.body[frame.pc];
-  if(ins.type != GOTO)
-    return nullptr;
+  const instructiont &ins = program.functions[frame.function].body[frame.pc];
   if(frame.function < compiled.size() && frame.pc < compiled[frame.function].size() &&
      compiled[frame.function][frame.pc].ready)
   {
