@@ -6,7 +6,7 @@
 // The strings are packed one after the other into blocks of 1 MB (a larger
 // one gets a block of its own), each as its length, its bytes and its
 // payload, lengths and numbers in 7-bit groups: no allocation and no header
-// per string. The table is open addressed (linear probing) in 6-byte slots
+// per string. The table is open addressed (linear probing) in 5-byte slots
 // that hold 8 bits of the string's hash and where it lies in the blocks; a
 // slot whose hash bits match costs a comparison of bytes, one in 256 of the
 // others. It grows by half when 85% of it is taken (so it is never less
@@ -14,7 +14,8 @@
 // search is avoided), and then places the strings again by reading the
 // blocks in order, so it never holds two tables at once. Per string: its
 // bytes, a byte or two of length, one to five bytes per payload number,
-// and 7 to 11 bytes of table.
+// and 6 to 9 bytes of table. A slot's 32 bits of position bound the blocks
+// of one index to 4 GB (past that, `insert` throws std::bad_alloc).
 //
 // With `Recent` (a power of two), the index also keeps that many of the
 // strings last inserted, up to a cache line each with their bytes, placed
@@ -35,6 +36,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace fendra
 {
@@ -192,7 +195,7 @@ private:
   // Where a string lies: its block (a block per 2^block_bits positions)
   // and its offset there.
   static constexpr unsigned block_bits = 20;
-  static constexpr unsigned position_bits = 40;
+  static constexpr unsigned position_bits = 32;
   static constexpr std::uint64_t position_mask = (std::uint64_t(1) << position_bits) - 1;
 
   struct blockt
@@ -203,11 +206,40 @@ private:
   std::vector<blockt> blocks;
   std::size_t stored = 0; // bytes of all blocks
 
-  // A slot, six bytes: 0 when free, else 8 bits of the string's hash above
+  // A slot, five bytes: 0 when free, else 8 bits of the string's hash above
   // its position plus one. Read eight bytes at a time, so the table keeps
-  // two bytes more at its end.
-  static constexpr std::size_t slot_size = 6;
-  std::unique_ptr<unsigned char[]> table;
+  // three bytes more at its end.
+  static constexpr std::size_t slot_size = 5;
+  static constexpr unsigned slot_bits = position_bits + 8;
+  static_assert(slot_bits <= 8 * slot_size, "a slot holds a position and a mark");
+  // A large table is mapped from the system on its own, not taken from the
+  // allocator: when the table grows, the old one goes back to the system at
+  // once instead of staying in the allocator's heap, resident beside the
+  // new one at the peak, and fresh pages come zeroed without being written.
+  static constexpr std::size_t mapped_bytes = std::size_t(1) << 16;
+  struct table_freet
+  {
+    std::size_t mapped = 0; // bytes mapped; 0: allocated with new
+    void operator()(unsigned char *p) const
+    {
+      if(mapped)
+        munmap(p, mapped);
+      else
+        delete[] p;
+    }
+  };
+  using tablet = std::unique_ptr<unsigned char[], table_freet>;
+  tablet table;
+
+  static tablet zeroed_table(std::size_t bytes)
+  {
+    if(bytes < mapped_bytes)
+      return tablet(new unsigned char[bytes](), table_freet{});
+    void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if(p == MAP_FAILED)
+      throw std::bad_alloc();
+    return tablet(static_cast<unsigned char *>(p), table_freet{bytes});
+  }
   std::size_t slot_count = 0;
   std::size_t count = 0;
 
@@ -215,7 +247,7 @@ private:
   {
     std::uint64_t s;
     std::memcpy(&s, table.get() + i * slot_size, sizeof s);
-    return s & ((std::uint64_t(1) << 48) - 1);
+    return s & ((std::uint64_t(1) << slot_bits) - 1);
   }
 
   void set_slot(std::size_t i, std::uint64_t s)
@@ -334,7 +366,7 @@ private:
   {
     table.reset();
     slot_count = std::max<std::size_t>(16, (count + 1) * 3 / 2);
-    table.reset(new unsigned char[table_bytes(slot_count)]());
+    table = zeroed_table(table_bytes(slot_count));
     // The strings come in the order of the blocks, their slots in no
     // order: each slot is fetched `ahead` strings before it is written, so
     // that the misses overlap.
