@@ -9,11 +9,6 @@
 
 namespace fendra
 {
-namespace
-{
-// The instructions of `body` that the machine may run after instruction
-// `i`: a jump's targets, the next one unless the jump always goes, and the
-// last one after a return (the end of the body is left out).
 std::vector<std::size_t> successors(const std::vector<instructiont> &body, std::size_t i)
 {
   const instructiont &c = body[i];
@@ -27,7 +22,6 @@ std::vector<std::size_t> successors(const std::vector<instructiont> &body, std::
           i + 1 < body.size())
     next.push_back(i + 1);
   return next;
-}
 }
 
 programt::programt(const goto_functionst &goto_functions,

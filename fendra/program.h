@@ -102,6 +102,11 @@ public:
 // alone when the instruction has no place.
 std::string placed_reason(const instructiont &ins, const std::string &why);
 
+// The instructions of `body` that the machine may run after instruction
+// `i`: a jump's targets, the next one unless the jump always goes, and the
+// last one after a return (the end of the body is left out).
+std::vector<std::size_t> successors(const std::vector<instructiont> &body, std::size_t i);
+
 // A read of an array element that the exploration dropped: the dropping
 // was wrong for this program, and the exploration is redone without it.
 class dropped_readt : public undecidedt

@@ -28,23 +28,6 @@ void add_mass(B &b, const symbol_exprt &mass, const rationalt &r)
   b.assign(mass, B::binary("+", mass, b.rational(r), B::rational_type()));
 }
 
-// The instructions the machine may run after instruction `i` of `body`.
-std::vector<std::size_t> successors(const std::vector<fendra::instructiont> &body,
-                                    std::size_t i)
-{
-  const fendra::instructiont &c = body[i];
-  std::vector<std::size_t> next;
-  for(std::size_t t : c.targets)
-    if(t < body.size())
-      next.push_back(t);
-  if(c.type == RETURN)
-    next.push_back(body.size() - 1);
-  else if(c.type != END_FUNCTION && !(c.type == GOTO && c.guard->is_true()) &&
-          i + 1 < body.size())
-    next.push_back(i + 1);
-  return next;
-}
-
 // Whether the control flow of `body` without its points always keyed has
 // a cycle.
 bool cycle_avoids_keyed_points(const std::vector<fendra::instructiont> &body)
@@ -54,7 +37,7 @@ bool cycle_avoids_keyed_points(const std::vector<fendra::instructiont> &body)
   std::vector<unsigned> into(body.size(), 0);
   for(std::size_t i = 0; i < body.size(); i++)
     if(!body[i].always_keyed)
-      for(std::size_t t : successors(body, i))
+      for(std::size_t t : fendra::successors(body, i))
         if(!body[t].always_keyed)
           into[t]++;
   std::vector<std::size_t> ready;
@@ -71,7 +54,7 @@ bool cycle_avoids_keyed_points(const std::vector<fendra::instructiont> &body)
     const std::size_t i = ready.back();
     ready.pop_back();
     left--;
-    for(std::size_t t : successors(body, i))
+    for(std::size_t t : fendra::successors(body, i))
       if(!body[t].always_keyed && --into[t] == 0)
         ready.push_back(t);
   }
