@@ -221,18 +221,12 @@ struct loop_startt
   }
 };
 
-// A loop of `rounds` rounds over a diamond whose sides write different
-// values, read after the join, for the first `apart` rounds, and the same
-// value after: the join meets no state again for long (and stops being
-// keyed), then its states meet again. The left side adds 1/256 a round, the
-// right side 1/128 while apart and 1/512 after.
-void join_that_pays_late(B &b, long apart, long rounds)
+// The round of join_that_pays_late up to its join: the sides leave
+// different values of x for the first `apart` rounds and the same after.
+void diamond_apart_for(B &b, const loop_startt &l, long apart)
 {
-  loop_startt l(b, rationalt(0));
   const typet &t = l.t;
   const symbol_exprt &mass = l.mass, &i = l.i, &x = l.x, &c = l.c;
-  b.label("head");
-  b.jump("end", B::relation(">=", i, b.integer(rounds, t)));
   b.nondet(c);
   b.jump("right", c);
   b.assign(x, b.integer(0, t));
@@ -246,6 +240,21 @@ void join_that_pays_late(B &b, long apart, long rounds)
                                           b.rational(rationalt(1, 512))),
                            B::rational_type()));
   b.label("join");
+}
+
+// A loop of `rounds` rounds over a diamond whose sides write different
+// values, read after the join, for the first `apart` rounds, and the same
+// value after: the join meets no state again for long (and stops being
+// keyed), then its states meet again. The left side adds 1/256 a round, the
+// right side 1/128 while apart and 1/512 after.
+void join_that_pays_late(B &b, long apart, long rounds)
+{
+  loop_startt l(b, rationalt(0));
+  const typet &t = l.t;
+  const symbol_exprt &mass = l.mass, &i = l.i, &x = l.x;
+  b.label("head");
+  b.jump("end", B::relation(">=", i, b.integer(rounds, t)));
+  diamond_apart_for(b, l, apart);
   b.plain_assert(B::relation("<=", x, b.integer(1, t)));
   b.assign(i, plus(b, i, 1));
   b.jump("head", B::true_expr());
@@ -370,24 +379,12 @@ void entry_that_pays_late(B &b)
 {
   loop_startt l(b, rationalt(0));
   const typet &t = l.t;
-  const symbol_exprt &mass = l.mass, &i = l.i, &x = l.x, &c = l.c;
+  const symbol_exprt &mass = l.mass, &i = l.i, &x = l.x;
   // x lives in main; "check" sees it through a global copy.
   auto seen = b.global("seen", t);
   b.label("head");
   b.jump("end", B::relation(">=", i, b.integer(200, t)));
-  b.nondet(c);
-  b.jump("right", c);
-  b.assign(x, b.integer(0, t));
-  add_mass(b, mass, rationalt(1, 256));
-  b.jump("join", B::true_expr());
-  b.label("right");
-  const exprt early = B::relation("<", i, b.integer(40, t));
-  b.assign(x, B::conditional(early, b.integer(1, t), b.integer(0, t)));
-  b.assign(mass, B::binary("+", mass,
-                           B::conditional(early, b.rational(rationalt(1, 128)),
-                                          b.rational(rationalt(1, 512))),
-                           B::rational_type()));
-  b.label("join");
+  diamond_apart_for(b, l, 40);
   b.assign(seen, x);
   b.call("check");
   b.assign(i, plus(b, i, 1));
