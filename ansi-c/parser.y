@@ -69,6 +69,13 @@ void nesting_error(const char *what);
 // The tree at a value-stack index.
 #define stack(x) (ansi_c_parser.value_stack[x])
 
+// The automaton's own reports; running out of stack also says how deep the
+// parse had gone (the states on the stack) and how deep it may go, so that
+// input nested too deeply is told from a machine without memory.
+void grammar_error(const char *message, long depth);
+#undef yyerror
+#define yyerror(message) grammar_error(message, static_cast<long>(yyssp - yyss + 1))
+
 
 namespace
 {
@@ -1791,6 +1798,17 @@ void nesting_error(const char *what)
 {
   yyansi_cerror(std::string(what) + " nested more than " + std::to_string(max_nesting) +
                 " levels deep");
+}
+
+void grammar_error(const char *message, long depth)
+{
+  if(std::string(message) != "memory exhausted")
+  {
+    yyansi_cerror(message);
+    return;
+  }
+  yyansi_cerror(std::string(message) + " (parser stack depth " + std::to_string(depth) +
+                " reached, limit " + std::to_string(YYMAXDEPTH) + ")");
 }
 
 bool ansi_c_parsert::parse()

@@ -257,8 +257,25 @@ TEST_F(grammar, deep_nesting_exhausts_the_stack)
     handler.messages.clear();
     EXPECT_TRUE(parse(before + ("int x = " + std::string(20000, '(') + "1;\n")));
     ASSERT_FALSE(handler.messages.empty());
-    EXPECT_EQ(handler.messages[0].text.substr(0, 16), "memory exhausted");
+    EXPECT_EQ(handler.messages[0].text,
+              "memory exhausted (parser stack depth 10000 reached, limit 10000) before `('");
     EXPECT_EQ(handler.messages[0].location.get_line(), *before == 0 ? "1" : "2");
+  }
+}
+
+// A keyword the front end does not model is reported once, at its own
+// line, and nothing after it is parsed.
+TEST_F(grammar, unsupported_keywords_end_the_parse_at_their_line)
+{
+  for(const char *keyword : {"_Atomic", "_Thread_local"})
+  {
+    SCOPED_TRACE(keyword);
+    handler.messages.clear();
+    EXPECT_TRUE(parse(std::string("int x;\n") + keyword + " int a;\nint f(void) { return 0; }\n"));
+    EXPECT_EQ(handler.texts(),
+              std::vector<std::string>{"1: keyword `" + std::string(keyword) + "' is not supported"});
+    EXPECT_EQ(handler.messages[0].location.get_line(), "2");
+    EXPECT_EQ(names(), std::vector<std::string>{"x"});
   }
 }
 

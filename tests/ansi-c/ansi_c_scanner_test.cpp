@@ -317,6 +317,12 @@ TEST_F(scanner, errors_and_warnings)
     {"__attribute__((packed) int", "TK_SCANNER_ERROR", {"1: Unterminated __attribute__"}},
     {"__declspec x", "TK_SCANNER_ERROR", {"1: Unterminated __declspec"}},
     {"__pragma(", "TK_SCANNER_ERROR", {"1: Unterminated __pragma"}},
+    // keywords of later standards that the front end does not model are
+    // refused, not taken as identifiers
+    {"x\n_Atomic int", "TK_IDENTIFIER:x TK_SCANNER_ERROR TK_INT",
+     {"1: keyword `_Atomic' is not supported"}},
+    {"_Thread_local int", "TK_SCANNER_ERROR TK_INT", {"1: keyword `_Thread_local' is not supported"}},
+    {"_Atomically _Thread_locals", "TK_IDENTIFIER:_Atomically TK_IDENTIFIER:_Thread_locals", {}},
   };
 
   // the float literal row needs fixed-point floats
@@ -329,6 +335,12 @@ TEST_F(scanner, errors_and_warnings)
     EXPECT_EQ(handler.texts(), c.messages) << c.text;
   }
   config.ansi_c.fixed_for_float = fixed_for_float;
+
+  // at the keyword's own line
+  handler.messages.clear();
+  tokens("int x;\n\n_Thread_local int y;\n");
+  ASSERT_EQ(handler.messages.size(), 1u);
+  EXPECT_EQ(handler.messages[0].location.get_line(), "3");
 
   handler.messages.clear();
   EXPECT_EQ(tokens("[SA_Pre(x)", MSC), "TK_SCANNER_ERROR");
