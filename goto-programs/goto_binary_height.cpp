@@ -1,60 +1,24 @@
 #include <goto-programs/goto_binary_height.h>
 
+#include <goto-programs/tree_fold.h>
+
 #include <algorithm>
-#include <unordered_map>
-#include <utility>
-#include <vector>
+#include <cstdint>
 
 namespace
 {
-template <typename visitt>
-void for_each_child(const irept &tree, visitt visit)
+struct highest_childt
 {
-  for(const irept &sub : tree.get_sub())
-    visit(sub);
-  for(const auto &named : tree.get_named_sub())
-    visit(named.second);
-  for(const auto &comment : tree.get_comments())
-    visit(comment.second);
-}
+  static std::uint64_t combine(std::uint64_t so_far, std::uint64_t child)
+  {
+    return std::max(so_far, child + 1);
+  }
+};
 
-// Heights, computed bottom up with an explicit stack. A node held once is
-// reached through its one parent only, so only nodes held more than once
-// are remembered (unless `remember_all`): the table stays small and most
-// nodes cost no lookup at all.
-class tree_heightst
+class tree_heightst : public tree_foldt<highest_childt>
 {
 public:
-  explicit tree_heightst(bool _remember_all = false) : remember_all(_remember_all) {}
-
-  std::size_t of(const irept &tree)
-  {
-    std::size_t height;
-    if(known(tree, height))
-      return height;
-    push(tree);
-    while(true)
-    {
-      framet &frame = frames.back();
-      if(frame.next < frame.end)
-      {
-        const irept &child = *pending[frame.next++];
-        if(known(child, height))
-          frame.highest = std::max(frame.highest, height);
-        else
-          push(child); // invalidates `frame`
-        continue;
-      }
-      height = frame.highest + 1;
-      if(remember_all || frame.tree->read().ref_count > 1)
-        heights.emplace(frame.tree->node(), height);
-      pending.resize(frame.first);
-      frames.pop_back();
-      if(frames.empty())
-        return height;
-      frames.back().highest = std::max(frames.back().highest, height);
-    }
-  }
+  using tree_foldt<highest_childt>::tree_foldt;
 
   // Down the highest children, keeping the last location passed.
   locationt deepest_location(const irept &tree)
@@ -68,9 +32,9 @@ public:
       if(here.is_not_nil())
         location = static_cast<const locationt &>(here);
       const irept *highest = nullptr;
-      std::size_t highest_height = 0;
+      std::uint64_t highest_height = 0;
       for_each_child(*node, [&](const irept &child) {
-        const std::size_t height = of(child);
+        const std::uint64_t height = of(child);
         if(highest == nullptr || height > highest_height)
         {
           highest = &child;
@@ -82,56 +46,15 @@ public:
       node = highest;
     }
   }
-
-private:
-  // A node being measured: its children are pending[first, end), the
-  // next to visit at `next`.
-  struct framet
-  {
-    const irept *tree;
-    std::size_t first, next, end;
-    std::size_t highest;
-  };
-
-  const bool remember_all;
-  std::vector<framet> frames;
-  std::vector<const irept *> pending;
-  std::unordered_map<const void *, std::size_t> heights;
-
-  void push(const irept &tree)
-  {
-    const std::size_t first = pending.size();
-    for_each_child(tree, [&](const irept &child) { pending.push_back(&child); });
-    frames.push_back({&tree, first, first, pending.size(), 0});
-  }
-
-  // Whether the height is at hand without a walk: a node without children
-  // or one measured before.
-  bool known(const irept &tree, std::size_t &height) const
-  {
-    const irept::dt &d = tree.read();
-    if(d.sub.empty() && d.named_sub.empty() && d.comments.empty())
-    {
-      height = 1;
-      return true;
-    }
-    if(!remember_all && d.ref_count == 1)
-      return false;
-    auto it = heights.find(tree.node());
-    if(it == heights.end())
-      return false;
-    height = it->second;
-    return true;
-  }
 };
-}
+} // namespace
 
 bool find_too_high_tree(const contextt &context, const goto_functionst &functions,
                         std::size_t limit, too_high_treet &found)
 {
   tree_heightst heights;
   auto too_high = [&](const irept &tree) {
-    const std::size_t height = heights.of(tree);
+    const std::uint64_t height = heights.of(tree);
     if(height <= limit)
       return false;
     found.height = height;

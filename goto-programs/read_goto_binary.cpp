@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <goto-programs/goto_binary_symbol_flags.h>
+#include <goto-programs/goto_binary_unshared_size.h>
 #include <util/message_stream.h>
 #include <util/std_expr.h>
 
@@ -35,75 +36,23 @@ void check_stream(std::istream &in)
     throw read_errort{"unexpected end of file"};
 }
 
-// Trees from a file share their nodes, so a small file can describe a tree
-// whose unshared size is astronomical (every level naming the one below
-// twice). Reading it is cheap, but whatever walks trees without regard to
-// sharing (hashing, comparing and printing them, the analyses, writing the
-// file again) would take time exponential in its height. So the unshared
-// size of all trees read is bounded: by a fixed allowance plus a multiple of
-// the bytes read, far above what sharing of types and locations gives in
-// real programs.
-class unshared_sizet
+// The bound on the unshared size of the trees read (see
+// goto_binary_unshared_size.h), at the stream's position.
+class unshared_limitt
 {
 public:
-  explicit unshared_sizet(std::istream &_in) : in(_in) {}
+  explicit unshared_limitt(std::istream &_in) : in(_in) {}
 
   void add(const irept &tree)
   {
-    total += size(tree);
-    // the stream's position is asked only when the last allowance is spent
-    if(total > known_allowance)
-    {
-      known_allowance = allowance();
-      if(total > known_allowance)
-        throw read_errort{"trees too large when unshared"};
-    }
+    if(!budget.add(sizes.of(tree), [this] { return std::streamoff(in.tellg()); }))
+      throw read_errort{"trees too large when unshared"};
   }
 
 private:
-  static constexpr std::uint64_t base_allowance = std::uint64_t(1) << 20;
-  static constexpr std::uint64_t per_byte = 256;
-  // when the stream cannot tell its position
-  static constexpr std::uint64_t blind_allowance = std::uint64_t(1) << 28;
-  // sizes saturate here, so that sums cannot overflow
-  static constexpr std::uint64_t cap = std::uint64_t(1) << 40;
-
   std::istream &in;
-  std::uint64_t total = 0;
-  std::uint64_t known_allowance = base_allowance;
-  std::unordered_map<const void *, std::uint64_t> memo;
-
-  std::uint64_t allowance() const
-  {
-    const std::streamoff position = in.tellg();
-    if(position < 0)
-      return blind_allowance;
-    return base_allowance + per_byte * static_cast<std::uint64_t>(position);
-  }
-
-  // The tree reader bounds the height of trees, so this recursion is
-  // bounded too; every node is counted once thanks to the memo.
-  std::uint64_t size(const irept &tree)
-  {
-    const void *node = tree.node();
-    if(node == nullptr)
-      return 1;
-
-    const auto found = memo.find(node);
-    if(found != memo.end())
-      return found->second;
-
-    std::uint64_t result = 1;
-    for(const auto &sub : tree.get_sub())
-      result = std::min(cap, result + size(sub));
-    for(const auto &named : tree.get_named_sub())
-      result = std::min(cap, result + size(named.second));
-    for(const auto &comment : tree.get_comments())
-      result = std::min(cap, result + size(comment.second));
-
-    memo.emplace(node, result);
-    return result;
-  }
+  unshared_sizet sizes;
+  unshared_budgett budget;
 };
 
 // The statements that the instruction's kind requires, as the model's
@@ -225,7 +174,7 @@ void check_types_are_finite(const contextt &context)
 }
 
 void read_symbols(std::istream &in, contextt &context, goto_functionst &functions,
-                  irep_serializationt &irepconverter, unshared_sizet &unshared)
+                  irep_serializationt &irepconverter, unshared_limitt &unshared)
 {
   unsigned count = irepconverter.read_long(in);
   check_stream(in);
@@ -264,7 +213,7 @@ void read_symbols(std::istream &in, contextt &context, goto_functionst &function
 
 // Reads one instruction record; its target numbers go to target_numbers.
 void read_instruction(std::istream &in, irep_serializationt &irepconverter,
-                      unshared_sizet &unshared, goto_programt::instructiont &instruction,
+                      unshared_limitt &unshared, goto_programt::instructiont &instruction,
                       std::vector<unsigned> &target_numbers)
 {
   irepconverter.reference_convert(in, instruction.code);
@@ -308,7 +257,7 @@ void read_instruction(std::istream &in, irep_serializationt &irepconverter,
 }
 
 void read_function(std::istream &in, goto_functionst &functions,
-                   irep_serializationt &irepconverter, unshared_sizet &unshared,
+                   irep_serializationt &irepconverter, unshared_limitt &unshared,
                    std::unordered_set<irep_idt, dstring_hash> &names_read)
 {
   irep_idt name = irepconverter.read_string(in);
@@ -406,7 +355,7 @@ bool read_bin_goto_object_v2(std::istream &in, const std::string &file_name, con
 
   try
   {
-    unshared_sizet unshared(in);
+    unshared_limitt unshared(in);
 
     read_symbols(in, context, functions, irepconverter, unshared);
     check_types_are_finite(context);

@@ -1,13 +1,40 @@
 #include <goto-programs/write_goto_binary.h>
 
+#include <cstdint>
 #include <fstream>
 #include <ostream>
+#include <string>
 
 #include <goto-programs/goto_binary_symbol_flags.h>
+#include <goto-programs/goto_binary_unshared_size.h>
 
 namespace
 {
-void write_symbols(std::ostream &out, const contextt &context, irep_serializationt &irepconverter)
+// Where the reader checks its bound on unshared sizes, the writer does too,
+// with the sizes that the sharing table measures as it enters each tree.
+class unshared_checkt
+{
+public:
+  explicit unshared_checkt(std::ostream &_out) : out(_out) {}
+
+  void record(std::uint64_t size, const locationt &location)
+  {
+    if(budget.add(size, [this] { return std::streamoff(out.tellp()); }))
+      return;
+    throw goto_binary_too_larget{"type or expression too large for a goto binary (" +
+                                   std::to_string(budget.spent()) +
+                                   " tree nodes when unshared, at most " +
+                                   std::to_string(budget.allowed()) + ")",
+                                 location};
+  }
+
+private:
+  std::ostream &out;
+  unshared_budgett budget;
+};
+
+void write_symbols(std::ostream &out, const contextt &context, irep_serializationt &irepconverter,
+                   unshared_checkt &unshared)
 {
   write_long(out, static_cast<unsigned>(context.symbols.size()));
 
@@ -15,9 +42,9 @@ void write_symbols(std::ostream &out, const contextt &context, irep_serializatio
   {
     const symbolt &symbol = entry.second;
 
-    irepconverter.reference_convert(symbol.type, out);
-    irepconverter.reference_convert(symbol.value, out);
-    irepconverter.reference_convert(symbol.location, out);
+    std::uint64_t size = irepconverter.reference_convert(symbol.type, out);
+    size += irepconverter.reference_convert(symbol.value, out);
+    size += irepconverter.reference_convert(symbol.location, out);
 
     irepconverter.write_string_ref(out, symbol.name);
     irepconverter.write_string_ref(out, symbol.module);
@@ -27,26 +54,28 @@ void write_symbols(std::ostream &out, const contextt &context, irep_serializatio
 
     write_long(out, static_cast<unsigned>(symbol.ordering));
     write_long(out, pack_symbol_flags(symbol));
+    unshared.record(size, symbol.location);
   }
 }
 
 void write_function(std::ostream &out, const irep_idt &name, const goto_programt &body,
-                    irep_serializationt &irepconverter)
+                    irep_serializationt &irepconverter, unshared_checkt &unshared)
 {
   write_string(out, name.as_string());
   write_long(out, static_cast<unsigned>(body.instructions.size()));
 
   for(const auto &instruction : body.instructions)
   {
-    irepconverter.reference_convert(instruction.code, out);
+    std::uint64_t size = irepconverter.reference_convert(instruction.code, out);
     irepconverter.write_string_ref(out, instruction.function);
-    irepconverter.reference_convert(instruction.location, out);
+    size += irepconverter.reference_convert(instruction.location, out);
     write_long(out, static_cast<unsigned>(instruction.type));
-    irepconverter.reference_convert(instruction.guard, out);
+    size += irepconverter.reference_convert(instruction.guard, out);
     irepconverter.write_string_ref(out, instruction.event);
     write_long(out, instruction.target_number);
 
     write_long(out, static_cast<unsigned>(instruction.targets.size()));
+    unshared.record(size, instruction.location);
     for(const auto &target : instruction.targets)
     {
       // The end position is no instruction and carries no number.
@@ -67,9 +96,10 @@ bool write_goto_binary_v2(std::ostream &out, const contextt &context,
                           const goto_functionst &functions, irep_serializationt &irepconverter,
                           goto_function_serializationt &)
 {
+  unshared_checkt unshared(out);
   try
   {
-    write_symbols(out, context, irepconverter);
+    write_symbols(out, context, irepconverter, unshared);
 
     unsigned count = 0;
     for(const auto &entry : functions.function_map)
@@ -80,7 +110,7 @@ bool write_goto_binary_v2(std::ostream &out, const contextt &context,
 
     for(const auto &entry : functions.function_map)
       if(entry.second.body_available)
-        write_function(out, entry.first, entry.second.body, irepconverter);
+        write_function(out, entry.first, entry.second.body, irepconverter, unshared);
   }
   catch(const char *)
   {
@@ -137,7 +167,17 @@ bool write_goto_binary(const std::string &file_name, const contextt &context,
     return true;
   }
 
-  bool failed = write_goto_binary(out, context, functions, 2);
+  bool failed;
+  try
+  {
+    failed = write_goto_binary(out, context, functions, 2);
+  }
+  catch(const goto_binary_too_larget &refusal)
+  {
+    messaget message(message_handler);
+    message.print(1, refusal.text, -1, refusal.location);
+    return true;
+  }
   out.close();
 
   if(failed || out.fail())

@@ -4,14 +4,18 @@
 // target's target_number, so the programs must have been numbered
 // (compute_target_numbers) after their last edit. A target at the end
 // position is stored as all ones, which the reader links to the end again.
-// Every distinct tree and text is written once per file. Linear in the size
-// of the program (times the hashing of its trees).
+// Every distinct tree and text is written once per file. A program whose
+// trees are too large when unshared for the reader's bound (see
+// goto_binary_unshared_size.h) is refused with goto_binary_too_larget,
+// thrown part way through the stream. Linear in the size of the program
+// (times the hashing of its trees).
 #ifndef QUORVEL_GOTO_PROGRAMS_WRITE_GOTO_BINARY_H
 #define QUORVEL_GOTO_PROGRAMS_WRITE_GOTO_BINARY_H
 
 #include <iosfwd>
 #include <string>
 
+#include <goto-programs/goto_binary_unshared_size.h>
 #include <goto-programs/goto_functions.h>
 #include <goto-programs/goto_program_serialization.h>
 #include <util/context.h>
@@ -26,7 +30,8 @@ bool write_goto_binary(std::ostream &out, const contextt &context, const goto_fu
                        int version);
 
 // Writes version 2 to the named file (replacing it); true on failure, with
-// an error message when the file cannot be opened or written.
+// an error message when the file cannot be opened or written or the program
+// is refused.
 bool write_goto_binary(const std::string &file_name, const contextt &context,
                        const goto_functionst &functions, message_handlert &message_handler);
 

@@ -17,8 +17,8 @@
 // no entry to start from. An OUT that is one of the inputs (the same file,
 // also through a link) is a usage error. Exit codes: 0 written (also for
 // --help and --version), 64 a usage error, 1 a file that cannot be read,
-// preprocessed, parsed, type-checked, linked or converted, or an OUT that
-// cannot be written.
+// preprocessed, parsed, type-checked, linked or converted, a program that
+// the tool could not read back, or an OUT that cannot be written.
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/compile_c.h>
 #include <goto-programs/write_goto_binary.h>
@@ -117,8 +117,17 @@ public:
     warn_without_entry(functions);
 
     file_replacert file(out);
-    if(file.started())
-      write_goto_binary(file.stream(), context, functions, 2);
+    try
+    {
+      if(file.started())
+        write_goto_binary(file.stream(), context, functions, 2);
+    }
+    catch(const goto_binary_too_larget &refusal)
+    {
+      // what the tool could not read back is not written
+      messaget(handler).print(1, refusal.text, -1, refusal.location);
+      return 1;
+    }
     if(file.commit())
     {
       std::cerr << "cannot write `" << out << "': " << file.error_text() << '\n';

@@ -191,8 +191,16 @@ bool cmdline_optionst::write_goto_binary(goto_functionst &functions)
     return true;
   }
 
-  if(::write_goto_binary(file.stream(), context, functions, 2))
+  try
+  {
+    if(::write_goto_binary(file.stream(), context, functions, 2))
+      return true;
+  }
+  catch(const goto_binary_too_larget &refusal)
+  {
+    print(1, refusal.text, -1, refusal.location);
     return true;
+  }
 
   if(file.commit())
   {

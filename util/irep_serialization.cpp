@@ -84,38 +84,55 @@ void irep_serializationt::clear()
 
 // ---------------------------------------------------------------- writing
 
-void irep_serializationt::reference_convert(const irept &irep, std::ostream &out)
+std::uint64_t irep_serializationt::reference_convert(const irept &irep, std::ostream &out)
 {
-  const auto result = ireps_container.irep_write_table.insert(irep);
+  const irep_sharing_tablet::resultt entered = ireps_container.irep_write_table.insert(irep);
+  write_reference(out, irep, entered);
+  return entered.unshared_size;
+}
 
-  write_long(out, static_cast<unsigned>(result.number));
+void irep_serializationt::write_reference(std::ostream &out, const irept &irep,
+                                          const irep_sharing_tablet::resultt &entered)
+{
+  write_long(out, static_cast<unsigned>(entered.number));
 
-  if(result.is_new)
-    write_irep(out, irep);
+  if(entered.is_new)
+    write_body(out, irep, true);
 }
 
 void irep_serializationt::write_irep(std::ostream &out, const irept &irep)
 {
+  // This tree has no number: each child is a tree of its own.
+  write_body(out, irep, false);
+}
+
+void irep_serializationt::write_body(std::ostream &out, const irept &irep, bool entered)
+{
+  irep_sharing_tablet &table = ireps_container.irep_write_table;
+  const auto child = [&](const irept &sub) {
+    write_reference(out, sub, entered ? table.insert_within(sub) : table.insert(sub));
+  };
+
   write_string_ref(out, irep.id());
 
   for(const auto &sub : irep.get_sub())
   {
     put_byte(out, 'S');
-    reference_convert(sub, out);
+    child(sub);
   }
 
   for(const auto &named : irep.get_named_sub())
   {
     put_byte(out, 'N');
     write_string_ref(out, named.first);
-    reference_convert(named.second, out);
+    child(named.second);
   }
 
   for(const auto &comment : irep.get_comments())
   {
     put_byte(out, 'C');
     write_string_ref(out, comment.first);
-    reference_convert(comment.second, out);
+    child(comment.second);
   }
 
   put_byte(out, 0);

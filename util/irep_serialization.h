@@ -21,8 +21,9 @@
 // on standard error) for a body without its 0x00, and C strings for the
 // rest. The writer throws when its stream fails.
 //
-// Cost: writing hashes every node once per file and looks every subtree up
-// once per occurrence, without allocating (see irep_sharing_tablet);
+// Cost: writing hashes every node once per tree written (a shared node once
+// per file) and looks every subtree up once per occurrence (see
+// irep_sharing_tablet);
 // reading is linear in the input and shares every repeated tree (one node
 // in memory per reference number).
 #ifndef QUORVEL_UTIL_IREP_SERIALIZATION_H
@@ -85,7 +86,8 @@ public:
 
   void clear();
 
-  void reference_convert(const irept &irep, std::ostream &out);
+  // Writes the tree; its unshared size (see irep_sharing_tablet::resultt).
+  std::uint64_t reference_convert(const irept &irep, std::ostream &out);
   void reference_convert(std::istream &in, irept &irep);
 
   void write_irep(std::ostream &out, const irept &irep);
@@ -105,6 +107,12 @@ public:
 
 protected:
   ireps_containert &ireps_container;
+
+  void write_reference(std::ostream &out, const irept &irep,
+                       const irep_sharing_tablet::resultt &entered);
+  // The body of `irep`; `entered`: the tree was entered in the table, so
+  // its children are entered as its subtrees.
+  void write_body(std::ostream &out, const irept &irep, bool entered);
   std::vector<char> read_buffer;
 
   struct framet;

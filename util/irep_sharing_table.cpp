@@ -1,5 +1,6 @@
 #include <util/irep_sharing_table.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -35,6 +36,9 @@ void irep_sharing_tablet::clear()
 {
   nodes.clear();
   node_count = 0;
+  once.clear();
+  once_count = 0;
+  stamp = 1;
   trees.clear();
   written.clear();
 }
@@ -48,6 +52,15 @@ std::size_t irep_sharing_tablet::node_slot(const irept::dt *node) const
   return i;
 }
 
+std::size_t irep_sharing_tablet::once_slot(const void *node) const
+{
+  const std::size_t mask = once.size() - 1;
+  std::size_t i = address_hash(node) & mask;
+  while(once[i].stamp == stamp && once[i].node != node)
+    i = (i + 1) & mask;
+  return i;
+}
+
 void irep_sharing_tablet::grow_nodes()
 {
   std::vector<node_entryt> old(nodes.empty() ? initial_slots : 2 * nodes.size());
@@ -57,49 +70,98 @@ void irep_sharing_tablet::grow_nodes()
       nodes[node_slot(entry.share.node())] = std::move(entry);
 }
 
-std::uint32_t irep_sharing_tablet::content_hash(const irept::dt &d)
+void irep_sharing_tablet::grow_once()
 {
+  std::vector<once_entryt> old(once.empty() ? initial_slots : 2 * once.size());
+  old.swap(once);
+  for(const once_entryt &entry : old)
+    if(entry.stamp == stamp)
+      once[once_slot(entry.node)] = entry;
+}
+
+void irep_sharing_tablet::forget_once()
+{
+  once_count = 0;
+  if(++stamp == 0)
+  {
+    // after 2^32 trees the stamps come round: start afresh
+    for(once_entryt &entry : once)
+      entry.stamp = 0;
+    stamp = 1;
+  }
+}
+
+irep_sharing_tablet::measuret irep_sharing_tablet::content_measure(const irept::dt &d)
+{
+  std::uint64_t size = 1;
+  const auto child = [&](const irept &sub) {
+    const measuret m = measure(sub);
+    size = std::min(size_cap, size + m.size);
+    return m.hash;
+  };
   std::uint64_t h = mix(d.id.get_no());
   h = combine(h, d.sub.size());
   for(const irept &sub : d.sub)
-    h = combine(h, hash(sub));
+    h = combine(h, child(sub));
   h = combine(h, d.named_sub.size());
   for(const auto &named : d.named_sub)
   {
     h = combine(h, named.first.get_no());
-    h = combine(h, hash(named.second));
+    h = combine(h, child(named.second));
   }
   h = combine(h, d.comments.size());
   for(const auto &comment : d.comments)
   {
     h = combine(h, comment.first.get_no());
-    h = combine(h, hash(comment.second));
+    h = combine(h, child(comment.second));
   }
-  return static_cast<std::uint32_t>(h);
+  return {static_cast<std::uint32_t>(h), size};
 }
 
-std::uint32_t irep_sharing_tablet::hash(const irept &irep)
+irep_sharing_tablet::measuret irep_sharing_tablet::measure(const irept &irep)
 {
   // The empty tree has no node to key it; it has no children either.
   if(irep.node() == nullptr)
-    return content_hash(irep.read());
+    return content_measure(irep.read());
+
+  if(irep.read().ref_count == 1)
+  {
+    if(!once.empty())
+    {
+      const once_entryt &entry = once[once_slot(irep.node())];
+      if(entry.stamp == stamp)
+        return {entry.hash, entry.size};
+    }
+    const measuret m = content_measure(irep.read());
+    // the children's entries may have grown the array: probe anew
+    if(over_load(once_count + 1, once.size()))
+      grow_once();
+    once_entryt &entry = once[once_slot(irep.node())];
+    entry.node = irep.node();
+    entry.hash = m.hash;
+    entry.stamp = stamp;
+    entry.size = m.size;
+    once_count++;
+    return m;
+  }
 
   if(!nodes.empty())
   {
     const node_entryt &entry = nodes[node_slot(irep.node())];
     if(entry.share.node() != nullptr)
-      return entry.hash;
+      return {entry.hash, entry.size};
   }
 
-  const std::uint32_t h = content_hash(irep.read());
+  const measuret m = content_measure(irep.read());
   // the children's entries may have grown the array: probe anew
   if(over_load(node_count + 1, nodes.size()))
     grow_nodes();
   node_entryt &entry = nodes[node_slot(irep.node())];
   entry.share = irep;
-  entry.hash = h;
+  entry.hash = m.hash;
+  entry.size = m.size;
   node_count++;
-  return h;
+  return m;
 }
 
 void irep_sharing_tablet::grow_trees()
@@ -119,38 +181,48 @@ void irep_sharing_tablet::grow_trees()
 }
 
 irep_sharing_tablet::resultt irep_sharing_tablet::insert_tree(const irept &irep,
-                                                              std::uint32_t h)
+                                                              const measuret &measured)
 {
   if(over_load(written.size() + 1, trees.size()))
     grow_trees();
+  const std::uint32_t h = measured.hash;
   const std::size_t mask = trees.size() - 1;
   std::size_t i = h & mask;
   for(; trees[i].number_plus_one != 0; i = (i + 1) & mask)
   {
     const std::uint32_t number = trees[i].number_plus_one - 1;
     if(trees[i].hash == h && full_eq(written[number], irep))
-      return {number, false};
+      return {number, false, measured.size};
   }
 
   const std::uint32_t number = static_cast<std::uint32_t>(written.size());
   written.push_back(irep);
   trees[i].hash = h;
   trees[i].number_plus_one = number + 1;
-  return {number, true};
+  return {number, true, measured.size};
 }
 
 irep_sharing_tablet::resultt irep_sharing_tablet::insert(const irept &irep)
 {
-  const std::uint32_t h = hash(irep);
-  if(irep.node() == nullptr)
-    return insert_tree(irep, h);
+  // The nodes held once that are remembered belong to the previous tree,
+  // which need not be held any more: their addresses may be taken anew.
+  forget_once();
+  return insert_within(irep);
+}
 
-  // hash() has entered the node; nothing is added before this look-up
+irep_sharing_tablet::resultt irep_sharing_tablet::insert_within(const irept &irep)
+{
+  const measuret m = measure(irep);
+  // A node held once is not met again: no number is kept for it.
+  if(irep.node() == nullptr || irep.read().ref_count == 1)
+    return insert_tree(irep, m);
+
+  // measure() has entered the node; nothing is added before this look-up
   node_entryt &node = nodes[node_slot(irep.node())];
   if(node.number != 0)
-    return {node.number - 1u, false};
+    return {node.number - 1u, false, m.size};
 
-  const resultt result = insert_tree(irep, h);
+  const resultt result = insert_tree(irep, m);
   node.number = static_cast<std::uint32_t>(result.number) + 1;
   return result;
 }

@@ -3,17 +3,26 @@
 // are entered and gives a tree that is equal (comments included, full_eq)
 // to one entered before that tree's number instead of a new one.
 //
-// Two open-addressed arrays, probed linearly, hold everything: one by node
-// address (each node's hash and, once known, its number), one by content
-// (the numbers entered, by hash and full_eq of the tree under the number).
-// Entering a tree allocates nothing but the arrays' own growth, 16 bytes a
-// node and 16 a tree. Every entry holds a share of its node, so an address
-// stands for one node as long as the table lives. Numbers are 32-bit, as
-// the stream writes them.
+// Open-addressed arrays, probed linearly, hold everything: one by node
+// address for nodes held more than once (each node's hash and, once known,
+// its number and unshared size), one by content (the numbers entered, by hash and full_eq of
+// the tree under the number), and one by address for the nodes held once
+// inside the tree being entered, kept only until the next tree is entered.
+// A node held once is reached through its one holder only, so it is met at
+// most once as a subtree of the trees entered, and remembering it beyond
+// its own tree would only cost memory: 24 bytes for each node held more
+// than once, 8 for each tree numbered, and 24 for each node of the largest
+// tree entered. An entry for a shared node holds a share of it, so its
+// address stands for one node as long as the table lives. Numbers are
+// 32-bit, as the stream writes them.
 //
-// Cost: each node is hashed once, from its children's kept hashes; a node
-// met again costs one probe; a node equal to an earlier one without being
-// shared with it costs one more probe and one full_eq.
+// Hashing a node also counts its unshared size, from its children's kept
+// sizes, as the goto-binary writer bounds it.
+//
+// Cost: each node is hashed once per tree it is entered with (a shared
+// node once in all), from its children's hashes; a node met again costs
+// one probe; a node equal to an earlier one without being shared with it
+// costs one more probe and one full_eq.
 #ifndef QUORVEL_UTIL_IREP_SHARING_TABLE_H
 #define QUORVEL_UTIL_IREP_SHARING_TABLE_H
 
@@ -31,9 +40,20 @@ public:
     std::uint64_t number;
     // the tree got a new number: its body is still to be written
     bool is_new;
+    // the tree's nodes, each counted at every one of its occurrences (an
+    // empty tree counts 1), at most `size_cap`
+    std::uint64_t unshared_size;
   };
 
+  // Unshared sizes saturate here, so that sums of them cannot overflow.
+  static constexpr std::uint64_t size_cap = std::uint64_t(1) << 40;
+
+  // Enters a tree.
   resultt insert(const irept &irep);
+
+  // Enters a subtree of the tree last entered with `insert`, which must
+  // still be held: the hashes of its nodes held once are still known.
+  resultt insert_within(const irept &irep);
 
   // The number of trees entered under numbers of their own.
   std::size_t size() const { return written.size(); }
@@ -42,18 +62,34 @@ public:
 
   // The hash of a tree, comments included, mixed so that distinct trees
   // spread over the array (the trees' own XOR hash takes few distinct
-  // values on large programs). Kept per node.
-  std::uint32_t hash(const irept &irep);
+  // values on large programs). Kept per node while the node is known.
+  std::uint32_t hash(const irept &irep) { return measure(irep).hash; }
 
 private:
-  // A node's entry: a share of the node (its address is the key; a null
-  // share marks a free slot), its hash, and its number plus one (0: none
-  // yet).
+  struct measuret
+  {
+    std::uint32_t hash;
+    std::uint64_t size;
+  };
+  // A shared node's entry: a share of the node (its address is the key; a
+  // null share marks a free slot), its hash, and its number plus one (0:
+  // none yet).
   struct node_entryt
   {
     irept share;
     std::uint32_t hash = 0;
     std::uint32_t number = 0;
+    std::uint64_t size = 0;
+  };
+
+  // A node held once, of the tree being entered: free unless its stamp is
+  // the current one.
+  struct once_entryt
+  {
+    const void *node = nullptr;
+    std::uint32_t hash = 0;
+    std::uint32_t stamp = 0;
+    std::uint64_t size = 0;
   };
 
   // A tree entry: the tree is written[number]; 0 marks a free slot.
@@ -65,16 +101,23 @@ private:
 
   std::vector<node_entryt> nodes;
   std::size_t node_count = 0;
+  std::vector<once_entryt> once;
+  std::size_t once_count = 0;
+  std::uint32_t stamp = 1;
   std::vector<tree_entryt> trees;
   // tree number -> the tree entered under it
   std::vector<irept> written;
 
   // The slot of the node, or the free slot where it would go.
   std::size_t node_slot(const irept::dt *node) const;
+  std::size_t once_slot(const void *node) const;
   void grow_nodes();
+  void grow_once();
   void grow_trees();
-  std::uint32_t content_hash(const irept::dt &d);
-  resultt insert_tree(const irept &irep, std::uint32_t hash);
+  void forget_once();
+  measuret measure(const irept &irep);
+  measuret content_measure(const irept::dt &d);
+  resultt insert_tree(const irept &irep, const measuret &measured);
 };
 
 #endif

@@ -42,9 +42,21 @@ protected:
     return drain() ? -1 : 0;
   }
 
+  // Only the position is told (tellp): the bytes written so far. Writers
+  // that bound what they write by its offset need it; nothing moves.
+  pos_type seekoff(off_type offset, std::ios_base::seekdir way,
+                   std::ios_base::openmode which) override
+  {
+    if(offset != 0 || way != std::ios_base::cur || (which & std::ios_base::out) == 0)
+      return pos_type(off_type(-1));
+    return pos_type(static_cast<off_type>(drained + (pptr() - pbase())));
+  }
+
 private:
   int fd;
   std::vector<char> data;
+  // bytes handed to the descriptor so far
+  std::size_t drained = 0;
 
   // True on failure.
   bool drain()
@@ -62,6 +74,7 @@ private:
         return true;
       }
       p += written;
+      drained += static_cast<std::size_t>(written);
     }
     setp(data.data(), data.data() + data.size());
     return false;

@@ -32,7 +32,8 @@ public:
     return fd >= 0;
   }
 
-  // Writes into the temporary file; must be started.
+  // Writes into the temporary file; must be started. Its tellp tells the
+  // bytes written so far; it cannot seek.
   std::ostream &stream();
 
   // Flushes and synchronises the content, then renames the temporary file

@@ -890,3 +890,101 @@ TEST(goto_binary, the_height_limit_of_writing_is_the_one_of_reading)
     testing::internal::GetCapturedStderr();
   }
 }
+
+namespace
+{
+// An output buffer that cannot tell its position: what is written through
+// it meets the bound of a stream without one, far above that of a file.
+class blind_buffert : public std::streambuf
+{
+public:
+  std::string bytes;
+
+protected:
+  int_type overflow(int_type c) override
+  {
+    if(!traits_type::eq_int_type(c, traits_type::eof()))
+      bytes += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+};
+
+// height + 1 levels, each naming the one below twice: 2^(height+1) - 1
+// nodes when unshared, a few bytes per level in a file.
+exprt doubling_chain(unsigned height)
+{
+  exprt chain("leaf");
+  for(unsigned level = 0; level < height; level++)
+  {
+    exprt parent("twice");
+    parent.copy_to_operands(chain, chain);
+    chain.swap(parent);
+  }
+  return chain;
+}
+} // namespace
+
+// The writer refuses exactly what the reader would refuse, at the source
+// location of the symbol or instruction whose trees overran the bound: the
+// file up to the refusal is what a writer without the bound writes, and
+// the reader's verdict on that file is the writer's.
+TEST(goto_binary, the_unshared_size_limit_of_writing_is_the_one_of_reading)
+{
+  bool refused_some = false, wrote_some = false;
+  for(const bool in_function : {false, true})
+    for(unsigned height = 15; height <= 22; height++)
+    {
+      SCOPED_TRACE(std::string(in_function ? "instruction, " : "symbol, ") +
+                   std::to_string(height));
+      contextt context;
+      goto_functionst functions;
+      symbolt s = make_symbol("c::x", int_type());
+      s.location = location("big.c", "3");
+      if(!in_function)
+        s.value = doubling_chain(height);
+      context.add(s);
+      if(in_function)
+      {
+        auto &f = functions.function_map["f"];
+        goto_programt::targett it = add(f.body, ASSIGN);
+        it->code = assign(symbol("c::x"), doubling_chain(height));
+        it->location = location("big.c", "9");
+        f.body.compute_target_numbers();
+        f.body_available = true;
+      }
+
+      blind_buffert blind;
+      std::ostream blind_out(&blind);
+      ASSERT_FALSE(write_goto_binary(blind_out, context, functions, 2));
+      contextt context2;
+      goto_functionst functions2;
+      recording_handlert handler;
+      const bool reader_refuses = read_from_string(blind.bytes, context2, functions2, handler);
+      const std::string refusal = "trees too large when unshared";
+      if(reader_refuses)
+        EXPECT_EQ(handler.messages.at(0).second.substr(handler.messages.at(0).second.size() -
+                                                       refusal.size()),
+                  refusal);
+
+      std::ostringstream out;
+      bool writer_refuses = false;
+      try
+      {
+        EXPECT_FALSE(write_goto_binary(out, context, functions, 2));
+      }
+      catch(const goto_binary_too_larget &refusal)
+      {
+        writer_refuses = true;
+        EXPECT_EQ(refusal.location.get_file(), "big.c");
+        EXPECT_EQ(refusal.location.get_line(), in_function ? "9" : "3");
+        EXPECT_EQ(refusal.text.rfind("type or expression too large for a goto binary (", 0), 0u)
+          << refusal.text;
+      }
+      EXPECT_EQ(writer_refuses, reader_refuses);
+      if(!writer_refuses)
+        EXPECT_EQ(out.str(), blind.bytes);
+      (writer_refuses ? refused_some : wrote_some) = true;
+    }
+  EXPECT_TRUE(refused_some);
+  EXPECT_TRUE(wrote_some);
+}

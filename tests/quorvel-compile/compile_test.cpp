@@ -372,3 +372,34 @@ TEST(quorvel_compile, programs_too_deep_to_read_back_are_refused)
   stream_message_handlert handler(std::cerr);
   EXPECT_FALSE(read_goto_binary(work / "shallow.gb", context, functions, handler));
 }
+
+// Types that share their parts can be small in a goto binary and huge when
+// unshared, which the tool refuses to read: such a program is refused at
+// the line of the declaration, and one of fewer dimensions reads back.
+TEST(quorvel_compile, programs_too_large_to_read_back_are_refused)
+{
+  temp_dirt work;
+  temp_dirt capture;
+  const auto program = [](std::size_t dimensions) {
+    std::string text = "int x;\nint a";
+    for(std::size_t k = 0; k < dimensions; k++)
+      text += "[1]";
+    return text + ";\nint main(void)\n{\n  return 0;\n}\n";
+  };
+
+  write_file(work / "wide.c", program(1500));
+  const tool_resultt refused = compile({work / "wide.c"}, capture.path);
+  EXPECT_EQ(refused.exit_code, 1);
+  const std::string prefix = "file " + work / "wide.c" +
+                             " line 2: type or expression too large for a goto binary (";
+  EXPECT_EQ(refused.err.rfind(prefix, 0), 0u) << refused.err;
+  EXPECT_FALSE(file_exists(work / "wide.gb"));
+
+  write_file(work / "narrow.c", program(200));
+  const tool_resultt written = compile({work / "narrow.c"}, capture.path);
+  ASSERT_EQ(written.exit_code, 0) << written.err;
+  contextt context;
+  goto_functionst functions;
+  stream_message_handlert handler(std::cerr);
+  EXPECT_FALSE(read_goto_binary(work / "narrow.gb", context, functions, handler));
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,4 +73,47 @@ TEST(irep_sharing_table, comments_and_the_empty_tree_count)
   table.clear();
   EXPECT_EQ(table.size(), 0u);
   EXPECT_EQ(table.insert(numbered(1)).number, 0u);
+}
+
+// Trees built and dropped one after the other reuse the addresses of the
+// nodes before them; what is known of a node held once must not outlive
+// its tree.
+TEST(irep_sharing_table, dropped_trees_leave_nothing_behind)
+{
+  irep_sharing_tablet table;
+  for(unsigned n = 0; n < 2000; n++)
+  {
+    // the first 14 are the 14 kinds: 7 ids, with and without the comment
+    const irept t = numbered(n % 7, n % 2 == 0 ? "even" : nullptr);
+    EXPECT_EQ(table.insert(t).is_new, n < 14) << n;
+  }
+  EXPECT_EQ(table.size(), 14u);
+}
+
+// The unshared size counts every occurrence of a node, shared or not, and
+// saturates instead of overflowing.
+TEST(irep_sharing_table, unshared_sizes)
+{
+  const auto doubling = [](unsigned height) {
+    irept chain("leaf");
+    for(unsigned level = 0; level < height; level++)
+    {
+      irept parent("twice");
+      parent.get_sub().push_back(chain);
+      parent.get_sub().push_back(chain);
+      chain.swap(parent);
+    }
+    return chain;
+  };
+  irep_sharing_tablet table;
+  EXPECT_EQ(table.insert(irept()).unshared_size, 1u);
+  EXPECT_EQ(table.insert(numbered(3, "c")).unshared_size, 3u); // node, child, comment
+  const irept small = doubling(5);
+  EXPECT_EQ(table.insert(small).unshared_size, 63u);
+  // met again: the number and the size come from the node's entry
+  const auto again = table.insert(small);
+  EXPECT_FALSE(again.is_new);
+  EXPECT_EQ(again.unshared_size, 63u);
+  EXPECT_EQ(table.insert_within(small.get_sub()[0]).unshared_size, 31u);
+  EXPECT_EQ(table.insert(doubling(45)).unshared_size, irep_sharing_tablet::size_cap);
 }
