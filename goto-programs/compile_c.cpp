@@ -8,6 +8,7 @@
 #include <util/options.h>
 
 #include <exception>
+#include <new>
 #include <string>
 
 bool compile_c(const std::vector<std::string> &files, contextt &context,
@@ -26,15 +27,40 @@ bool compile_c(const std::vector<std::string> &files, contextt &context,
       entry.language = new_ansi_c_language();
   }
 
-  if(language_files.parse() || language_files.typecheck(context) ||
-     language_files.final(context))
+  // Each phase as one step: running out of memory ends the step with a
+  // message that says what was being done to which files.
+  std::string named;
+  for(const auto &entry : language_files.filemap)
+    named += (named.empty() ? "`" : ", `") + entry.first + "'";
+  const auto step = [&](const std::string &doing, const auto &run) {
+    try
+    {
+      return run();
+    }
+    catch(const std::bad_alloc &)
+    {
+      // what the phase built is dropped first: the message needs memory too
+      language_files.clear();
+      message.print(1, "out of memory while " + doing);
+      return true;
+    }
+  };
+
+  if(step("parsing " + named, [&] { return language_files.parse(); }) ||
+     step("type-checking " + named, [&] { return language_files.typecheck(context); }) ||
+     step("adding the library models and the entry function to " + named,
+          [&] { return language_files.final(context); }))
     return true;
 
   optionst options;
   options.set_option("assertions", true);
   try
   {
-    goto_convert(context, options, functions, handler);
+    if(step("converting " + named + " into goto programs", [&] {
+         goto_convert(context, options, functions, handler);
+         return false;
+       }))
+      return true;
   }
   catch(int)
   {
@@ -60,7 +86,15 @@ bool compile_c(const std::vector<std::string> &files, contextt &context,
   // What the goto-binary reader would refuse is refused here, with the
   // place it comes from.
   too_high_treet too_high;
-  if(find_too_high_tree(context, functions, irep_serializationt::max_height, too_high))
+  bool is_too_high = false;
+  if(step("checking the trees of " + named,
+          [&] {
+            is_too_high =
+              find_too_high_tree(context, functions, irep_serializationt::max_height, too_high);
+            return false;
+          }))
+    return true;
+  if(is_too_high)
   {
     message.print(1,
                   "expression nested too deeply for a goto binary (" +

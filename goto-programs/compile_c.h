@@ -8,7 +8,8 @@
 // is refused at the source line of its deepest part. The configuration (data
 // model, include paths, definitions, entry function) is read as set by the
 // caller. Every failure is reported through the handler with the stage's own
-// messages; the result is true on failure, and then the table and the
+// messages; running out of memory as "out of memory while" and what was
+// being done to which files; the result is true on failure, and then the table and the
 // functions hold whatever the stages had built. Costs what the front end and
 // the conversion cost; the files are read once.
 #ifndef QUORVEL_GOTO_PROGRAMS_COMPILE_C_H

@@ -18,7 +18,8 @@
 // also through a link) is a usage error. Exit codes: 0 written (also for
 // --help and --version), 64 a usage error, 1 a file that cannot be read,
 // preprocessed, parsed, type-checked, linked or converted, a program that
-// the tool could not read back, or an OUT that cannot be written.
+// the tool could not read back, a run out of memory (said as such, with
+// what it was doing), or an OUT that cannot be written.
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/compile_c.h>
 #include <goto-programs/write_goto_binary.h>
@@ -33,6 +34,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 namespace
 {
@@ -126,6 +128,11 @@ public:
     {
       // what the tool could not read back is not written
       messaget(handler).print(1, refusal.text, -1, refusal.location);
+      return 1;
+    }
+    catch(const std::bad_alloc &)
+    {
+      std::cerr << "out of memory while writing `" << out << "'\n";
       return 1;
     }
     if(file.commit())
