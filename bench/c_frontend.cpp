@@ -16,12 +16,16 @@
 // quorvel-compile, gcc -m32 -O0 -c and gcc -fsyntax-only, each under
 // /usr/bin/time for its peak memory, shown as a counter. The table at the end gives the ratios: the
 // compile program at most as slow as gcc -m32 -O0 -c, in at most three
-// times the memory of gcc -fsyntax-only.
+// times the memory of gcc -fsyntax-only. The `small_functions_*` rows do
+// the same for a program of many small functions (about 3,000 at 50,000
+// lines), whose growth from 5,000 to 50,000 lines must stay within 11
+// times the time and 10 times the memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <spawn.h>
@@ -167,15 +171,21 @@ bool run_process(const std::vector<std::string> &command, long &peak_kib)
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The command on the generated ".c" file of state.range(0) lines.
-void process(benchmark::State &state, std::vector<std::string> command)
+// The command on the file, with its peak memory as a counter.
+void process_on(benchmark::State &state, std::vector<std::string> command, const std::string &path)
 {
-  command.push_back(generated_c_file(static_cast<unsigned>(state.range(0))));
+  command.push_back(path);
   long peak = 0;
   for(auto _ : state)
     if(!run_process(command, peak))
       state.SkipWithError((command[0] + " failed (it runs under /usr/bin/time)").c_str());
   state.counters["peak MiB"] = static_cast<double>(peak) / 1024.0;
+}
+
+// The command on the generated ".c" file of state.range(0) lines.
+void process(benchmark::State &state, std::vector<std::string> command)
+{
+  process_on(state, std::move(command), generated_c_file(static_cast<unsigned>(state.range(0))));
 }
 
 void process_quorvel_compile(benchmark::State &state)
@@ -193,6 +203,24 @@ void process_gcc_syntax_only(benchmark::State &state)
   process(state, {"gcc", "-fsyntax-only", "-w"});
 }
 
+// The program of many small functions (see generated_c.h) of
+// state.range(0) lines, through whole processes.
+void small_functions(benchmark::State &state, std::vector<std::string> command)
+{
+  static bench::generated_filet small(5000), large(50000);
+  process_on(state, std::move(command), state.range(0) <= 5000 ? small.path : large.path);
+}
+
+void small_functions_quorvel_compile(benchmark::State &state)
+{
+  small_functions(state, {std::string(QUORVEL_BIN_DIR) + "/quorvel-compile", "-o", output_file()});
+}
+
+void small_functions_gcc_syntax_only(benchmark::State &state)
+{
+  small_functions(state, {"gcc", "-fsyntax-only", "-w"});
+}
+
 BENCHMARK(parse_c)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(parse_and_typecheck_c)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(gcc_syntax_only)->Arg(50000)->Unit(benchmark::kMillisecond);
@@ -200,6 +228,8 @@ BENCHMARK(compile_and_write)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecon
 BENCHMARK(process_quorvel_compile)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(process_gcc_m32_O0_c)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(process_gcc_syntax_only)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(small_functions_quorvel_compile)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(small_functions_gcc_syntax_only)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 namespace
 {
@@ -229,7 +259,13 @@ int main(int argc, char **argv)
               "process_quorvel_compile/5000", "at most 11");
   print_ratio(reporter, "compile_c and writing 50,000 / 5,000 lines", "compile_and_write/50000",
               "compile_and_write/5000", "at most 11");
-  std::printf("peak memory: the counters of the process_* rows (quorvel-compile at most\n"
-              "three times gcc -fsyntax-only)\n");
+  print_ratio(reporter, "small functions: quorvel-compile 50,000 / 5,000",
+              "small_functions_quorvel_compile/50000", "small_functions_quorvel_compile/5000",
+              "at most 11");
+  print_ratio(reporter, "small functions: quorvel-compile / gcc -fsyntax-only",
+              "small_functions_quorvel_compile/50000", "small_functions_gcc_syntax_only/50000", "");
+  std::printf("peak memory: the counters of the process_* and small_functions_* rows\n"
+              "(quorvel-compile at most three times gcc -fsyntax-only; for small functions\n"
+              "at most 10 times as much at 50,000 lines as at 5,000)\n");
   return 0;
 }

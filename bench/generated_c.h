@@ -3,7 +3,9 @@
 // functions with loops, calls and nested expressions. The C front end's
 // benchmarks compile it, and gcc -fsyntax-only of its 50,000 lines is the
 // yardstick other benchmarks give their times against, measured in the same
-// run. Writing the text costs a few milliseconds.
+// run. A second shape, many small functions of about 16 lines each, is the
+// one whose compile grew fastest with its size. Writing the text costs a
+// few milliseconds.
 #ifndef QUORVEL_BENCH_GENERATED_C_H
 #define QUORVEL_BENCH_GENERATED_C_H
 
@@ -55,6 +57,37 @@ inline std::string generated_program(unsigned lines)
   return out;
 }
 
+// One small function of about 16 lines, the shape of which programs of
+// many functions are made: a loop over a list of struct pointers, an
+// if/else chain, a switch with fall-through, a while loop and a call of the
+// previous function. Function 0 calls nothing.
+inline void append_small_function(std::string &out, unsigned n)
+{
+  const std::string k = std::to_string(n);
+  out += "int f" + k + "(struct item *p, int x)\n{\n";
+  out += "  int s = 0;\n";
+  out += "  for(; p != 0; p = p->next) s += p->value * " + k + " % 7;\n";
+  out += "  if(x < " + k + ") s += 1;\n  else if(x > 2 * " + k + ") s -= 2;\n  else s ^= x;\n";
+  out += "  switch(s & 3)\n  {\n  case 0: s++;\n  case 1: s += 2; break;\n"
+         "  default: s--;\n  }\n";
+  out += "  while(x > 0) x -= s + 1;\n";
+  out += n == 0 ? std::string("  return s + x;\n}\n")
+                : "  return s + f" + std::to_string(n - 1) + "(p, x - 1);\n}\n";
+}
+
+// About `lines` lines of C in functions of about 16 lines each, with a
+// "main" that calls the last; a whole program.
+inline std::string small_functions_program(unsigned lines)
+{
+  std::string out = "struct item\n{\n  int value;\n  struct item *next;\n};\n";
+  unsigned n = 0;
+  for(; n * 16 < lines; n++)
+    append_small_function(out, n);
+  out += "int main(void)\n{\n  struct item last = {1, 0};\n  return f" +
+         std::to_string(n - 1) + "(&last, 3);\n}\n";
+  return out;
+}
+
 // The program written as a file of the working directory (".i" or ".c"),
 // removed when the object goes.
 class generated_filet
@@ -68,6 +101,14 @@ public:
     // a whole program: a compiler of whole programs wants the entry function
     if(std::string(suffix) == ".c")
       out << "int main(int argc, char **argv)\n{\n  return run0(argc, argv);\n}\n";
+  }
+  // The program of many small functions, a whole ".c" program.
+  explicit generated_filet(unsigned lines)
+    : path("bench_small_functions_" + std::to_string(lines) + "_" + std::to_string(getpid()) +
+           ".c")
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << small_functions_program(lines);
   }
   ~generated_filet() { std::remove(path.c_str()); }
   generated_filet(const generated_filet &) = delete;
