@@ -960,11 +960,13 @@ TEST(goto_binary, the_unshared_size_limit_of_writing_is_the_one_of_reading)
       goto_functionst functions2;
       recording_handlert handler;
       const bool reader_refuses = read_from_string(blind.bytes, context2, functions2, handler);
-      const std::string refusal = "trees too large when unshared";
       if(reader_refuses)
-        EXPECT_EQ(handler.messages.at(0).second.substr(handler.messages.at(0).second.size() -
-                                                       refusal.size()),
-                  refusal);
+      {
+        const std::string &said = handler.messages.at(0).second;
+        const std::string refusal = "trees too large when unshared";
+        ASSERT_GE(said.size(), refusal.size());
+        EXPECT_EQ(said.substr(said.size() - refusal.size()), refusal);
+      }
 
       std::ostringstream out;
       bool writer_refuses = false;
@@ -982,7 +984,9 @@ TEST(goto_binary, the_unshared_size_limit_of_writing_is_the_one_of_reading)
       }
       EXPECT_EQ(writer_refuses, reader_refuses);
       if(!writer_refuses)
+      {
         EXPECT_EQ(out.str(), blind.bytes);
+      }
       (writer_refuses ? refused_some : wrote_some) = true;
     }
   EXPECT_TRUE(refused_some);
