@@ -281,6 +281,7 @@ struct nodet
   std::size_t steps = 0;
   masst path_delta; // mass added since the root, when no reset
   std::size_t resets = 0;
+  std::size_t bytes = 0; // what the node counts of the search path's memory
 
   nodet(statet &&s, segmentt &&entered, std::size_t steps, masst &&path_delta,
         std::size_t resets, std::size_t low)
@@ -462,6 +463,47 @@ struct tablest
   std::vector<call_tallyt> reuses;
   // Per forward join (instructiont::join): whether keying it pays.
   std::vector<join_tallyt> joins;
+  // What the nodes on the paths of all searches take, counted in the
+  // memory budget beside the remembered states.
+  std::size_t path_bytes = 0;
+};
+
+// What a node on the search path takes: the node, its key, its values and
+// what of its state it owns alone (the frames are shared with the node
+// below it but for the top one, which a step has mostly written).
+std::size_t node_bytes(const nodet &n)
+{
+  const statet &s = n.state;
+  std::size_t b = sizeof(nodet) + n.key.capacity() + n.values.capacity() * sizeof(valuet);
+  if(!s.empty())
+    b += sizeof(framet) + s.depth() * 2 * sizeof(void *) +
+         s.top().locals.size() * (sizeof(localst::value_type) + 32);
+  return b;
+}
+
+// What a search waits for: the search of a call on its own.
+struct call_requestt
+{
+  statet root;
+  std::string key;
+  std::uint64_t hash = 0;
+  std::size_t base = 0;
+  std::size_t function = 0;
+};
+
+// What the top node's first visit asks of the search.
+enum class entert
+{
+  go_on,
+  stop, // the search must end
+  call  // a call is to be searched on its own first (searcht::request)
+};
+
+enum class summaryt
+{
+  summed,
+  in_place,
+  search
 };
 
 // One exploration: the stack of nodes from the initial state to the current
@@ -488,14 +530,25 @@ public:
       tables(tables),
       base(base),
       callee_function(callee_function),
-      imports(base > 0 ? &*program.frame_names[callee_function] : nullptr),
       caller(caller),
       nesting(caller ? caller->nesting + 1 : 0),
       dead(program.dead_locals)
   {
   }
 
-  outcomet run(statet initial);
+  // Starts afresh from `initial`.
+  void start(statet initial);
+  // One move of the search: the first visit of the top node, its next
+  // child, or its end. False when the search is over (`outcome` holds its
+  // result) or waits for the search of a call (`request` is set).
+  bool step();
+  // The search of `request`, made by the caller of `step`.
+  std::optional<call_requestt> request;
+  std::unique_ptr<searcht> search_request();
+  // Takes the outcome of the search of `request` and goes on.
+  void resume(searcht &call);
+
+  outcomet outcome;
 
   // The key of the initial state and its hash, when the caller has made
   // it already and found no result remembered for it.
@@ -508,8 +561,6 @@ private:
   const limitst &limits;
   progresst *progress;
   const bool tracked; // the mass is tracked apart from the state
-
-  outcomet outcome;
   state_tablet &memo;
   search_spacet &space;
   path_indext &on_path;
@@ -518,18 +569,23 @@ private:
   tablest &tables;
   const std::size_t base;
   const std::size_t callee_function;
-  const std::vector<irep_idt> *const imports;
   const searcht *const caller; // the search this one is of a call in
   const std::size_t nesting; // searches of calls this one is inside
   const dead_localst &dead;
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
+  std::string view_key(const statet &s, std::size_t at, std::size_t function,
+                       bool *local_pointers);
   std::uint32_t left_number(statet &s, bool number_new);
+  std::uint32_t left_number(statet &s, bool number_new, std::size_t at,
+                            std::size_t function);
   void add_return(resultt &into, segmentt &&seg, statet &s);
   bool searching(std::string_view key, std::uint64_t h) const;
   bool summarisable(const statet &s) const;
-  bool summarise(nodet &node);
+  summaryt summarise(nodet &node);
+  bool end_summary(nodet &node, resultt &&r, bool reused);
   bool over_budget();
+  join_tallyt *entering_join = nullptr; // of the node being entered
 
   void incomplete(const std::string &why);
   void drop_stale(statet &s) const;
@@ -542,7 +598,8 @@ private:
   void deliver(nodet &parent, resultt &&r, segmentt &&entered, std::size_t low);
   void pop_with(resultt &&r, std::size_t low);
   void unwind();
-  bool enter();
+  entert enter();
+  bool enter_rest(nodet &node);
   void execute(nodet &node);
   bool next_child();
   void finish();
@@ -656,10 +713,17 @@ std::string searcht::key_of(const statet &s, bool *local_pointers)
 {
   if(base == 0)
     return s.key(program.mass_symbol, dead, parts);
+  return view_key(s, base, callee_function, local_pointers);
+}
+
+// The key of what a call of `function` whose frame is at `at` reaches.
+std::string searcht::view_key(const statet &s, std::size_t at, std::size_t function,
+                              bool *local_pointers)
+{
   statet::viewt view;
-  view.base = base;
-  view.imports = imports;
-  view.imports_number = static_cast<std::uint32_t>(callee_function);
+  view.base = at;
+  view.imports = &*program.frame_names[function];
+  view.imports_number = static_cast<std::uint32_t>(function);
   std::string key = s.key(program.mass_symbol, dead, parts, &view);
   if(local_pointers)
     *local_pointers = view.local_pointers;
@@ -672,10 +736,16 @@ std::string searcht::key_of(const statet &s, bool *local_pointers)
 // run left it.
 std::uint32_t searcht::left_number(statet &s, bool number_new)
 {
+  return left_number(s, number_new, base, callee_function);
+}
+
+std::uint32_t searcht::left_number(statet &s, bool number_new, std::size_t at,
+                                   std::size_t function)
+{
   if(limits.drop_stale_elements)
     drop_stale(s);
   bool local_pointers = false;
-  const std::string left = key_of(s, &local_pointers);
+  const std::string left = view_key(s, at, function, &local_pointers);
   if(local_pointers || s.changed_old)
     return mixed_returns;
   return number_new ? parts.intern(left) : parts.find(left);
@@ -733,6 +803,7 @@ void searcht::deliver(nodet &parent, resultt &&r, segmentt &&entered, std::size_
 // node. The result goes before the node does, so nothing is moved twice.
 void searcht::pop_with(resultt &&r, std::size_t low)
 {
+  tables.path_bytes -= stack.back().bytes;
   if(stack.size() == 1)
     outcome.result = std::move(r);
   else
@@ -750,11 +821,13 @@ void searcht::unwind()
 
 // The first visit of the top node: a remembered result, a cycle, or the
 // execution up to its next stop. Returns false when the search must end.
-bool searcht::enter()
+entert searcht::enter()
 {
   const std::size_t index = stack.size() - 1;
   nodet &node = stack.back();
   node.started = true;
+  node.bytes = node_bytes(node);
+  tables.path_bytes += node.bytes;
   // Only where executions can meet is a state worth remembering, and of
   // the forward joins and the function entries only where that pays. The
   // entry of a call that may be searched on its own is always keyed: its
@@ -770,9 +843,10 @@ bool searcht::enter()
   const functiont &fn = program.functions[top.function];
   const instructiont *at = top.pc < fn.body.size() ? &fn.body[top.pc] : nullptr;
   const bool call = at && summarisable(node.state);
-  join_tallyt *join = index > 0 && at && at->merge_point && !at->always_keyed && !call
-                        ? &tables.joins[at->join]
-                        : nullptr;
+  join_tallyt *const join = index > 0 && at && at->merge_point && !at->always_keyed && !call
+                              ? &tables.joins[at->join]
+                              : nullptr;
+  entering_join = join;
   node.memoised = index == 0 || (at && at->merge_point && (!join || join->keyed()));
   if(node.memoised && limits.drop_stale_elements)
     drop_stale(node.state);
@@ -785,13 +859,27 @@ bool searcht::enter()
   if(call)
   {
     if(over_budget())
-      return false;
-    if(summarise(node))
+      return entert::stop;
+    switch(summarise(node))
     {
+    case summaryt::summed:
       node.memoised = false;
-      return true;
+      return entert::go_on;
+    case summaryt::search:
+      return entert::call;
+    case summaryt::in_place:
+      break;
     }
   }
+  return enter_rest(node) ? entert::go_on : entert::stop;
+}
+
+// The first visit of the top node past the entry of a call: a remembered
+// result, a cycle, or the execution up to its next stop.
+bool searcht::enter_rest(nodet &node)
+{
+  const std::size_t index = stack.size() - 1;
+  join_tallyt *const join = entering_join;
   if(node.memoised)
   {
     const bool given = index == 0 && !root_key.empty();
@@ -804,6 +892,8 @@ bool searcht::enter()
     {
       node.key = key_of(node.state);
       node.hash = state_tablet::hash(node.key);
+      node.bytes += node.key.capacity();
+      tables.path_bytes += node.key.capacity();
       if(std::optional<resultt> m = memo.find(node.key, node.hash))
       {
         if(join)
@@ -840,7 +930,12 @@ bool searcht::enter()
 // limit.
 bool searcht::over_budget()
 {
-  if(memo.size() < limits.max_states && memo.bytes() + parts.bytes() <= limits.memory_budget)
+  // The frames of the deepest state are counted once: every state on the
+  // path shares those below its top.
+  const std::size_t deepest =
+    stack.empty() ? 0 : stack.back().state.depth() * (sizeof(framet) + 64);
+  if(memo.size() < limits.max_states &&
+     memo.bytes() + parts.bytes() + tables.path_bytes + deepest <= limits.memory_budget)
     return false;
   incomplete(memo.size() >= limits.max_states
                ? "too many states"
@@ -855,7 +950,7 @@ bool searcht::summarisable(const statet &s) const
 {
   const std::size_t callee = s.depth() - 1;
   if(!limits.summarise_calls || !tracked || s.top().pc != 0 ||
-     callee <= base || nesting >= 200 || s.top().return_to ||
+     callee <= base || s.top().return_to ||
      !program.frame_names[s.top().function])
     return false;
   return tables.reuses[s.top().function].worth_searching();
@@ -865,12 +960,11 @@ bool searcht::summarisable(const statet &s) const
 // search, and where the call leaves what it reaches as it found it, makes
 // the node's result what the call saw and its one successor the caller
 // after the return. False where the call is explored here instead.
-bool searcht::summarise(nodet &node)
+summaryt searcht::summarise(nodet &node)
 {
   statet &s = node.state;
   const std::size_t callee = s.depth() - 1;
-  auto &tally = tables.reuses[s.top().function];
-  searcht call(machine, program, limits, progress, tables, callee, s.top().function, this);
+  const std::size_t function = s.top().function;
   // Every choice drawn before the call is old in its search: a run that
   // decides one may change what the frames below hold, and counts as one
   // that leaves something changed. The node's state is keyed as the call's
@@ -881,33 +975,39 @@ bool searcht::summarise(nodet &node)
   s.old_choices = s.next_choice;
   s.changed_old = false;
   bool local_pointers = false;
-  std::string key = call.key_of(s, &local_pointers);
+  std::string key = view_key(s, callee, function, &local_pointers);
   s.old_choices = old_choices;
   s.changed_old = changed_old;
   if(local_pointers)
-    return false;
+    return summaryt::in_place;
   const std::uint64_t h = state_tablet::hash(key);
-  resultt r;
-  std::optional<resultt> m = memo.find(key, h);
-  const bool reused = m.has_value();
-  if(reused)
-    r = std::move(*m);
-  else
-  {
-    // A call that reaches its own state again before it returns is
-    // explored where it is made.
-    if(searching(key, h))
-      return false;
-    statet root = s;
-    root.old_choices = root.next_choice;
-    root.changed_old = false;
-    call.root_key = std::move(key);
-    call.root_hash = h;
-    outcomet o = call.run(std::move(root));
-    if(!o.complete)
-      incomplete(o.reason);
-    r = std::move(o.result);
-  }
+  if(std::optional<resultt> m = memo.find(key, h))
+    return end_summary(node, std::move(*m), true) ? summaryt::summed : summaryt::in_place;
+  // A call that reaches its own state again before it returns is
+  // explored where it is made.
+  if(searching(key, h))
+    return summaryt::in_place;
+  call_requestt &q = request.emplace();
+  q.root = s;
+  q.root.old_choices = q.root.next_choice;
+  q.root.changed_old = false;
+  q.key = std::move(key);
+  q.hash = h;
+  q.base = callee;
+  q.function = function;
+  return summaryt::search;
+}
+
+// With the result `r` of the call the node enters: where the call leaves
+// what it reaches as it found it, makes the node's result what the call
+// saw and its one successor the caller after the return. False where the
+// call is explored here instead.
+bool searcht::end_summary(nodet &node, resultt &&r, bool reused)
+{
+  statet &s = node.state;
+  const std::size_t callee = s.depth() - 1;
+  const std::size_t function = s.top().function;
+  auto &tally = tables.reuses[function];
   // Where runs return, what they leave must be what the call reaches as
   // the caller has it (which holds no pointer into the frames, as the
   // call's own view holds none).
@@ -918,7 +1018,7 @@ bool searcht::summarise(nodet &node)
     before.old_choices = before.next_choice;
     before.changed_old = false;
     before.pop();
-    returns_alike = call.left_number(before, false) == r.returns;
+    returns_alike = left_number(before, false, callee, function) == r.returns;
   }
   if(!returns_alike)
   {
@@ -943,6 +1043,29 @@ bool searcht::summarise(nodet &node)
     node.successor_stop = stopt::merge_point;
   }
   return true;
+}
+
+std::unique_ptr<searcht> searcht::search_request()
+{
+  call_requestt q = std::move(*request);
+  request.reset();
+  auto call = std::make_unique<searcht>(machine, program, limits, progress, tables, q.base,
+                                        q.function, this);
+  call->root_key = std::move(q.key);
+  call->root_hash = q.hash;
+  call->start(std::move(q.root));
+  return call;
+}
+
+void searcht::resume(searcht &call)
+{
+  if(!call.outcome.complete)
+    incomplete(call.outcome.reason);
+  nodet &node = stack.back();
+  if(end_summary(node, std::move(call.outcome.result), false))
+    node.memoised = false;
+  else
+    enter_rest(node); // a search that must end has emptied the stack
 }
 
 // Runs the node's execution to its next stop and records its children.
@@ -1052,27 +1175,61 @@ void searcht::finish()
   pop_with(std::move(node.acc), low < index ? low : index);
 }
 
-outcomet searcht::run(statet initial)
+void searcht::start(statet initial)
 {
   // What a search given up left behind.
   stack.clear();
   if(!on_path.empty())
     on_path.clear();
   push(std::move(initial), segmentt(), 0, masst(), 0);
-  while(!stack.empty())
+}
+
+bool searcht::step()
+{
+  if(!stack.empty())
   {
     if(progress)
       progress->tick(memo.size());
     if(!stack.back().started)
     {
-      if(!enter())
-        break;
+      if(enter() == entert::call)
+        return false;
     }
     else if(!next_child())
       finish();
   }
+  if(!stack.empty())
+    return true;
   outcome.states = memo.size();
-  return outcome;
+  return false;
+}
+
+// Runs the search of the whole program from `initial`. The searches of
+// calls nest without bound: each waits on a stack of its own for the one
+// it asked for, so the nesting takes no room on the machine's stack.
+outcomet search(machinet &machine, const programt &program, const limitst &limits,
+                progresst *progress, statet initial)
+{
+  tablest tables(program);
+  std::vector<std::unique_ptr<searcht>> searches;
+  searches.push_back(std::make_unique<searcht>(machine, program, limits, progress, tables));
+  searches.back()->start(std::move(initial));
+  while(true)
+  {
+    searcht &top = *searches.back();
+    if(top.step())
+      continue;
+    if(top.request)
+      searches.push_back(top.search_request());
+    else if(searches.size() == 1)
+      return std::move(top.outcome);
+    else
+    {
+      std::unique_ptr<searcht> call = std::move(searches.back());
+      searches.pop_back();
+      searches.back()->resume(*call);
+    }
+  }
 }
 }
 
@@ -1080,15 +1237,13 @@ outcomet explorert::run(statet initial)
 {
   try
   {
-    tablest tables(program);
-    return searcht(machine, program, limits, progress, tables).run(initial);
+    return search(machine, program, limits, progress, initial);
   }
   catch(const dropped_readt &)
   {
     limitst keep_all = limits;
     keep_all.drop_stale_elements = false;
-    tablest tables(program);
-    return searcht(machine, program, keep_all, progress, tables).run(std::move(initial));
+    return search(machine, program, keep_all, progress, std::move(initial));
   }
 }
 }

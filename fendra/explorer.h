@@ -57,6 +57,9 @@
 // being searched apart after a few such failures in a row with no search
 // of its calls reused in between (fewer when none ever stood); which calls
 // are searched apart changes the states explored, never the answer.
+// Searches of calls nest as deep as the calls do: a search waiting for the
+// one of a call it makes keeps its place on a stack of searches, not on
+// the machine's stack, so no depth of nesting is refused.
 //
 // Invariant behind the low link: the low link of a node on the stack is the
 // smallest stack index of an ancestor that some execution below the node
@@ -101,8 +104,10 @@ struct limitst
 {
   std::size_t max_steps = 10000000; // instructions along one execution
   std::size_t max_states = SIZE_MAX; // merged states kept
-  // Bytes the remembered states may take (their keys and results, with the
-  // table's own share); the search ends without a verdict beyond it.
+  // Bytes the remembered states (their keys and results, with the table's
+  // own share) and the paths being searched (their nodes, keys and the
+  // frames of the deepest state) may take; the search ends without a
+  // verdict beyond it.
   std::size_t memory_budget = std::size_t(2) << 30;
   std::size_t max_choice_values = 1 << 16; // values one choice is enumerated over
   // Calls nested along one execution. The default instrumenter nests a call

@@ -146,7 +146,7 @@ void machinet::enter(std::size_t index, std::optional<objreft> return_to,
   if(s.depth() >= max_call_depth)
     throw undecidedt("calls are nested more than " + std::to_string(max_call_depth) +
                      " deep; if the recursion ends at all, raise the bound with "
-                     "`--max-call-depth'");
+                     "`--max-call-depth', an option of fendra run directly");
   framet f;
   f.function = index;
   f.return_to = std::move(return_to);

@@ -226,7 +226,7 @@ TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
      "FAILED"},
     {"int main(void) { return main(); }",
      "calls are nested more than 10000 deep; if the recursion ends at all, raise the bound with "
-     "`--max-call-depth'"},
+     "`--max-call-depth', an option of fendra run directly"},
   });
 }
 

@@ -469,7 +469,7 @@ TEST(checker, endless_recursion_ends_at_the_call_depth_bound)
   check_undecided(b, limits, "endless recursion",
                   "fendra: cannot decide: file example.c line 1 function main: calls are "
                   "nested more than 50 deep; if the recursion ends at all, raise the bound "
-                  "with `--max-call-depth'");
+                  "with `--max-call-depth', an option of fendra run directly");
 }
 
 // A variable is read and written in the topmost frame that holds it, also

@@ -106,6 +106,52 @@ TEST(memory_budget, a_mass_found_before_a_limit_ends_the_search_still_counts)
   EXPECT_EQ(failed, 1);
 }
 
+// The path of the search counts as well as the states remembered: a long
+// deterministic run keeps a node at every pass of its loop head until it
+// ends, and a recursion deeper than any bound the command line allows keeps
+// a frame per call. Both end with the budget's reason instead of taking
+// memory until the system refuses it; the loop alone, with the whole
+// budget, still gets its verdict.
+TEST(memory_budget, the_search_path_counts_in_the_budget)
+{
+  const std::string reason =
+    "fendra: cannot decide: the memory budget of 16 MB for the explored states is exhausted";
+  fendra::limitst small;
+  small.memory_budget = 16 << 20;
+  {
+    B b;
+    typet t = B::int_type();
+    b.begin_function("main");
+    auto i = b.local("main", "i", t);
+    b.decl(i);
+    b.assign(i, b.integer(0, t));
+    b.label("head");
+    b.jump("end", B::relation(">=", i, b.integer(200000, t)));
+    b.assign(i, B::binary("+", i, b.integer(1, t), t));
+    b.jump("head", B::true_expr());
+    b.label("end");
+    b.plain_assert(B::relation("=", i, b.integer(200000, t)));
+    b.end_function();
+    const reportt cut = check(b, small);
+    EXPECT_EQ(cut.status, 2) << cut.text;
+    EXPECT_TRUE(cut.has(reason)) << cut.text;
+    const reportt whole = check(b);
+    EXPECT_TRUE(whole.has("VERIFICATION SUCCESSFUL")) << whole.text;
+  }
+  {
+    B b;
+    b.begin_function("main");
+    b.call("main");
+    b.end_function();
+    fendra::limitst deep = small;
+    deep.max_call_depth = SIZE_MAX;
+    deep.max_steps = SIZE_MAX;
+    const reportt cut = check(b, deep);
+    EXPECT_EQ(cut.status, 2) << cut.text;
+    EXPECT_TRUE(cut.has(reason)) << cut.text;
+  }
+}
+
 TEST(memory_budget, command_line_takes_a_positive_number_of_megabytes)
 {
   for(const char *value : {"0", "-1", "lots", "99999999999999"})

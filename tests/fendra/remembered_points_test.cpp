@@ -470,7 +470,7 @@ TEST(remembered_points, function_entries_are_keyed_only_where_that_pays)
     {"a recursion that never returns", endless_recursion,
      {"fendra: cannot decide: file example.c line 1 function forever: calls are nested "
       "more than 50 deep; if the recursion ends at all, raise the bound with "
-      "`--max-call-depth'"},
+      "`--max-call-depth', an option of fendra run directly"},
      0},
   };
   // Calls searched on their own keep their entries keyed; with that off,
