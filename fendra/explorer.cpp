@@ -583,7 +583,12 @@ private:
   bool searching(std::string_view key, std::uint64_t h) const;
   bool summarisable(const statet &s) const;
   summaryt summarise(nodet &node);
-  bool end_summary(nodet &node, resultt &&r, bool reused);
+  bool end_summary(nodet &node, resultt &&r, bool reused,
+                   const std::optional<rationalt> &scale);
+  std::optional<rationalt> scale_of(const statet &s, std::size_t function) const;
+  void set_scale(statet &s, const rationalt &r) const;
+  // The scale of the call whose search is waiting (see scale_of).
+  std::optional<rationalt> request_scale;
   bool over_budget();
   join_tallyt *entering_join = nullptr; // of the node being entered
 
@@ -974,23 +979,36 @@ summaryt searcht::summarise(nodet &node)
   const bool changed_old = s.changed_old;
   s.old_choices = s.next_choice;
   s.changed_old = false;
+  // A call whose mass is proportional to the scale is searched at scale 1:
+  // runs that reach it along paths of different probabilities share it.
+  std::optional<rationalt> scale = scale_of(s, function);
+  if(scale)
+    set_scale(s, rationalt(1));
   bool local_pointers = false;
   std::string key = view_key(s, callee, function, &local_pointers);
+  // The root of a search of the call, should it be searched.
+  std::optional<statet> root;
+  const std::uint64_t h = state_tablet::hash(key);
+  std::optional<resultt> m;
+  if(!local_pointers)
+  {
+    m = memo.find(key, h);
+    // A call that reaches its own state again before it returns is
+    // explored where it is made.
+    if(!m && !searching(key, h))
+      root = s;
+  }
   s.old_choices = old_choices;
   s.changed_old = changed_old;
-  if(local_pointers)
+  if(scale)
+    set_scale(s, *scale);
+  if(m)
+    return end_summary(node, std::move(*m), true, scale) ? summaryt::summed : summaryt::in_place;
+  if(!root)
     return summaryt::in_place;
-  const std::uint64_t h = state_tablet::hash(key);
-  if(std::optional<resultt> m = memo.find(key, h))
-    return end_summary(node, std::move(*m), true) ? summaryt::summed : summaryt::in_place;
-  // A call that reaches its own state again before it returns is
-  // explored where it is made.
-  if(searching(key, h))
-    return summaryt::in_place;
+  request_scale = std::move(scale);
   call_requestt &q = request.emplace();
-  q.root = s;
-  q.root.old_choices = q.root.next_choice;
-  q.root.changed_old = false;
+  q.root = std::move(*root);
   q.key = std::move(key);
   q.hash = h;
   q.base = callee;
@@ -1002,7 +1020,8 @@ summaryt searcht::summarise(nodet &node)
 // what it reaches as it found it, makes the node's result what the call
 // saw and its one successor the caller after the return. False where the
 // call is explored here instead.
-bool searcht::end_summary(nodet &node, resultt &&r, bool reused)
+bool searcht::end_summary(nodet &node, resultt &&r, bool reused,
+                          const std::optional<rationalt> &scale)
 {
   statet &s = node.state;
   const std::size_t callee = s.depth() - 1;
@@ -1010,13 +1029,17 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused)
   auto &tally = tables.reuses[function];
   // Where runs return, what they leave must be what the call reaches as
   // the caller has it (which holds no pointer into the frames, as the
-  // call's own view holds none).
-  bool returns_alike = r.returns != mixed_returns;
+  // call's own view holds none). A call searched at scale 1 is compared
+  // at scale 1, and the mass it adds is in proportion unless it sets the
+  // mass.
+  bool returns_alike = r.returns != mixed_returns && !(scale && r.absolute);
   if(returns_alike && r.returns != 0)
   {
     statet before = s;
     before.old_choices = before.next_choice;
     before.changed_old = false;
+    if(scale)
+      set_scale(before, rationalt(1));
     before.pop();
     returns_alike = left_number(before, false, callee, function) == r.returns;
   }
@@ -1028,6 +1051,13 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused)
   tally.used++;
   if(reused)
     tally.failed_since_reuse = 0;
+  if(scale)
+  {
+    if(r.relative)
+      *r.relative *= *scale;
+    if(r.returned)
+      *r.returned *= *scale;
+  }
   resultt seen;
   seen.relative = std::move(r.relative);
   seen.absolute = std::move(r.absolute);
@@ -1043,6 +1073,23 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused)
     node.successor_stop = stopt::merge_point;
   }
   return true;
+}
+
+// The scale of `s` at a call of `function`, where the mass the call adds
+// is in proportion to it and it is not 1 already; none elsewhere.
+std::optional<rationalt> searcht::scale_of(const statet &s, std::size_t function) const
+{
+  if(program.scale_symbol.empty() || program.sets_scale[function])
+    return std::nullopt;
+  const valuet *v = s.find_global(program.scale_symbol);
+  if(!v || !v->is_rational() || v->get_rational() == rationalt(1))
+    return std::nullopt;
+  return v->get_rational();
+}
+
+void searcht::set_scale(statet &s, const rationalt &r) const
+{
+  *s.find_global_w(program.scale_symbol) = valuet(r);
 }
 
 std::unique_ptr<searcht> searcht::search_request()
@@ -1062,7 +1109,9 @@ void searcht::resume(searcht &call)
   if(!call.outcome.complete)
     incomplete(call.outcome.reason);
   nodet &node = stack.back();
-  if(end_summary(node, std::move(call.outcome.result), false))
+  std::optional<rationalt> scale = std::move(request_scale);
+  request_scale.reset();
+  if(end_summary(node, std::move(call.outcome.result), false, scale))
     node.memoised = false;
   else
     enter_rest(node); // a search that must end has emptied the stack

@@ -82,6 +82,8 @@ programt::programt(const goto_functionst &goto_functions,
   analyse_indexed_arrays(ns);
   find_reachable(ns);
   find_frame_names(ns);
+  if(!mass_symbol.empty())
+    analyse_scale(ns);
   find_pointer_width(ns);
   find_local_holders();
 }
@@ -545,6 +547,98 @@ void programt::analyse_mass(const namespacet &ns)
     p.ins->mass_reset = p.reset;
   }
   mass_symbol = name;
+}
+
+namespace
+{
+bool is_symbol(const exprt &e, const irep_idt &name);
+}
+
+void programt::analyse_scale(const namespacet &ns)
+{
+  irep_idt scale;
+  for(const auto &f : functions)
+    for(const auto &ins : f.body)
+      if(ins.mass_increment)
+      {
+        const exprt &e = *ins.mass_increment;
+        if(e.id() != QUORVEL_ID("symbol"))
+          return;
+        const irep_idt name = e.get(QUORVEL_ID("identifier"));
+        if(!scale.empty() && scale != name)
+          return;
+        scale = name;
+      }
+  const symbolt *symbol;
+  if(scale.empty() || ns.lookup(scale, symbol) || !symbol->static_lifetime)
+    return;
+  // The mass a run adds is the sum of the scale's values where it adds;
+  // multiplying the scale on entry by a factor multiplies every one of
+  // them, as long as the run never sets it nor reads it otherwise.
+  std::vector<bool> sets(functions.size(), false);
+  std::vector<bool> indirect(functions.size(), false);
+  std::vector<std::vector<std::size_t>> callees(functions.size());
+  for(std::size_t f = 0; f < functions.size(); f++)
+  {
+    if(functions[f].id == scale)
+      return;
+    for(const auto &ins : functions[f].body)
+    {
+      if(ins.type == FUNCTION_CALL)
+      {
+        const exprt &code = static_cast<const exprt &>(*ins.code);
+        if(code.operands().size() < 2 || code.op1().id() != QUORVEL_ID("symbol"))
+          indirect[f] = true;
+        else if(auto callee = find_function(code.op1().get(QUORVEL_ID("identifier"))))
+          callees[f].push_back(*callee);
+      }
+      if(mentions(*ins.guard, scale))
+        return;
+      if(ins.mass_increment || !mentions(*ins.code, scale))
+        continue;
+      if(ins.type != ASSIGN || ins.code->operands().size() != 2)
+        return;
+      const exprt &lhs = ins.code->op0();
+      const exprt &rhs = ins.code->op1();
+      if(!is_symbol(lhs, scale))
+        return;
+      rationalt c;
+      if(rhs.id() == QUORVEL_ID("constant") && !to_rational(rhs, c))
+      {
+        sets[f] = true;
+        continue;
+      }
+      if(rhs.operands().size() != 2 ||
+         (rhs.id() != QUORVEL_ID("*") && rhs.id() != QUORVEL_ID("/")))
+        return;
+      const bool first = is_symbol(rhs.op0(), scale);
+      const exprt &factor = first ? rhs.op1() : rhs.op0();
+      if((!first && (rhs.id() != QUORVEL_ID("*") || !is_symbol(rhs.op1(), scale))) ||
+         mentions(factor, scale) || mentions(factor, mass_symbol))
+        return;
+    }
+  }
+  sets_scale.assign(functions.size(), false);
+  for(std::size_t f = 0; f < functions.size(); f++)
+  {
+    std::vector<bool> seen(functions.size(), false);
+    std::vector<std::size_t> todo{f};
+    seen[f] = true;
+    while(!todo.empty() && !sets_scale[f])
+    {
+      const std::size_t g = todo.back();
+      todo.pop_back();
+      if(sets[g] || indirect[g])
+        sets_scale[f] = true;
+      for(std::size_t h : callees[g])
+        if(!seen[h])
+        {
+          seen[h] = true;
+          todo.push_back(h);
+        }
+    }
+  }
+  scale_symbol = scale;
 }
 
 namespace

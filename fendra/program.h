@@ -154,6 +154,16 @@ public:
   // The global holding the mass when it is tracked apart (empty otherwise).
   irep_idt mass_symbol;
 
+  // The global every increase of the tracked mass adds, when nothing else
+  // reads it and it is otherwise only multiplied or divided by amounts that
+  // do not depend on it or on the mass, or set to constants (empty
+  // otherwise): the mass that a call adds is then proportional to this
+  // global's value on entry, unless the call may set it (`sets_scale`).
+  irep_idt scale_symbol;
+  // Per function: whether its code, or the code of any function it may
+  // call, sets the scale to a constant.
+  std::vector<bool> sets_scale;
+
   // The width of the program's pointers in bits, as its compile recorded it
   // (the constant __ZANTHEK_architecture_pointer_width); 0 when the program
   // does not say, and then no offset past a pointer is known.
@@ -205,6 +215,7 @@ private:
   void find_bound_assertion(const namespacet &ns);
   void analyse_liveness(const namespacet &ns);
   void analyse_mass(const namespacet &ns);
+  void analyse_scale(const namespacet &ns);
   void analyse_indexed_arrays(const namespacet &ns);
   void find_reachable(const namespacet &ns);
   void find_frame_names(const namespacet &ns);

@@ -251,6 +251,76 @@ TEST(call_summaries, counted_coins_in_c_take_few_states)
   EXPECT_LE(summed.states, 10000u);
 }
 
+// Counted coins past a hundred: each coin's enumeration is searched inside
+// the search of the one before it, so the searches nest as deep as there
+// are coins, and still each is searched once per count and depth. The mass
+// is that of exactly half heads, from the binomial coefficient.
+TEST(call_summaries, searches_of_calls_nest_as_deep_as_the_coins)
+{
+  use_printer();
+  const int coins = 130;
+  c_programt program;
+  ASSERT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                               "int main(void)\n"
+                               "{\n"
+                               "  unsigned long heads = 0;\n"
+                               "  for(int i = 0; i < " +
+                               std::to_string(coins) +
+                               "; i++)\n"
+                               "    heads += __ZANTHEK_prob_biased_coin(1, 2);\n"
+                               "  assert(heads != " +
+                               std::to_string(coins / 2) +
+                               ");\n"
+                               "  return 0;\n"
+                               "}\n"))
+    << program.messages();
+  mp_integer ways = 1, all = 1;
+  for(int k = 1; k <= coins / 2; k++)
+    ways = ways * (coins / 2 + k) / k;
+  for(int k = 0; k < coins; k++)
+    all = all * 2;
+  std::ostringstream mass;
+  mass << rationalt(ways, all);
+  const reportt summed = check_instrumented(program.context, program.functions);
+  EXPECT_EQ(summed.answer,
+            "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + mass.str() + "\n");
+  EXPECT_LE(summed.states, std::size_t(4 * coins * coins));
+}
+
+// A first coin whose outcomes leave the same state behind: what follows
+// is searched once whatever the probability of the path to it, so a
+// biased first coin takes as many states as a fair one, and the mass is
+// that of the counted coins alone.
+TEST(call_summaries, calls_are_shared_by_paths_of_different_probabilities)
+{
+  use_printer();
+  std::size_t states[2] = {0, 0};
+  const char *first[2] = {"1, 2", "1, 3"};
+  for(int k = 0; k < 2; k++)
+  {
+    c_programt program;
+    ASSERT_FALSE(program.compile(std::string("_Bool __ZANTHEK_prob_biased_coin(unsigned long, "
+                                             "unsigned long);\n"
+                                             "int main(void)\n"
+                                             "{\n"
+                                             "  _Bool first = __ZANTHEK_prob_biased_coin(") +
+                                 first[k] +
+                                 ");\n"
+                                 "  unsigned long heads = 0;\n"
+                                 "  for(int i = 0; i < 10; i++)\n"
+                                 "    heads += __ZANTHEK_prob_biased_coin(1, 2);\n"
+                                 "  assert(heads < 7);\n"
+                                 "  return 0;\n"
+                                 "}\n"))
+      << program.messages();
+    const reportt summed = check_instrumented(program.context, program.functions);
+    EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 11/64\n")
+      << first[k];
+    states[k] = summed.states;
+  }
+  EXPECT_EQ(states[1], states[0]);
+}
+
 // Calls searched apart under the policy of which calls pay: enough calls of
 // one function that the policy gives up searching some of them apart (or
 // keeps doing so) midway through the exploration. Whatever it decides, the
