@@ -259,10 +259,10 @@ int main(int argc, char **argv)
               "process_quorvel_compile/5000", "at most 11");
   print_ratio(reporter, "compile_c and writing 50,000 / 5,000 lines", "compile_and_write/50000",
               "compile_and_write/5000", "at most 11");
-  print_ratio(reporter, "small functions: quorvel-compile 50,000 / 5,000",
+  print_ratio(reporter, "small functions: 50,000 / 5,000 lines",
               "small_functions_quorvel_compile/50000", "small_functions_quorvel_compile/5000",
               "at most 11");
-  print_ratio(reporter, "small functions: quorvel-compile / gcc -fsyntax-only",
+  print_ratio(reporter, "small functions: compile / gcc -fsyntax-only",
               "small_functions_quorvel_compile/50000", "small_functions_gcc_syntax_only/50000", "");
   std::printf("peak memory: the counters of the process_* and small_functions_* rows\n"
               "(quorvel-compile at most three times gcc -fsyntax-only; for small functions\n"
