@@ -495,6 +495,13 @@ void programt::analyse_mass(const namespacet &ns)
   const symbolt *symbol;
   if(ns.lookup(name, symbol) || !symbol->static_lifetime)
     return;
+  // A static initial value is read when the state is made, not by an
+  // instruction: one that mentions the mass (its address above all) may let
+  // the program read or write the mass unseen.
+  if(const contextt *context = ns.get_context1())
+    forall_symbols(it, context->symbols)
+      if(it->second.static_lifetime && it->first != name && mentions(it->second.value, name))
+        return;
   struct plant
   {
     instructiont *ins;

@@ -245,6 +245,41 @@ TEST(checker, no_mass_at_a_bound_assertion_reports_mass_zero)
   }
 }
 
+// A static pointer whose initial value is the address of the mass lets the
+// program write the mass where no instruction names it: the mass is then
+// an ordinary variable, and the write counts.
+TEST(checker, a_static_initial_value_that_takes_the_mass_address_counts)
+{
+  struct caset
+  {
+    bool points_to_mass; // else to another rational
+    const char *verdict;
+    const char *mass;
+  };
+  const caset cases[] = {
+    {true, "VERIFICATION FAILED", "1"},
+    {false, "VERIFICATION SUCCESSFUL", "1/2"},
+  };
+  for(const caset &c : cases)
+  {
+    B b;
+    masst m(b);
+    auto other = b.global("other", B::rational_type());
+    auto p = b.global("p", B::pointer_type(B::rational_type()),
+                      B::address_of(c.points_to_mass ? m.mass : other));
+    b.begin_function("main");
+    b.assign(B::dereference(p), b.rational(rationalt(1, 2)));
+    m.add(b, rationalt(1, 2));
+    m.assert_bound(b, rationalt(1, 2));
+    b.end_function();
+    reportt r = check(b);
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_TRUE(r.has(c.verdict)) << c.points_to_mass << "\n" << r.text;
+    EXPECT_TRUE(r.has(std::string("__quorvel::mass: ") + c.mass)) << c.points_to_mass << "\n"
+                                                                  << r.text;
+  }
+}
+
 // Each call has its own instance of the variables it declares.
 TEST(checker, declarations_are_per_call)
 {
@@ -413,7 +448,8 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
        auto x = b.local("main", "x", i);
        b.decl(x);
        b.nondet(x);
-       b.plain_assert(B::relation("notequal", x, b.integer(7, i)));
+       b.plain_assert(B::relation("notequal", B::binary("*", x, b.integer(2, i), i),
+                                  b.integer(14, i)));
        b.end_function();
      },
      1000, "fendra: cannot decide: file example.c line 3 function main: the value of `x' is "
