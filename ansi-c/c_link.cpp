@@ -253,6 +253,10 @@ void c_linkt::duplicate_symbol(symbolt &old_symbol, symbolt &new_symbol)
     }
   }
 
+  // A unit that declares the object without `extern` defines it.
+  if(!new_symbol.is_extern)
+    old_symbol.is_extern = false;
+
   if(new_symbol.value.is_nil() || is_zero_initializer(new_symbol.value))
     return;
 

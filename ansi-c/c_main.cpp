@@ -144,6 +144,12 @@ void static_lifetime_init(contextt &context, const locationt &location)
     const symbolt &symbol = entry.second;
     if(!symbol.static_lifetime || symbol.value.is_nil())
       continue;
+    // An object declared extern that no unit defines has only the zero its
+    // declaration was given: its value is the environment's, not zero. The
+    // prelude's own (`__func__`, the rounding mode) start at zero.
+    if(symbol.is_extern && symbol.value.get_bool(QUORVEL_ID("#zero_initializer")) &&
+       symbol.location.get(QUORVEL_ID("file")) != "<built-in>")
+      continue;
     const std::string &name = symbol.name.as_string();
     if(name == "c::__ZANTHEK_constant_infinity_uint" ||
        name.compare(0, 26, "c::__ZANTHEK_architecture_") == 0)

@@ -225,6 +225,10 @@ void c_typecheck_baset::merge_redefined_body(symbolt &old_symbol, symbolt &new_s
 void c_typecheck_baset::merge_redefined_value(symbolt &old_symbol, symbolt &new_symbol,
                                               const typet &final_new, const std::string &name)
 {
+  // A declaration without `extern` defines the object: it is no longer
+  // one that only an extern declaration names.
+  if(!new_symbol.is_extern)
+    old_symbol.is_extern = false;
   do_initializer(new_symbol);
   if(new_symbol.value.is_nil())
     return;

@@ -35,8 +35,14 @@
 // every byte was written, and an undetermined byte is not written into a
 // number of several bytes. A function without a body returns any value of its
 // type (a pointer result is refused). Assumptions narrow a nondeterministic
-// integer to the values they leave it, also to the cases of a disjunction,
-// before it is enumerated.
+// integer to the values they leave it, also to the cases of a disjunction
+// and through a relation with another undecided integer, before it is
+// enumerated; a comparison of an undecided integer with a number splits it
+// into the values that make it true and the others, each left undecided
+// until its value is needed. The arguments of main (argc within the
+// entry's assumptions; the strings of argv and envp are not modelled and
+// reading one is undecided) and an object declared extern that no file
+// defines are any value of their type.
 // A pointer or a floating-point variable has no value until the program
 // writes one into it, so neither is ever enumerated; copying such a
 // variable whole copies that it has none. A program outside that

@@ -117,6 +117,24 @@ std::optional<mp_integer> array_size(const typet &array_type,
   return n;
 }
 
+bool is_environment_array(const irep_idt &name)
+{
+  return name == "c::argv'" || name == "c::envp'";
+}
+
+bool is_environment_value(const symbolt &symbol)
+{
+  if(symbol.name == "c::argc'" || symbol.name == "c::envp_size'")
+    return true;
+  // The front end gives every static object a zero, marked as implicit;
+  // a definition anywhere clears `is_extern`. The prelude's own externs
+  // (`__func__`, the rounding mode) start at zero.
+  return symbol.is_extern && !symbol.is_type && !symbol.is_macro &&
+         symbol.type.id() != QUORVEL_ID("code") &&
+         (symbol.value.is_nil() || symbol.value.get_bool(QUORVEL_ID("#zero_initializer"))) &&
+         symbol.location.get(QUORVEL_ID("file")) != "<built-in>";
+}
+
 bool is_variable_access(const irep_idt &id)
 {
   return id == QUORVEL_ID("symbol") || id == QUORVEL_ID("index") ||
@@ -418,9 +436,14 @@ valuet machinet::eval_access(const exprt &e, statet &s, bool copy)
       return union_member(st.get_struct(), t, *m);
     return st.get_struct().members[*m];
   }
-  valuet v = read(eval_lvalue(e, s), s, copy);
+  const objreft r = eval_lvalue(e, s);
+  valuet v = read(r, s, copy);
   // Through a pointer to the other signedness, the same bits mean another
-  // number.
+  // number: an undecided one is decided first, as its range is that of
+  // the object's type.
+  if(id == QUORVEL_ID("dereference") && v.is_lazy() &&
+     !(follow_type(ns, type_of(r, s)) == follow_type(ns, e.type())))
+    force(v);
   if(id == QUORVEL_ID("dereference") && v.is_integer())
     return normalise(v.get_integer(), e.type());
   return v;

@@ -303,6 +303,20 @@ private:
   void normalise_in_place(valuet &v, const typet &type) const;
 
   bool assume(const exprt &cond, statet &s);
+  // Whether converting the undecided integer `v` from `from` to `to`
+  // (followed) keeps every value it may take: the conversion is then the
+  // choice itself, still undecided.
+  bool keeps_choice(const valuet &v, const typet &from, const typet &to) const;
+  // The relation `e` between `a` and `b`, one of them an undecided choice:
+  // its truth value when every value the choices may take gives the same;
+  // otherwise throws need_choicet, with the two parts of an integer
+  // choice that give each truth value when the other operand is a number,
+  // else for the choice to enumerate.
+  valuet lazy_relation(const exprt &e, const valuet &a, const valuet &b) const;
+  // Narrows the undecided integers that the relations between two of them
+  // in `conjuncts` bound (x < y bounds x from above by y's greatest value,
+  // and y from below by x's least). False when no values are left.
+  bool propagate(const std::vector<const exprt *> &conjuncts, statet &s);
   // An interval that a relation puts on an undecided integer choice.
   struct boundt
   {

@@ -354,8 +354,16 @@ valuet machinet::eval_relation(const exprt &e, statet &s)
 {
   if(e.operands().size() != 2)
     throw undecidedt("a relation without two operands");
-  valuet a = eval(e.op0(), s);
-  valuet b = eval(e.op1(), s);
+  // An undecided operand is kept: the relation may hold for all its values
+  // or split it, instead of enumerating it.
+  valuet a = eval_keep(e.op0(), s);
+  if(!a.is_lazy())
+    force(a);
+  valuet b = eval_keep(e.op1(), s);
+  if(!b.is_lazy())
+    force(b);
+  if(a.is_lazy() || b.is_lazy())
+    return lazy_relation(e, a, b);
   return relation_value(e, a, b, s);
 }
 
@@ -455,7 +463,10 @@ valuet machinet::eval_typecast(const exprt &e, statet &s)
   const typet &from = follow_type(ns, e.op0().type());
   if(to == from)
     return eval_keep(e.op0(), s);
-  valuet v = eval(e.op0(), s);
+  valuet v = eval_keep(e.op0(), s);
+  if(keeps_choice(v, from, to))
+    return v;
+  force(v);
   if(from.id() == QUORVEL_ID("floatbv"))
   {
     const ieee_floatt f = to_float(v, from, s);

@@ -146,6 +146,8 @@ valuet machinet::nondet(const typet &type, statet &s, const irep_idt &origin)
 
 std::vector<valuet> machinet::choice_values(const choicet &c) const
 {
+  if(!c.parts.empty())
+    return c.parts;
   std::vector<valuet> values;
   switch(c.kind)
   {
@@ -326,6 +328,205 @@ std::optional<machinet::boundt> machinet::bound_of(const exprt &rel, statet &s)
   return r;
 }
 
+namespace
+{
+// An integer type whose values a choice can stand for as they are, and its
+// least and greatest value (absent: unbounded).
+bool integer_range(const typet &t, std::optional<mp_integer> &lo, std::optional<mp_integer> &hi)
+{
+  if(is_bv(t))
+  {
+    const std::size_t w = width_of(t);
+    const mp_integer span = power(mp_integer(2), mp_integer(static_cast<long>(w)));
+    if(t.id() == QUORVEL_ID("unsignedbv"))
+    {
+      lo = mp_integer(0);
+      hi = span - 1;
+    }
+    else
+    {
+      const mp_integer half = power(mp_integer(2), mp_integer(static_cast<long>(w - 1)));
+      lo = -half;
+      hi = half - 1;
+    }
+    return true;
+  }
+  if(t.id() == QUORVEL_ID("integer"))
+    return true;
+  if(t.id() == QUORVEL_ID("natural"))
+  {
+    lo = mp_integer(0);
+    return true;
+  }
+  return false;
+}
+
+// The choice, or its one value when only one is left.
+valuet part_of(std::uint32_t id, const choicet &c)
+{
+  if(c.ranges.empty() && c.lower && c.upper && *c.lower == *c.upper)
+    return valuet(*c.lower);
+  return valuet(lazyt{id, std::make_shared<const choicet>(c)});
+}
+
+// What is left of `c` outside [lo, hi]: nullopt when that is not one
+// bounded set of intervals or a half line.
+std::optional<choicet> outside(const choicet &c, const std::optional<mp_integer> &lo,
+                               const std::optional<mp_integer> &hi)
+{
+  const auto nothing = [](choicet &x) {
+    x.lower = mp_integer(1);
+    x.upper = mp_integer(0);
+    x.ranges.clear();
+  };
+  choicet below = c, above = c;
+  if(lo)
+    restrict_choice(below, std::nullopt, *lo - 1);
+  else
+    nothing(below);
+  if(hi)
+    restrict_choice(above, *hi + 1, std::nullopt);
+  else
+    nothing(above);
+  if(is_empty(below))
+    return above;
+  if(is_empty(above))
+    return below;
+  auto low = intervals_of(below), high = intervals_of(above);
+  if(!low || !high)
+    return std::nullopt;
+  low->insert(low->end(), high->begin(), high->end());
+  choicet both = c;
+  restrict_choice(both, std::move(*low));
+  return both;
+}
+}
+
+bool machinet::keeps_choice(const valuet &v, const typet &from, const typet &to) const
+{
+  if(!v.is_lazy() || v.get_lazy().choice->kind != choicet::kindt::integer)
+    return false;
+  std::optional<mp_integer> flo, fhi, lo, hi;
+  if(!integer_range(from, flo, fhi) || !integer_range(to, lo, hi))
+    return false;
+  const choicet &c = *v.get_lazy().choice;
+  return (!lo || (c.lower && *c.lower >= *lo)) && (!hi || (c.upper && *c.upper <= *hi));
+}
+
+valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b) const
+{
+  // Only a comparison of integers splits; anything else needs values.
+  std::optional<mp_integer> lo, hi;
+  const auto force_first = [&]() -> valuet {
+    force(a.is_lazy() ? a : b);
+    return valuet();
+  };
+  if(!integer_range(follow_type(ns, e.op0().type()), lo, hi) ||
+     !integer_range(follow_type(ns, e.op1().type()), lo, hi))
+    return force_first();
+  irep_idt id = e.id();
+  if(a.is_lazy() && b.is_lazy())
+  {
+    const choicet &x = *a.get_lazy().choice, &y = *b.get_lazy().choice;
+    if(x.kind != choicet::kindt::integer || y.kind != choicet::kindt::integer ||
+       a.lazy_id() == b.lazy_id())
+      return force_first();
+    // Decided by the ranges alone when they do not overlap where it
+    // matters; otherwise the one with fewer values is enumerated, and each
+    // of its values splits the other.
+    int cmp = 2;
+    if(x.upper && y.lower && *x.upper < *y.lower)
+      cmp = -1;
+    else if(x.lower && y.upper && *x.lower > *y.upper)
+      cmp = 1;
+    if(cmp != 2)
+    {
+      if(id == QUORVEL_ID("="))
+        return valuet(cmp == 0);
+      if(id == QUORVEL_ID("notequal"))
+        return valuet(cmp != 0);
+      if(id == QUORVEL_ID("<"))
+        return valuet(cmp < 0);
+      if(id == QUORVEL_ID("<="))
+        return valuet(cmp <= 0);
+      if(id == QUORVEL_ID(">"))
+        return valuet(cmp > 0);
+      return valuet(cmp >= 0);
+    }
+    // x <= y is known when x's greatest value is at most y's least.
+    if(x.upper && y.lower)
+    {
+      if(id == QUORVEL_ID("<=") && *x.upper <= *y.lower)
+        return valuet(true);
+      if(id == QUORVEL_ID(">") && *x.upper <= *y.lower)
+        return valuet(false);
+    }
+    if(x.lower && y.upper)
+    {
+      if(id == QUORVEL_ID(">=") && *x.lower >= *y.upper)
+        return valuet(true);
+      if(id == QUORVEL_ID("<") && *x.lower >= *y.upper)
+        return valuet(false);
+    }
+    const auto nx = value_count(x), ny = value_count(y);
+    force(ny && (!nx || *ny < *nx) ? b : a);
+    return valuet();
+  }
+  const valuet &l = a.is_lazy() ? a : b;
+  const valuet &k = a.is_lazy() ? b : a;
+  const choicet &c = *l.get_lazy().choice;
+  if(c.kind != choicet::kindt::integer || !(k.is_integer() || k.is_bool()))
+    return force_first();
+  if(!a.is_lazy())
+  {
+    // k < x is x > k, and so on.
+    if(id == QUORVEL_ID("<"))
+      id = ">";
+    else if(id == QUORVEL_ID("<="))
+      id = ">=";
+    else if(id == QUORVEL_ID(">"))
+      id = "<";
+    else if(id == QUORVEL_ID(">="))
+      id = "<=";
+  }
+  const mp_integer n = k.is_bool() ? mp_integer(k.get_bool() ? 1 : 0) : k.get_integer();
+  // The values for which the relation holds: [low, high].
+  std::optional<mp_integer> low, high;
+  bool negated = false;
+  if(id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal"))
+  {
+    low = high = n;
+    negated = id == QUORVEL_ID("notequal");
+  }
+  else if(id == QUORVEL_ID("<"))
+    high = n - 1;
+  else if(id == QUORVEL_ID("<="))
+    high = n;
+  else if(id == QUORVEL_ID(">"))
+    low = n + 1;
+  else if(id == QUORVEL_ID(">="))
+    low = n;
+  else
+    return force_first();
+  choicet yes = c;
+  yes.parts.clear();
+  restrict_choice(yes, low, high);
+  std::optional<choicet> no = outside(c, low, high);
+  if(!no)
+    return force_first();
+  no->parts.clear();
+  if(is_empty(yes))
+    return valuet(negated);
+  if(is_empty(*no))
+    return valuet(!negated);
+  // Each part gives the relation one truth value: the adversary picks a
+  // part, and a part is split further only where something needs it.
+  const std::uint32_t id_of = l.lazy_id();
+  auto request = std::make_shared<choicet>(c);
+  request->parts = {part_of(id_of, negated ? *no : yes), part_of(id_of, negated ? yes : *no)};
+  throw need_choicet{lazyt{id_of, std::move(request)}};
+}
+
 void machinet::settle(std::uint32_t id, const choicet &c, statet &s)
 {
   if(c.ranges.empty() && c.lower && c.upper && *c.lower == *c.upper)
@@ -412,6 +613,68 @@ bool machinet::narrow_to_union(const std::vector<const exprt *> &disjuncts, stat
   return true;
 }
 
+bool machinet::propagate(const std::vector<const exprt *> &conjuncts, statet &s)
+{
+  const auto same = [](const choicet &x, const choicet &y) {
+    return x.lower == y.lower && x.upper == y.upper && x.ranges == y.ranges;
+  };
+  // Each round narrows at least one bound or ends; a chain of relations
+  // that shrinks by one value a round (x < y && y < x) ends at the cap,
+  // which leaves the rest to the choices' enumeration.
+  for(int round = 0; round < 64; round++)
+  {
+    bool changed = false;
+    for(const exprt *c : conjuncts)
+    {
+      irep_idt id = c->id();
+      if(c->operands().size() != 2 ||
+         (id != QUORVEL_ID("<") && id != QUORVEL_ID("<=") && id != QUORVEL_ID(">") &&
+          id != QUORVEL_ID(">=") && id != QUORVEL_ID("=")))
+        continue;
+      std::optional<mp_integer> unused_lo, unused_hi;
+      if(!integer_range(follow_type(ns, c->op0().type()), unused_lo, unused_hi) ||
+         !integer_range(follow_type(ns, c->op1().type()), unused_lo, unused_hi))
+        continue;
+      valuet a = eval_keep(without_widening(c->op0(), ns), s);
+      valuet b = eval_keep(without_widening(c->op1(), ns), s);
+      if(!a.is_lazy() || !b.is_lazy() || a.lazy_id() == b.lazy_id() ||
+         a.get_lazy().choice->kind != choicet::kindt::integer ||
+         b.get_lazy().choice->kind != choicet::kindt::integer)
+        continue;
+      // x > y is y < x.
+      if(id == QUORVEL_ID(">") || id == QUORVEL_ID(">="))
+      {
+        std::swap(a, b);
+        id = id == QUORVEL_ID(">") ? irep_idt("<") : irep_idt("<=");
+      }
+      const choicet &x = *a.get_lazy().choice, &y = *b.get_lazy().choice;
+      const mp_integer gap = id == QUORVEL_ID("<") ? mp_integer(1) : mp_integer(0);
+      choicet nx = x, ny = y;
+      // x below y: x <= y's greatest - gap, y >= x's least + gap; equal:
+      // each within the other's bounds.
+      restrict_choice(nx, id == QUORVEL_ID("=") ? y.lower : std::nullopt,
+                      y.upper ? std::optional<mp_integer>(*y.upper - gap) : std::nullopt);
+      restrict_choice(ny, x.lower ? std::optional<mp_integer>(*x.lower + gap) : std::nullopt,
+                      id == QUORVEL_ID("=") ? x.upper : std::nullopt);
+      if(is_empty(nx) || is_empty(ny))
+        return false;
+      if(!same(nx, x))
+      {
+        settle(a.lazy_id(), nx, s);
+        changed = true;
+      }
+      if(!same(ny, y))
+      {
+        settle(b.lazy_id(), ny, s);
+        changed = true;
+      }
+    }
+    if(!changed)
+      break;
+  }
+  return true;
+}
+
 bool machinet::assume(const exprt &cond, statet &s)
 {
   std::vector<const exprt *> conjuncts;
@@ -440,6 +703,8 @@ bool machinet::assume(const exprt &cond, statet &s)
     else
       rest.push_back(c);
   }
+  if(!propagate(rest, s))
+    return false;
   for(const exprt *c : rest)
   {
     if(c->id() == QUORVEL_ID("or") && !c->operands().empty())

@@ -14,6 +14,31 @@ namespace fendra
 {
 namespace
 {
+// Whether `e` reads the number of the program's arguments or environment
+// entries.
+bool mentions_environment(const irept &e)
+{
+  if(e.id() == QUORVEL_ID("symbol") &&
+     (e.get(QUORVEL_ID("identifier")) == "c::argc'" ||
+      e.get(QUORVEL_ID("identifier")) == "c::envp_size'"))
+    return true;
+  for(const auto &op : e.get_sub())
+    if(mentions_environment(op))
+      return true;
+  return false;
+}
+
+// An element of an environment array: `argv'[i]`.
+bool is_environment_element(const exprt &e)
+{
+  return e.id() == QUORVEL_ID("index") && e.operands().size() == 2 &&
+         e.op0().id() == QUORVEL_ID("symbol") &&
+         is_environment_array(e.op0().get(QUORVEL_ID("identifier")));
+}
+}
+
+namespace
+{
 using opt = operationt::opt;
 using operatort = operationt::operatort;
 
@@ -195,6 +220,9 @@ compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc
   case ASSUME:
     ci.guard_true = ins.guard->is_true();
     ci.guard_false = ins.guard->is_false();
+    ci.unread = ins.guard->id() == QUORVEL_ID("=") && ins.guard->operands().size() == 2 &&
+                is_environment_element(ins.guard->op0());
+    ci.sets_up_environment = mentions_environment(*ins.guard);
     break;
   case ASSIGN:
     compile_assignment(*ins.code, ci, f, pc);
@@ -237,6 +265,7 @@ void machinet::compile_assignment(const exprt &code, compiled_instructiont &ci,
   if(code.operands().size() != 2)
     return;
   const exprt &lhs = code.op0();
+  ci.unread = is_environment_element(lhs);
   if(lhs.id() != QUORVEL_ID("symbol"))
     return;
   ci.lhs = lhs.get(QUORVEL_ID("identifier"));
@@ -782,7 +811,10 @@ const valuet &machinet::run_rational(compiled_instructiont &ci, operationt &o, s
 
 const valuet &machinet::run_cast(compiled_instructiont &ci, operationt &o, statet &s)
 {
-  const valuet &v = run_forced(ci, o.operands[0], s);
+  const valuet &v = run(ci, o.operands[0], s);
+  if(v.is_lazy() && keeps_choice(v, follow_type(ns, o.expr->op0().type()), *o.followed))
+    return v;
+  force(v);
   if((v.is_integer() || v.is_bool()) && o.type.kind != numeric_typet::kindt::other)
   {
     long long word = 0;
@@ -807,7 +839,19 @@ const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, s
   formt a_form = formt::other;
   long long a_word = 0;
   {
-    const valuet &a = run_forced(ci, o.operands[0], s);
+    const valuet &a = run(ci, o.operands[0], s);
+    if(a.is_lazy())
+    {
+      // As eval_relation: an undecided operand may decide the relation or
+      // split, without being enumerated.
+      o.held = a;
+      valuet b = run(ci, o.operands[1], s);
+      if(!b.is_lazy())
+        force(b);
+      o.value = lazy_relation(*o.expr, o.held, b);
+      return o.value;
+    }
+    force(a);
     if(a.is_word())
     {
       a_word = a.get_word();
@@ -821,7 +865,17 @@ const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, s
     else
       o.held = a;
   }
-  const valuet &b = run_forced(ci, o.operands[1], s);
+  const valuet &b = run(ci, o.operands[1], s);
+  if(b.is_lazy())
+  {
+    if(a_form == formt::word)
+      o.held.set_integer(a_word);
+    else if(a_form == formt::truth)
+      o.held = valuet(a_word != 0);
+    o.value = lazy_relation(*o.expr, o.held, b);
+    return o.value;
+  }
+  force(b);
   if(a_form == formt::word && b.is_integer())
   {
     int cmp;

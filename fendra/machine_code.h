@@ -131,6 +131,12 @@ struct compiled_instructiont
   std::uint32_t rhs = none;
   // The variable assigned is dead after the assignment.
   bool dead = false;
+  // ASSIGN into, or ASSUME on, an element of an environment array
+  // (is_environment_array): no run reads one, so it is left out.
+  bool unread = false;
+  // ASSUME on the number of the program's arguments or environment
+  // entries: the entry's own set-up, which some value always passes.
+  bool sets_up_environment = false;
   // DECL of a variable of a number or truth type without an initial value:
   // the choice it starts as, the same for every execution of the
   // declaration but for its number.

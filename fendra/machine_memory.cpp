@@ -231,7 +231,12 @@ valuet machinet::read(const objreft &r, statet &s, bool copy)
     }
   }
   if(v->is_none() && !copy)
+  {
+    if(r.root == objreft::roott::global && !r.path.empty() && is_environment_array(r.name))
+      throw undecidedt("an element of `" + c_name(r.name) +
+                       "' is read: the checker does not model the program's arguments");
     throw undecidedt("variable `" + c_name(r.name) + "' has no value");
+  }
   if(v->is_array() && !copy && is_number_type(follow_type(ns, type)))
     throw undecidedt("a number is read whose bytes were written only in part");
   return *v;

@@ -74,8 +74,18 @@ statet machinet::initial_state()
     valuet v;
     try
     {
-      if(symbol.value.is_nil() || symbol.value.id().empty())
-        v = zero(symbol.type);
+      if(is_environment_array(symbol.name))
+        v = valuet(std::make_shared<const arrayt>()); // no element has a value
+      else if(is_environment_value(symbol))
+      {
+        // What C leaves to the program's environment (the arguments of
+        // main, an object declared extern and defined nowhere) may be any
+        // value of its type.
+        drawing_fort naming(*this, symbol.name);
+        v = nondet(symbol.type, s);
+      }
+      else if(symbol.value.is_nil() || symbol.value.id().empty())
+        v = zero(symbol.type); // the tool's own variables start at zero
       else
         v = eval_keep(symbol.value, s);
     }
@@ -297,8 +307,14 @@ step_resultt machinet::step(statet &s, eventst &events)
     return step_resultt::running;
   }
   case ASSUME:
-    if(ci.guard_false || (!ci.guard_true && !assume(*ins.guard, s)))
+    if(ci.guard_false || (!ci.guard_true && !ci.unread && !assume(*ins.guard, s)))
+    {
+      // The environment always has some value that passes the entry's
+      // set-up: blocking every run there would report nothing as safe.
+      if(ci.sets_up_environment)
+        throw undecidedt("the program's arguments have no value that the entry allows");
       return step_resultt::blocked;
+    }
     s.top_w().pc++;
     return step_resultt::running;
   case ASSERT:
@@ -322,6 +338,10 @@ step_resultt machinet::step(statet &s, eventst &events)
       events.increment = as_rational(eval(*ins.mass_increment, s));
     else if(ins.mass_reset)
       events.reset = *ins.mass_reset;
+    else if(ci.unread)
+    {
+      // The terminating null of the program's arguments: nothing reads it.
+    }
     else if(ci.dead)
     {
       // Overwritten before it is read: the value is no part of any future.

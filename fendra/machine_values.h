@@ -11,6 +11,7 @@
 #include <util/irep.h>
 #include <util/mp_arith.h>
 #include <util/namespace.h>
+#include <util/symbol.h>
 #include <util/type.h>
 
 #include <cstddef>
@@ -63,6 +64,15 @@ bool is_number_type(const typet &t);
 bool is_variable_access(const irep_idt &id);
 // A comparison, of numbers or of floating-point values.
 bool is_relation(const irep_idt &id);
+// The arrays that stand for what the environment passes to main as argv and
+// envp. The checker does not model the strings, so no element is ever
+// read: the entry's writes and assumptions about their terminating null are
+// left out, and a program that reads an element is undecided.
+bool is_environment_array(const irep_idt &name);
+// A static object whose value C leaves to the environment: the number of
+// arguments to main (and of environment entries), and an object declared
+// extern that no file defines. Any value of its type.
+bool is_environment_value(const symbolt &symbol);
 
 // Values of nested types are built recursively; a type that contains itself
 // through a type name would never end.

@@ -120,6 +120,11 @@ struct choicet
   irep_idt origin;
   irep_idt variable;
   bool element = false;
+  // Only on a choice a step asks to have decided, never in a state: the
+  // parts to explore instead of its values, narrower choices (or single
+  // values) with every value of a part behaving alike in that step. No
+  // part of a state's key.
+  std::vector<valuet> parts;
 };
 
 // A lazily decided nondeterministic choice: its number, and what it may

@@ -268,7 +268,7 @@ Base name...: table
 Mode........: C
 Type........: int [4]
 Value.......: { 1, 2, 0, 0 }
-Flags.......: lvalue static_lifetime extern
+Flags.......: lvalue static_lifetime
 Location....: file <dir>/a.c line 3
 
 Symbol......: c::table$type

@@ -33,6 +33,14 @@ TEST(c_generated_shapes, an_integer_is_accessed_through_the_other_signedness)
     {"signed char any(void); unsigned char c; int main(void)"
      " { signed char *q = (signed char *)&c; *q = any(); assert(*q >= 0); return 0; }",
      "FAILED"},
+    {"signed char any(void); unsigned char c; int main(void)"
+     " { signed char *q = (signed char *)&c; *q = any(); signed char y = *q; assert(y >= 0);"
+     " return 0; }",
+     "FAILED"},
+    {"unsigned char any(void); signed char c; int main(void)"
+     " { unsigned char *q = (unsigned char *)&c; *q = any(); if(*q == 200) assert(c != -56);"
+     " return 0; }",
+     "FAILED"},
     // Another width is another object layout.
     {"short h; int main(void) { int *p = (int *)&h; *p = 1; return 0; }",
      "an object is accessed through a pointer to another type"},

@@ -241,7 +241,7 @@ TEST(c_programs, functions_without_a_body_return_any_value_of_their_type)
     {"int main(void) { int x = ext_int(); __ZANTHEK_assume(x >= 0 && x < 3); assert(x != 2);"
      " return 0; }",
      "FAILED"},
-    {"int main(void) { int x = ext_int(); assert(x != 7); return 0; }",
+    {"int main(void) { int x = ext_int(); assert(x * 2 != 14); return 0; }",
      "the result of `ext_int' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
     {"int main(void) { struct P p = ext_struct(); assert(p.a != 9 || !p.b); return 0; }",
      "FAILED"},
@@ -295,13 +295,20 @@ TEST(c_programs, a_disjunction_limits_a_nondeterministic_value_to_its_cases)
      " __ZANTHEK_assume(x == 1 || x == 3 || x == 5); else"
      " __ZANTHEK_assume(x == 1 || x == 2 || x == 5); assert(x != 2); return 0; }",
      "FAILED"},
-    // What stays too wide, or is no set of cases of one value, is refused.
+    // What stays too wide, or is no set of cases of one value, is split
+    // where it is compared, and refused where its value is needed.
     {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x < 0 || x > 5); assert(x != 3);"
      " return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x < 0 || x > 5);"
+     " assert(x * 2 != 6); return 0; }",
      "the value of `x' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
     {"int main(void) { int x = nondet_int(), y = nondet_int(); __ZANTHEK_assume(x == 1 || y == 2);"
      " assert(x != 3); return 0; }",
-     "the value of `x' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
+     "FAILED"},
+    {"int main(void) { int x = nondet_int(), y = nondet_int(); __ZANTHEK_assume(x == 1 || y == 2);"
+     " assert(x != 3 || y == 2); return 0; }",
+     "SUCCESSFUL"},
   }, decls);
 }
 

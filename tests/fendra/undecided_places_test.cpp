@@ -25,7 +25,7 @@ TEST(undecided_places, each_reason_names_its_file_line_and_value)
      "int nondet_int(void);\n"
      "int main(void)\n{\n"
      "  int t = nondet_int();\n"
-     "  if(t == 3)\n"
+     "  if(t * 2 == 6)\n"
      "    assert(0);\n"
      "  return 0;\n}\n",
      "line 5 function main",
@@ -33,7 +33,7 @@ TEST(undecided_places, each_reason_names_its_file_line_and_value)
     {"a call's result too wide to enumerate",
      "int lookup(int key);\n"
      "int main(void)\n{\n"
-     "  assert(lookup(7) != 3);\n"
+     "  assert(lookup(7) * 2 != 6);\n"
      "  return 0;\n}\n",
      "line 4 function main",
      "the result of `lookup' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},

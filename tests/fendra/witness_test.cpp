@@ -261,7 +261,7 @@ TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
   const caset cases[] = {
     {"  int x = 0;\n  while(x == 0)\n    x = __ZANTHEK_prob_biased_coin(1, 2) ? 0 : 0;\n",
      "a run comes back to a state it was in"},
-    {"  int x = nondet_int();\n  assert(x != 5);\n", "too wide to enumerate"},
+    {"  int x = nondet_int();\n  assert(x * 2 != 10);\n", "too wide to enumerate"},
     // Narrowed only after the coin: picking it there would see the coin.
     {"  int x = nondet_int();\n  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
      "  __ZANTHEK_assume(0 <= x && x <= 1);\n  assert(x != c);\n",

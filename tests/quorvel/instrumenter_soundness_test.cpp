@@ -488,6 +488,51 @@ TEST(instrumenter_soundness, a_draw_pinned_by_an_assumption_keeps_its_range)
   expect_maxima(pinned_draws_in_a_loop, rationalt(3, 4), rationalt(1, 4));
 }
 
+// The arguments of main and an extern object no file defines are the
+// adversary's, within the entry's assumptions; a value the program only
+// compares is split where it is compared, and the part the adversary picks
+// holds for every outcome of a later coin.
+TEST(instrumenter_soundness, values_left_to_the_environment_are_the_adversarys)
+{
+  struct caset
+  {
+    const char *program;
+    rationalt maximum, single_run;
+  };
+  const caset cases[] = {
+    {"int main(int argc, char **argv) { assert(!__ZANTHEK_prob_biased_coin(1, 2)); return 0; }",
+     rationalt(1, 2), rationalt(1, 2)},
+    {"int main(int argc) { assert(!__ZANTHEK_prob_biased_coin(1, 2)); return 0; }",
+     rationalt(1, 2), rationalt(1, 2)},
+    {"int main(int argc, char **argv, char **envp)\n"
+     "{ assert(!__ZANTHEK_prob_biased_coin(1, 2)); return 0; }",
+     rationalt(1, 2), rationalt(1, 2)},
+    {"int main(int argc, char **argv)\n"
+     "{ _Bool c = __ZANTHEK_prob_biased_coin(1, 4); if(argc == 3) assert(!c); return 0; }",
+     rationalt(1, 4), rationalt(1, 4)},
+    {"extern int g;\n"
+     "int main(void) { _Bool c = __ZANTHEK_prob_biased_coin(1, 4); if(g == 5) assert(!c); }",
+     rationalt(1, 4), rationalt(1, 4)},
+    {"int main(void)\n{\n"
+     "  int n = nondet_int(); __ZANTHEK_assume(1 <= n && n <= 1 << 28);\n"
+     "  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  if(c) { if(n == 3) assert(0); } else if(n == 4) assert(0);\n"
+     "  return 0;\n}\n",
+     rationalt(1, 2), rationalt(1, 2)},
+    {"int main(void)\n{\n"
+     "  int n = nondet_int(); __ZANTHEK_assume(1 <= n && n <= 1 << 28);\n"
+     "  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  if(c) { if(n >= 3) assert(0); } else if(n < 5) assert(0);\n"
+     "  return 0;\n}\n",
+     rationalt(1), rationalt(1, 2)},
+  };
+  for(const caset &c : cases)
+  {
+    SCOPED_TRACE(c.program);
+    expect_maxima(c.program, c.maximum, c.single_run);
+  }
+}
+
 TEST(instrumenter_soundness, an_unreachable_write_through_a_pointer_writes_nothing)
 {
   expect_maxima(write_after_a_false_assumption, rationalt(1, 2), rationalt(1, 2));
