@@ -97,6 +97,16 @@ std::string c_value(const valuet &v)
     text << v.get_rational();
     return text.str();
   }
+  // A part of a choice, left undecided: the values it stands for.
+  if(v.is_lazy())
+    if(const auto set = intervals_of(*v.get_lazy().choice))
+    {
+      std::string text;
+      for(const auto &[low, high] : *set)
+        text += (text.empty() ? "" : ", ") + integer2string(low) +
+                (low == high ? std::string() : ".." + integer2string(high));
+      return text;
+    }
   return "?";
 }
 

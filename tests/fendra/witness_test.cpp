@@ -137,6 +137,28 @@ TEST(witness, three_doors_draws_the_blind_pick_the_switch_and_the_car)
 
 // The adversary sees the die before it guesses: the strategy is a tree
 // with a different guess under each outcome.
+// A value the program only compares is picked as the part of its range
+// that the comparison sends the best way.
+TEST(witness, a_compared_value_is_picked_as_a_part_of_its_range)
+{
+  c_programt program;
+  const witnesst w = strategy_of(program, "#include \"choices.h\"\n"
+                                          "int main(void)\n"
+                                          "{\n"
+                                          "  _Bool c = __ZANTHEK_prob_biased_coin(1, 4);\n"
+                                          "  int n = nondet_int();\n"
+                                          "  __ZANTHEK_assume(1 <= n && n <= 1000000);\n"
+                                          "  if(n != 3)\n"
+                                          "    assert(!c);\n"
+                                          "  return 0;\n"
+                                          "}\n");
+  const std::string graph = dot_of(w);
+  EXPECT_EQ(graphviz_error(program, graph), "") << graph;
+  EXPECT_EQ(edges_from(graph, "program.c:5\\nthe adversary sets n"),
+            std::vector<std::string>{"n = 1..2, 4..1000000"})
+    << graph;
+}
+
 TEST(witness, a_choice_after_a_throw_is_picked_per_outcome)
 {
   c_programt program;
