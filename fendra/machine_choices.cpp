@@ -409,8 +409,13 @@ bool machinet::keeps_choice(const valuet &v, const typet &from, const typet &to)
   std::optional<mp_integer> flo, fhi, lo, hi;
   if(!integer_range(from, flo, fhi) || !integer_range(to, lo, hi))
     return false;
+  // Within both ranges: a choice held by an object of another type (written
+  // through a pointer to the other signedness) is not taken as its value.
   const choicet &c = *v.get_lazy().choice;
-  return (!lo || (c.lower && *c.lower >= *lo)) && (!hi || (c.upper && *c.upper <= *hi));
+  const auto within = [&c](const std::optional<mp_integer> &l, const std::optional<mp_integer> &h) {
+    return (!l || (c.lower && *c.lower >= *l)) && (!h || (c.upper && *c.upper <= *h));
+  };
+  return within(flo, fhi) && within(lo, hi);
 }
 
 valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b) const
