@@ -18,8 +18,9 @@
 // pass 4 (choices become calls), the target function, pass 5 (the ends of
 // each piece).
 //
-// Guarantees: a malformed choice, or a write that cannot be saved and
-// restored, makes `instrument` print why and return true. Only the bound
+// Guarantees: a malformed choice, a write that cannot be saved and
+// restored, or --no-restore where skipping the restoring could change the
+// answer, makes `instrument` print why and return true. Only the bound
 // assertion of `__quorvel::target` stays an assertion. Generated names are
 // numbered by the process-wide `prob_ctr`, which is never reset, so every
 // bound of a run gets fresh names. Cost: the size of the program times the
@@ -131,6 +132,13 @@ protected:
   // __quorvel::stop: whether the checker stops a run at an assumption
   // (without skipping only); added on first use.
   const symbolt &stop_symbol();
+
+  // With --no-restore, an outcome starts from what the previous outcomes of
+  // the choice left behind. Throws instrumentation_errort, naming the
+  // variable and the choice, when "main" writes a variable after a choice
+  // (other than by the choice itself) that the choice's next outcome may
+  // read before writing it again.
+  void refuse_unrestored_reads(value_setst &value_sets);
 
   // The outcome under enumeration: prres<k>, or prres<k>_array[prres<k>_index].
   exprt outcome_expr(const prob_infot &info) const;

@@ -60,8 +60,7 @@ void reads_earlier_global(program_buildert &pb)
 }
 
 // Three coins, each adding its outcome to the global n, which no
-// continuation sets back (with --no-restore not even the enumeration):
-// two heads or more fail. 1/2.
+// continuation sets back: two heads or more fail. 1/2.
 void writes_global(program_buildert &pb)
 {
   typet i = b::int_type();
@@ -147,7 +146,7 @@ TEST(call_summaries, give_the_mass_of_full_exploration)
     {"reads a global written before the choice", reads_earlier_global, {}, "1/4"},
     {"reads a global, indexed copies", reads_earlier_global, {"--use-arrays"}, "1/4"},
     {"writes a global", writes_global, {}, "1/2"},
-    {"writes a global it does not restore", writes_global, {"--no-restore"}, ""},
+    {"an adversary's choice inside, not restored", adversary_inside, {"--no-restore"}, "1/3"},
     {"writes a global, indexed copies", writes_global, {"--use-arrays"}, "1/2"},
     {"an adversary's choice inside", adversary_inside, {}, "1/3"},
     {"an adversary's choice inside, no skipping", adversary_inside, {"--no-skip"}, "1/3"},

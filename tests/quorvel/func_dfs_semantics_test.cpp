@@ -145,13 +145,18 @@ TEST(func_dfs_semantics, writes_through_pointers_and_arrays_are_restored)
     }
   }
 
-  // Without restoring, what one outcome wrote is not put back before the
-  // next, and with every outcome explored the mass comes out wrong: the
-  // saving is what makes it exact.
+  // Without restoring, what one outcome wrote would not be put back before
+  // the next, and the mass would come out wrong: the saving is what makes
+  // it exact, so --no-restore is refused, naming the counter.
   program_buildert b;
   counter_program(b, false);
   loadedt unrestored(b);
-  EXPECT_NE(check(unrestored, rationalt(1, 8), {"--no-restore", "--no-skip"}).mass, "1/8");
+  instrumentedt r;
+  instrument(unrestored, rationalt(1, 8), r, {"--no-restore", "--no-skip"});
+  EXPECT_TRUE(r.failed);
+  EXPECT_TRUE(r.handler.has_containing(1, "--no-restore would change the answer: 'n' is written "
+                                          "after the probabilistic choice"))
+    << r.handler.messages.back().second;
 }
 
 TEST(func_dfs_semantics, both_objects_behind_a_pointer_are_saved)

@@ -429,6 +429,158 @@ TEST(instrumenter_soundness, recursion_ends_the_tool_with_an_instrumentation_fai
   EXPECT_EQ(result.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << result.out;
 }
 
+// ------------------------------------------------------------ --no-restore
+
+// Without restoring, the next outcome of a choice starts from what the
+// previous one left; where that may be read, the option is refused with the
+// variable and the choice's line (the choices take three lines before the
+// program's own first line).
+struct unrestoredt
+{
+  const char *name;
+  const char *program;
+  // What is named, "'x' is" or "... are"; empty: answered exactly, as
+  // with restoring.
+  std::string written;
+  int line; // of the choice
+  rationalt maximum;
+};
+
+// The refusal's text, but for the folder of the program's file.
+std::vector<std::string> refusal_of(const unrestoredt &c)
+{
+  return {"--no-restore would change the answer: " + c.written +
+            " written after the probabilistic choice (file ",
+          "program.c line " + std::to_string(c.line) +
+            " function main) and read by its next outcome before being written again\n"};
+}
+
+const std::vector<unrestoredt> &unrestored_programs()
+{
+  static const std::vector<unrestoredt> cases{
+    {"a walk that reads its position again",
+     R"(
+int main(void)
+{
+  int position = 1;
+  int steps = 0;
+  while(position > 0 && position < 3 && steps < 4)
+  {
+    if(__ZANTHEK_prob_biased_coin(1, 2))
+      position++;
+    else
+      position--;
+    steps++;
+  }
+  assert(position != 3);
+  return 0;
+}
+)",
+     "'position' is", 11, rationalt(5, 16)},
+    {"a counter written through a pointer",
+     R"(
+int hits;
+void count(int *p) { *p = *p + 1; }
+int main(void)
+{
+  _Bool a = __ZANTHEK_prob_biased_coin(1, 2);
+  if(a)
+    count(&hits);
+  _Bool b = __ZANTHEK_prob_biased_coin(1, 2);
+  if(b)
+    count(&hits);
+  assert(hits < 2);
+  return 0;
+}
+)",
+     "'hits' is", 9, rationalt(1, 4)},
+    {"an allocated cell that a coin changes",
+     R"(
+void *malloc(unsigned long);
+int main(void)
+{
+  int *cell = malloc(sizeof(int));
+  *cell = 0;
+  _Bool a = __ZANTHEK_prob_biased_coin(1, 3);
+  if(a)
+    *cell = *cell + 1;
+  _Bool b = __ZANTHEK_prob_biased_coin(1, 3);
+  if(b)
+    *cell = *cell + 1;
+  assert(*cell < 2);
+  return 0;
+}
+)",
+     "the dynamically allocated objects are", 10, rationalt(1, 9)},
+    {"two dice, each assigned before it is read",
+     R"(
+int __ZANTHEK_prob_uniform_int(int, int);
+int main(void)
+{
+  int t = nondet_int();
+  __ZANTHEK_assume(2 <= t && t <= 12);
+  int d1 = __ZANTHEK_prob_uniform_int(1, 6);
+  int d2 = __ZANTHEK_prob_uniform_int(1, 6);
+  assert(d1 + d2 != t);
+  return 0;
+}
+)",
+     "", 0, rationalt(1, 6)},
+    {"a copy of the outcome, made anew by every outcome",
+     R"(
+int seen;
+int main(void)
+{
+  _Bool a = __ZANTHEK_prob_biased_coin(1, 3);
+  seen = a;
+  _Bool b = __ZANTHEK_prob_biased_coin(1, 2);
+  assert(!(seen && b));
+  return 0;
+}
+)",
+     "", 0, rationalt(1, 6)},
+  };
+  return cases;
+}
+
+TEST(instrumenter_soundness, no_restore_is_refused_where_an_outcome_reads_an_earlier_one)
+{
+  for(const auto &c : unrestored_programs())
+    for(const auto &extra : std::vector<std::vector<std::string>>{{}, {"--use-arrays", "--no-skip"}})
+    {
+      variantt v{"dfs-functions", {"--no-restore"}, false};
+      v.options.insert(v.options.end(), extra.begin(), extra.end());
+      SCOPED_TRACE(std::string(c.name) + ": " + name_of(v));
+      if(c.written.empty())
+      {
+        expect_maximum(v, c.program, c.maximum);
+        continue;
+      }
+      const resultt r = check_under(v, c.program, c.maximum);
+      EXPECT_FALSE(r.instrumented) << r.report;
+      for(const auto &part : refusal_of(c))
+        EXPECT_NE(r.messages.find(part), std::string::npos) << r.messages;
+      // Restoring, the same program has its exact answer.
+      expect_maximum({"dfs-functions", extra, false}, c.program, c.maximum);
+    }
+}
+
+// Through the tool: the refusal ends the run as an instrumentation failure.
+TEST(instrumenter_soundness, no_restore_refusal_ends_the_tool_with_exit_65)
+{
+  const unrestoredt &walk = unrestored_programs().front();
+  const driver_test::tool_resultt refused = run_tool_on(walk.program, {"--no-restore"});
+  EXPECT_EQ(refused.exit_code, 65) << refused.out << refused.err;
+  for(const auto &part : refusal_of(walk))
+    EXPECT_NE(refused.out.find(part), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("VERIFICATION SUCCESSFUL"), std::string::npos) << refused.out;
+
+  const unrestoredt &dice = unrestored_programs()[3];
+  const driver_test::tool_resultt answered = run_tool_on(dice.program, {"--no-restore"});
+  EXPECT_EQ(answered.exit_code, 0) << answered.out << answered.err;
+  EXPECT_TRUE(bounds_contain(answered.out, dice.maximum)) << answered.out;
+}
+
 // Under the "full" model every history has records of its own: the value
 // drawn at one visit after heads is not the one drawn at another visit
 // after tails.
