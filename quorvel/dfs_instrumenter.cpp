@@ -1,6 +1,9 @@
 #include <quorvel/dfs_instrumenter.h>
 
+#include <algorithm>
+
 #include <pointer-analysis/value_sets.h>
+#include <util/arith_tools.h>
 #include <util/expr_util.h>
 #include <util/rational_tools.h>
 #include <util/std_expr.h>
@@ -122,12 +125,17 @@ void dfs_instrumentert::find_written_symbols_rec(const_targett at, const exprt &
     // pointer pointing anywhere: the write is unreachable and changes
     // nothing.
     std::list<exprt> values;
-    value_sets.get_values(at, lvalue.op0(), values);
+    pointer_targets(at, lvalue.op0(), value_sets, values);
 
     for(const auto &value : values)
     {
       if(value.id() == "unknown")
-        unsaveable_write(at, write, "an unknown object");
+      {
+        if(!only_dynamic_objects_have(lvalue.type()))
+          unsaveable_write(at, write, "an unknown object");
+        written.push_back(gen_dynamic_objects());
+        continue;
+      }
       if(value.id() == "invalid")
         unsaveable_write(at, write, "an invalid object");
       const object_descriptor_exprt &object = to_object_descriptor_expr(value);
@@ -136,6 +144,132 @@ void dfs_instrumentert::find_written_symbols_rec(const_targett at, const exprt &
   }
   // Everything else ("NULL-object", "string-constant", "valid_object",
   // "invalid_object", "zero_string" and other ids) holds no variable.
+}
+
+namespace
+{
+bool is_unknown(const exprt &value)
+{
+  return value.id() == "unknown";
+}
+
+// The innermost operand of a chain of member, index and typecast steps.
+exprt &access_root(exprt &expr)
+{
+  exprt *root = &expr;
+  while((root->id() == "member" || root->id() == "index" || root->id() == "typecast") &&
+        root->has_operands())
+    root = &root->op0();
+  return *root;
+}
+}
+
+void dfs_instrumentert::pointer_targets(const_targett at, const exprt &pointer,
+                                        value_setst &value_sets, std::list<exprt> &values) const
+{
+  std::list<exprt> found;
+  value_sets.get_values(at, pointer, found);
+  if(std::none_of(found.begin(), found.end(), is_unknown))
+  {
+    values.splice(values.end(), found);
+    return;
+  }
+
+  // A pointer read out of an object reached through another pointer
+  // (head->next) is unknown as soon as that other pointer may be null: the
+  // value sets know nothing stored in the null object. A run that reads
+  // through a null or invalid pointer never gets to the write (the checker
+  // ends it without a verdict), so the pointer is looked at again in each
+  // object the other pointer may really reach.
+  exprt rewritten = pointer;
+  exprt &root = access_root(rewritten);
+  if(root.id() != "dereference" || root.operands().size() != 1)
+  {
+    values.splice(values.end(), found);
+    return;
+  }
+  const typet root_type = ns.follow(root.type());
+  std::list<exprt> bases;
+  pointer_targets(at, root.op0(), value_sets, bases);
+
+  std::list<exprt> refined;
+  for(const auto &base : bases)
+  {
+    if(base.id() == "invalid")
+      continue;
+    mp_integer offset;
+    if(base.id() != "object_descriptor" || base.operands().size() != 2 ||
+       to_integer(base.op1(), offset) || offset != 0)
+    {
+      values.splice(values.end(), found);
+      return;
+    }
+    const exprt &object = base.op0();
+    if(object.id() == "NULL-object")
+      continue;
+    if(ns.follow(object.type()) != root_type)
+    {
+      values.splice(values.end(), found);
+      return;
+    }
+    root = object;
+    pointer_targets(at, rewritten, value_sets, refined);
+  }
+  values.splice(values.end(), refined);
+}
+
+void dfs_instrumentert::collect_variable_types(const typet &type, bool named,
+                                               variable_typest &types) const
+{
+  const irep_idt &id = type.id();
+  if(id == "symbol")
+  {
+    const irep_idt &tag = type.get(QUORVEL_ID("identifier"));
+    const symbolt *symbol;
+    if(types.tags.insert(tag).second && !ns.lookup(tag, symbol))
+      collect_variable_types(symbol->type, true, types);
+  }
+  else if(id == "struct" || id == "union" || id == "class")
+  {
+    if(!named)
+      types.unnamed.push_back(type);
+    for(const auto &component : to_struct_union_type(type).components())
+      collect_variable_types(component.type(), false, types);
+  }
+  else if(id == "array" || id == "vector")
+    collect_variable_types(type.subtype(), false, types);
+}
+
+bool dfs_instrumentert::only_dynamic_objects_have(const typet &type) const
+{
+  // The checker lets a pointer to a struct or union reach only a part of
+  // exactly that type (a run that goes elsewhere ends without a verdict),
+  // so where no variable holds such a part, every object the pointer
+  // reaches is dynamically allocated.
+  if(type.id() != "symbol")
+    return false;
+  const typet &followed = ns.follow(type);
+  if(followed.id() != "struct" && followed.id() != "union")
+    return false;
+
+  if(!variable_types)
+  {
+    variable_typest types;
+    forall_symbols(it, context.symbols)
+    {
+      const symbolt &symbol = it->second;
+      if(!symbol.is_type && !symbol.is_macro && symbol.type.id() != "code")
+        collect_variable_types(symbol.type, false, types);
+    }
+    variable_types = std::move(types);
+  }
+
+  if(variable_types->tags.count(type.get(QUORVEL_ID("identifier"))) != 0)
+    return false;
+  for(const auto &unnamed : variable_types->unnamed)
+    if(unnamed == followed)
+      return false;
+  return true;
 }
 
 void dfs_instrumentert::add_target_function(rationalt &bound)

@@ -16,13 +16,22 @@
 // it for the instructions that change them otherwise (free, allocation,
 // a pointer conversion that gives bytes a type). A write through a pointer
 // whose value set is empty is one that no run reaches, and writes nothing.
+// A pointer read out of an object behind another pointer (head->next) is
+// looked up in each object that other pointer may reach: the value sets
+// call it unknown when that pointer may be null, but a run that reads
+// through a null pointer never gets to the write. A write through an
+// unknown pointer to a struct or union that no variable holds can reach
+// only dynamic objects, and lists them.
 // Cost: linear in the instructions, and in the size of the lvalue (or the
-// instruction) times the value sets it reads.
+// instruction) times the value sets it reads; the first unknown pointer
+// costs a walk over the types of the symbol table.
 #ifndef QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
 #define QUORVEL_QUORVEL_DFS_INSTRUMENTER_H
 
 #include <list>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include <quorvel/quorvel_instrumenter.h>
 
@@ -72,6 +81,26 @@ public:
   std::optional<symbolt> saved_variable(const exprt &written) const;
 
 private:
+  // The struct and union types that variables hold, as whole variables or
+  // as parts: the tags, and the types written out in place.
+  struct variable_typest
+  {
+    std::set<irep_idt> tags;
+    std::vector<typet> unnamed;
+  };
+  mutable std::optional<variable_typest> variable_types;
+  void collect_variable_types(const typet &type, bool named, variable_typest &types) const;
+
+  // True when `type` is a struct or union tag that no variable holds (the
+  // symbol table is looked at once): a pointer to it reaches dynamically
+  // allocated objects only.
+  bool only_dynamic_objects_have(const typet &type) const;
+
+  // Appends what `pointer` may point to at `at`, as the value sets say,
+  // but looked up object by object where the pointer is read through
+  // another pointer that may be null or invalid.
+  void pointer_targets(const_targett at, const exprt &pointer, value_setst &value_sets,
+                       std::list<exprt> &values) const;
   void find_written_symbols_rec(const_targett at, const exprt &lvalue, const exprt &write,
                                 value_setst &value_sets, std::list<exprt> &written) const;
   bool changes_dynamic_objects(const_targett at, const exprt &e, value_setst &value_sets) const;

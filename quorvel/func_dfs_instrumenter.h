@@ -111,7 +111,9 @@ public:
                                          const prob_call_mapt &prob_call_map);
 
   // Copies, depth first, what can be reached from `start` without passing
-  // an end point, appending it to `to_function`.
+  // an end point, appending it to `to_function`, and appends to `written`
+  // what the copied instructions may write (unless collect_written is
+  // false).
   virtual void copy_function_body(goto_programt &from_function, targett start,
                                   std::list<targett> end_points, goto_programt &to_function,
                                   from_to_mapt &from_to_map, value_setst &value_sets,
@@ -124,6 +126,10 @@ public:
                                               bool continuation);
 
 protected:
+  // False while pass 3 trims: what runs before the first choices is never
+  // restored, so its writes are not looked for.
+  bool collect_written = true;
+
   // The instructions that trimming replaced. The choice records keep their
   // positions as keys, so they stay allocated (and never reused) until the
   // instrumenter goes.

@@ -64,7 +64,8 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
         break;
       }
 
-      find_dynamic_changes(from_it, value_sets, written);
+      if(collect_written)
+        find_dynamic_changes(from_it, value_sets, written);
       if(to_it->is_goto())
       {
         for(const auto &target : to_it->targets)
@@ -83,7 +84,8 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
       else if(to_it->is_assign())
       {
         const code_assignt &assignment = to_code_assign(to_it->code);
-        find_written_symbols(from_it, assignment.lhs(), value_sets, written);
+        if(collect_written)
+          find_written_symbols(from_it, assignment.lhs(), value_sets, written);
       }
       else if(to_it->is_assert())
       {
@@ -133,12 +135,16 @@ bool func_dfs_instrumentert::instrument_third_pass(functions_with_bodyt &functio
     std::list<targett> end_points;
     get_end_points(body, end_points);
 
+    // What a function writes before its first choices is never restored,
+    // so a write that could not be is no reason to refuse it.
     goto_programt trimmed;
     from_to_mapt from_to_map;
     std::list<exprt> written;
     end_targetst end_targets;
+    collect_written = false;
     copy_function_body(body, body.instructions.begin(), end_points, trimmed, from_to_map,
                        value_sets, written, end_targets);
+    collect_written = true;
 
     end_targets_map[function] = end_targets;
 

@@ -581,6 +581,224 @@ TEST(instrumenter_soundness, no_restore_refusal_ends_the_tool_with_exit_65)
   EXPECT_TRUE(bounds_contain(answered.out, dice.maximum)) << answered.out;
 }
 
+// ------------------------------------------------------------ heap writes
+
+// Heap structures built in loops and written after choices. The value sets
+// cannot say where head->next points once head may be null, nor what a
+// pointer holds that was once read through a null one; but a pointer to a
+// struct that no variable holds reaches dynamic objects only, which are
+// saved and restored as one.
+const char *const heap_declarations = R"(
+void *malloc(unsigned long);
+)";
+
+const char *const list_written_after_a_coin = R"(
+struct node { int v; struct node *next; };
+int main(void)
+{
+  struct node *head = 0;
+  for(int i = 0; i < 2; i++)
+  {
+    struct node *n = malloc(sizeof(struct node));
+    n->v = 0;
+    n->next = head;
+    head = n;
+  }
+  if(__ZANTHEK_prob_biased_coin(1, 2))
+    head->next->v = 1;
+  assert(head->next->v == 0);
+  return 0;
+}
+)";
+
+// Packets of sizes 1, 2 and 3; the second grows to 5 with 1/2, the last to
+// 7 with 1/3; a total of 12 or more fails. 1/6.
+const char *const queue_written_after_coins = R"(
+struct packet { int size; struct packet *next; };
+struct queue { struct packet *first; struct packet *last; };
+void push(struct queue *q, int size)
+{
+  struct packet *p = malloc(sizeof(struct packet));
+  p->size = size;
+  p->next = 0;
+  if(q->last)
+    q->last->next = p;
+  else
+    q->first = p;
+  q->last = p;
+}
+int main(void)
+{
+  struct queue q;
+  q.first = 0;
+  q.last = 0;
+  for(int i = 0; i < 3; i++)
+    push(&q, i + 1);
+  if(__ZANTHEK_prob_biased_coin(1, 2))
+    q.first->next->size = 5;
+  if(__ZANTHEK_prob_biased_coin(1, 3))
+    q.last->size = 7;
+  int total = 0;
+  for(struct packet *p = q.first; p != 0; p = p->next)
+    total += p->size;
+  assert(total < 12);
+  return 0;
+}
+)";
+
+// A search tree of 5, 3 and 8; the left key becomes 9 with 1/2, the right
+// one 1 with 1/3; both out of order fails. 1/6.
+const char *const tree_written_after_coins = R"(
+struct tree { int key; struct tree *left; struct tree *right; };
+int main(void)
+{
+  struct tree *root = 0;
+  int keys[3] = {5, 3, 8};
+  for(int i = 0; i < 3; i++)
+  {
+    struct tree *n = malloc(sizeof(struct tree));
+    n->key = keys[i];
+    n->left = 0;
+    n->right = 0;
+    if(root == 0)
+      root = n;
+    else
+    {
+      struct tree *t = root;
+      while(1)
+      {
+        if(keys[i] < t->key)
+        {
+          if(t->left == 0) { t->left = n; break; }
+          t = t->left;
+        }
+        else
+        {
+          if(t->right == 0) { t->right = n; break; }
+          t = t->right;
+        }
+      }
+    }
+  }
+  if(__ZANTHEK_prob_biased_coin(1, 2))
+    root->left->key = 9;
+  if(__ZANTHEK_prob_biased_coin(1, 3))
+    root->right->key = 1;
+  assert(!(root->left->key > root->key && root->right->key < root->key));
+  return 0;
+}
+)";
+
+// Entries 3, 2, 1 from the front; each of two fair coins moves the last
+// entry to the front; 3 last again fails. 1/4.
+const char *const lru_cache_written_after_coins = R"(
+struct entry { int key; struct entry *prev; struct entry *next; };
+struct cache { struct entry *head; struct entry *tail; };
+void touch(struct cache *c, struct entry *e)
+{
+  if(c->head == e)
+    return;
+  e->prev->next = e->next;
+  if(e->next)
+    e->next->prev = e->prev;
+  else
+    c->tail = e->prev;
+  e->prev = 0;
+  e->next = c->head;
+  c->head->prev = e;
+  c->head = e;
+}
+int main(void)
+{
+  struct cache c;
+  c.head = 0;
+  c.tail = 0;
+  for(int k = 1; k <= 3; k++)
+  {
+    struct entry *e = malloc(sizeof(struct entry));
+    e->key = k;
+    e->prev = 0;
+    e->next = c.head;
+    if(c.head)
+      c.head->prev = e;
+    else
+      c.tail = e;
+    c.head = e;
+  }
+  if(__ZANTHEK_prob_biased_coin(1, 2))
+    touch(&c, c.tail);
+  if(__ZANTHEK_prob_biased_coin(1, 2))
+    touch(&c, c.tail);
+  assert(c.tail->key != 3);
+  return 0;
+}
+)";
+
+TEST(instrumenter_soundness, heap_structures_written_after_choices_are_answered)
+{
+  const struct
+  {
+    const char *name;
+    const char *program;
+    rationalt maximum;
+  } cases[] = {
+    {"a list", list_written_after_a_coin, rationalt(1, 2)},
+    {"a queue", queue_written_after_coins, rationalt(1, 6)},
+    {"a search tree", tree_written_after_coins, rationalt(1, 6)},
+    {"an LRU cache", lru_cache_written_after_coins, rationalt(1, 4)},
+  };
+  static std::vector<std::string> texts;
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    texts.push_back(std::string(heap_declarations) + c.program);
+    // Every failing run has the largest probability of one.
+    expect_maxima(texts.back().c_str(), c.maximum, c.maximum);
+  }
+}
+
+// A pointer made from an integer is unknown to the value sets; a write
+// through it after a choice is covered by the copy of the dynamic objects
+// only while no variable holds an object of its type. Before every choice
+// nothing is restored, and nothing is refused.
+TEST(instrumenter_soundness, an_unknown_write_that_may_reach_a_variable_is_refused)
+{
+  const std::string program = std::string(heap_declarations) + R"(
+struct node { int v; struct node *next; };
+SPARE
+int main(void)
+{
+  struct node *p = (struct node *)(unsigned long)nondet_int();
+  BEFORE
+  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);
+  AFTER
+  assert(!c);
+  return 0;
+}
+)";
+  static std::vector<std::string> texts;
+  for(const char *spare : {"", "struct node spare;", "struct node spares[2];",
+                           "struct holder { int k; struct node n; } held;"})
+    for(bool after : {true, false})
+    {
+      std::string text = program;
+      text.replace(text.find("SPARE"), 5, spare);
+      text.replace(text.find("BEFORE"), 6, after ? "" : "p->v = 1;");
+      text.replace(text.find("AFTER"), 5, after ? "p->v = 1;" : "");
+      texts.push_back(text);
+      for(const char *instrumenter : {"dfs-functions", "dfs-arrays"})
+      {
+        SCOPED_TRACE(std::string(instrumenter) + ": " + spare + (after ? " after" : " before"));
+        const resultt r =
+          check_under({instrumenter, {}, false}, texts.back().c_str(), rationalt(1, 2));
+        const bool refused = r.messages.find("' may write an unknown object, which cannot be "
+                                             "saved and restored") != std::string::npos;
+        EXPECT_EQ(refused, after && *spare != 0) << r.messages;
+        EXPECT_EQ(r.instrumented, !refused) << r.messages;
+      }
+    }
+}
+
 // Under the "full" model every history has records of its own: the value
 // drawn at one visit after heads is not the one drawn at another visit
 // after tails.
