@@ -3,6 +3,8 @@
 // FUNCTION_CALL. Identifiers are the front end's full names ("c::...").
 #include <goto-programs/goto_convert_class.h>
 
+#include <goto-programs/builtin_names.h>
+
 #include <goto-programs/dynamic_memory.h>
 
 #include <util/arith_tools.h>
@@ -85,6 +87,18 @@ goto_convertt::builtin_handlert goto_convertt::builtin_handler(const irep_idt &i
     if(name.substr(0, prefix.size()) == prefix)
       return handler;
   return nullptr;
+}
+
+bool is_builtin_function(const irep_idt &id)
+{
+  return goto_convertt::builtin_handler(id) != nullptr;
+}
+
+bool is_builtin_choice(const irep_idt &id)
+{
+  const goto_convertt::builtin_handlert handler = goto_convertt::builtin_handler(id);
+  return handler == &goto_convertt::do_prob_coin || handler == &goto_convertt::do_prob_uniform ||
+         handler == &goto_convertt::do_nondet;
 }
 
 void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &function,

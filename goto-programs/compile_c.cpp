@@ -1,6 +1,7 @@
 #include <goto-programs/compile_c.h>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/choice_address.h>
 #include <goto-programs/goto_binary_height.h>
 #include <goto-programs/goto_convert_functions.h>
 #include <util/irep_serialization.h>
@@ -50,6 +51,9 @@ bool compile_c(const std::vector<std::string> &files, contextt &context,
      step("type-checking " + named, [&] { return language_files.typecheck(context); }) ||
      step("adding the library models and the entry function to " + named,
           [&] { return language_files.final(context); }))
+    return true;
+
+  if(refuse_choice_addresses(context, handler))
     return true;
 
   optionst options;

@@ -3,7 +3,9 @@
 // parsing, type checking, linking into one table), the final phase adds the
 // library models and the entry function, and whole-program conversion turns
 // the function symbols into goto programs with user assertions kept.
-// Nothing else runs: no passes, no instrumentation. A program with a tree
+// Nothing else runs: no passes, no instrumentation. A program that takes
+// the address of a built-in choice is refused at that place (a call
+// through the pointer would lose the choice). A program with a tree
 // too high for the goto-binary reader (expressions nested thousands deep)
 // is refused at the source line of its deepest part. The configuration (data
 // model, include paths, definitions, entry function) is read as set by the

@@ -77,7 +77,27 @@ INSTANTIATE_TEST_SUITE_P(
     failuret{"type", "int main(void) {\n  int x;\n  x.f = 1;\n}\n", "", "3"},
     failuret{"undeclared", "int main(void) {\n  return y;\n}\n", "y", "2"},
     failuret{"choice", "int main(void) {\n  _Bool c = __ZANTHEK_prob_biased_coin(5, 4);\n}\n",
-             "", "2"}),
+             "", "2"},
+    // A choice exists only where it is called by name: its address would
+    // lead a call to a function without a body.
+    failuret{"coin_through_dereference",
+             "_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+             "int main(void) {\n  assert(!(*__ZANTHEK_prob_biased_coin)(1, 2));\n}\n",
+             "built-in choice `__ZANTHEK_prob_biased_coin'", "3"},
+    failuret{"coin_in_a_pointer_variable",
+             "_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+             "int main(void) {\n  _Bool (*f)(unsigned long, unsigned long);\n"
+             "  f = __ZANTHEK_prob_biased_coin;\n  assert(!f(1, 2));\n}\n",
+             "built-in choice `__ZANTHEK_prob_biased_coin'", "4"},
+    failuret{"uniform_as_an_argument",
+             "int __ZANTHEK_prob_uniform_int(int, int);\n"
+             "int apply(int (*g)(int, int)) { return g(1, 6); }\n"
+             "int main(void) {\n  assert(apply(&__ZANTHEK_prob_uniform_int) != 7);\n}\n",
+             "built-in choice `__ZANTHEK_prob_uniform_int'", "4"},
+    failuret{"nondet_in_a_static_initial_value",
+             "int nondet_int(void);\nstatic int (*pick)(void) =\n  nondet_int;\n"
+             "int main(void) {\n  assert(pick() != 3);\n}\n",
+             "built-in choice `nondet_int'", "3"}),
   [](const auto &info) { return std::string(info.param.name); });
 
 TEST(compile_c, a_missing_file_fails)

@@ -1,0 +1,19 @@
+// The names that goto conversion recognises in a call by name: the built-ins
+// it expands into instructions of their own instead of a call, and among
+// them the choices (the biased coin, the uniform family, the nondet_
+// family), which exist only where they are called by name. Full names
+// ("c::..."), families matched by prefix. Costs one hash lookup and a few
+// prefix comparisons.
+#ifndef QUORVEL_GOTO_PROGRAMS_BUILTIN_NAMES_H
+#define QUORVEL_GOTO_PROGRAMS_BUILTIN_NAMES_H
+
+#include <util/irep.h>
+
+// A call of the function by name becomes the built-in's own instructions.
+bool is_builtin_function(const irep_idt &id);
+
+// A call of the function by name becomes a probabilistic or
+// nondeterministic choice.
+bool is_builtin_choice(const irep_idt &id);
+
+#endif
