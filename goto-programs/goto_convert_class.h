@@ -168,8 +168,9 @@ public:
                                    bool result_is_used);
   void remove_gcc_conditional_expression(exprt &expr, guardt &guard, goto_programt &dest);
 
-  // A non-constant expression becomes a "tmp$" temporary holding its value.
-  void read(exprt &expr, goto_programt &dest);
+  // A non-constant expression becomes a "tmp$" temporary holding its value,
+  // assigned under the guard (declared unguarded).
+  void read(exprt &expr, const guardt &guard, goto_programt &dest);
 
   // Every "new_object" node of dest becomes the object.
   static void replace_new_object(const exprt &object, exprt &dest);

@@ -149,8 +149,9 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
     if(!true_has_sideeffect && !false_has_sideeffect)
       return;
 
-    // The condition is evaluated once, before either branch.
-    read(expr.op0(), dest);
+    // The condition is evaluated once, before either branch, and only
+    // where C evaluates it: under the guard of the operand it belongs to.
+    read(expr.op0(), guard, dest);
 
     if(true_has_sideeffect)
     {
@@ -250,20 +251,19 @@ void goto_convertt::remove_sideeffects(exprt &expr, guardt &guard, goto_programt
   }
 }
 
-void goto_convertt::read(exprt &expr, goto_programt &dest)
+void goto_convertt::read(exprt &expr, const guardt &guard, goto_programt &dest)
 {
   if(expr.is_constant())
     return;
 
   const locationt location = expr.find_location();
+  // Declared on every path: the rewritten expression names it on all of
+  // them, and reads it only where the guard held.
   const symbolt &tmp = new_tmp_symbol(expr.type(), dest, location);
 
   code_assignt assignment(symbol_expr(tmp), expr);
   assignment.location() = location;
-
-  goto_programt tmp_program;
-  convert(assignment, tmp_program);
-  dest.destructive_append(tmp_program);
+  append_converted(assignment, guard, dest);
 
   expr = symbol_expr(tmp);
 }
@@ -309,7 +309,7 @@ void goto_convertt::remove_post(exprt &expr, guardt &guard, goto_programt &dest,
   if(result_is_used)
   {
     exprt old_value = expr.op0();
-    read(old_value, dest);
+    read(old_value, guard, dest);
     expr.swap(old_value);
   }
   else

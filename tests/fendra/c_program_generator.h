@@ -10,7 +10,9 @@
 // (arithmetic, comparison, subtraction, writes through them, pointers to
 // structs), and calls (functions taking and returning structs, recursion
 // of a depth fixed by a constant argument), and bytes (the bytes of numbers
-// read and written through character pointers). The same seed and families
+// read and written through character pointers), and short circuits (values
+// of `&&', `||' and `?:' whose later operands would divide by zero or write
+// a variable if they ran where C skips them). The same seed and families
 // give the same program.
 //
 // The programs have no undefined behaviour, by construction: every index is
@@ -91,6 +93,9 @@ struct familiest
   bool calls = false;
   // The bytes of numbers read and written through character pointers.
   bool bytes = false;
+  // Values of `&&', `||' and `?:' whose later operands divide by what may
+  // be zero and write a variable.
+  bool short_circuits = false;
 };
 
 struct observablet
@@ -871,7 +876,7 @@ private:
   {
     for(;;)
     {
-      switch(pick(families.bytes ? 12 : 11))
+      switch(pick(families.bytes || families.short_circuits ? 12 : 11))
       {
       case 0:
       case 1:
@@ -936,11 +941,57 @@ private:
             return *s;
         break;
       case 11:
+        if(families.short_circuits && (!families.bytes || pick(2) == 0))
+        {
+          if(top)
+            if(auto s = short_circuit_declaration(scope, indent))
+              return *s;
+          break;
+        }
         return byte_assignment(scope, indent, top);
       default:
         return assignment(scope, indent, top);
       }
     }
+  }
+
+  // A fresh int holding a short-circuit value: a divisor that is zero one
+  // time in four, decided by the first operand, and a write of a variable
+  // of the scope in a later operand. The operands are sequenced, so the
+  // program stays defined; the fresh variable is not the one written.
+  std::optional<std::string> short_circuit_declaration(scopet &scope, const std::string &indent)
+  {
+    std::size_t scalar;
+    const std::optional<std::string> w = object(scope, false, true, 0, scalar);
+    if(!w)
+      return std::nullopt;
+    const std::string wide = "(unsigned long long)";
+    const std::string divisor = "(" + wide + "(" + integer(scope, 1) + ") & 3u)";
+    const std::string dividend = wide + "(" + integer(scope, 1) + ")";
+    const std::string write =
+      cat({"(", *w, " = (", scalars()[scalar].name, ")(", wide, *w, " + 1u))"});
+    std::string value;
+    switch(pick(4))
+    {
+    case 0:
+      value = cat({divisor, " == 0u || (", dividend, " / ", divisor, " > 1u && ", write, " != 0)"});
+      break;
+    case 1:
+      value = cat({divisor, " != 0u && (", dividend, " / ", divisor, " > 1u || ", write, " != 0)"});
+      break;
+    case 2:
+      value = cat({integer(scope, 1), " || (", write, " > 0 || ", write, " > 0)"});
+      break;
+    default:
+      value = cat({divisor, " == 0u ? ", write, " != 0 : (", dividend, " / ", divisor,
+                   " > 1u && ", write, " == 0)"});
+      break;
+    }
+    const std::string name = fresh("v");
+    ctypet t;
+    t.scalar = 4; // int
+    scope.variables.push_back({name, t, true});
+    return indent + "int " + name + " = (int)(" + value + ");\n";
   }
 
   // The result of a call stored into an object of its type.
