@@ -2,13 +2,48 @@
 
 #include <iterator>
 #include <list>
+#include <optional>
+#include <vector>
 
 #include <goto-programs/remove_skip.h>
 #include <util/std_code.h>
 #include <util/std_expr.h>
 
+namespace
+{
+// The program's entry function: the tool calls it, and nothing else does
+// unless the program takes its address.
+const char entry_function[] = "c::main";
+
+bool takes_address_of(const exprt &root, const irep_idt &function)
+{
+  std::vector<const exprt *> pending{&root};
+  while(!pending.empty())
+  {
+    const exprt &expr = *pending.back();
+    pending.pop_back();
+    if(expr.id() == "address_of" && expr.operands().size() == 1 && expr.op0().id() == "symbol" &&
+       expr.op0().get("identifier") == function)
+      return true;
+    for(const exprt &op : expr.operands())
+      pending.push_back(&op);
+  }
+  return false;
+}
+
+// Anywhere: in every body, the initialisation of static objects among them.
+bool takes_address_of(const goto_functionst &functions, const irep_idt &function)
+{
+  for(const auto &entry : functions.function_map)
+    for(const auto &instruction : entry.second.body.instructions)
+      if(takes_address_of(instruction.code, function) ||
+         takes_address_of(instruction.guard, function))
+        return true;
+  return false;
+}
+
 void remove_function_pointer(goto_functionst &functions, goto_programt &program,
-                             goto_programt::targett target)
+                             goto_programt::targett target, bool entry_is_candidate)
 {
   typedef goto_programt::targett targett;
 
@@ -23,6 +58,7 @@ void remove_function_pointer(goto_functionst &functions, goto_programt &program,
   std::list<symbol_exprt> candidates;
   for(const auto &entry : functions.function_map)
     if(entry.second.body_available &&
+       (entry_is_candidate || entry.first != entry_function) &&
        static_cast<const irept &>(entry.second.type) == static_cast<const irept &>(function.type()))
       candidates.push_back(symbol_exprt(entry.first, entry.second.type));
 
@@ -69,7 +105,10 @@ void remove_function_pointer(goto_functionst &functions, goto_programt &program,
   target->code = evaluation;
 }
 
-bool remove_function_pointers(goto_functionst &functions, goto_programt &program)
+// `entry_is_candidate` is found when the first call through a pointer is
+// met, and then kept for the program's other calls.
+bool remove_function_pointers(goto_functionst &functions, goto_programt &program,
+                              std::optional<bool> &entry_is_candidate)
 {
   bool did_something = false;
 
@@ -81,7 +120,9 @@ bool remove_function_pointers(goto_functionst &functions, goto_programt &program
     const code_function_callt &call = to_code_function_call(to_code(it->code));
     if(call.function().id() == "dereference")
     {
-      remove_function_pointer(functions, program, it);
+      if(!entry_is_candidate)
+        entry_is_candidate = takes_address_of(functions, entry_function);
+      remove_function_pointer(functions, program, it, *entry_is_candidate);
       did_something = true;
     }
   }
@@ -94,13 +135,30 @@ bool remove_function_pointers(goto_functionst &functions, goto_programt &program
 
   return true;
 }
+}
+
+void remove_function_pointer(goto_functionst &functions, goto_programt &program,
+                             goto_programt::targett target)
+{
+  remove_function_pointer(functions, program, target,
+                          takes_address_of(functions, entry_function));
+}
+
+bool remove_function_pointers(goto_functionst &functions, goto_programt &program)
+{
+  std::optional<bool> entry_is_candidate;
+  return remove_function_pointers(functions, program, entry_is_candidate);
+}
 
 void remove_function_pointers(goto_functionst &functions)
 {
   bool did_something = false;
 
+  // Rewriting adds addresses of candidates only: whether the program takes
+  // the entry's address is the same before and after each body.
+  std::optional<bool> entry_is_candidate;
   for(auto &entry : functions.function_map)
-    if(remove_function_pointers(functions, entry.second.body))
+    if(remove_function_pointers(functions, entry.second.body, entry_is_candidate))
       did_something = true;
 
   if(did_something)

@@ -3,11 +3,15 @@
 // call per candidate, and a common exit. The candidates are the functions
 // with a body whose code type equals the type of the dereferenced pointer
 // (tree equality, so parameter names and locations do not matter), in
-// function-map order; no points-to information is used. A pointer that
+// function-map order; no points-to information is used, except that the
+// entry function "c::main" is a candidate only where some body takes its
+// address (the initialisation of static objects included), so that a
+// pointer of main's type does not make main look recursive. A pointer that
 // matches none of them falls through the tests into the first candidate's
 // call. The dereference stays behind as an evaluated expression statement,
 // so checks on the pointer keep something to check.
-// Cost: per rewritten call, linear in the number of functions.
+// Cost: per rewritten call, linear in the number of functions; once per
+// call of the entry points, a walk over every instruction.
 #ifndef QUORVEL_GOTO_PROGRAMS_REMOVE_FUNCTION_POINTERS_H
 #define QUORVEL_GOTO_PROGRAMS_REMOVE_FUNCTION_POINTERS_H
 

@@ -2,6 +2,11 @@
 
 #include "pass_test_util.h"
 #include <goto-programs/remove_function_pointers.h>
+#include <tests/c_program_test_util.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 using pass_test::at;
 using pass_test::build;
@@ -222,4 +227,57 @@ TEST(RemoveFunctionPointersDeathTest, DereferenceNeedsOneOperand)
   exprt &function = to_code_function_call(at(f.main_body(), 2)->code).function();
   function.copy_to_operands(goto_test::symbol("q"));
   EXPECT_DEATH(remove_function_pointers(f.functions), "function.operands\\(\\).size\\(\\)==1");
+}
+
+namespace
+{
+// The functions called by name in `function` after the calls through
+// pointers are removed.
+std::set<irep_idt> called_after_removal(c_programt &program, const irep_idt &function)
+{
+  remove_function_pointers(program.functions);
+  std::set<irep_idt> called;
+  for(const auto &i : program.functions.function_map.at(function).body.instructions)
+    if(i.is_function_call())
+    {
+      const exprt &f = to_code_function_call(to_code(i.code)).function();
+      if(f.id() == "symbol")
+        called.insert(f.get("identifier"));
+    }
+  return called;
+}
+}
+
+// The entry function is called by the tool; a pointer of its type reaches
+// it only where the program takes its address.
+TEST(RemoveFunctionPointers, EntryIsACandidateOnlyWhereItsAddressIsTaken)
+{
+  struct caset
+  {
+    const char *name;
+    const char *text;
+    std::set<irep_idt> called;
+  };
+  const char flip[] = "static int flip(void) { return 0; }\n";
+  const std::vector<caset> table{
+    {"never taken", "int main(void) { int (*f)(void) = flip; assert(!f()); return 0; }\n",
+     {"c::program::flip"}},
+    {"taken in main",
+     "int main(void) { int (*f)(void) = flip; if(f == main) return 1; assert(!f()); return 0; }\n",
+     {"c::program::flip", "c::main"}},
+    {"taken in a static initial value",
+     "int main(void);\nint (*entry)(void) = main;\n"
+     "int main(void) { int (*f)(void) = flip; assert(!f()); return 0; }\n",
+     {"c::program::flip", "c::main"}},
+    {"taken in another function",
+     "int main(void);\nchar use(void) { int (*g)(void) = main; return g != 0; }\n"
+     "int main(void) { int (*f)(void) = flip; assert(!f()); return 0; }\n",
+     {"c::program::flip", "c::main"}},
+  };
+  for(const caset &c : table)
+  {
+    c_programt program;
+    ASSERT_FALSE(program.compile(std::string(flip) + c.text)) << c.name << program.messages();
+    EXPECT_EQ(called_after_removal(program, "c::main"), c.called) << c.name;
+  }
 }
