@@ -1,6 +1,7 @@
 #include <goto-programs/compile_c.h>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/bodyless_calls.h>
 #include <goto-programs/choice_address.h>
 #include <goto-programs/goto_binary_height.h>
 #include <goto-programs/goto_convert_functions.h>
@@ -86,6 +87,9 @@ bool compile_c(const std::vector<std::string> &files, contextt &context,
     message.print(1, e.what());
     return true;
   }
+
+  if(report_bodyless_calls(context, functions, handler))
+    return true;
 
   // What the goto-binary reader would refuse is refused here, with the
   // place it comes from.

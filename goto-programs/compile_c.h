@@ -5,9 +5,12 @@
 // the function symbols into goto programs with user assertions kept.
 // Nothing else runs: no passes, no instrumentation. A program that takes
 // the address of a built-in choice is refused at that place (a call
-// through the pointer would lose the choice). A program with a tree
-// too high for the goto-binary reader (expressions nested thousands deep)
-// is refused at the source line of its deepest part. The configuration (data
+// through the pointer would lose the choice). A call of a function without
+// a body is warned about once per function (the adversary's result), and
+// is an error for a name with the prefix reserved for the built-ins. A
+// program with a tree too high for the goto-binary reader (expressions
+// nested thousands deep) is refused at the source line of its deepest
+// part. The configuration (data
 // model, include paths, definitions, entry function) is read as set by the
 // caller. Every failure is reported through the handler with the stage's own
 // messages; running out of memory as "out of memory while" and what was

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -108,5 +111,76 @@ TEST(compile_c, a_missing_file_fails)
   EXPECT_TRUE(
     compile_c({(program.dir() / "absent.c").string()}, context, functions, program.handler));
   EXPECT_FALSE(program.handler.messages.empty());
+}
+// A call of a function without a body is the adversary's: the user hears
+// of it once per function, at its first call, unless the function is a
+// built-in, a prelude declaration or a library model; a name reserved for
+// the built-ins that is none is an error.
+TEST(compile_c, calls_of_functions_without_a_body_are_reported)
+{
+  const std::string warning = "has no body: the adversary picks its result, and it changes "
+                              "nothing else";
+  struct caset
+  {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> files;
+    bool fails;
+    // "level line: text" of every error and warning of the compile.
+    std::vector<std::string> messages;
+  };
+  const std::vector<caset> table{
+    {"forgotten file",
+     {{"a.c", "int roll(void);\nint main(void) {\n  int a = roll();\n  int b = roll();\n"
+              "  assert(a != b);\n}\n"}},
+     false,
+     {"2 3: function `roll' " + warning}},
+    {"defined in another file",
+     {{"a.c", "int roll(void);\nint main(void) { assert(roll() != 7); }\n"},
+      {"b.c", "int roll(void) { return 3; }\n"}},
+     false,
+     {}},
+    {"writes through a pointer, in the order of the places",
+     {{"a.c", "void ext(int *);\nint late(void);\nint main(void) {\n  int x = 0;\n"
+              "  if(x) late();\n  ext(&x);\n  late();\n  assert(x == 0);\n}\n"}},
+     false,
+     {"2 5: function `late' " + warning, "2 6: function `ext' " + warning}},
+    {"rand",
+     {{"a.c", "int rand(void);\nint main(void) {\n  assert(rand() % 2 == 0);\n}\n"}},
+     false,
+     {"2 3: function `rand' " + warning + "; chance is written `__ZANTHEK_prob_uniform_int'"}},
+    {"built-ins, choices, the prelude and library models",
+     {{"a.c", "int nondet_int(void);\n_Bool __ZANTHEK_prob_biased_coin(unsigned long, "
+              "unsigned long);\nint __ZANTHEK_prob_uniform_int(int, int);\n"
+              "unsigned long strlen(const char *);\n"
+              "int main(void) {\n  int n = nondet_int();\n"
+              "  __ZANTHEK_assume(n > 0);\n"
+              "  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+              "  int d = __ZANTHEK_prob_uniform_int(1, 6);\n"
+              "  assert(__builtin_expect(d, 1) + c + strlen(\"ab\") != 9);\n}\n"}},
+     false,
+     {}},
+    {"called only through a pointer",
+     {{"a.c", "int ext(void);\nint main(void) {\n  int (*f)(void) = ext;\n"
+              "  assert(f() != 1);\n}\n"}},
+     false,
+     {}},
+    {"misspelt built-in",
+     {{"a.c", "_Bool __ZANTHEK_prob_biased_con(unsigned long, unsigned long);\n"
+              "int main(void) {\n  assert(!__ZANTHEK_prob_biased_con(1, 2));\n}\n"}},
+     true,
+     {"1 3: function `__ZANTHEK_prob_biased_con' is no built-in, and names beginning with "
+      "`__ZANTHEK_' are reserved for the built-ins"}},
+  };
+  for(const caset &c : table)
+  {
+    c_programt program;
+    EXPECT_EQ(program.compile(c.files), c.fails) << c.name << "\n" << program.messages();
+    std::vector<std::string> messages;
+    for(const recording_handlert::messaget &m : program.handler.messages)
+      if(m.level <= 2)
+        messages.push_back(std::to_string(m.level) + " " + m.location.get_line().as_string() +
+                         ": " + m.text);
+    EXPECT_EQ(messages, c.messages) << c.name;
+  }
 }
 } // namespace
