@@ -166,6 +166,12 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
       const std::string subject = name.empty()       ? "a nondeterministic value"
                                   : name[0] == '`' ? "the value of " + name
                                                    : name;
+      // The result of a function without a body is no value the program
+      // leaves open on purpose: the advice is the missing body, not an
+      // assumption that would hide it.
+      if(!c.origin.empty() && c_name(c.origin).rfind("nondet_", 0) != 0)
+        throw undecidedt(subject + " is too wide to enumerate: function `" + c_name(c.origin) +
+                         "' has no body");
       throw undecidedt(subject + " is too wide to enumerate; limit it with `__ZANTHEK_assume'");
     }
     const auto intervals = intervals_of(c);

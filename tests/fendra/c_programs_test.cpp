@@ -125,7 +125,7 @@ TEST(c_programs, fixed_point_where_the_data_model_selects_it)
     {"int main(void) { double d = 100000.5; short s = (short)d; return s; }",
      "a fixed-point value out of the range of `signedbv' is converted to it"},
     {"double ext(void); int main(void) { double d = ext(); assert(d != 2.5); return 0; }",
-     "the result of `ext' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
+     "the result of `ext' is too wide to enumerate: function `ext' has no body"},
   }, "", fixed);
 
   // A literal beyond its format is refused where it is read.
@@ -242,14 +242,14 @@ TEST(c_programs, functions_without_a_body_return_any_value_of_their_type)
      " return 0; }",
      "FAILED"},
     {"int main(void) { int x = ext_int(); assert(x * 2 != 14); return 0; }",
-     "the result of `ext_int' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
+     "the result of `ext_int' is too wide to enumerate: function `ext_int' has no body"},
     {"int main(void) { struct P p = ext_struct(); assert(p.a != 9 || !p.b); return 0; }",
      "FAILED"},
     {"int main(void) { struct P p = ext_struct(); ext_log(p.a); assert(p.a <= 255); return 0; }",
      "SUCCESSFUL"},
     // Any bit pattern: far too many to explore, unless the value is unused.
     {"int main(void) { double d = ext_double(); assert(d == d); return 0; }",
-     "the result of `ext_double' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
+     "the result of `ext_double' is too wide to enumerate: function `ext_double' has no body"},
     {"int main(void) { double d = ext_double(); d = 1.0; assert(d == 1.0); return 0; }",
      "SUCCESSFUL"},
     {"int main(void) { int *p = ext_pointer(); return 0; }",

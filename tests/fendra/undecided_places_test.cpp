@@ -36,7 +36,22 @@ TEST(undecided_places, each_reason_names_its_file_line_and_value)
      "  assert(lookup(7) * 2 != 6);\n"
      "  return 0;\n}\n",
      "line 4 function main",
-     "the result of `lookup' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
+     "the result of `lookup' is too wide to enumerate: function `lookup' has no body"},
+    {"a nondeterministic function's result too wide to enumerate",
+     "int nondet_int(void);\n"
+     "int main(void)\n{\n"
+     "  assert(nondet_int() * 2 != 6);\n"
+     "  return 0;\n}\n",
+     "line 4 function main",
+     "the result of `nondet_int' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
+    {"a result kept in a variable, of a function without a body",
+     "int roll(void);\n"
+     "int main(void)\n{\n"
+     "  int d = roll();\n"
+     "  assert(d * 2 != 6);\n"
+     "  return 0;\n}\n",
+     "line 5 function main",
+     "the result of `roll' is too wide to enumerate: function `roll' has no body"},
     {"an index out of bounds",
      "int main(void)\n{\n"
      "  int a[4];\n"
