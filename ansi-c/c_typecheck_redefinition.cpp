@@ -175,11 +175,17 @@ void c_typecheck_baset::merge_redefined_types(symbolt &old_symbol, symbolt &new_
   else if(!(is_enum(final_old.id()) && is_enum(final_new.id())))
   {
     saved_location = new_symbol.location;
-    message_text << "error: symbol `" << name << "' defined twice with different types:\n"
-                 << "Original: " << to_string(old_symbol.type) << "\n"
-                 << "     New: " << to_string(new_symbol.type);
-    throw 0;
+    redefinition_clash(old_symbol, new_symbol, name);
   }
+}
+
+void c_typecheck_baset::redefinition_clash(const symbolt &old_symbol, const symbolt &new_symbol,
+                                           const std::string &name)
+{
+  message_text << "error: symbol `" << name << "' defined twice with different types:\n"
+               << "Original: " << to_string(old_symbol.type) << "\n"
+               << "     New: " << to_string(new_symbol.type);
+  throw 0;
 }
 
 void c_typecheck_baset::complete_redefined_array(symbolt &old_symbol, const symbolt &new_symbol,

@@ -230,6 +230,34 @@ TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
   });
 }
 
+// A `for` statement's declaration belongs to the block around the loop; a
+// later loop that declares the name with another type gets a scope of its
+// own, also with a loop of the first type nested in it.
+TEST(c_programs, for_loops_of_one_block_declare_one_name_with_two_types)
+{
+  const std::string two_loops =
+    "int main(void) { int s = 0;"
+    " for(int i = 0; i < 3; i++) s += i;"
+    " for(unsigned char i = 254; i != 1; i++) s += i;"
+    " for(int i = 10; i < 12; i++) s += i;";
+  const std::string nested =
+    "int main(void) { int s = 0;"
+    " for(int i = 0; i < 1; i++) s += 100;"
+    " for(short i = -2; i < 0; i++) for(int i = 5; i < 7; i++) s += i;";
+  const std::string texts[] = {
+    two_loops + " assert(s == 3 + 509 + 21); return 0; }",
+    two_loops + " assert(s != 3 + 509 + 21); return 0; }",
+    nested + " assert(s == 100 + 2 * 11); return 0; }",
+    nested + " assert(s != 100 + 2 * 11); return 0; }",
+  };
+  check_table({
+    {texts[0].c_str(), "SUCCESSFUL"},
+    {texts[1].c_str(), "FAILED"},
+    {texts[2].c_str(), "SUCCESSFUL"},
+    {texts[3].c_str(), "FAILED"},
+  });
+}
+
 // A function without a body returns any value of its type: every value is
 // explored, and one too wide to explore is refused with the function named.
 TEST(c_programs, functions_without_a_body_return_any_value_of_their_type)
