@@ -11,6 +11,8 @@
 #include <util/message.h>
 #include <util/namespace.h>
 #include <util/rational_tools.h>
+#include <util/replace_file.h>
+#include <util/version.h>
 
 #include <chrono>
 #include <optional>
@@ -62,6 +64,17 @@ const std::set<std::string> valued_options{
   "--heuristics",   "--log",           "--path-length-threshold",
   "--force-cover",  "--no-path-slicing", "--bound",
   "--memory-budget", "--max-call-depth"};
+
+const char usage_line[] = "usage: fendra [options] <goto-binary>\n";
+
+const char option_lines[] =
+  " --bound N                    at most N steps in one execution\n"
+  " --max-call-depth N           at most N calls nested in one execution (10000)\n"
+  " --memory-budget N            at most N megabytes of explored states and paths (2048)\n"
+  " --log F                      write the adversary's best strategy as a graph to F\n"
+  " --help, -h, -?               show this help\n"
+  " --version                    show the version\n"
+  "The other options quorvel passes are accepted and change nothing.\n";
 }
 
 int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
@@ -69,8 +82,25 @@ int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
 {
   if(arguments.empty())
   {
-    err << "usage: fendra [options] <goto-binary>\n";
+    err << usage_line;
     return 64;
+  }
+  // Asked for anywhere but as an option's value.
+  for(std::size_t i = 0; i < arguments.size(); i++)
+  {
+    const std::string &a = arguments[i];
+    if(valued_options.count(a))
+      i++;
+    else if(a == "--help" || a == "-h" || a == "-?")
+    {
+      out << usage_line << '\n' << option_lines;
+      return 0;
+    }
+    else if(a == "--version")
+    {
+      out << "fendra version " << quorvel_version << '\n';
+      return 0;
+    }
   }
   limitst limits;
   std::string log_file;
@@ -113,6 +143,13 @@ int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
       log_file = v;
   }
   const std::string &file = arguments.back();
+
+  // The graph would be written over the program it explains.
+  if(!log_file.empty() && same_file(log_file, file))
+  {
+    err << "fendra: the log `" << log_file << "' is the input `" << file << "'\n";
+    return 64;
+  }
 
   contextt context;
   goto_functionst functions;

@@ -73,8 +73,11 @@ int check_program(const contextt &context, const goto_functionst &functions,
 
 // `arguments` without the program name; the last one is the goto binary.
 // Returns the exit status: 0 with a verdict, 2 without one, 64 for a
-// command line without a file. `--memory-budget N` bounds what the explored
-// states and the search's paths take to N megabytes (2048 by default); `--bound N` the steps of
+// command line without a file, an option value refused, or a log file that
+// is the goto binary itself (also through a link). `--help` and
+// `--version` write the usage text or the version to `out` and return 0.
+// `--memory-budget N` bounds what the explored states and the search's
+// paths take to N megabytes (2048 by default); `--bound N` the steps of
 // one execution; `--max-call-depth N` the calls nested along one execution
 // (10000 by default); `--log F` writes the adversary's best strategy as a
 // Graphviz graph to F and its likeliest failing runs after the report's

@@ -15,13 +15,17 @@
 // with their file and line; progress messages are not shown. A program
 // without a function "main" is written with a warning, since the tool has
 // no entry to start from. An OUT that is one of the inputs (the same file,
-// also through a link) is a usage error. Exit codes: 0 written (also for
-// --help and --version), 64 a usage error, 1 a file that cannot be read,
+// also through a link) is a usage error, and so is a second -o. Before
+// anything is read, a folder, a goto binary and a file ending neither in
+// ".c" nor in ".i" are refused by name, and so is an OUT whose name leaves
+// no room for its temporary file. Exit codes: 0 written (also for --help
+// and --version), 64 a usage error, 1 a file that cannot be read,
 // preprocessed, parsed, type-checked, linked or converted, a program that
 // the tool could not read back, a run out of memory (said as such, with
 // what it was doing), or an OUT that cannot be written.
 #include <ansi-c/ansi_c_language.h>
 #include <goto-programs/compile_c.h>
+#include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
 #include <language/mode.h>
 #include <util/config.h>
@@ -32,6 +36,7 @@
 #include <util/replace_file.h>
 #include <util/version.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -92,6 +97,19 @@ public:
       return 64;
     }
 
+    // -o names one file; a second would be dropped without a word.
+    if(cmdline.get_values('o').size() > 1)
+    {
+      std::cerr << "option -o given more than once\n";
+      return 64;
+    }
+    for(const std::string &file : cmdline.arguments)
+      if(const char *problem = not_compiled(file))
+      {
+        std::cerr << "`" << file << "' " << problem << '\n';
+        return 1;
+      }
+
     // The same data model as the tool's, with the preprocessor's include
     // paths and definitions from the command line.
     config.set(cmdline);
@@ -102,6 +120,11 @@ public:
     // Refused before anything is read or written: the program would
     // replace its own source.
     const std::string out = output_name();
+    if(!replacement_name_fits(out))
+    {
+      std::cerr << "cannot write `" << out << "': its name is too long\n";
+      return 1;
+    }
     for(const std::string &file : cmdline.arguments)
       if(same_file(file, out))
       {
@@ -154,11 +177,27 @@ private:
       std::cerr << "warning: the program has no entry function `main'; quorvel cannot bound it\n";
   }
 
-  // The same file, also through a link; a missing file is no other's.
-  static bool same_file(const std::string &a, const std::string &b)
+  // Why a file is not compiled, or null. The preprocessor takes C
+  // source by its ".c" and preprocessed C by its ".i"; with any other ending
+  // it would hand the file on as something to link and give no program.
+  // A missing file is left to the reader's own message.
+  static const char *not_compiled(const std::string &file)
   {
     std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
+    if(std::filesystem::is_directory(file, error))
+      return "is a folder, not a C file";
+    if(is_goto_binary(file))
+      return "is a goto binary already: quorvel reads it as it is";
+    if(!has_ending(file, ".c") && !has_ending(file, ".i"))
+      return "is not compiled: C files end in `.c', preprocessed ones in `.i'";
+    return nullptr;
+  }
+
+  // A name that ends in `ending` after something that is no folder.
+  static bool has_ending(const std::string &name, const char *ending)
+  {
+    const std::size_t n = name.size(), k = std::strlen(ending);
+    return n > k && name.compare(n - k, k, ending) == 0 && name[n - k - 1] != '/';
   }
 
   std::string output_name() const
@@ -166,9 +205,8 @@ private:
     if(cmdline.isset('o'))
       return cmdline.getval('o');
     const std::string &first = cmdline.arguments.front();
-    const std::size_t n = first.size();
-    if(n > 2 && first.compare(n - 2, 2, ".c") == 0 && first[n - 3] != '/')
-      return first.substr(0, n - 2) + ".gb";
+    if(has_ending(first, ".c"))
+      return first.substr(0, first.size() - 2) + ".gb";
     return first + ".gb";
   }
 };

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -220,7 +221,13 @@ bool cmdline_optionst::check_goto_binary(rationalt bound, bool &tighter, rationa
   // An input that does not read would otherwise be instrumented empty or
   // half read; the reader has said why.
   if(read_goto_binary(functions))
+  {
+    // A C file given by mistake: say where a goto binary comes from.
+    std::error_code error;
+    if(std::filesystem::is_regular_file(input(), error) && !is_goto_binary(input()))
+      print(1, "quorvel reads a goto binary; quorvel-compile makes one from C files");
     throw std::string("Could not read goto-binary");
+  }
 
   print(6, "instrumenting goto-program `" + input() + "' with bound " + rational_text(bound));
 

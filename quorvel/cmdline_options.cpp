@@ -4,12 +4,15 @@
 #include <quorvel/loop_instrumenter.h>
 
 #include <ansi-c/ansi_c_language.h>
+#include <goto-programs/read_goto_binary.h>
 #include <language/mode.h>
 #include <util/cmdline.h>
 #include <util/config.h>
 #include <util/irep_language.h>
+#include <util/replace_file.h>
 #include <util/version.h>
 
+#include <filesystem>
 #include <iostream>
 
 cmdline_optionst::cmdline_optionst(int argc, const char *const *argv)
@@ -87,6 +90,33 @@ std::string failure_text(std::exception_ptr failure)
   }
 }
 
+bool cmdline_optionst::files_refused()
+{
+  // The longest name written beside the input; refused now rather than
+  // after the first instrumentation.
+  const std::string report_file = input() + ".i.fendraout";
+  if(!replacement_name_fits(report_file))
+  {
+    print(1, "the name of `" + report_file + "', which quorvel writes beside `" + input() +
+               "', is too long");
+    return true;
+  }
+
+  // Only a file that an earlier run may have written is replaced: anything
+  // else by that name (a C source preprocessed to "X.i", say) is someone's.
+  const std::string program_file = input() + ".i";
+  std::error_code error;
+  if(std::filesystem::is_regular_file(std::filesystem::symlink_status(program_file, error)) &&
+     !is_goto_binary(program_file))
+  {
+    print(1, "`" + program_file +
+               "' is not a goto binary; quorvel writes the instrumented program there and "
+               "will not replace it");
+    return true;
+  }
+  return false;
+}
+
 int cmdline_optionst::doit()
 {
   timer.start();
@@ -102,6 +132,9 @@ int cmdline_optionst::doit()
     usage_error();
     return 64;
   }
+
+  if(files_refused())
+    return 64;
 
   // An unknown model of nondeterminism is a mistake on the command line, not
   // something to replace by the default.

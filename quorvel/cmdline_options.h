@@ -7,10 +7,11 @@
 //
 // Messages go to standard output, one line each, with no level prefix;
 // the checker's command, its echoed report and the --check answer are
-// written there directly. Exit codes: 0 success, 64 a usage error or a
+// written there directly. Exit codes: 0 success, 64 a usage error, a
 // refused option value (not a rational, a non-positive allowed error, an
-// unknown model of nondeterminism), 65 a failure during the search or the
-// check, 1 an unknown instrumenter.
+// unknown model of nondeterminism) or refused files (an "X.i" that is not a
+// goto binary, a name too long for its folder), 65 a failure during the
+// search or the check, 1 an unknown instrumenter.
 //
 // Cost: one checker run per iteration; the bounds are exact rationals.
 // The symbol table lives for the whole run; the function map and the
@@ -79,6 +80,11 @@ protected:
   // The option's value as a rational; false on success. On failure the
   // conversion message is printed.
   bool option_rational(const char *option, rationalt &value);
+
+  // Whether the files the run writes are refused, before anything is
+  // written (after an error message): a name too long for the folder, or
+  // an "X.i" that is not a goto binary.
+  bool files_refused();
 
   int check_one_bound();
   int search_bounds();

@@ -16,3 +16,6 @@ out="$build/examples"
 mkdir -p "$out"
 "$build/bin/quorvel-compile" -o "$out/two-dice.gb" examples/two-dice.c
 PATH="$PWD/$build/bin:$PATH" "$build/bin/quorvel" "$out/two-dice.gb"
+echo
+echo "The programs are in $build/bin; to run them by name, put it on PATH:"
+echo "  export PATH=\"$PWD/$build/bin:\$PATH\""

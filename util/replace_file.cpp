@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <streambuf>
 #include <vector>
 
@@ -81,11 +82,31 @@ private:
   }
 };
 
+namespace
+{
+const char temporary_suffix[] = ".XXXXXX";
+}
+
+bool replacement_name_fits(const std::string &name)
+{
+  const std::size_t slash = name.rfind('/');
+  const std::string folder =
+    slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  const std::size_t last = name.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return last + sizeof(temporary_suffix) - 1 <= static_cast<std::size_t>(limit > 0 ? limit : 255);
+}
+
+bool same_file(const std::string &a, const std::string &b)
+{
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 file_replacert::file_replacert(const std::string &name) : name(name)
 {
   std::vector<char> pattern(name.begin(), name.end());
-  const char suffix[] = ".XXXXXX";
-  pattern.insert(pattern.end(), suffix, suffix + sizeof(suffix));
+  pattern.insert(pattern.end(), temporary_suffix, temporary_suffix + sizeof(temporary_suffix));
 
   int error_number = 0;
   {

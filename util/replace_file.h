@@ -74,4 +74,16 @@ private:
   void discard();
 };
 
+// Whether a file_replacert of `name` has room for its temporary file: the
+// last part of the name with the temporary suffix fits in an entry of its
+// folder (the folder's limit, or 255 where the system cannot tell). A
+// program checks it before it starts work whose result would then be
+// refused late.
+bool replacement_name_fits(const std::string &name);
+
+// Whether the two names are one file, also through a link (a hard or a
+// symbolic one); a missing file is no other's. A program checks it so as
+// not to write its output over its input.
+bool same_file(const std::string &a, const std::string &b);
+
 #endif

@@ -768,3 +768,59 @@ TEST(checker, command_line_takes_the_tools_arguments_and_the_last_file)
   EXPECT_EQ(fendra::checker_main({"/nonexistent/file.gb"}, out3, err3), 2);
 }
 }
+
+TEST(checker, help_and_version_answer_without_a_program)
+{
+  const std::string usage = "usage: fendra [options] <goto-binary>\n";
+  // Help and version wherever they stand, except as an option's value.
+  for(const std::vector<std::string> &args :
+      {std::vector<std::string>{"--help"}, {"-h"}, {"-?"}, {"--bound", "3", "--help", "x.gb"}})
+  {
+    std::ostringstream out, err;
+    EXPECT_EQ(fendra::checker_main(args, out, err), 0) << args.front();
+    EXPECT_EQ(out.str().rfind(usage, 0), 0u) << out.str();
+    EXPECT_NE(out.str().find(" --max-call-depth N "), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), "");
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(fendra::checker_main({"--version"}, out, err), 0);
+  EXPECT_EQ(out.str(), "fendra version 0.1\n");
+
+  // "--help" as the value of --log names the log file, not a request.
+  std::ostringstream out2, err2;
+  EXPECT_EQ(fendra::checker_main({"--log", "--help", "/nonexistent/file.gb"}, out2, err2), 2);
+  EXPECT_EQ(out2.str(), "fendra: cannot read `/nonexistent/file.gb'\n");
+}
+
+TEST(checker, a_log_that_is_the_input_is_refused)
+{
+  B b;
+  guess_before(b, rationalt(1, 4), false);
+  char dir[] = "/tmp/fendra-test-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string input = std::string(dir) + "/ok.gb";
+  const std::string link = std::string(dir) + "/link.gb";
+  {
+    std::ofstream out(input, std::ios::binary);
+    ASSERT_FALSE(write_goto_binary(out, b.context, b.functions, 2));
+  }
+  ASSERT_EQ(symlink("ok.gb", link.c_str()), 0);
+  std::ifstream in(input, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  // The same name, another spelling of it, and a link to it.
+  for(const std::string &log : {input, std::string(dir) + "/./ok.gb", link})
+  {
+    std::ostringstream out, err;
+    EXPECT_EQ(fendra::checker_main({"--log", log, input}, out, err), 64) << log;
+    EXPECT_EQ(err.str(), "fendra: the log `" + log + "' is the input `" + input + "'\n");
+    EXPECT_EQ(out.str(), "");
+    std::ifstream again(input, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()),
+              before)
+      << log;
+  }
+  std::remove(link.c_str());
+  std::remove(input.c_str());
+  rmdir(dir);
+}

@@ -318,6 +318,79 @@ TEST(quorvel_compile, output_that_is_an_input_is_refused)
   }
 }
 
+// Inputs that are no C files, a second -o and an output whose name leaves
+// no room for its temporary file are refused by name before anything is
+// read or written.
+TEST(quorvel_compile, inputs_and_outputs_refused_at_the_start)
+{
+  temp_dirt work;
+  temp_dirt capture;
+  const std::string source = "int main(void) { return 0; }\n";
+  write_file(work / "prog.c", source);
+  write_file(work / "prog.txt", source);
+  ASSERT_EQ(compile({"-o", work / "ok.gb", work / "prog.c"}, capture.path).exit_code, 0);
+  std::filesystem::copy_file(work / "ok.gb", work / "binary.c");
+  std::filesystem::create_directory(work / "sub.c");
+  const long name_max = pathconf(work.path.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(name_max, 16);
+  // With ".gb" for ".c" and the temporary suffix, one character too many.
+  const std::string long_source = std::string(static_cast<std::size_t>(name_max) - 8, 's') + ".c";
+  write_file(work / long_source, source);
+  const std::vector<std::string> before = folder_names(work.path);
+
+  const struct
+  {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string message;
+  } cases[] = {
+    {{work / "ok.gb"}, 1, "`" + work / "ok.gb" + "' is a goto binary already: quorvel reads it as it is"},
+    {{work / "binary.c"}, 1,
+     "`" + work / "binary.c" + "' is a goto binary already: quorvel reads it as it is"},
+    {{work / "prog.c", work / "sub.c"}, 1, "`" + work / "sub.c" + "' is a folder, not a C file"},
+    {{work / "prog.txt"}, 1,
+     "`" + work / "prog.txt" + "' is not compiled: C files end in `.c', preprocessed ones in `.i'"},
+    {{"-o", work / "a.gb", "-o", work / "b.gb", work / "prog.c"}, 64,
+     "option -o given more than once"},
+    {{work / long_source}, 1,
+     "cannot write `" + work / long_source.substr(0, long_source.size() - 2) +
+       ".gb': its name is too long"},
+    {{"-o", work / std::string(static_cast<std::size_t>(name_max) - 6, 'o'), work / "prog.c"}, 1,
+     "cannot write `" + work / std::string(static_cast<std::size_t>(name_max) - 6, 'o') +
+       "': its name is too long"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.message);
+    const tool_resultt result = compile(c.arguments, capture.path);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.err, c.message + "\n");
+    EXPECT_EQ(folder_names(work.path), before);
+  }
+  // The longest name that leaves room is written.
+  const std::string fits = work / std::string(static_cast<std::size_t>(name_max) - 7, 'f');
+  EXPECT_EQ(compile({"-o", fits, work / "prog.c"}, capture.path).exit_code, 0);
+  EXPECT_TRUE(is_goto_binary(fits));
+}
+
+// C preprocessed by hand into "X.i" and compiled into "X": the tool would
+// write its instrumented program to "X.i", over the source, and refuses.
+TEST(quorvel_compile, a_preprocessed_source_beside_its_program_is_kept)
+{
+  temp_dirt work;
+  temp_dirt capture;
+  const std::string source = "int main(void)\n{\n  assert(0);\n  return 0;\n}\n";
+  write_file(work / "prog.i", source);
+  ASSERT_EQ(compile({"-o", work / "prog", work / "prog.i"}, capture.path).exit_code, 0);
+  const tool_resultt result = bound({work / "prog"}, capture.path);
+  EXPECT_EQ(result.exit_code, 64);
+  EXPECT_EQ(result.out, "`" + work / "prog.i" +
+                          "' is not a goto binary; quorvel writes the instrumented program there "
+                          "and will not replace it\n");
+  EXPECT_EQ(read_file(work / "prog.i"), source);
+  EXPECT_EQ(folder_names(work.path), (std::vector<std::string>{"prog", "prog.i"}));
+}
+
 // An output folder that cannot be written to leaves nothing there, and an
 // output of an earlier run stays as it was when a later run fails.
 TEST(quorvel_compile, failures_leave_no_output)

@@ -637,12 +637,14 @@ TEST(end_to_end, unreadable_input_fails_the_search)
   {
     const char *name;
     const char *content; // null: no file
+    bool no_goto_binary; // the tool says where one comes from
   };
   const caset cases[] = {
-    {"missing", nullptr},
-    {"not a goto binary", "hello\n"},
-    {"cut short", "\x7fGBF\x02"},
+    {"missing", nullptr, false},
+    {"not a goto binary", "int main() { return 0; }\n", true},
+    {"cut short", "\x7fGBF\x02", false},
   };
+  const std::string hint = "quorvel reads a goto binary; quorvel-compile makes one from C files\n";
   for(const caset &c : cases)
   {
     fake_runt run;
@@ -657,6 +659,12 @@ TEST(end_to_end, unreadable_input_fails_the_search)
     EXPECT_EQ(from_last(result.out, "\nVERIFICATION FAILED\n"),
               failed_summary("[0, 1]", "1", "+infinity", 1) + "Could not read goto-binary\n")
       << c.name;
+    if(c.no_goto_binary)
+      EXPECT_NE(result.out.find("`" + run.input + "' is not a goto-binary\n" + hint),
+                std::string::npos)
+        << result.out;
+    else
+      EXPECT_EQ(result.out.find(hint), std::string::npos) << c.name;
 
     const tool_resultt check = run.run({"--check", "1/2"});
     EXPECT_EQ(check.exit_code, 65) << c.name;
@@ -678,28 +686,75 @@ TEST(end_to_end, instrumented_program_that_cannot_be_written)
                 failed_summary("[0, 1]", "1", "+infinity", 1) +
                 "Could not write instrumented goto-binary\n");
   }
+}
+
+// Names too long for the folder once the tool's endings and the temporary
+// suffix are added are refused before anything is instrumented or written,
+// naming the longest file the tool would write. The input's name fits in
+// every case; the longest that works leaves exactly room for the report's
+// temporary file.
+TEST(end_to_end, names_too_long_for_the_folder_are_refused_at_the_start)
+{
+  fake_runt run;
+  run.report("VERIFICATION SUCCESSFUL\n");
+  const long name_max = pathconf(run.work.path.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(name_max, 32);
+  // ".i.fendraout" and the temporary suffix ".XXXXXX" take 19 characters.
+  const std::size_t longest = static_cast<std::size_t>(name_max) - 19;
+  struct caset
   {
-    // No new file can be made beside the input: the temporary file's name
-    // is longer than a folder entry may be, while the input's name and the
-    // output's fit. Unlike a folder without write permission, this refuses
-    // every user, root included.
-    fake_runt run;
-    run.report("VERIFICATION SUCCESSFUL\n");
-    const long name_max = pathconf(run.work.path.c_str(), _PC_NAME_MAX);
-    ASSERT_GT(name_max, 8);
-    const std::string input =
-      run.work / (std::string(static_cast<std::size_t>(name_max) - 5, 'p') + ".gb");
+    std::size_t length;
+    bool refused;
+  };
+  const caset cases[] = {{longest, false}, {longest + 1, true}, {static_cast<std::size_t>(name_max) - 7, true}};
+  for(const caset &c : cases)
+  {
+    const std::string input = run.work / std::string(c.length, 'p');
     std::filesystem::copy_file(run.input, input);
     const tool_resultt result =
-      run_tool("quorvel", {input}, search_path(run.fake.path), run.work.path);
-    EXPECT_EQ(result.exit_code, 65) << result.out;
-    EXPECT_EQ(run.calls(), 0);
-    EXPECT_NE(result.out.find("Failed to write to `" + input + ".i'\nerror writing `" + input +
-                              ".i'\n"),
-              std::string::npos)
-      << result.out;
-    EXPECT_FALSE(std::filesystem::exists(input + ".i"));
+      run_tool("quorvel", {"--check", "1/2", input}, search_path(run.fake.path), run.work.path);
+    if(c.refused)
+    {
+      EXPECT_EQ(result.exit_code, 64) << c.length;
+      EXPECT_EQ(result.out, "the name of `" + input + ".i.fendraout', which quorvel writes beside `" +
+                              input + "', is too long\n");
+      EXPECT_FALSE(file_exists(input + ".i")) << c.length;
+    }
+    else
+    {
+      EXPECT_EQ(result.exit_code, 0) << result.out;
+      EXPECT_TRUE(file_exists(input + ".i.fendraout"));
+    }
   }
+  EXPECT_EQ(run.calls(), 1);
+}
+
+// An "X.i" that is not a goto binary is someone's file (C preprocessed by
+// hand, say): the tool refuses to start rather than replace it. An earlier
+// run's goto binary is replaced.
+TEST(end_to_end, an_existing_program_file_that_is_no_goto_binary_is_kept)
+{
+  const std::string c_source = "int main(void) { return 0; }\n";
+  fake_runt run;
+  run.report("VERIFICATION SUCCESSFUL\n");
+  write_file(run.input + ".i", c_source);
+  const tool_resultt refused = run.run({});
+  EXPECT_EQ(refused.exit_code, 64);
+  EXPECT_EQ(refused.out, "`" + run.input +
+                           ".i' is not a goto binary; quorvel writes the instrumented program "
+                           "there and will not replace it\n");
+  EXPECT_EQ(read_file(run.input + ".i"), c_source);
+  EXPECT_FALSE(file_exists(run.input + ".i.fendraout"));
+  EXPECT_EQ(run.calls(), 0);
+
+  // The same with --check; then an earlier run's program in its place.
+  EXPECT_EQ(run.run({"--check", "1/2"}).exit_code, 64);
+  EXPECT_EQ(read_file(run.input + ".i"), c_source);
+  std::filesystem::copy_file(run.input, run.input + ".i",
+                             std::filesystem::copy_options::overwrite_existing);
+  const tool_resultt replaced = run.run({"--check", "1/2"});
+  EXPECT_EQ(replaced.exit_code, 0) << replaced.out;
+  EXPECT_EQ(read_file(run.input + ".i"), read_file(run.fake / "program.1"));
 }
 
 // A full disk: the write fails half way. The file of the previous run
@@ -717,7 +772,9 @@ TEST(end_to_end, full_disk_keeps_the_previous_program)
     builder.global("padding_" + std::string(100, 'x') + std::to_string(i),
                    program_buildert::int_type());
   write_program(builder, run.input);
-  write_file(run.input + ".i", "the previous program");
+  // The previous run's program: a goto binary, which the tool replaces.
+  write_example("coin-third", run.input + ".i");
+  const std::string previous = read_file(run.input + ".i");
   // Room for the tool's own output, not for the instrumented program.
   const tool_resultt result =
     run_tool("quorvel", {run.input}, search_path(run.fake.path), run.work.path, 8192);
@@ -728,7 +785,7 @@ TEST(end_to_end, full_disk_keeps_the_previous_program)
             "error writing `" + run.input + ".i'\n" +
               failed_summary("[0, 1]", "1", "+infinity", 1) +
               "Could not write instrumented goto-binary\n");
-  EXPECT_EQ(read_file(run.input + ".i"), "the previous program");
+  EXPECT_EQ(read_file(run.input + ".i"), previous);
   std::set<std::string> names;
   for(const auto &entry : std::filesystem::directory_iterator(run.work.path))
     names.insert(entry.path().filename().string());
