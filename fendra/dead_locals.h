@@ -2,8 +2,11 @@
 // sorted numbers of the names that no longer belong to a frame's future
 // there. A state's key reads a frame's list once and walks it beside the
 // frame's locals (both sorted), so leaving the dead out costs no call and
-// no search per variable. One flat table for the whole program: an index
-// per instruction and the names, 4 bytes each.
+// no search per variable. One flat table for the whole program: a range
+// per instruction (8 bytes) and the names, 4 bytes each; instructions in a
+// row with the same dead names share one list, so a function with many
+// variables dead almost everywhere costs its variables once, not once per
+// instruction.
 #ifndef QUORVEL_FENDRA_DEAD_LOCALS_H
 #define QUORVEL_FENDRA_DEAD_LOCALS_H
 
@@ -28,9 +31,8 @@ public:
     const std::size_t first = functions[function], end = functions[function + 1];
     if(first == end)
       return {};
-    const std::size_t place = std::min(first + pc, end - 1);
-    return std::span<const unsigned>(names.data() + places[place],
-                                     places[place + 1] - places[place]);
+    const ranget &r = lists[std::min(first + pc, end - 1)];
+    return std::span<const unsigned>(names.data() + r.begin, r.end - r.begin);
   }
 
   // Whether `name` is dead at `pc` of `function`.
@@ -44,21 +46,47 @@ public:
   // anywhere in it).
   void add(const std::vector<std::vector<unsigned>> &per_pc)
   {
+    begin_function();
+    for(const auto &d : per_pc)
+      add_list(d);
+  }
+
+  // Adds the next function, whose lists follow one per pc: add_list with
+  // the sorted dead names, or add_same for the same names as the pc
+  // before.
+  void begin_function()
+  {
     if(functions.empty())
       functions.push_back(0);
-    for(const auto &d : per_pc)
+    functions.push_back(static_cast<std::uint32_t>(lists.size()));
+  }
+  void add_list(std::span<const unsigned> dead)
+  {
+    const auto begin = static_cast<std::uint32_t>(names.size());
+    names.insert(names.end(), dead.begin(), dead.end());
+    lists.push_back({begin, static_cast<std::uint32_t>(names.size())});
+    functions.back() = static_cast<std::uint32_t>(lists.size());
+  }
+  void add_same()
+  {
+    if(functions.back() == functions[functions.size() - 2])
+      add_list({});
+    else
     {
-      names.insert(names.end(), d.begin(), d.end());
-      places.push_back(static_cast<std::uint32_t>(names.size()));
+      lists.push_back(lists.back());
+      functions.back() = static_cast<std::uint32_t>(lists.size());
     }
-    functions.push_back(static_cast<std::uint32_t>(places.size() - 1));
   }
 
 private:
-  // Per function, where its lists start in `places`, and one more entry.
+  struct ranget
+  {
+    std::uint32_t begin, end;
+  };
+  // Per function, where its lists start in `lists`, and one more entry.
   std::vector<std::uint32_t> functions;
-  // Per list, where it starts in `names`, and one more entry.
-  std::vector<std::uint32_t> places{0};
+  // Per pc of every function, its names in `names`.
+  std::vector<ranget> lists;
   std::vector<unsigned> names;
 };
 }

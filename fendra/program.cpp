@@ -4,6 +4,7 @@
 #include <util/rational_tools.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -387,15 +388,31 @@ void programt::analyse_liveness(const namespacet &ns)
       fn.body[i].live.assign(live[i].begin(), live[i].end());
   }
   // The same per function and pc as the names that are dead, for keys; past
-  // the end of the body every private variable is.
+  // the end of the body every private variable is. A pc whose live names
+  // are those of the pc before shares its list, so that the cost follows
+  // the changes of the live names, not pcs times variables.
+  std::vector<unsigned> dead;
   for(const functiont &fn : functions)
   {
-    std::vector<std::vector<unsigned>> dead(fn.private_variables.empty() ? 0 : fn.body.size() + 1);
-    for(std::size_t pc = 0; pc < dead.size(); pc++)
-      for(unsigned n : fn.private_variables)
-        if(fn.is_dead(pc, n))
-          dead[pc].push_back(n);
-    dead_locals.add(dead);
+    dead_locals.begin_function();
+    if(fn.private_variables.empty())
+      continue;
+    static const std::vector<unsigned> none;
+    const std::vector<unsigned> *before = nullptr;
+    for(std::size_t pc = 0; pc <= fn.body.size(); pc++)
+    {
+      const std::vector<unsigned> &live = pc < fn.body.size() ? fn.body[pc].live : none;
+      if(before != nullptr && *before == live)
+      {
+        dead_locals.add_same();
+        continue;
+      }
+      dead.clear();
+      std::set_difference(fn.private_variables.begin(), fn.private_variables.end(), live.begin(),
+                          live.end(), std::back_inserter(dead));
+      dead_locals.add_list(dead);
+      before = &live;
+    }
   }
 }
 
