@@ -1,19 +1,11 @@
 #include <quorvel/bound_search.h>
 
-#include <quorvel/cmdline_options.h>
+#include <util/rational_tools.h>
 
-#include <iostream>
-#include <sstream>
+#include <ostream>
 
 namespace
 {
-std::string text_of(const rationalt &r)
-{
-  std::ostringstream out;
-  out << r;
-  return out.str();
-}
-
 const char inconsistent[] = "inconsistent answers from fendra: ";
 }
 
@@ -25,8 +17,8 @@ std::string answer_contradiction(bool upper, const rationalt &b, bool has_value,
   if(!has_value || (upper ? v <= b : v >= b))
     return std::string();
 
-  return inconsistent + std::string(upper ? "upper" : "lower") + " bound " + text_of(b) +
-         " with the mass " + text_of(v) + (upper ? " above it" : " below it");
+  return inconsistent + std::string(upper ? "upper" : "lower") + " bound " + rational_text(b) +
+         " with the mass " + rational_text(v) + (upper ? " above it" : " below it");
 }
 
 std::string interval_contradiction(bool upper, const rationalt &b, bool tighter,
@@ -38,8 +30,8 @@ std::string interval_contradiction(bool upper, const rationalt &b, bool tighter,
   // verdict without one says that the mass exceeds the candidate, so a
   // candidate at u already contradicts the upper bound u.
   if(upper ? bound < l : (bound > u || (!tighter && bound == u)))
-    return inconsistent + std::string(upper ? "upper" : "lower") + " bound " + text_of(bound) +
-           " after the " + (upper ? "lower bound " + text_of(l) : "upper bound " + text_of(u));
+    return inconsistent + std::string(upper ? "upper" : "lower") + " bound " + rational_text(bound) +
+           " after the " + (upper ? "lower bound " + rational_text(l) : "upper bound " + rational_text(u));
 
   return std::string();
 }
@@ -95,126 +87,4 @@ void write_bounds(std::ostream &out, const rationalt &lower, const rationalt &up
   else
     out << "+infinity";
   out << '\n';
-}
-
-void cmdline_optionst::print_bounds(std::ostream &out, rationalt lower, rationalt upper)
-{
-  write_bounds(out, lower, upper);
-}
-
-int cmdline_optionst::check_one_bound()
-{
-  rationalt b;
-  if(option_rational("check", b))
-    return 64;
-
-  try
-  {
-    bool tighter = false;
-    rationalt v = 0;
-    const bool upper = check_goto_binary(b, tighter, v);
-
-    // A probability lies in [0, 1].
-    const std::string contradiction =
-      interval_contradiction(upper, b, tighter, v, rationalt(0), rationalt(1));
-    if(!contradiction.empty())
-      throw contradiction;
-
-    std::cout << b << (upper ? " is an upper bound" : " is a lower bound");
-    if(tighter)
-      std::cout << " (and so is " << v << ")";
-    std::cout << std::endl;
-  }
-  catch(...)
-  {
-    const std::string text = failure_text(std::current_exception());
-    if(!text.empty())
-      print(1, text);
-    return 65;
-  }
-
-  return 0;
-}
-
-int cmdline_optionst::search_bounds()
-{
-  rationalt l = 0, u = 1, e(1, 10);
-
-  if(cmdline.isset("error"))
-  {
-    if(option_rational("error", e))
-      return 64;
-
-    // Without a positive allowed error the search would never stop.
-    if(e <= rationalt(0))
-    {
-      print(1, "allowed error `" + std::string(cmdline.getval("error")) + "' must be positive");
-      return 64;
-    }
-  }
-
-  const bool absolute = cmdline.isset("absolute");
-  const bool templates = cmdline.isset("templates");
-
-  try
-  {
-    for(bool first = true;; first = false)
-    {
-      const rationalt b = first && templates ? rationalt(1) : (u + l) / rationalt(2);
-
-      ++safety_checker_calls;
-
-      bool tighter = false;
-      rationalt v = 0;
-      const bool upper = check_goto_binary(b, tighter, v);
-
-      // An answer that contradicts an earlier one shows that one of them is
-      // wrong, and nothing says which: the search cannot go on.
-      const std::string contradiction = interval_contradiction(upper, b, tighter, v, l, u);
-      if(!contradiction.empty())
-        throw contradiction;
-
-      narrow_bounds(upper, b, tighter, v, l, u);
-
-      std::ostringstream message;
-      if(upper)
-        message << "new upper bound: " << u;
-      else
-        message << "new lower bound: " << l;
-      print(8, message.str());
-
-      if(error_met(l, u, e, absolute))
-        break;
-    }
-  }
-  catch(...)
-  {
-    const std::string text = failure_text(std::current_exception());
-
-    timer.stop();
-
-    std::ostringstream summary;
-    summary << "\nVERIFICATION FAILED\n";
-    print_bounds(summary, l, u);
-    summary << "  safety_checker_calls : " << safety_checker_calls << '\n';
-    print(4, summary.str());
-
-    if(!text.empty())
-      print(1, text);
-    return 65;
-  }
-
-  timer.stop();
-
-  if(!absolute && l != u && no_positive_lower_bound(l, u, e))
-    print(4, "no positive lower bound was found");
-
-  std::ostringstream summary;
-  summary << "\nVERIFICATION SUCCESSFUL\n";
-  print_bounds(summary, l, u);
-  summary << "  safety_checker_calls : " << safety_checker_calls << '\n';
-  summary << "  total_quorvel_time   : " << timer << '\n';
-  print(4, summary.str());
-
-  return 0;
 }

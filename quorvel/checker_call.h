@@ -8,6 +8,9 @@
 // "__quorvel::mass: " carries the mass value the checker found. Every line
 // from the first verdict on is echoed with the prefix "[n] ". Cost: linear
 // in the report; lines of any length.
+//
+// The argument vector and the command text are fixed word for word: the
+// checker reads the one, and users rerun the other by hand.
 #ifndef QUORVEL_QUORVEL_CHECKER_CALL_H
 #define QUORVEL_QUORVEL_CHECKER_CALL_H
 
@@ -49,10 +52,14 @@ struct checker_reportt
 checker_reportt read_checker_report(std::istream &in, int calls, std::ostream &out,
                                     rationalt &value);
 
-// The option value as a rational (an integer, n/d or a decimal n.f, with
-// an optional leading '-'; the denominator may carry its own); true on
-// failure (also for an empty text, a lone '-' or a sign after the point),
-// `value` unchanged.
-bool text_to_rational(const std::string &text, rationalt &value);
+// The line of 72 '-' written before each verdict line and after a
+// decided report.
+inline constexpr char report_separator[] =
+  "------------------------------------------------------------------------";
+
+// The last line of a report that holds more than blanks, without its line
+// end and carriage returns (empty when there is none): the checker's own
+// reason when it gives no verdict.
+std::string last_line(const std::string &text);
 
 #endif

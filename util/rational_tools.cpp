@@ -65,9 +65,57 @@ bool to_rational(const exprt &expr, rationalt &rational_value)
 
 exprt from_rational(const rationalt &r)
 {
+  exprt result(QUORVEL_ID("constant"), typet(QUORVEL_ID("rational")));
+  result.set(QUORVEL_ID("value"), rational_text(r));
+  return result;
+}
+
+std::string rational_text(const rationalt &r)
+{
   std::ostringstream text;
   text << r;
-  exprt result(QUORVEL_ID("constant"), typet(QUORVEL_ID("rational")));
-  result.set(QUORVEL_ID("value"), text.str());
-  return result;
+  return text.str();
+}
+
+namespace
+{
+// Digits from `i` on; true when there was at least one.
+bool skip_digits(const std::string &text, std::size_t &i)
+{
+  const std::size_t start = i;
+  while(i < text.size() && text[i] >= '0' && text[i] <= '9')
+    ++i;
+  return i > start;
+}
+
+// A leading '-', then digits with an optional "/d" (d digits, optionally
+// negative) or ".f" (digits on at least one side). The constant reader is
+// laxer (it takes "", "-" and "1.-5"), which a user's text must not be.
+bool is_rational_text(const std::string &text)
+{
+  std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const bool integer_digits = skip_digits(text, i);
+  if(i == text.size())
+    return integer_digits;
+  if(text[i] == '/')
+  {
+    ++i;
+    if(i < text.size() && text[i] == '-')
+      ++i;
+    return integer_digits && skip_digits(text, i) && i == text.size();
+  }
+  if(text[i] != '.')
+    return false;
+  ++i;
+  return (skip_digits(text, i) || integer_digits) && i == text.size();
+}
+}
+
+bool text_to_rational(const std::string &text, rationalt &value)
+{
+  if(!is_rational_text(text))
+    return true;
+  exprt constant(QUORVEL_ID("constant"));
+  constant.set(QUORVEL_ID("value"), text);
+  return to_rational(constant, value);
 }

@@ -34,13 +34,6 @@ std::string name_of(const symbolt &symbol)
   return symbol.name.as_string();
 }
 
-std::string rational_text(const rationalt &r)
-{
-  std::ostringstream out;
-  out << r;
-  return out.str();
-}
-
 // The maximum that the checker reports for the program under instrumenter
 // T, after checking that the bound `maximum` is decided as an upper bound.
 template <class T>

@@ -209,33 +209,6 @@ TEST(read_checker_report, long_lines_are_read_whole)
   EXPECT_NE(out.str().find("[0] " + long_line + "\n"), std::string::npos);
 }
 
-TEST(text_to_rational, option_values)
-{
-  struct caset
-  {
-    const char *text;
-    bool fails;
-    rationalt value;
-  };
-  const caset cases[] = {
-    {"2/4", false, q(1, 2)}, {"8/11", false, q(8, 11)}, {"3", false, q(3)},
-    {"0.125", false, q(1, 8)}, {"-1/2", false, q(-1, 2)}, {"1/0", true, q(7)},
-    {"abc", true, q(7)},      {"1/2x", true, q(7)},
-    // Texts the constant reader would take as numbers they do not spell.
-    {"1.-5", true, q(7)},     {"", true, q(7)},        {"-", true, q(7)},
-    {".", true, q(7)},        {"-.", true, q(7)},      {"1/", true, q(7)},
-    {"/2", true, q(7)},       {"1/-", true, q(7)},
-    {".5", false, q(1, 2)},   {"1.", false, q(1)},     {"1/-2", false, q(-1, 2)},
-    {"-0.5", false, q(-1, 2)},
-  };
-  for(const caset &c : cases)
-  {
-    rationalt value = q(7);
-    EXPECT_EQ(text_to_rational(c.text, value), c.fails) << c.text;
-    EXPECT_EQ(text(value), text(c.value)) << c.text;
-  }
-}
-
 TEST(bound_search, narrowing)
 {
   struct caset

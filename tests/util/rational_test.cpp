@@ -200,3 +200,30 @@ TEST(rational, division_by_zero_and_inverting_zero_are_broken_invariants)
     },
     "numerator!=0");
 }
+
+TEST(text_to_rational, option_values)
+{
+  struct caset
+  {
+    const char *text;
+    bool fails;
+    rationalt value;
+  };
+  const caset cases[] = {
+    {"2/4", false, q(1, 2)}, {"8/11", false, q(8, 11)}, {"3", false, q(3, 1)},
+    {"0.125", false, q(1, 8)}, {"-1/2", false, q(-1, 2)}, {"1/0", true, q(7, 1)},
+    {"abc", true, q(7, 1)},      {"1/2x", true, q(7, 1)},
+    // Texts the constant reader would take as numbers they do not spell.
+    {"1.-5", true, q(7, 1)},     {"", true, q(7, 1)},        {"-", true, q(7, 1)},
+    {".", true, q(7, 1)},        {"-.", true, q(7, 1)},      {"1/", true, q(7, 1)},
+    {"/2", true, q(7, 1)},       {"1/-", true, q(7, 1)},
+    {".5", false, q(1, 2)},   {"1.", false, q(1, 1)},     {"1/-2", false, q(-1, 2)},
+    {"-0.5", false, q(-1, 2)},
+  };
+  for(const caset &c : cases)
+  {
+    rationalt value = q(7, 1);
+    EXPECT_EQ(text_to_rational(c.text, value), c.fails) << c.text;
+    EXPECT_EQ(rational_text(value), text(c.value)) << c.text;
+  }
+}
