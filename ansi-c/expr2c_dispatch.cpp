@@ -6,6 +6,8 @@
 // other id begins with.
 #include <ansi-c/expr2c_class.h>
 
+#include <util/choice_statements.h>
+
 namespace
 {
 bool begins_with(const std::string &text, const char *prefix)
@@ -251,9 +253,9 @@ std::string expr2ct::convert_side_effect(const exprt &src, unsigned &precedence)
     return convert_function(src, "PRINTF", precedence = 15);
   if(statement == "nondet")
     return convert_nondet(src, precedence = 15);
-  if(statement == "prob_coin")
+  if(statement == prob_coin_statement())
     return convert_prob_coin(src, precedence = 15);
-  if(statement == "prob_unif" || statement == "prob_uniform")
+  if(statement == "prob_unif" || statement == prob_uniform_statement())
     return convert_prob_uniform(src, precedence = 15);
 
   return convert_norep(src, precedence);

@@ -1,6 +1,7 @@
 #include "program_builder.h"
 
 #include <util/arith_tools.h>
+#include <util/choice_statements.h>
 #include <util/invariant.h>
 #include <util/rational_tools.h>
 #include <util/std_code.h>
@@ -177,7 +178,7 @@ goto_programt::targett program_buildert::coin(const exprt &lhs,
                                              const rationalt &p)
 {
   exprt choice("sideeffect", lhs.type());
-  choice.set("statement", "prob_coin");
+  choice.set("statement", prob_coin_statement());
   choice.copy_to_operands(from_rational(p));
   return assign(lhs, choice);
 }
@@ -186,7 +187,7 @@ goto_programt::targett program_buildert::uniform(const exprt &lhs,
                                                 long lower, long upper)
 {
   exprt choice("sideeffect", lhs.type());
-  choice.set("statement", "prob_uniform");
+  choice.set("statement", prob_uniform_statement());
   choice.copy_to_operands(integer(lower, lhs.type()),
                           integer(upper, lhs.type()));
   return assign(lhs, choice);

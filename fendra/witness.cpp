@@ -5,6 +5,7 @@
 #include <fendra/program.h>
 
 #include <util/arith_tools.h>
+#include <util/choice_statements.h>
 #include <util/namespace.h>
 #include <util/rational_tools.h>
 #include <util/std_expr.h>
@@ -43,7 +44,7 @@ const exprt *prob_choice(const instructiont &ins)
   if(rhs.id() != QUORVEL_ID("sideeffect"))
     return nullptr;
   const irep_idt &statement = rhs.get(QUORVEL_ID("statement"));
-  return statement == QUORVEL_ID("prob_coin") || statement == QUORVEL_ID("prob_uniform")
+  return statement == prob_coin_statement() || statement == prob_uniform_statement()
            ? &rhs
            : nullptr;
 }
@@ -61,7 +62,7 @@ struct prob_outcomet
 std::vector<prob_outcomet> outcomes(const exprt &choice)
 {
   std::vector<prob_outcomet> out;
-  if(choice.get(QUORVEL_ID("statement")) == QUORVEL_ID("prob_coin"))
+  if(choice.get(QUORVEL_ID("statement")) == prob_coin_statement())
   {
     rationalt p;
     if(choice.operands().size() != 1 || to_rational(choice.op0(), p) || p < rationalt(0) ||

@@ -1,7 +1,7 @@
-// Reads arbitrary bytes as a goto binary and has one of the four
-// instrumenters rewrite it for a bound, then writes the result. The first
-// byte chooses the instrumenter (its value modulo 4: "dfs-functions",
-// "dfs-arrays", "pr", "loop"); the rest is the goto binary. A file that does
+// Reads arbitrary bytes as a goto binary and has one of the instrumenters
+// rewrite it for a bound, then writes the result. The first byte chooses
+// the instrumenter (its value modulo their number, in the order of
+// instrumenter_names); the rest is the goto binary. A file that does
 // not read is no input for the instrumenters. Whatever the program holds,
 // the instrumenter must end in a result or in a failure the driver reports
 // (a failure result, or a thrown text), never in a crash, a sanitizer
@@ -15,6 +15,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
@@ -28,8 +29,6 @@
 
 namespace
 {
-const char *const names[] = {"dfs-functions", "dfs-arrays", "pr", "loop"};
-
 const cmdlinet &command_line()
 {
   static cmdlinet cmdline = [] {
@@ -60,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if(size < 1)
     return 0;
 
-  const char *name = names[data[0] % 4];
+  const std::vector<std::string> &names = instrumenter_names();
+  const std::string &name = names[data[0] % names.size()];
   std::istringstream in(std::string(reinterpret_cast<const char *>(data) + 1, size - 1));
   contextt context;
   goto_functionst functions;

@@ -9,6 +9,7 @@
 
 #include <util/arith_tools.h>
 #include <util/c_types.h>
+#include <util/choice_statements.h>
 #include <util/expr_util.h>
 #include <util/rational.h>
 #include <util/rational_tools.h>
@@ -240,7 +241,7 @@ void goto_convertt::do_assert_fail(const exprt &, const exprt &function,
 namespace
 {
 // The choice node of a probabilistic built-in, without operands yet.
-exprt choice_node(const exprt &lhs, const exprt &function, const char *statement)
+exprt choice_node(const exprt &lhs, const exprt &function, const irep_idt &statement)
 {
   exprt choice("sideeffect", lhs.type());
   choice.set("statement", statement);
@@ -273,7 +274,7 @@ void goto_convertt::do_prob_coin(const exprt &lhs, const exprt &function,
   const std::string quoted = "`" + function.get("identifier").as_string();
   check_choice_call(lhs, function, arguments);
 
-  exprt choice = choice_node(lhs, function, "prob_coin");
+  exprt choice = choice_node(lhs, function, prob_coin_statement());
 
   if(lhs.type() != typet("bool"))
   {
@@ -328,7 +329,7 @@ void goto_convertt::do_prob_uniform(const exprt &lhs, const exprt &function,
   const std::string quoted = "`" + function.get("identifier").as_string();
   check_choice_call(lhs, function, arguments);
 
-  exprt choice = choice_node(lhs, function, "prob_uniform");
+  exprt choice = choice_node(lhs, function, prob_uniform_statement());
 
   const typet &type = lhs.type();
   if(type.id() != "unsignedbv" && type.id() != "signedbv")

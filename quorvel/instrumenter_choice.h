@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <goto-programs/goto_functions.h>
 #include <util/cmdline.h>
@@ -24,6 +25,9 @@ bool is_templates_check(const cmdlinet &cmdline, const rationalt &bound);
 // "dfs-arrays" for the bound 1 under --templates; otherwise the value of
 // --instrumenter, or "dfs-functions" when it is not given.
 std::string instrumenter_name(const cmdlinet &cmdline, const rationalt &bound);
+
+// The names of the instrumenters, the default first.
+const std::vector<std::string> &instrumenter_names();
 
 // A new instrumenter of that name; null when no instrumenter has it.
 std::unique_ptr<quorvel_instrumentert> make_instrumenter(const std::string &name,

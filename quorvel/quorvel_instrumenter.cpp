@@ -11,6 +11,7 @@
 #include <language/language_util.h>
 #include <language/mode.h>
 #include <util/arith_tools.h>
+#include <util/choice_statements.h>
 #include <util/expr_util.h>
 #include <util/rational_tools.h>
 #include <util/std_expr.h>
@@ -31,7 +32,7 @@ quorvel_instrumentert::quorvel_instrumentert(const cmdlinet &_cmdline, contextt 
 namespace
 {
 // An ASSIGN whose right side is the side effect with that statement.
-bool is_prob_assignment(goto_programt::const_targett it, const char *statement)
+bool is_prob_assignment(goto_programt::const_targett it, const irep_idt &statement)
 {
   if(!it->is_assign() || it->code.is_nil() || it->code.operands().size() != 2)
     return false;
@@ -48,7 +49,7 @@ bool is_integer_kind(const typet &type)
 
 bool quorvel_instrumentert::is_prob_coin(const_targett it, typet &type) const
 {
-  if(!is_prob_assignment(it, "prob_coin"))
+  if(!is_prob_assignment(it, prob_coin_statement()))
     return false;
   type = it->code.op0().type();
   return true;
@@ -56,7 +57,7 @@ bool quorvel_instrumentert::is_prob_coin(const_targett it, typet &type) const
 
 bool quorvel_instrumentert::is_prob_uniform(const_targett it, typet &type) const
 {
-  if(!is_prob_assignment(it, "prob_uniform"))
+  if(!is_prob_assignment(it, prob_uniform_statement()))
     return false;
   type = it->code.op0().type();
   return true;

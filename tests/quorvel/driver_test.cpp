@@ -398,7 +398,10 @@ TEST(instrumenter_choice, names)
   contextt context;
   goto_functionst functions;
   stream_message_handlert handler(std::cout);
-  for(const char *known : {"dfs-functions", "dfs-arrays", "pr", "loop"})
+  // The names users give, the default first; each makes its instrumenter.
+  EXPECT_EQ(instrumenter_names(),
+            (std::vector<std::string>{"dfs-functions", "dfs-arrays", "pr", "loop"}));
+  for(const std::string &known : instrumenter_names())
     EXPECT_NE(make_instrumenter(known, none, context, handler, functions), nullptr) << known;
   for(const char *unknown : {"foo", "DFS-functions", "dfs-functions ", "Loop", ""})
     EXPECT_EQ(make_instrumenter(unknown, none, context, handler, functions), nullptr) << unknown;

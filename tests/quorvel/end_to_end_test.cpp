@@ -5,6 +5,7 @@
 #include "driver_test_util.h"
 
 #include <goto-programs/read_goto_binary.h>
+#include <quorvel/instrumenter_choice.h>
 
 #include <gtest/gtest.h>
 
@@ -967,7 +968,7 @@ TEST(end_to_end, nine_coins_with_the_checker)
 // instrumenter's bound on the probability of a path is the mass too.
 TEST(end_to_end, other_instrumenters_with_the_checker)
 {
-  for(const char *instrumenter : {"dfs-functions", "dfs-arrays", "pr", "loop"})
+  for(const std::string &instrumenter : instrumenter_names())
   {
     temp_dirt work;
     const std::string input = work / "coin-third.gb";
