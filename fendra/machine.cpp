@@ -319,11 +319,25 @@ bool is_aggregate(const irep_idt &id)
 }
 }
 
+static_assert(machinet::max_nesting == 400, "nested_too_deeply names the limit");
+
 valuet machinet::eval_keep(const exprt &e, statet &s)
 {
+  const nestingt level(expression_nesting, max_nesting, nested_too_deeply);
   const irep_idt &id = e.id();
   if(is_variable_access(id))
     return eval_access(e, s);
+  // Deep down, an operator that may head a long chain (an assumption's
+  // `x + x + ... + x`) is decoded, which walks a chain without recursing
+  // once per operator; decoding costs too much to be done near the top.
+  if(expression_nesting > 32 && e.operands().size() == 2 &&
+     (is_arithmetic(id) || is_bitwise(id) || id == QUORVEL_ID("and") || id == QUORVEL_ID("or")))
+  {
+    compiled_instructiont ci;
+    const std::uint32_t root = compile(e, ci);
+    if(ci.operations[root].op != operationt::opt::tree)
+      return run(ci, root, s);
+  }
   if(id == QUORVEL_ID("constant") && !e.operands().empty())
   {
     // An aggregate constant of the front end may list constant expressions
@@ -407,6 +421,7 @@ valuet machinet::eval_comma(const exprt &e, statet &s)
 
 valuet machinet::eval_access(const exprt &e, statet &s, bool copy)
 {
+  const nestingt level(expression_nesting, max_nesting, nested_too_deeply);
   const irep_idt &id = e.id();
   const std::size_t n = e.operands().size();
   if(id == QUORVEL_ID("index") && n == 2 && !is_variable_access(e.op0().id()))

@@ -117,11 +117,17 @@ public:
   // It agrees with eval in every value, reason and choice asked for.
   valuet eval_decoded(const exprt &e, statet &s);
 
+  // The deepest nesting of expressions that decoding and evaluation follow
+  // (chains of one family of operators count as one level): deeper ones end
+  // the run with a reason, well before the stack runs out.
+  static constexpr std::size_t max_nesting = 400;
+
 private:
   const programt &program;
   const namespacet &ns;
   const contextt &context;
   std::size_t type_nesting = 0; // see zero and nondet
+  std::size_t expression_nesting = 0; // see max_nesting
   // The variable whose value nondet draws, for naming its choices (see
   // drawing_fort).
   irep_idt drawing_for;
@@ -372,6 +378,9 @@ private:
   objreft variable_ref(const irep_idt &name, const programt::holderst *holders,
                        std::size_t own, const statet &s) const;
   const valuet &run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s);
+  // The integer `word`, or `big` when it has one, as a value of the type of
+  // `o`, into its value.
+  void normalise_result(operationt &o, long long word, const std::optional<mp_integer> &big);
   const valuet &run_rational(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_cast(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_relation(compiled_instructiont &ci, operationt &o, statet &s);

@@ -71,6 +71,61 @@ const operator_namet bitwise_operators[] = {
   {"bitnot", operatort::bit_not}, {"shl", operatort::shl},      {"ashr", operatort::ashr},
   {"lshr", operatort::lshr}};
 
+// The binary operators a chain of them may mix (see chain_terms).
+const operator_namet chained_arithmetic[] = {
+  {"+", operatort::plus}, {"-", operatort::minus}, {"*", operatort::mult},
+  {"/", operatort::div},  {"mod", operatort::mod}};
+const operator_namet chained_bitwise[] = {
+  {"bitand", operatort::bit_and}, {"bitor", operatort::bit_or}, {"bitxor", operatort::bit_xor}};
+
+// A term of a chain of binary operators, and the operator that joins it to
+// the result of the terms before it.
+struct termt
+{
+  const exprt *expr;
+  operatort joined;
+};
+
+// The terms of `root`, left to right, when it is a chain of binary operators
+// of `family` whose results and operands all have the type `t` (followed);
+// else `root` alone. A left operand continues the chain with any operator
+// of the family: ((a - b) * c) is a, then - b, then * c, each partial result
+// a value of `t`. A right operand continues it only with the same operator
+// and when `regroups` says regrouping keeps the value: a + (b + c) is
+// (a + b) + c, wrapped or not. Walked with a stack of its own, however deep
+// the chain.
+template <std::size_t n>
+std::vector<termt> chain_terms(const exprt &root, const operator_namet (&family)[n],
+                               const typet &t, const namespacet &ns,
+                               bool (*regroups)(operatort))
+{
+  struct pendingt
+  {
+    const exprt *expr;
+    std::optional<operatort> joined; // none on the leftmost path
+  };
+  std::vector<termt> terms;
+  std::vector<pendingt> work{{&root, std::nullopt}};
+  while(!work.empty())
+  {
+    const pendingt p = work.back();
+    work.pop_back();
+    const exprt &e = *p.expr;
+    std::optional<operatort> o;
+    if(e.operands().size() == 2 && follow_type(ns, e.type()) == t &&
+       follow_type(ns, e.op0().type()) == t && follow_type(ns, e.op1().type()) == t)
+      o = operator_in(e.id(), family);
+    if(o && (!p.joined || (*o == *p.joined && regroups(*o))))
+    {
+      work.push_back({&e.op1(), *o});
+      work.push_back({&e.op0(), p.joined});
+    }
+    else
+      terms.push_back({p.expr, p.joined.value_or(operatort::plus)});
+  }
+  return terms;
+}
+
 bool is_float_or_fixed(const typet &t)
 {
   return t.id() == QUORVEL_ID("floatbv") || t.id() == QUORVEL_ID("fixedbv");
@@ -346,6 +401,10 @@ std::uint32_t machinet::compile(const exprt &e, compiled_instructiont &ci, bool 
   ci.operations.emplace_back();
   ci.operations[at].expr = &e;
   ci.operations[at].op = copy ? opt::tree_copy : opt::tree;
+  // Too deep to decode: the tree walk gives the reason when it runs.
+  if(expression_nesting >= max_nesting)
+    return at;
+  const nestingt level(expression_nesting, max_nesting, nested_too_deeply);
   try
   {
     compile_operation(e, ci, at, copy);
@@ -358,6 +417,7 @@ std::uint32_t machinet::compile(const exprt &e, compiled_instructiont &ci, bool 
     operationt &o = ci.operations[at];
     o.op = copy ? opt::tree_copy : opt::tree;
     o.operands.clear();
+    o.steps.clear();
   }
   return at;
 }
@@ -368,6 +428,19 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
   // `ci.operations` grows while the operands are decoded: the operation is
   // found again by its position after each.
   const auto op = [&]() -> operationt & { return ci.operations[at]; };
+  // A chain of more than one operator: its terms as the operands.
+  const auto decode_chain = [&](const std::vector<termt> &terms) {
+    if(terms.size() <= 2)
+      return false;
+    for(const termt &term : terms)
+    {
+      const std::uint32_t n = compile(*term.expr, ci);
+      op().operands.push_back(n);
+      op().steps.push_back(term.joined);
+    }
+    op().what = terms[1].joined;
+    return true;
+  };
   const irep_idt &id = e.id();
   const auto &ops = e.operands();
   const typet &t = follow_type(ns, e.type());
@@ -445,6 +518,15 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
     if(*a == operatort::minus && ops.size() == 2 &&
        follow_type(ns, ops[0].type()).id() == QUORVEL_ID("pointer"))
       return; // a distance between pointers
+    // Regrouped only where every partial result wraps as the whole does.
+    const auto regroups = op().type.kind == numeric_typet::kindt::boolean
+                            ? +[](operatort) { return false; }
+                            : +[](operatort o) { return o == operatort::plus || o == operatort::mult; };
+    if(ops.size() == 2 && decode_chain(chain_terms(e, chained_arithmetic, t, ns, regroups)))
+    {
+      op().op = opt::arithmetic;
+      return;
+    }
     op().what = *a;
     const std::size_t used = *a == operatort::negate ? 1 : ops.size();
     for(std::size_t i = 0; i < used; i++)
@@ -474,6 +556,12 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
     if(ops.empty() || op().type.kind != numeric_typet::kindt::bv || op().type.width > 64 ||
        (shift && ops.size() != 2))
       return;
+    if(ops.size() == 2 && decode_chain(chain_terms(e, chained_bitwise, t, ns,
+                                                   +[](operatort) { return true; })))
+    {
+      op().op = opt::bitwise;
+      return;
+    }
     op().what = *b;
     const std::size_t used = *b == operatort::bit_not ? 1 : ops.size();
     for(std::size_t i = 0; i < used; i++)
@@ -489,8 +577,22 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
   const bool is_if = id == QUORVEL_ID("if") && ops.size() == 3;
   if(is_not || is_and || is_or || is_if)
   {
-    for(const auto &x : ops)
+    // The operands of nested conjunctions (disjunctions) are the
+    // conjunction's own, in order: the short cut stops at the same one.
+    std::vector<const exprt *> work;
+    for(auto it = ops.rbegin(); it != ops.rend(); ++it)
+      work.push_back(&*it);
+    while(!work.empty())
     {
+      const exprt &x = *work.back();
+      work.pop_back();
+      if((is_and || is_or) && x.id() == id && !x.operands().empty() &&
+         x.type().id() == QUORVEL_ID("bool"))
+      {
+        for(auto it = x.operands().rbegin(); it != x.operands().rend(); ++it)
+          work.push_back(&*it);
+        continue;
+      }
       const std::uint32_t n = compile(x, ci);
       op().operands.push_back(n);
     }
@@ -552,6 +654,7 @@ void machinet::fold(compiled_instructiont &ci, std::uint32_t at)
 
 const valuet &machinet::run(compiled_instructiont &ci, std::uint32_t n, statet &s)
 {
+  const nestingt level(expression_nesting, max_nesting, nested_too_deeply);
   operationt &o = ci.operations[n];
   switch(o.op)
   {
@@ -718,6 +821,15 @@ void machinet::set_normalised(valuet &into, long long i, const numeric_typet &t,
   into = normalise(mp_integer(i), followed);
 }
 
+void machinet::normalise_result(operationt &o, long long word,
+                                const std::optional<mp_integer> &big)
+{
+  if(!big)
+    set_normalised(o.value, word, o.type, *o.followed);
+  else
+    o.value = normalise(*big, *o.followed);
+}
+
 const valuet &machinet::run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // As eval_arithmetic on integers: every operand forced and read as an
@@ -737,30 +849,35 @@ const valuet &machinet::run_arithmetic(compiled_instructiont &ci, operationt &o,
       *big = -*big;
     }
   }
+  const bool chain = !o.steps.empty();
   for(std::size_t i = 1; i < o.operands.size(); i++)
   {
+    const operatort what_i = chain ? o.steps[i] : what;
     long long x = 0;
     std::optional<mp_integer> xbig;
     load_integer(run_forced(ci, o.operands[i], s), x, xbig);
-    if((what == operatort::div || what == operatort::mod) && (xbig ? xbig->is_zero() : x == 0))
+    if((what_i == operatort::div || what_i == operatort::mod) &&
+       (xbig ? xbig->is_zero() : x == 0))
       throw undecidedt("a division by zero");
-    if(!big && !xbig)
+    const long long before = word;
+    if(big || xbig || !word_step(what_i, word, x))
     {
-      const long long before = word;
-      if(word_step(what, word, x))
-        continue;
-      word = before;
+      if(!big)
+        big = mp_integer(before);
+      if(!xbig)
+        xbig = mp_integer(x);
+      big_step(what_i, *big, *xbig);
     }
-    if(!big)
-      big = mp_integer(word);
-    if(!xbig)
-      xbig = mp_integer(x);
-    big_step(what, *big, *xbig);
+    if(chain)
+    {
+      // A partial result is a value of the type, as the nested operator
+      // made it, and is read again as the next operator reads its operand.
+      normalise_result(o, word, big);
+      big.reset();
+      load_integer(o.value, word, big);
+    }
   }
-  if(!big)
-    set_normalised(o.value, word, o.type, *o.followed);
-  else
-    o.value = normalise(*big, *o.followed);
+  normalise_result(o, word, big);
   return o.value;
 }
 
@@ -949,10 +1066,13 @@ const valuet &machinet::run_bitwise(compiled_instructiont &ci, operationt &o, st
   default:
     for(std::size_t i = 1; i < o.operands.size(); i++)
     {
+      // A chain's partial results need no making into values: the next
+      // operator would read the same bits of them.
+      const operatort what = o.steps.empty() ? o.what : o.steps[i];
       const std::uint64_t x = bits_of(o.operands[i]);
-      if(o.what == operatort::bit_and)
+      if(what == operatort::bit_and)
         r &= x;
-      else if(o.what == operatort::bit_or)
+      else if(what == operatort::bit_or)
         r |= x;
       else
         r ^= x;

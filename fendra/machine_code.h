@@ -7,6 +7,12 @@
 // tree and are evaluated by walking it, so a step gives exactly what the
 // tree walk gives, the reasons and the choices it asks for included.
 //
+// A chain of one family of binary operators (`x + x + ... + x`, however
+// it leans) is one operation over its terms, so neither decoding nor a step
+// recurses once per operator of it; any other nesting deeper than
+// machinet::max_nesting ends the run with a reason instead of exhausting the
+// stack.
+//
 // Cost: decoding is linear in the size of the instruction, once per
 // instruction; the arrays live as long as the machine.
 #ifndef QUORVEL_FENDRA_MACHINE_CODE_H
@@ -89,6 +95,12 @@ struct operationt
   irep_idt name;
   const exprt *expr = nullptr;
   std::vector<std::uint32_t> operands;
+  // arithmetic, bitwise: a chain of binary operators of one type decoded as
+  // one operation (`x + x + ... + x`): operand i is joined to the result so
+  // far by steps[i] (steps[0] unused), and every partial result is made a
+  // value of the type, as the nested operators make theirs. Empty for a
+  // single operator.
+  std::vector<operatort> steps;
   std::shared_ptr<const choicet> drawn;
   // The constant, or the last result; `held` keeps the first operand of a
   // relation while the second is evaluated; `rational` accumulates.

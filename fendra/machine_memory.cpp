@@ -426,6 +426,7 @@ mp_integer machinet::byte_offset(const objreft &r, const statet &s)
 
 objreft machinet::eval_lvalue(const exprt &e, statet &s)
 {
+  const nestingt level(expression_nesting, max_nesting, nested_too_deeply);
   const irep_idt &id = e.id();
   if(id == QUORVEL_ID("symbol"))
   {

@@ -79,10 +79,12 @@ bool is_environment_value(const symbolt &symbol);
 class nestingt
 {
 public:
-  explicit nestingt(std::size_t &depth) : depth(depth)
+  explicit nestingt(std::size_t &depth, std::size_t limit = 256,
+                    const char *reason = "a type nested too deeply, or containing itself")
+    : depth(depth)
   {
-    if(depth >= 256)
-      throw undecidedt("a type nested too deeply, or containing itself");
+    if(depth >= limit)
+      throw undecidedt(reason);
     depth++;
   }
   ~nestingt() { depth--; }
@@ -92,6 +94,10 @@ public:
 private:
   std::size_t &depth;
 };
+
+// Why a run ends at an expression nested deeper than machinet::max_nesting.
+inline constexpr const char *nested_too_deeply =
+  "an expression nested too deeply (more than 400 levels)";
 }
 
 #endif

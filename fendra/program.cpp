@@ -219,24 +219,52 @@ std::string placed_reason(const instructiont &ins, const std::string &why)
 
 namespace
 {
+// Calls `visit(node, under_address)` on the nodes of `tree` (a node before
+// its subtrees, in no other order), `under_address` saying whether an
+// `address_of` is above it; named subtrees "type" are walked only with
+// `types`. What `visit` returns is walked below the node: the node itself
+// for all its subtrees, another tree in their place, or nothing. A stack of
+// its own holds the nodes to come, so that the longest chain of operators
+// the front end accepts costs no stack of the machine's.
+template <class visitt>
+void walk(const irept &tree, bool types, visitt visit)
+{
+  std::vector<std::pair<const irept *, bool>> work{{&tree, false}};
+  while(!work.empty())
+  {
+    const auto [node, under_address] = work.back();
+    work.pop_back();
+    const irept *below = visit(*node, under_address);
+    if(below == nullptr)
+      continue;
+    if(below != node)
+    {
+      work.push_back({below, under_address});
+      continue;
+    }
+    const bool address = under_address || node->id() == QUORVEL_ID("address_of");
+    for(const auto &s : node->get_sub())
+      work.push_back({&s, address});
+    for(const auto &s : node->get_named_sub())
+      if(types || s.first != QUORVEL_ID("type"))
+        work.push_back({&s.second, address});
+  }
+}
+
 // Collects the identifiers of the symbols in a tree; `taken` gets those
 // whose address is taken.
-void collect_symbols(const irept &tree, std::set<unsigned> &found,
-                     std::set<unsigned> &taken, bool under_address = false)
+void collect_symbols(const irept &tree, std::set<unsigned> &found, std::set<unsigned> &taken)
 {
-  if(tree.id() == QUORVEL_ID("symbol"))
-  {
-    unsigned n = tree.get(QUORVEL_ID("identifier")).get_no();
-    found.insert(n);
-    if(under_address)
-      taken.insert(n);
-  }
-  bool address = under_address || tree.id() == QUORVEL_ID("address_of");
-  for(const auto &s : tree.get_sub())
-    collect_symbols(s, found, taken, address);
-  for(const auto &s : tree.get_named_sub())
-    if(s.first != QUORVEL_ID("type"))
-      collect_symbols(s.second, found, taken, address);
+  walk(tree, false, [&](const irept &node, bool under_address) {
+    if(node.id() == QUORVEL_ID("symbol"))
+    {
+      unsigned n = node.get(QUORVEL_ID("identifier")).get_no();
+      found.insert(n);
+      if(under_address)
+        taken.insert(n);
+    }
+    return &node;
+  });
 }
 // The instructions that can follow instruction i (the body's size stands
 // for leaving the function).
@@ -488,15 +516,13 @@ namespace
 {
 bool mentions(const irept &tree, const irep_idt &name)
 {
-  if(tree.id() == QUORVEL_ID("symbol") && tree.get(QUORVEL_ID("identifier")) == name)
-    return true;
-  for(const auto &s : tree.get_sub())
-    if(mentions(s, name))
-      return true;
-  for(const auto &s : tree.get_named_sub())
-    if(mentions(s.second, name))
-      return true;
-  return false;
+  bool found = false;
+  walk(tree, true, [&](const irept &node, bool) -> const irept * {
+    if(node.id() == QUORVEL_ID("symbol") && node.get(QUORVEL_ID("identifier")) == name)
+      found = true;
+    return found ? nullptr : &node;
+  });
+  return found;
 }
 }
 
@@ -676,30 +702,26 @@ bool is_symbol(const exprt &e, const irep_idt &name)
 // `uses` gets the index of every such access, `other` every array (or any
 // symbol) that appears in any other way.
 void scan_accesses(const irept &tree, std::map<irep_idt, std::set<irep_idt>> &uses,
-                   std::set<irep_idt> &other, bool under_address = false)
+                   std::set<irep_idt> &other)
 {
   const irep_idt identifier = QUORVEL_ID("identifier");
-  const exprt &e = static_cast<const exprt &>(tree);
-  if(e.id() == QUORVEL_ID("index") && e.operands().size() == 2 &&
-     e.op0().id() == QUORVEL_ID("symbol"))
-  {
-    const exprt &array = e.op0();
-    const exprt &index = e.op1();
-    if(index.id() == QUORVEL_ID("symbol") && !under_address)
-      uses[array.get(identifier)].insert(index.get(identifier));
-    else
-      other.insert(array.get(identifier));
-    scan_accesses(index, uses, other, under_address);
-    return;
-  }
-  if(tree.id() == QUORVEL_ID("symbol"))
-    other.insert(tree.get(identifier));
-  bool address = under_address || tree.id() == QUORVEL_ID("address_of");
-  for(const auto &s : tree.get_sub())
-    scan_accesses(s, uses, other, address);
-  for(const auto &s : tree.get_named_sub())
-    if(s.first != QUORVEL_ID("type"))
-      scan_accesses(s.second, uses, other, address);
+  walk(tree, false, [&](const irept &node, bool under_address) -> const irept * {
+    const exprt &e = static_cast<const exprt &>(node);
+    if(e.id() == QUORVEL_ID("index") && e.operands().size() == 2 &&
+       e.op0().id() == QUORVEL_ID("symbol"))
+    {
+      const exprt &array = e.op0();
+      const exprt &index = e.op1();
+      if(index.id() == QUORVEL_ID("symbol") && !under_address)
+        uses[array.get(identifier)].insert(index.get(identifier));
+      else
+        other.insert(array.get(identifier));
+      return &index;
+    }
+    if(node.id() == QUORVEL_ID("symbol"))
+      other.insert(node.get(identifier));
+    return &node;
+  });
 }
 }
 

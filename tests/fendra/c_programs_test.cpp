@@ -497,4 +497,60 @@ TEST(c_programs, what_the_checker_does_not_execute_is_named)
      "an object is accessed through a pointer to another type"},
   });
 }
+// A chain of `n` terms `term` joined by `op`, leaning left as C groups it,
+// or right when `right` (every later term in parentheses).
+std::string chain(const std::string &term, const std::string &op, std::size_t n,
+                  bool right = false)
+{
+  std::string text = term;
+  for(std::size_t i = 1; i < n; i++)
+    text += " " + op + (right ? " (" : " ") + term;
+  if(right)
+    text += std::string(n - 1, ')');
+  return text;
+}
+
+// Chains of thousands of operators, as long as the front end accepts, are
+// evaluated without recursing once per operator: the sanitizer build's
+// stack, with its large frames, holds them, and every step wraps as C's.
+TEST(c_programs, long_chains_of_operators_are_evaluated_exactly)
+{
+  const std::size_t n = 4990;
+  const std::string main = "int main(void) { ";
+  const std::vector<std::pair<std::string, std::string>> table = {
+    {main + "int x = 1; int s = " + chain("x", "+", n) + "; assert(s == 4990); return 0; }",
+     "SUCCESSFUL"},
+    {main + "int x = 1; assert(" + chain("x", "+", n) + " == 4989); return 0; }", "FAILED"},
+    // 4990 * 1000000 and 3 to the 4990th, modulo 2 to the 32nd.
+    {main + "int x = 1000000; assert(" + chain("x", "+", n) + " == 695032704); return 0; }",
+     "SUCCESSFUL"},
+    {main + "unsigned m = 3; assert(" + chain("m", "*", n) + " == 2842227769u); return 0; }",
+     "SUCCESSFUL"},
+    {main + "int x = 7; assert(" + chain("x", "-", n) + " == 7 - 4989 * 7); return 0; }",
+     "SUCCESSFUL"},
+    {main + "unsigned v = 0x5a5a; assert((" + chain("v", "&", n) + ") == 0x5a5a && (" +
+       chain("v", "|", n) + ") == 0x5a5a && (" + chain("v", "^", n) + ") == 0); return 0; }",
+     "SUCCESSFUL"},
+    {main + "int b = 1, z = 0; assert(" + chain("b", "&&", n) + " && !(" + chain("z", "||", n) +
+       ")); return 0; }",
+     "SUCCESSFUL"},
+    // An assumption is evaluated by the tree walk, which hands the chain on.
+    {main + "int x = 1; __ZANTHEK_assume(" + chain("x", "+", n) + " == 4990); assert(0); }",
+     "FAILED"},
+    {main + "int x = 1; __ZANTHEK_assume(" + chain("x", "+", n) + " != 4990); assert(0); }",
+     "SUCCESSFUL"},
+    // As deep as the front end nests parentheses.
+    {main + "int x = 1; assert((" + chain("x", "+", 2000, true) + ") == 2000); return 0; }",
+     "SUCCESSFUL"},
+    // Operators that alternate are no chain: nested this deep, a reason.
+    {main + "int x = 1; assert((x - (" + chain("x", "+ x -", 1000, true) + ")) == 0); return 0; }",
+     "an expression nested too deeply (more than 400 levels)"},
+    // The same through the tree walk, which floating-point arithmetic takes.
+    {main + "double d = 1; assert((d - (" + chain("d", "+ d -", 1000, true) +
+       ")) == 0); return 0; }",
+     "an expression nested too deeply (more than 400 levels)"},
+  };
+  for(const auto &[program, expected] : table)
+    EXPECT_EQ(verdict(program), expected) << program.substr(0, 80);
+}
 }
