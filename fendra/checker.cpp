@@ -196,10 +196,12 @@ int check_program(const contextt &context, const goto_functionst &functions,
          !symbol->value.id().empty())
         to_rational(symbol->value, initial);
     }
-    extendedt best = outcome.result.absolute;
+    std::optional<rationalt> best;
+    if(outcome.result.absolute)
+      best = outcome.result.absolute->value;
     if(outcome.result.relative)
     {
-      rationalt r = initial + *outcome.result.relative;
+      rationalt r = initial + outcome.result.relative->value;
       if(!best || *best < r)
         best = r;
     }
@@ -209,6 +211,15 @@ int check_program(const contextt &context, const goto_functionst &functions,
     bool failed = outcome.result.violation || bound_violated;
 
     out << "fendra: explored " << outcome.states << " states\n";
+    // A largest mass that is a limit may be reached by no run: against a
+    // strict bound equal to it, whether a run fails is not known.
+    if(!outcome.result.violation && outcome.limit && program.has_bound && program.strict &&
+       best && *best == program.bound)
+    {
+      out << "fendra: cannot decide: the largest mass equals the bound and is the limit of "
+             "the masses of ever longer runs, which none of them may reach\n";
+      return 2;
+    }
     if(!failed && !outcome.complete)
     {
       out << "fendra: cannot decide: " << outcome.reason << '\n';

@@ -2,7 +2,12 @@
 //
 // Report lines on `out`: "VERIFICATION SUCCESSFUL" or "VERIFICATION FAILED",
 // then "__quorvel::mass: " and the largest value the bound assertion
-// compares with its bound, as a reduced fraction: 0 with a successful
+// compares with its bound, as a reduced fraction (where runs go round
+// loops of calls, the least value above all those it compares, which runs
+// may approach without reaching: a toggle flipped while a fair coin shows
+// heads fails with 1/3 in the limit, and with less in every run that
+// ends; a non-strict bound is then decided exactly, and a strict bound
+// equal to it is left undecided): 0 with a successful
 // verdict when no execution reaches a bound assertion, none when two
 // assertions of the bound's form disagree. Without a complete
 // exploration and without a violation found, no verdict: one line saying

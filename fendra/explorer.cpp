@@ -11,6 +11,51 @@
 
 namespace fendra
 {
+numt &numt::operator+=(const numt &d)
+{
+  value += d.value;
+  if(d.slopes.empty())
+    return *this;
+  std::vector<std::pair<std::uint32_t, rationalt>> sum;
+  auto i = slopes.begin();
+  auto j = d.slopes.begin();
+  while(i != slopes.end() || j != d.slopes.end())
+  {
+    if(j == d.slopes.end() || (i != slopes.end() && i->first < j->first))
+      sum.push_back(*i++);
+    else if(i == slopes.end() || j->first < i->first)
+      sum.push_back(*j++);
+    else
+    {
+      rationalt c = i->second + j->second;
+      if(!c.is_zero())
+        sum.emplace_back(i->first, std::move(c));
+      ++i;
+      ++j;
+    }
+  }
+  slopes = std::move(sum);
+  return *this;
+}
+
+numt &numt::operator*=(const rationalt &f)
+{
+  value *= f;
+  if(f.is_zero())
+    slopes.clear();
+  for(auto &x : slopes)
+    x.second *= f;
+  return *this;
+}
+
+rationalt numt::slope_sum() const
+{
+  rationalt sum;
+  for(const auto &x : slopes)
+    sum += x.second;
+  return sum;
+}
+
 namespace
 {
 // The reason of an undecided run with the place where it stopped.
@@ -19,9 +64,20 @@ undecidedt placed(const instructiont *at, const std::string &why)
   return undecidedt(at ? placed_reason(*at, why) : why);
 }
 
+// Whether `x` is to replace `into` as the larger: by value, and of equal
+// values the one of the larger slopes.
+bool larger(const numt &x, const numt &into)
+{
+  if(x.value < into.value)
+    return false;
+  if(into.value < x.value)
+    return true;
+  return (!x.slopes.empty() || !into.slopes.empty()) && into.slope_sum() < x.slope_sum();
+}
+
 void maximise(extendedt &into, extendedt &&x)
 {
-  if(x && (!into || *into < *x))
+  if(x && (!into || larger(*x, *into)))
     into = std::move(x);
 }
 
@@ -35,6 +91,11 @@ public:
   explicit masst(const rationalt &r)
   {
     if(!r.is_zero())
+      value = numt(r);
+  }
+  explicit masst(const numt &r)
+  {
+    if(!r.is_zero())
       value = r;
   }
   masst &operator+=(const rationalt &d)
@@ -42,21 +103,27 @@ public:
     if(d.is_zero())
       return *this;
     if(!value)
-      value = d;
+      value = numt(d);
     else if((*value += d).is_zero())
       value.reset();
     return *this;
   }
   masst &operator+=(const masst &d)
   {
-    return d.value ? *this += *d.value : *this;
+    if(!d.value)
+      return *this;
+    if(!value)
+      value = *d.value;
+    else if((*value += *d.value).is_zero())
+      value.reset();
+    return *this;
   }
-  const std::optional<rationalt> &nonzero() const { return value; }
-  rationalt get() const { return value ? *value : rationalt(); }
+  const std::optional<numt> &nonzero() const { return value; }
+  rationalt get() const { return value ? value->value : rationalt(); }
   friend bool operator<(const masst &x, const masst &y) { return x.get() < y.get(); }
 
 private:
-  std::optional<rationalt> value; // none: zero
+  std::optional<numt> value; // none: zero
 };
 
 // The larger of `into` and `x + d`, in `into`; `x` is done with.
@@ -75,10 +142,10 @@ void maximise(extendedt &into, const masst &m)
 {
   if(!m.nonzero())
   {
-    if(!into || into->get_numerator().is_negative())
-      into = rationalt();
+    if(!into || larger(numt(), *into))
+      into = numt();
   }
-  else if(!into || *into < *m.nonzero())
+  else if(!into || larger(*m.nonzero(), *into))
     into = *m.nonzero();
 }
 
@@ -126,6 +193,7 @@ void merge(resultt &into, resultt &&r)
   into.violation = into.violation || r.violation;
   maximise(into.returned, std::move(r.returned));
   merge_returns(into.returns, r.returns);
+  into.open = std::min(into.open, r.open);
 }
 
 // Adds to `into` the result of a node entered through `seg`, given the
@@ -134,6 +202,7 @@ void merge(resultt &into, resultt &&r)
 void accumulate(resultt &into, segmentt &&seg, resultt &&r)
 {
   into.violation = into.violation || seg.violation || r.violation;
+  into.open = std::min(into.open, r.open);
   maximise(into.absolute, std::move(seg.absolute));
   maximise(into.absolute, std::move(r.absolute));
   maximise(into.relative, std::move(seg.relative));
@@ -463,6 +532,30 @@ struct tablest
   std::vector<call_tallyt> reuses;
   // Per forward join (instructiont::join): whether keying it pays.
   std::vector<join_tallyt> joins;
+  // The calls met again while their own search was open, in the groups
+  // being solved: the guesses of their results this round (the mass the
+  // runs inside see, and the mass the returning runs add), the result
+  // their search found from them, and what their caller holds of what
+  // they reach where they were met (what a return must leave).
+  struct unknownt
+  {
+    std::string key;
+    std::uint64_t hash = 0;
+    std::size_t nesting = 0; // of the call's search
+    extendedt relative, returned;
+    std::optional<resultt> found;
+    std::uint32_t leaves = 0;
+  };
+  std::vector<unknownt> unknowns;
+  std::optional<std::size_t> unknown(std::string_view key, std::uint64_t h) const
+  {
+    for(std::size_t u = 0; u < unknowns.size(); u++)
+      if(unknowns[u].hash == h && unknowns[u].key == key)
+        return u;
+    return std::nullopt;
+  }
+  // Some group was solved with runs that return from its calls.
+  bool limit = false;
   // What the nodes on the paths of all searches take, counted in the
   // memory budget beside the remembered states.
   std::size_t path_bytes = 0;
@@ -547,6 +640,11 @@ public:
   std::unique_ptr<searcht> search_request();
   // Takes the outcome of the search of `request` and goes on.
   void resume(searcht &call);
+  // After the search ended, for the search of a call: where the call was
+  // met again while its search was open, records its result for the
+  // group, and where the search is the group's outermost, solves it, or
+  // starts another round of it. True when a round starts.
+  bool close_round();
 
   outcomet outcome;
 
@@ -554,6 +652,10 @@ public:
   // it already and found no result remembered for it.
   std::string root_key;
   std::uint64_t root_hash = 0;
+  // A search of a call: the key and the state it started from.
+  std::string own_key;
+  std::uint64_t own_hash = 0;
+  std::optional<statet> root_state;
 
 private:
   machinet &machine;
@@ -580,7 +682,11 @@ private:
   std::uint32_t left_number(statet &s, bool number_new, std::size_t at,
                             std::size_t function);
   void add_return(resultt &into, segmentt &&seg, statet &s);
-  bool searching(std::string_view key, std::uint64_t h) const;
+  std::size_t open_search(std::string_view key, std::uint64_t h) const;
+  bool refer(nodet &node, std::size_t open, std::string &&key, std::uint64_t h,
+             const std::optional<rationalt> &scale);
+  std::size_t rounds = 0;
+  std::optional<std::string> solve_group();
   bool summarisable(const statet &s) const;
   summaryt summarise(nodet &node);
   bool end_summary(nodet &node, resultt &&r, bool reused,
@@ -703,7 +809,7 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
           maximise(seg.relative, seg.delta);
       }
       else
-        maximise(seg.absolute, std::move(*events.check));
+        maximise(seg.absolute, numt(std::move(*events.check)));
     }
     if(returned)
       return stopt::returned;
@@ -771,12 +877,12 @@ void searcht::add_return(resultt &into, segmentt &&seg, statet &s)
 
 // Whether this search or one it is inside is of a call from the state of
 // key `key` (of hash `h`).
-bool searcht::searching(std::string_view key, std::uint64_t h) const
+std::size_t searcht::open_search(std::string_view key, std::uint64_t h) const
 {
   for(const searcht *s = this; s && s->nesting > 0; s = s->caller)
     if(!s->stack.empty() && s->stack.front().hash == h && s->stack.front().key == key)
-      return true;
-  return false;
+      return s->nesting;
+  return no_open;
 }
 
 void searcht::push(statet &&s, segmentt entered, std::size_t steps, masst path_delta,
@@ -990,12 +1096,18 @@ summaryt searcht::summarise(nodet &node)
   std::optional<statet> root;
   const std::uint64_t h = state_tablet::hash(key);
   std::optional<resultt> m;
+  std::size_t open = no_open;
   if(!local_pointers)
   {
     m = memo.find(key, h);
-    // A call that reaches its own state again before it returns is
-    // explored where it is made.
-    if(!m && !searching(key, h))
+    if(!m)
+      open = open_search(key, h);
+    // A call of a group whose search ended this round: its result from
+    // this round's guesses.
+    if(!m && open == no_open)
+      if(auto u = tables.unknown(key, h); u && tables.unknowns[*u].found)
+        m = *tables.unknowns[*u].found;
+    if(!m && open == no_open)
       root = s;
   }
   s.old_choices = old_choices;
@@ -1004,6 +1116,10 @@ summaryt searcht::summarise(nodet &node)
     set_scale(s, *scale);
   if(m)
     return end_summary(node, std::move(*m), true, scale) ? summaryt::summed : summaryt::in_place;
+  // A call met again while its own search is open: its result is guessed
+  // (see close_round).
+  if(open != no_open)
+    return refer(node, open, std::move(key), h, scale) ? summaryt::summed : summaryt::in_place;
   if(!root)
     return summaryt::in_place;
   request_scale = std::move(scale);
@@ -1062,6 +1178,7 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused,
   seen.relative = std::move(r.relative);
   seen.absolute = std::move(r.absolute);
   seen.violation = r.violation;
+  seen.open = r.open;
   merge(node.acc, std::move(seen));
   node.branching = true; // no children unless a run returns
   if(r.returned)
@@ -1098,8 +1215,11 @@ std::unique_ptr<searcht> searcht::search_request()
   request.reset();
   auto call = std::make_unique<searcht>(machine, program, limits, progress, tables, q.base,
                                         q.function, this);
+  call->own_key = q.key;
+  call->own_hash = q.hash;
   call->root_key = std::move(q.key);
   call->root_hash = q.hash;
+  call->root_state = q.root;
   call->start(std::move(q.root));
   return call;
 }
@@ -1218,10 +1338,244 @@ void searcht::finish()
   if(node.memoised)
   {
     on_path.remove(stack);
-    if(low >= index)
+    if(low >= index && node.acc.open == no_open)
       memo.insert(node.key, node.hash, node.acc);
   }
   pop_with(std::move(node.acc), low < index ? low : index);
+}
+
+// A call met again while the search of the same call (by its key) is still
+// open, `open` deep: the runs that come back to where they were. Its
+// result is taken from the guesses of this round, with the slopes that say
+// how it moves with them, and depends on the open search.
+bool searcht::refer(nodet &node, std::size_t open, std::string &&key, std::uint64_t h,
+                    const std::optional<rationalt> &scale)
+{
+  const statet &s = node.state;
+  const std::size_t callee = s.depth() - 1;
+  const std::size_t function = s.top().function;
+  std::optional<std::size_t> found = tables.unknown(key, h);
+  if(!found)
+  {
+    found = tables.unknowns.size();
+    tables.unknowns.emplace_back();
+    tables.unknowns.back().key = std::move(key);
+    tables.unknowns.back().hash = h;
+    tables.unknowns.back().nesting = open;
+  }
+  const auto u = static_cast<std::uint32_t>(*found);
+  // A return must leave what the call reaches as the caller holds it here.
+  statet before = s;
+  before.old_choices = before.next_choice;
+  before.changed_old = false;
+  if(scale)
+    set_scale(before, rationalt(1));
+  before.pop();
+  const std::uint32_t leaves = left_number(before, true, callee, function);
+  auto &k = tables.unknowns[u];
+  if(k.leaves == 0)
+    k.leaves = leaves;
+  else if(k.leaves != leaves)
+    k.leaves = mixed_returns;
+  resultt r;
+  if(k.relative)
+  {
+    r.relative = numt(k.relative->value);
+    r.relative->slopes.emplace_back(2 * u, rationalt(1));
+  }
+  if(k.returned)
+  {
+    r.returned = numt(k.returned->value);
+    r.returned->slopes.emplace_back(2 * u + 1, rationalt(1));
+  }
+  r.open = open;
+  return end_summary(node, std::move(r), true, scale);
+}
+
+// Solves the group whose outermost search this is, from the results its
+// calls' searches found at this round's guesses. Each result is the
+// largest over the runs of its search, each run's mass a sum of guesses
+// times probabilities and of masses found; the slopes are those of the
+// run that gives the largest, so the result lies above the line they
+// draw through the guesses everywhere and on it at the guesses. The
+// solution of those lines (a linear system over exact rationals) is again
+// below the least solution of the whole and above the guesses; from the
+// guesses of nothing (no run returns, nothing is seen), such rounds rise
+// through the runs that give the largest until a round gives back its own
+// guesses: the least solution, which is what the runs that end reach in
+// the limit. Returns the reason where the group cannot be solved.
+// Why a group fails where one of its calls leaves what it reaches changed:
+// its outermost call is then explored where it is made.
+constexpr const char *leaves_changed = "a call of a loop leaves what it reaches changed";
+
+std::optional<std::string> searcht::solve_group()
+{
+  auto &unknowns = tables.unknowns;
+  // The guesses by number: twice the unknown's, plus one for the mass
+  // returning runs add.
+  std::vector<std::size_t> rows(2 * unknowns.size(), SIZE_MAX);
+  std::vector<std::size_t> comps;
+  for(std::size_t u = 0; u < unknowns.size(); u++)
+  {
+    const auto &k = unknowns[u];
+    if(k.nesting < nesting)
+      continue;
+    if(!k.found)
+      return "a call met again inside its own search was not searched to its end";
+    const resultt &f = *k.found;
+    if(f.absolute)
+      return "a call met again inside its own search sets the mass";
+    if(f.returns == mixed_returns || (f.returns != 0 && f.returns != k.leaves))
+      return std::string(leaves_changed);
+    for(std::size_t c : {2 * u, 2 * u + 1})
+      if(c % 2 == 0 ? f.relative.has_value() : f.returned.has_value())
+      {
+        rows[c] = comps.size();
+        comps.push_back(c);
+      }
+  }
+  const std::size_t n = comps.size();
+  // (I - S) x = F - S g over the finite components.
+  std::vector<std::vector<rationalt>> a(n, std::vector<rationalt>(n + 1));
+  std::vector<rationalt> found(n); // the results at the guesses
+  for(std::size_t i = 0; i < n; i++)
+  {
+    const std::size_t c = comps[i];
+    const auto &k = unknowns[c / 2];
+    const numt &f = c % 2 == 0 ? *k.found->relative : *k.found->returned;
+    a[i][i] = rationalt(1);
+    a[i][n] = f.value;
+    found[i] = f.value;
+    for(const auto &[j, slope] : f.slopes)
+    {
+      if(j >= rows.size() || rows[j] == SIZE_MAX)
+        return "a call met again inside its own search depends on another that is open";
+      const auto &g = j % 2 == 0 ? unknowns[j / 2].relative : unknowns[j / 2].returned;
+      if(!g)
+        return "a call met again inside its own search depends on another that is open";
+      a[i][rows[j]] -= slope;
+      a[i][n] -= slope * g->value;
+    }
+  }
+  // A singular system: the line's runs may go round for ever with
+  // probability 1. The next guesses are then the results themselves, still
+  // at or below the least solution, and equal to the guesses once solved.
+  bool singular = false;
+  for(std::size_t col = 0; col < n && !singular; col++)
+  {
+    std::size_t pivot = col;
+    while(pivot < n && a[pivot][col].is_zero())
+      pivot++;
+    if(pivot == n)
+    {
+      singular = true;
+      break;
+    }
+    std::swap(a[pivot], a[col]);
+    const rationalt inverse = rationalt(1) / a[col][col];
+    for(std::size_t j = col; j <= n; j++)
+      a[col][j] *= inverse;
+    for(std::size_t i = 0; i < n; i++)
+    {
+      if(i == col || a[i][col].is_zero())
+        continue;
+      const rationalt factor = a[i][col];
+      for(std::size_t j = col; j <= n; j++)
+        if(!a[col][j].is_zero())
+          a[i][j] -= factor * a[col][j];
+    }
+  }
+  bool same = true;
+  for(std::size_t u = 0; u < unknowns.size(); u++)
+  {
+    auto &k = unknowns[u];
+    if(k.nesting < nesting)
+      continue;
+    for(std::size_t c : {2 * u, 2 * u + 1})
+    {
+      extendedt &g = c % 2 == 0 ? k.relative : k.returned;
+      extendedt x;
+      if(rows[c] != SIZE_MAX)
+        x = numt(singular ? found[rows[c]] : a[rows[c]][n]);
+      if(g && (!x || x->value < g->value))
+        return "the solving of a loop of calls went down";
+      if(!g != !x || (g && g->value != x->value))
+        same = false;
+      g = std::move(x);
+    }
+  }
+  if(same)
+    return std::string();
+  return std::nullopt;
+}
+
+bool searcht::close_round()
+{
+  const std::optional<std::size_t> u = nesting > 0 ? tables.unknown(own_key, own_hash)
+                                                   : std::nullopt;
+  if(!u)
+    return false;
+  resultt &r = outcome.result;
+  tables.unknowns[*u].found = r;
+  // A call of a group whose outermost search is further out, which
+  // decides (also where this search was given up: the outer one is then).
+  if(r.open < nesting)
+    return false;
+  std::optional<std::string> why =
+    outcome.complete ? solve_group() : std::optional<std::string>(std::string());
+  if(!why && ++rounds > 10000)
+    why = "the solving of a loop of calls takes more than 10000 rounds";
+  if(!why)
+  {
+    // Another round from the new guesses.
+    for(auto &k : tables.unknowns)
+      if(k.nesting >= nesting)
+        k.found.reset();
+    const bool complete = outcome.complete;
+    outcome = outcomet();
+    outcome.complete = complete;
+    root_key = own_key;
+    root_hash = own_hash;
+    start(*root_state);
+    return true;
+  }
+  // Solved (every call's result of this round is its least, and is
+  // remembered), or given up (with the reason, unless the search was
+  // given up already): the guesses the results were found from are at or
+  // below the solution, so what they found is reached, in the limit.
+  const bool solved = why->empty() && outcome.complete;
+  const bool changed = *why == leaves_changed;
+  if(!why->empty() && !changed)
+    incomplete(*why);
+  auto &unknowns = tables.unknowns;
+  for(auto &k : unknowns)
+  {
+    if(k.nesting < nesting)
+      continue;
+    if(k.relative || k.returned)
+      tables.limit = true;
+    if(solved)
+    {
+      resultt done = std::move(*k.found);
+      done.open = no_open;
+      if(done.relative)
+        done.relative->slopes.clear();
+      if(done.returned)
+        done.returned->slopes.clear();
+      memo.insert(k.key, k.hash, done);
+    }
+  }
+  unknowns.erase(std::remove_if(unknowns.begin(), unknowns.end(),
+                                [&](const tablest::unknownt &k) { return k.nesting >= nesting; }),
+                 unknowns.end());
+  r.open = no_open;
+  if(r.relative)
+    r.relative->slopes.clear();
+  if(r.returned)
+    r.returned->slopes.clear();
+  if(changed)
+    r.returns = mixed_returns;
+  return false;
 }
 
 void searcht::start(statet initial)
@@ -1271,8 +1625,11 @@ outcomet search(machinet &machine, const programt &program, const limitst &limit
     if(top.request)
       searches.push_back(top.search_request());
     else if(searches.size() == 1)
+    {
+      top.outcome.limit = tables.limit;
       return std::move(top.outcome);
-    else
+    }
+    else if(!top.close_round())
     {
       std::unique_ptr<searcht> call = std::move(searches.back());
       searches.pop_back();

@@ -59,7 +59,36 @@
 // are searched apart changes the states explored, never the answer.
 // Searches of calls nest as deep as the calls do: a search waiting for the
 // one of a call it makes keeps its place on a stack of searches, not on
-// the machine's stack, so no depth of nesting is refused.
+// the machine's stack, so no depth of nesting is refused. Where the mass
+// a call adds is proportional to a global (the path probability of an
+// instrumented program, programt::scale_symbol), the call is searched and
+// remembered with that global at 1 and its result multiplied by the value
+// at the call, so that paths of different probabilities share it.
+//
+// Loops of calls: a call met again, by its key, while its own search is
+// still open (a run that comes back to where it was, as the enumeration of
+// a coin thrown in a loop does, one call deeper each round) is not
+// searched again. Its result is a guess, taken with slope 1 in it; the
+// results that depend on a guess are not remembered, and say so (`open`).
+// Each such result is the largest over runs of sums of masses found and of
+// guesses times probabilities: a convex, piecewise linear function of the
+// guesses. The search carries with every mass the slopes of the run that
+// gives it (numt; of equal masses, the steeper), which draw a line
+// below the function everywhere and on it at the guesses. When the
+// outermost search of the group ends, the line's fixed point is solved
+// exactly (a linear system over rationals) and becomes the next round's
+// guesses: from guesses of nothing (no run returns, nothing is seen), the
+// rounds rise through the runs that give the largest, never past the least
+// solution, and stop when a round gives back its guesses. That is the least
+// solution: the largest mass the runs that end reach, in the limit
+// (maximal reachability over the adversary's strategies), which may be
+// reached by none of them (see checker.h). The group's results are then
+// remembered. Where the line's system is singular (its runs may go round
+// for ever with probability 1), the next guesses are the results at the
+// guesses themselves, which also lie at or below the least solution. A
+// group that needs more than 10000 rounds ends the search undecided with
+// its reason; one whose outermost call leaves what it
+// reaches changed is explored where it is made instead.
 //
 // Invariant behind the low link: the low link of a node on the stack is the
 // smallest stack index of an ancestor that some execution below the node
@@ -79,11 +108,40 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fendra
 {
-// A rational or minus infinity (absent).
-using extendedt = std::optional<rationalt>;
+// A mass, with its slopes in the guesses of the results of the calls of a
+// group being solved (see above): sorted by the guess's number, none zero.
+// Outside such a group, and in every result remembered or reported, there
+// are no slopes.
+struct numt
+{
+  rationalt value;
+  std::vector<std::pair<std::uint32_t, rationalt>> slopes;
+
+  numt() = default;
+  explicit numt(rationalt v) : value(std::move(v)) {}
+  numt &operator+=(const rationalt &d)
+  {
+    value += d;
+    return *this;
+  }
+  numt &operator+=(const numt &d);
+  numt &operator*=(const rationalt &f);
+  bool is_zero() const { return value.is_zero() && slopes.empty(); }
+  // The sum of the slopes: of two equal values, the one of the larger sum
+  // is taken, so that a round's line rises as steeply as the runs allow.
+  rationalt slope_sum() const;
+};
+
+// By value alone.
+inline bool operator<(const numt &x, const numt &y) { return x.value < y.value; }
+
+// A mass or minus infinity (absent).
+using extendedt = std::optional<numt>;
 
 struct resultt
 {
@@ -96,7 +154,13 @@ struct resultt
   // leave different things, or set the mass on the way).
   extendedt returned;
   std::uint32_t returns = 0;
+  // The lowest nesting of an open search of a call whose guessed result
+  // the result depends on (no_open: none); such a result holds only for
+  // the guesses, and is never remembered.
+  std::size_t open = SIZE_MAX;
 };
+
+constexpr std::size_t no_open = SIZE_MAX;
 
 constexpr std::uint32_t mixed_returns = UINT32_MAX;
 
@@ -128,6 +192,9 @@ struct outcomet
   std::string reason; // why not complete
   resultt result;
   std::size_t states = 0;
+  // The result was found by solving a group of calls that come back to
+  // themselves: the largest mass may be a limit that no run reaches.
+  bool limit = false;
 };
 
 class explorert

@@ -183,12 +183,12 @@ TEST(call_summaries, give_the_mass_of_full_exploration)
 
 // Instruments the program for a bound the mass never reaches, so that the
 // whole search is made, and checks it with summaries or without.
-reportt check_instrumented(contextt &context, goto_functionst &functions, bool summarise = true)
+reportt check_instrumented(contextt &context, goto_functionst &functions, bool summarise = true,
+                           rationalt bound = rationalt(2))
 {
   const cmdlinet cmdline = command_line({"--instrumenter", "dfs-functions"});
   collecting_handlert handler;
   auto instrumenter = make_instrumenter("dfs-functions", cmdline, context, handler, functions);
-  rationalt bound(2);
   testing::internal::CaptureStdout();
   const bool failed = instrumenter->instrument(bound);
   testing::internal::GetCapturedStdout();
@@ -318,6 +318,129 @@ TEST(call_summaries, calls_are_shared_by_paths_of_different_probabilities)
     states[k] = summed.states;
   }
   EXPECT_EQ(states[1], states[0]);
+}
+
+// Loops that end with probability 1: the enumeration of each round's coin
+// is a call met again inside its own search, and the mass is the least
+// solution of the group of such calls, an exact rational even where no
+// run reaches it (the toggle's 1/3 is the limit of ever longer runs).
+TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
+{
+  use_printer();
+  struct caset
+  {
+    std::string name;
+    std::string body; // of main
+    std::string mass;
+  };
+  // A walk up with probability 1/3 and down otherwise, on 0..8 from 4,
+  // absorbed at the ends: it reaches 8 with probability
+  // (1 - r^4) / (1 - r^8) for r = (2/3) / (1/3).
+  const rationalt r(2);
+  rationalt r4(1), r8(1);
+  for(int k = 0; k < 8; k++)
+  {
+    if(k < 4)
+      r4 *= r;
+    r8 *= r;
+  }
+  std::ostringstream walk;
+  walk << (rationalt(1) - r4) / (rationalt(1) - r8);
+  const std::vector<caset> cases{
+    {"a toggle while a coin shows heads",
+     "  int x = 0;\n"
+     "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "    x = !x;\n"
+     "  assert(x == 0);\n",
+     "1/3"},
+    {"a die from three coins, rejecting 6 and 7",
+     "  int face;\n"
+     "  for(;;)\n"
+     "  {\n"
+     "    face = 4 * __ZANTHEK_prob_biased_coin(1, 2) + 2 * __ZANTHEK_prob_biased_coin(1, 2) +\n"
+     "           __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "    if(face < 6)\n"
+     "      break;\n"
+     "  }\n"
+     "  assert(face != 0);\n",
+     "1/6"},
+    {"a retry whose counter stops growing",
+     "  int tries = 0;\n"
+     "  while(!__ZANTHEK_prob_biased_coin(1, 3))\n"
+     "    if(tries < 2)\n"
+     "      tries++;\n"
+     "  assert(tries != 2);\n",
+     "4/9"},
+    {"gambler's ruin on 0..3 from 1",
+     "  int x = 1;\n"
+     "  while(0 < x && x < 3)\n"
+     "    x += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
+     "  assert(x != 3);\n",
+     "1/3"},
+    {"a biased walk on 0..8 with absorbing ends",
+     "  int x = 4;\n"
+     "  while(0 < x && x < 8)\n"
+     "    x += __ZANTHEK_prob_biased_coin(1, 3) ? 1 : -1;\n"
+     "  assert(x != 8);\n",
+     walk.str()},
+    {"an adversary stakes 1 or 2 each round of a fair walk on 0..4 from 2",
+     "  int x = 2;\n"
+     "  while(0 < x && x < 4)\n"
+     "  {\n"
+     "    int stake = nondet_bool() ? 2 : 1;\n"
+     "    x += __ZANTHEK_prob_biased_coin(1, 2) ? stake : -stake;\n"
+     "  }\n"
+     "  assert(x < 4);\n",
+     "3/5"},
+    {"an adversary may flip a coin for ever, and stops once it shows heads",
+     "  _Bool won = 0;\n"
+     "  while(!won && nondet_bool())\n"
+     "    won = __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  assert(!won);\n",
+     "1"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    c_programt program;
+    ASSERT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                                 "_Bool nondet_bool(void);\n"
+                                 "int main(void)\n"
+                                 "{\n" +
+                                 c.body + "  return 0;\n}\n"))
+      << program.messages();
+    const reportt summed = check_instrumented(program.context, program.functions);
+    EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+  }
+}
+
+// The toggle's 1/3 is reached by no run, only approached: the bound
+// assertion `mass <= b` holds in every run exactly when b is at least 1/3.
+TEST(call_summaries, a_limit_of_a_loop_decides_the_bound_exactly)
+{
+  use_printer();
+  const std::string text = "_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                           "int main(void)\n"
+                           "{\n"
+                           "  int x = 0;\n"
+                           "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+                           "    x = !x;\n"
+                           "  assert(x == 0);\n"
+                           "  return 0;\n"
+                           "}\n";
+  const struct
+  {
+    rationalt bound;
+    std::string verdict;
+  } cases[] = {{rationalt(1, 3), "SUCCESSFUL"}, {rationalt(33, 100), "FAILED"}};
+  for(const auto &c : cases)
+  {
+    c_programt program;
+    ASSERT_FALSE(program.compile(text)) << program.messages();
+    const reportt report = check_instrumented(program.context, program.functions, true, c.bound);
+    EXPECT_EQ(report.answer, "status 0\nVERIFICATION " + c.verdict + "\n__quorvel::mass: 1/3\n")
+      << c.bound;
+  }
 }
 
 // Calls searched apart under the policy of which calls pay: enough calls of
