@@ -4,7 +4,8 @@
 // calls and returns at the ends of each piece (pass 5).
 #include <quorvel/func_dfs_instrumenter.h>
 
-#include <algorithm>
+#include <set>
+#include <vector>
 
 #include <util/expr_util.h>
 #include <util/std_expr.h>
@@ -25,13 +26,18 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
   const std::set<targett> end_point_set(end_points.begin(), end_points.end());
   const targett source_last = std::prev(from_function.instructions.end());
 
-  std::list<targett> worklist;
+  // The positions waiting on the worklist, so that a jump target is
+  // queued once without searching the list (a switch jumps to every case).
+  std::vector<targett> worklist;
+  std::set<targett> queued;
   worklist.push_back(start);
+  queued.insert(start);
 
   while(!worklist.empty())
   {
     targett from_it = worklist.back();
     worklist.pop_back();
+    queued.erase(from_it);
 
     while(true)
     {
@@ -70,9 +76,12 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
       {
         for(const auto &target : to_it->targets)
         {
-          if(std::find(worklist.begin(), worklist.end(), target) == worklist.end() &&
+          if(queued.find(target) == queued.end() &&
              from_to_map.find(target) == from_to_map.end())
+          {
             worklist.push_back(target);
+            queued.insert(target);
+          }
         }
         if(to_it->guard.is_true())
           break;
