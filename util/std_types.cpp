@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <util/component_index.h>
+
 bool is_reference(const typet &type)
 {
   return type.id() == "pointer" && type.get_bool(QUORVEL_ID("#reference"));
@@ -9,22 +11,17 @@ bool is_reference(const typet &type)
 
 const irept &struct_union_typet::get_component(const irep_idt &name) const
 {
-  for(const componentt &c : components())
-    if(c.get_name() == name)
-      return c;
-  return get_nil_irep();
+  const auto position = component_position(find(QUORVEL_ID("components")), name);
+  if(!position)
+    return get_nil_irep();
+  return components()[*position];
 }
 
 unsigned struct_union_typet::component_number(const irep_idt &name) const
 {
-  unsigned number = 0;
-  for(const componentt &c : components())
-  {
-    if(c.get_name() == name)
-      return number;
-    number++;
-  }
-  QUORVEL_ASSERT(false);
+  const auto position = component_position(find(QUORVEL_ID("components")), name);
+  QUORVEL_ASSERT_MSG(position.has_value(), "false");
+  return static_cast<unsigned>(*position);
 }
 
 typet struct_union_typet::component_type(const irep_idt &name) const

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include <util/component_index.h>
 #include <util/std_types.h>
 
 using death_test::literally;
@@ -80,6 +81,57 @@ TEST(std_types, components)
   const struct_union_typet empty = to_struct_union_type(typet("union"));
   EXPECT_TRUE(empty.components().empty());
   EXPECT_TRUE(empty.find("components").is_nil());
+}
+
+// Types of many members are looked up through an index of their member
+// list; the answers must be those of a search in order, also after the
+// list changes, in place or in a copy.
+TEST(std_types, components_of_many_members)
+{
+  typet t("struct");
+  struct_typet &s = to_struct_type(t);
+  const std::size_t n = 3 * indexed_component_count;
+  for(std::size_t i = 0; i < n; i++)
+    s.components().push_back(
+      struct_union_typet::componentt("m" + std::to_string(i), typet(i % 2 ? "bool" : "integer")));
+  // A name met again: the first stays the answer.
+  s.components().push_back(struct_union_typet::componentt("m7", typet("empty")));
+
+  auto expect_in_order = [](const struct_union_typet &type) {
+    const auto &components = type.components();
+    for(std::size_t i = 0; i < components.size(); i++)
+    {
+      const irep_idt &name = components[i].get_name();
+      std::size_t first = 0;
+      while(components[first].get_name() != name)
+        first++;
+      EXPECT_EQ(type.component_number(name), first) << name;
+      EXPECT_EQ(&type.get_component(name), &components[first]) << name;
+    }
+    EXPECT_TRUE(type.get_component("absent").is_nil());
+  };
+  expect_in_order(s);
+  EXPECT_EQ(s.component_type("m7").id(), "bool");
+
+  // A copy shares the indexed list; changing the copy leaves the original.
+  struct_typet copy = s;
+  copy.components()[3].set_name("m100");
+  copy.components().push_back(struct_union_typet::componentt("late", typet("bool")));
+  expect_in_order(copy);
+  EXPECT_EQ(copy.component_number("m100"), 3u);
+  EXPECT_EQ(copy.component_number("late"), n + 1);
+  EXPECT_TRUE(copy.get_component("m3").is_nil());
+  EXPECT_EQ(s.component_number("m100"), 100u);
+  EXPECT_EQ(s.component_number("m3"), 3u);
+  EXPECT_TRUE(s.get_component("late").is_nil());
+
+  // Changed in place, with no other owner of the list.
+  s.components()[5].set_name("m7");
+  s.components().erase(s.components().begin());
+  expect_in_order(s);
+  EXPECT_EQ(s.component_number("m7"), 4u);
+  EXPECT_TRUE(s.get_component("m0").is_nil());
+  EXPECT_DEATH(s.component_number("m0"), "assertion failed: false");
 }
 
 TEST(std_types, is_prefix_of)
