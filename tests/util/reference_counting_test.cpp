@@ -24,6 +24,13 @@ TEST(reference_counting, reading_never_allocates)
   EXPECT_EQ(&copy.read(), &mapt::empty);
 }
 
+// GCC 12 inlines the release of c's old node (b's, then shared) into this
+// test and cannot see that b still holds it, so it warns that b's count is
+// read after a free that never happens.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 TEST(reference_counting, copy_on_write)
 {
   handlet a;
@@ -54,6 +61,9 @@ TEST(reference_counting, copy_on_write)
   EXPECT_TRUE(a == handlet(a.read()));
   EXPECT_FALSE(a == b);
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
 TEST(reference_counting, copying_into_itself_stops)
 {
