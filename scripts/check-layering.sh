@@ -42,7 +42,7 @@ util_core='
   chained_hash_map namespace type_symbol_lookup base_type type_eq array_name
   find_symbols find_macros replace_expr replace_symbol get_actual_map rename
   expand_map guard cnf_simplify ref_expr_set identifier pretty_names threeval
-  c_escape lispexpr lispirep xml xml_irep
+  c_escape lispexpr lispirep xml xml_irep component_index choice_statements
 '
 util_frame='
   cmdline options parseoptions config signal_catcher child_process huge_page_heap message message_stream
