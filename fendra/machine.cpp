@@ -290,6 +290,34 @@ bool is_relation(const irep_idt &id)
          id == QUORVEL_ID("<=") || id == QUORVEL_ID(">") || id == QUORVEL_ID(">=");
 }
 
+bool relation_holds(const irep_idt &id, int cmp)
+{
+  if(id == QUORVEL_ID("="))
+    return cmp == 0;
+  if(id == QUORVEL_ID("notequal"))
+    return cmp != 0;
+  if(id == QUORVEL_ID("<"))
+    return cmp < 0;
+  if(id == QUORVEL_ID("<="))
+    return cmp <= 0;
+  if(id == QUORVEL_ID(">"))
+    return cmp > 0;
+  return cmp >= 0;
+}
+
+irep_idt mirrored_relation(const irep_idt &id)
+{
+  if(id == QUORVEL_ID("<"))
+    return QUORVEL_ID(">");
+  if(id == QUORVEL_ID("<="))
+    return QUORVEL_ID(">=");
+  if(id == QUORVEL_ID(">"))
+    return QUORVEL_ID("<");
+  if(id == QUORVEL_ID(">="))
+    return QUORVEL_ID("<=");
+  return id;
+}
+
 namespace
 {
 bool is_logic(const irep_idt &id)

@@ -444,17 +444,7 @@ valuet machinet::relation_value(const exprt &e, const valuet &a, const valuet &b
   }
   else
     throw undecidedt("unsupported comparison of aggregates");
-  if(id == QUORVEL_ID("="))
-    return valuet(cmp == 0);
-  if(id == QUORVEL_ID("notequal"))
-    return valuet(cmp != 0);
-  if(id == QUORVEL_ID("<"))
-    return valuet(cmp < 0);
-  if(id == QUORVEL_ID("<="))
-    return valuet(cmp <= 0);
-  if(id == QUORVEL_ID(">"))
-    return valuet(cmp > 0);
-  return valuet(cmp >= 0);
+  return valuet(relation_holds(id, cmp));
 }
 
 valuet machinet::eval_typecast(const exprt &e, statet &s)

@@ -308,17 +308,7 @@ std::optional<machinet::boundt> machinet::bound_of(const exprt &rel, statet &s)
   if(lazy.choice->kind != choicet::kindt::integer || !b.is_integer())
     return std::nullopt;
   if(mirrored)
-  {
-    // c < x is x > c, and so on.
-    if(id == QUORVEL_ID("<"))
-      id = ">";
-    else if(id == QUORVEL_ID("<="))
-      id = ">=";
-    else if(id == QUORVEL_ID(">"))
-      id = "<";
-    else if(id == QUORVEL_ID(">="))
-      id = "<=";
-  }
+    id = mirrored_relation(id);
   boundt r{lazy, std::nullopt, std::nullopt};
   const mp_integer &k = b.get_integer();
   if(id == QUORVEL_ID("="))
@@ -452,17 +442,7 @@ valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b)
       cmp = 1;
     if(cmp != 2)
     {
-      if(id == QUORVEL_ID("="))
-        return valuet(cmp == 0);
-      if(id == QUORVEL_ID("notequal"))
-        return valuet(cmp != 0);
-      if(id == QUORVEL_ID("<"))
-        return valuet(cmp < 0);
-      if(id == QUORVEL_ID("<="))
-        return valuet(cmp <= 0);
-      if(id == QUORVEL_ID(">"))
-        return valuet(cmp > 0);
-      return valuet(cmp >= 0);
+      return valuet(relation_holds(id, cmp));
     }
     // x <= y is known when x's greatest value is at most y's least.
     if(x.upper && y.lower)
@@ -489,17 +469,7 @@ valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b)
   if(c.kind != choicet::kindt::integer || !(k.is_integer() || k.is_bool()))
     return force_first();
   if(!a.is_lazy())
-  {
-    // k < x is x > k, and so on.
-    if(id == QUORVEL_ID("<"))
-      id = ">";
-    else if(id == QUORVEL_ID("<="))
-      id = ">=";
-    else if(id == QUORVEL_ID(">"))
-      id = "<";
-    else if(id == QUORVEL_ID(">="))
-      id = "<=";
-  }
+    id = mirrored_relation(id);
   const mp_integer n = k.is_bool() ? mp_integer(k.get_bool() ? 1 : 0) : k.get_integer();
   // The values for which the relation holds: [low, high].
   std::optional<mp_integer> low, high;

@@ -64,6 +64,12 @@ bool is_number_type(const typet &t);
 bool is_variable_access(const irep_idt &id);
 // A comparison, of numbers or of floating-point values.
 bool is_relation(const irep_idt &id);
+// Whether relation `id` (=, notequal, <, <=, >, >=) holds between two
+// values that compare as `cmp`: negative, zero or positive.
+bool relation_holds(const irep_idt &id, int cmp);
+// The relation that holds of (b, a) where `id` holds of (a, b): k < x is
+// x > k.
+irep_idt mirrored_relation(const irep_idt &id);
 // The arrays that stand for what the environment passes to main as argv and
 // envp. The checker does not model the strings, so no element is ever
 // read: the entry's writes and assumptions about their terminating null are
