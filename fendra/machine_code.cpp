@@ -150,6 +150,12 @@ bool load_integer(const valuet &v, long long &word, std::optional<mp_integer> &b
   return false;
 }
 
+// The operators each helper below takes are listed with every other one,
+// under an error-level -Wswitch, so that a new operator does not compile
+// until each says what it does with it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+
 // `r op x` on machine words; false when the result is no machine word.
 bool word_step(operatort op, long long &r, long long x)
 {
@@ -171,9 +177,24 @@ bool word_step(operatort op, long long &r, long long x)
       return false;
     r %= x;
     return true;
-  default:
-    return true;
+  case operatort::negate:
+  case operatort::eq:
+  case operatort::ne:
+  case operatort::lt:
+  case operatort::le:
+  case operatort::gt:
+  case operatort::ge:
+  case operatort::bit_and:
+  case operatort::bit_or:
+  case operatort::bit_xor:
+  case operatort::bit_not:
+  case operatort::shl:
+  case operatort::ashr:
+  case operatort::lshr:
+    break;
   }
+  QUORVEL_ASSERT_MSG(false, "word_step of an operator that is no binary arithmetic");
+  return false;
 }
 
 void big_step(operatort op, mp_integer &r, const mp_integer &x)
@@ -182,22 +203,36 @@ void big_step(operatort op, mp_integer &r, const mp_integer &x)
   {
   case operatort::plus:
     r += x;
-    break;
+    return;
   case operatort::minus:
     r -= x;
-    break;
+    return;
   case operatort::mult:
     r *= x;
-    break;
+    return;
   case operatort::div:
     r /= x;
-    break;
+    return;
   case operatort::mod:
     r %= x;
-    break;
-  default:
+    return;
+  case operatort::negate:
+  case operatort::eq:
+  case operatort::ne:
+  case operatort::lt:
+  case operatort::le:
+  case operatort::gt:
+  case operatort::ge:
+  case operatort::bit_and:
+  case operatort::bit_or:
+  case operatort::bit_xor:
+  case operatort::bit_not:
+  case operatort::shl:
+  case operatort::ashr:
+  case operatort::lshr:
     break;
   }
+  QUORVEL_ASSERT_MSG(false, "big_step of an operator that is no binary arithmetic");
 }
 
 bool compares(operatort op, int cmp)
@@ -214,10 +249,27 @@ bool compares(operatort op, int cmp)
     return cmp <= 0;
   case operatort::gt:
     return cmp > 0;
-  default:
+  case operatort::ge:
     return cmp >= 0;
+  case operatort::plus:
+  case operatort::minus:
+  case operatort::mult:
+  case operatort::div:
+  case operatort::mod:
+  case operatort::negate:
+  case operatort::bit_and:
+  case operatort::bit_or:
+  case operatort::bit_xor:
+  case operatort::bit_not:
+  case operatort::shl:
+  case operatort::ashr:
+  case operatort::lshr:
+    break;
   }
+  QUORVEL_ASSERT_MSG(false, "compares of an operator that is no relation");
+  return false;
 }
+#pragma GCC diagnostic pop
 }
 
 numeric_typet machinet::numeric_type(const typet &t) const
@@ -248,6 +300,10 @@ compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc
   if(ci.ready)
     return ci;
   const instructiont &ins = f.body[pc];
+  // Every kind of instruction is listed: a new one does not compile until
+  // it says what of it is decoded.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
   switch(ins.type)
   {
   case GOTO:
@@ -293,10 +349,19 @@ compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc
       ci.rhs = compile(ins.code->op0(), ci);
     break;
   case END_FUNCTION:
-    break;
-  default:
+  case NO_INSTRUCTION_TYPE:
+  case OTHER:
+  case SYNC:
+  case SKIP:
+  case START_THREAD:
+  case END_THREAD:
+  case LOCATION:
+  case ATOMIC_BEGIN:
+  case ATOMIC_END:
+    // Nothing to decode: the step reads no expression of these.
     break;
   }
+#pragma GCC diagnostic pop
   // The variables this function's frames can hold: looked for first in the
   // top frame, where the instruction runs.
   const auto own = [function](const programt::holderst *h) {

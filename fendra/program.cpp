@@ -267,7 +267,10 @@ void collect_symbols(const irept &tree, std::set<unsigned> &found, std::set<unsi
   });
 }
 // The instructions that can follow instruction i (the body's size stands
-// for leaving the function).
+// for leaving the function). Every kind of instruction is listed, so that a
+// new one does not compile until it says where control goes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 std::vector<std::size_t> successors(const functiont &fn, std::size_t i)
 {
   std::vector<std::size_t> next;
@@ -288,11 +291,25 @@ std::vector<std::size_t> successors(const functiont &fn, std::size_t i)
     if(!ins.guard->is_false())
       next.push_back(i + 1);
     break;
-  default:
+  case NO_INSTRUCTION_TYPE:
+  case ASSERT:
+  case OTHER:
+  case SYNC:
+  case SKIP:
+  case START_THREAD:
+  case END_THREAD:
+  case LOCATION:
+  case ATOMIC_BEGIN:
+  case ATOMIC_END:
+  case ASSIGN:
+  case DECL:
+  case FUNCTION_CALL:
     next.push_back(i + 1);
+    break;
   }
   return next;
 }
+#pragma GCC diagnostic pop
 }
 
 void programt::analyse_liveness(const namespacet &ns)

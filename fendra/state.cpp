@@ -626,6 +626,11 @@ public:
     }
   }
 
+  // Whether the struct is a union is not written: it follows from the
+  // type of the place the value sits in, which the key has already fixed
+  // (a variable by its name, a dynamic object by its type number, a part by
+  // its position in the type around it), so two values at one place of
+  // equal keys are both unions or both not.
   void structure(const structt &s)
   {
     number(s.members.size());

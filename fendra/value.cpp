@@ -29,37 +29,48 @@ mp_integer from_bits(std::uint64_t bits)
   return mp_integer(static_cast<unsigned long long>(bits));
 }
 
+// The walks below list every kind of value under an error-level -Wswitch:
+// a new kind that can hold undetermined values inside it does not compile
+// until each walk looks there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
 lazy_spant lazy_span(const valuet &v)
 {
-  if(v.is_lazy())
+  switch(v.kind())
+  {
+  case valuet::kindt::lazy:
     return lazy_spant{v.lazy_id(), v.lazy_id()};
-  span_cachet *cache = v.is_array()    ? &v.get_array().lazies
-                       : v.is_struct() ? &v.get_struct().lazies
-                                       : nullptr;
-  if(!cache)
-    return lazy_spant();
-  return cached_span(*cache, [&](auto &&add) {
-    if(v.is_array())
-    {
+  case valuet::kindt::array:
+    return cached_span(v.get_array().lazies, [&](auto &&add) {
       add(v.get_array().fill);
       for(const auto &e : v.get_array().elements)
         add(e.second);
-    }
-    else
-    {
+    });
+  case valuet::kindt::structure:
+    return cached_span(v.get_struct().lazies, [&](auto &&add) {
       for(const auto &m : v.get_struct().members)
         add(m);
-    }
-  });
+    });
+  case valuet::kindt::none:
+  case valuet::kindt::boolean:
+  case valuet::kindt::word:
+  case valuet::kindt::big_integer:
+  case valuet::kindt::rational:
+  case valuet::kindt::pointer:
+    break;
+  }
+  return lazy_spant();
 }
 
 bool holds_lazy(const valuet &v, std::uint32_t id)
 {
   if(!lazy_span(v).covers(id))
     return false;
-  if(v.is_lazy())
+  switch(v.kind())
+  {
+  case valuet::kindt::lazy:
     return true;
-  if(v.is_array())
+  case valuet::kindt::array:
   {
     const arrayt &a = v.get_array();
     if(holds_lazy(a.fill, id))
@@ -69,40 +80,63 @@ bool holds_lazy(const valuet &v, std::uint32_t id)
         return true;
     return false;
   }
-  for(const auto &m : v.get_struct().members)
-    if(holds_lazy(m, id))
-      return true;
+  case valuet::kindt::structure:
+    for(const auto &m : v.get_struct().members)
+      if(holds_lazy(m, id))
+        return true;
+    return false;
+  case valuet::kindt::none:
+  case valuet::kindt::boolean:
+  case valuet::kindt::word:
+  case valuet::kindt::big_integer:
+  case valuet::kindt::rational:
+  case valuet::kindt::pointer:
+    break;
+  }
   return false;
 }
 
 bool substitute_lazy(valuet &v, std::uint32_t id, const valuet &by)
 {
-  if(v.is_lazy())
+  switch(v.kind())
   {
+  case valuet::kindt::lazy:
     if(v.lazy_id() != id)
       return false;
     v = by;
     return true;
-  }
   // Aggregates are copied only when the choice occurs inside, so unrelated
   // ones stay shared.
-  if(!(v.is_array() || v.is_struct()) || !holds_lazy(v, id))
-    return false;
-  if(v.is_array())
+  case valuet::kindt::array:
   {
+    if(!holds_lazy(v, id))
+      return false;
     auto copy = std::make_shared<arrayt>(v.get_array());
     substitute_lazy(copy->fill, id, by);
     for(auto &e : copy->elements)
       substitute_lazy(e.second, id, by);
     v = valuet(std::shared_ptr<const arrayt>(std::move(copy)));
+    return true;
   }
-  else
+  case valuet::kindt::structure:
   {
+    if(!holds_lazy(v, id))
+      return false;
     auto copy = std::make_shared<structt>(v.get_struct());
     for(auto &m : copy->members)
       substitute_lazy(m, id, by);
     v = valuet(std::shared_ptr<const structt>(std::move(copy)));
+    return true;
   }
-  return true;
+  case valuet::kindt::none:
+  case valuet::kindt::boolean:
+  case valuet::kindt::word:
+  case valuet::kindt::big_integer:
+  case valuet::kindt::rational:
+  case valuet::kindt::pointer:
+    break;
+  }
+  return false;
 }
+#pragma GCC diagnostic pop
 }
