@@ -266,12 +266,14 @@ void collect_symbols(const irept &tree, std::set<unsigned> &found, std::set<unsi
     return &node;
   });
 }
-// The instructions that can follow instruction i (the body's size stands
-// for leaving the function). Every kind of instruction is listed, so that a
+// The instructions whose liveness flows back into instruction i's (the
+// body's size stands for leaving the function). Unlike `successors`, which
+// the marking of keyed points walks, an assumption that never holds has
+// none: its runs end there. Every kind of instruction is listed, so that a
 // new one does not compile until it says where control goes.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic error "-Wswitch"
-std::vector<std::size_t> successors(const functiont &fn, std::size_t i)
+std::vector<std::size_t> liveness_successors(const functiont &fn, std::size_t i)
 {
   std::vector<std::size_t> next;
   const instructiont &ins = fn.body[i];
@@ -416,7 +418,7 @@ void programt::analyse_liveness(const namespacet &ns)
       for(std::size_t i = size; i-- > 0;)
       {
         std::set<unsigned> out;
-        for(std::size_t s : successors(fn, i))
+        for(std::size_t s : liveness_successors(fn, i))
           if(s < size)
             out.insert(live[s].begin(), live[s].end());
         for(unsigned d : defs[i])
@@ -830,7 +832,7 @@ void programt::analyse_indexed_arrays(const namespacet &ns)
         {
           bool l = gen[i];
           if(!l && !kill[i])
-            for(std::size_t s : successors(fn, i))
+            for(std::size_t s : liveness_successors(fn, i))
               l = l || (s < size && live[s]);
           if(l && !live[i])
           {
