@@ -34,6 +34,13 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
   if(type.id() == "struct" || type.id() == "union")
   {
     const struct_union_typet &struct_type = static_cast<const struct_union_typet &>(type);
+    const bool unknown = rhs.id() == "unknown" || rhs.id() == "invalid";
+
+    // Once for the whole struct, not per member: the comparison walks every
+    // member, and a struct of n members would cost n^2.
+    if(!unknown && !struct_type.components().empty() && !base_type_eq(rhs.type(), type, ns))
+      throw "assignment of a value of type `" + rhs.type().id_string() + "' to a " +
+        type.id_string();
 
     for(const auto &component : struct_type.components())
     {
@@ -48,16 +55,10 @@ void value_sett::assign(const exprt &lhs, const exprt &rhs, const namespacet &ns
       lhs_member.copy_to_operands(lhs);
       lhs_member.set(QUORVEL_ID("component_name"), name);
 
-      if(rhs.id() == "unknown" || rhs.id() == "invalid")
+      if(unknown)
         assign(lhs_member, exprt(rhs.id(), subtype), ns, accumulate);
       else
-      {
-        if(!base_type_eq(rhs.type(), type, ns))
-          throw "assignment of a value of type `" + rhs.type().id_string() + "' to a " +
-            type.id_string();
-        exprt rhs_member = make_member(rhs, name, ns);
-        assign(lhs_member, rhs_member, ns, accumulate);
-      }
+        assign(lhs_member, make_member(rhs, name, ns), ns, accumulate);
     }
     return;
   }
