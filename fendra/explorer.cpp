@@ -1,6 +1,7 @@
 #include <fendra/explorer.h>
 
 #include <fendra/key_index.h>
+#include <fendra/linear_system.h>
 
 #include <algorithm>
 #include <map>
@@ -1460,31 +1461,8 @@ std::optional<std::string> searcht::solve_group()
   // A singular system: the line's runs may go round for ever with
   // probability 1. The next guesses are then the results themselves, still
   // at or below the least solution, and equal to the guesses once solved.
-  bool singular = false;
-  for(std::size_t col = 0; col < n && !singular; col++)
-  {
-    std::size_t pivot = col;
-    while(pivot < n && a[pivot][col].is_zero())
-      pivot++;
-    if(pivot == n)
-    {
-      singular = true;
-      break;
-    }
-    std::swap(a[pivot], a[col]);
-    const rationalt inverse = rationalt(1) / a[col][col];
-    for(std::size_t j = col; j <= n; j++)
-      a[col][j] *= inverse;
-    for(std::size_t i = 0; i < n; i++)
-    {
-      if(i == col || a[i][col].is_zero())
-        continue;
-      const rationalt factor = a[i][col];
-      for(std::size_t j = col; j <= n; j++)
-        if(!a[col][j].is_zero())
-          a[i][j] -= factor * a[col][j];
-    }
-  }
+  const std::optional<std::vector<rationalt>> solved = solve_linear_system(std::move(a));
+  const std::vector<rationalt> &next = solved ? *solved : found;
   bool same = true;
   for(std::size_t u = 0; u < unknowns.size(); u++)
   {
@@ -1496,7 +1474,7 @@ std::optional<std::string> searcht::solve_group()
       extendedt &g = c % 2 == 0 ? k.relative : k.returned;
       extendedt x;
       if(rows[c] != SIZE_MAX)
-        x = numt(singular ? found[rows[c]] : a[rows[c]][n]);
+        x = numt(next[rows[c]]);
       if(g && (!x || x->value < g->value))
         return "the solving of a loop of calls went down";
       if(!g != !x || (g && g->value != x->value))

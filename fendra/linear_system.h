@@ -1,0 +1,31 @@
+// A square system of linear equations solved exactly over rationals: the
+// one solver of linear equations the checker has, used wherever a cycle of
+// runs is solved (the loops of calls of the exploration, the loops of the
+// strategy drawn by the log).
+//
+// Guarantees: the solution is exact (no rounding: every value is a
+// rational), and a system without exactly one solution is said to be so,
+// never answered with a guess.
+//
+// Cost: Gauss-Jordan elimination, n^3 / 2 products of rationals for n
+// unknowns at worst, less where the rows are sparse (a zero is skipped
+// without arithmetic); the rationals grow with the system, so it is meant
+// for the few unknowns of a cycle, not for thousands.
+#ifndef QUORVEL_FENDRA_LINEAR_SYSTEM_H
+#define QUORVEL_FENDRA_LINEAR_SYSTEM_H
+
+#include <util/rational.h>
+
+#include <optional>
+#include <vector>
+
+namespace fendra
+{
+// `rows` holds n equations over n unknowns, each as its n coefficients
+// followed by its constant (a_i0 x_0 + ... + a_i(n-1) x_(n-1) = a_in).
+// The unknowns, or none where the system is singular.
+std::optional<std::vector<rationalt>> solve_linear_system(
+  std::vector<std::vector<rationalt>> rows);
+}
+
+#endif
