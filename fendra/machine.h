@@ -395,6 +395,17 @@ private:
   void compile_call(const exprt &code, compiled_instructiont &ci);
   void run_call(compiled_instructiont &ci, const instructiont &ins, statet &s);
 
+  // One function per kind of instruction that a step carries out beyond
+  // moving on (machine_steps.cpp); each moves the pc on as the kind does.
+  void step_goto(const instructiont &ins, compiled_instructiont &ci, statet &s);
+  step_resultt step_assume(const instructiont &ins, const compiled_instructiont &ci, statet &s);
+  void step_assert(const instructiont &ins, compiled_instructiont &ci, statet &s,
+                   eventst &events);
+  void step_assign(const instructiont &ins, compiled_instructiont &ci, statet &s,
+                   eventst &events);
+  void step_declaration(const instructiont &ins, const compiled_instructiont &ci, statet &s);
+  void step_other(const instructiont &ins, statet &s);
+
   void call(const instructiont &ins, statet &s);
   // Pushes the frame of a call of the function `index`, which has a body.
   void enter(std::size_t index, std::optional<objreft> return_to,

@@ -284,137 +284,33 @@ step_resultt machinet::step(statet &s, eventst &events)
   }
   const instructiont &ins = function.body[frame.pc];
   compiled_instructiont &ci = compiled_at(frame.function, frame.pc);
+  // Every kind of instruction is listed: a new one does not compile until
+  // a step says what it does.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
   switch(ins.type)
   {
   case GOTO:
-  {
-    bool taken;
-    const valuet *direct = ci.guard_direct ? guard_value(ci, s) : nullptr;
-    if(ci.guard_true)
-      taken = true;
-    else if(direct && direct->is_bool())
-      taken = direct->get_bool() != ci.guard_negated;
-    else
-      taken = run_condition(ci, ci.guard, s);
-    if(taken)
-    {
-      if(ins.targets.size() != 1)
-        throw undecidedt("a jump with several targets");
-      s.top_w().pc = ins.targets.front();
-    }
-    else
-      s.top_w().pc++;
+    step_goto(ins, ci, s);
     return step_resultt::running;
-  }
   case ASSUME:
-    if(ci.guard_false || (!ci.guard_true && !ci.unread && !assume(*ins.guard, s)))
-    {
-      // The environment always has some value that passes the entry's
-      // set-up: blocking every run there would report nothing as safe.
-      if(ci.sets_up_environment)
-        throw undecidedt("the program's arguments have no value that the entry allows");
-      return step_resultt::blocked;
-    }
-    s.top_w().pc++;
-    return step_resultt::running;
+    return step_assume(ins, ci, s);
   case ASSERT:
-    if(ins.is_bound_assertion)
-    {
-      if(program.mass_symbol.empty())
-        events.check = as_rational(eval(*program.bound_value, s));
-      else
-        events.check = rationalt(); // measured apart, see the explorer
-    }
-    else if(!ci.guard_true && !run_condition(ci, ci.guard, s))
-      events.violation = true;
-    s.top_w().pc++;
+    step_assert(ins, ci, s, events);
     return step_resultt::running;
   case ASSIGN:
-  {
-    const exprt &code = *ins.code;
-    if(ci.code_operands != 2)
-      throw undecidedt("a malformed assignment");
-    if(ins.mass_increment)
-      events.increment = as_rational(eval(*ins.mass_increment, s));
-    else if(ins.mass_reset)
-      events.reset = *ins.mass_reset;
-    else if(ci.unread)
-    {
-      // The terminating null of the program's arguments: nothing reads it.
-    }
-    else if(ci.dead)
-    {
-      // Overwritten before it is read: the value is no part of any future.
-      // Carried out on a copy, so that what the program cannot do still
-      // ends undecided, while the elements of a record it reads (filled in
-      // when first read) and the value itself stay out of the state, where
-      // they would only keep alike executions apart. A choice it would need
-      // decided is left open.
-      statet scratch = s;
-      try
-      {
-        run_assign(ci, code, scratch);
-      }
-      catch(const need_choicet &)
-      {
-      }
-    }
-    else if(framet *top = run_assign(ci, code, s))
-    {
-      top->pc++;
-      return step_resultt::running;
-    }
-    s.top_w().pc++;
+    step_assign(ins, ci, s, events);
     return step_resultt::running;
-  }
   case DECL:
-  {
-    const exprt &code = *ins.code;
-    if(ci.code_operands == 0)
-      throw undecidedt("a malformed declaration");
-    if(ci.declared)
-    {
-      framet &top = s.top_w();
-      top.locals[ci.lhs] = valuet(lazyt{s.next_choice++, ci.declared});
-      if(ci.code_operands == 1)
-      {
-        top.pc++;
-        return step_resultt::running;
-      }
-    }
-    else
-      declare(code.op0(), s);
-    if(ci.code_operands > 1)
-    {
-      valuet v = eval_keep(code.op1(), s);
-      write(eval_lvalue(code.op0(), s), s, v);
-    }
-    s.top_w().pc++;
+    step_declaration(ins, ci, s);
     return step_resultt::running;
-  }
   case OTHER:
-  {
-    const exprt &code = *ins.code;
-    const irep_idt &statement = code.get(QUORVEL_ID("statement"));
-    if(statement == QUORVEL_ID("decl") && !code.operands().empty())
-      declare(code.op0(), s);
-    else if(statement == QUORVEL_ID("expression") && !code.operands().empty())
-      expression_statement(code.op0());
-    else if(statement == QUORVEL_ID("free") && code.operands().size() == 1)
-      free_object(code.op0(), s);
-    else if(statement == QUORVEL_ID("printf"))
-      print(code, s);
-    else if(statement != QUORVEL_ID("skip") && statement != QUORVEL_ID("dead") &&
-            statement != QUORVEL_ID("output") && !statement.empty())
-      throw undecidedt("unsupported statement `" + statement.as_string() + "'");
-    s.top_w().pc++;
+    step_other(ins, s);
     return step_resultt::running;
-  }
   case FUNCTION_CALL:
     run_call(ci, ins, s);
     return step_resultt::running;
   case RETURN:
-  {
     if(ci.rhs != compiled_instructiont::none)
     {
       valuet v = run(ci, ci.rhs, s);
@@ -423,7 +319,6 @@ step_resultt machinet::step(statet &s, eventst &events)
     // A return continues at the function's last instruction.
     s.top_w().pc = function.body.size() - 1;
     return step_resultt::running;
-  }
   case END_FUNCTION:
     do_return(s);
     return s.empty() ? step_resultt::finished : step_resultt::running;
@@ -439,7 +334,141 @@ step_resultt machinet::step(statet &s, eventst &events)
   case END_THREAD:
     throw undecidedt("threads are not supported");
   }
+#pragma GCC diagnostic pop
   throw undecidedt("an instruction of unknown kind");
+}
+
+void machinet::step_goto(const instructiont &ins, compiled_instructiont &ci, statet &s)
+{
+  bool taken;
+  const valuet *direct = ci.guard_direct ? guard_value(ci, s) : nullptr;
+  if(ci.guard_true)
+    taken = true;
+  else if(direct && direct->is_bool())
+    taken = direct->get_bool() != ci.guard_negated;
+  else
+    taken = run_condition(ci, ci.guard, s);
+  if(taken)
+  {
+    if(ins.targets.size() != 1)
+      throw undecidedt("a jump with several targets");
+    s.top_w().pc = ins.targets.front();
+  }
+  else
+    s.top_w().pc++;
+}
+
+step_resultt machinet::step_assume(const instructiont &ins, const compiled_instructiont &ci,
+                                   statet &s)
+{
+  if(ci.guard_false || (!ci.guard_true && !ci.unread && !assume(*ins.guard, s)))
+  {
+    // The environment always has some value that passes the entry's
+    // set-up: blocking every run there would report nothing as safe.
+    if(ci.sets_up_environment)
+      throw undecidedt("the program's arguments have no value that the entry allows");
+    return step_resultt::blocked;
+  }
+  s.top_w().pc++;
+  return step_resultt::running;
+}
+
+void machinet::step_assert(const instructiont &ins, compiled_instructiont &ci, statet &s,
+                           eventst &events)
+{
+  if(ins.is_bound_assertion)
+  {
+    if(program.mass_symbol.empty())
+      events.check = as_rational(eval(*program.bound_value, s));
+    else
+      events.check = rationalt(); // measured apart, see the explorer
+  }
+  else if(!ci.guard_true && !run_condition(ci, ci.guard, s))
+    events.violation = true;
+  s.top_w().pc++;
+}
+
+void machinet::step_assign(const instructiont &ins, compiled_instructiont &ci, statet &s,
+                           eventst &events)
+{
+  const exprt &code = *ins.code;
+  if(ci.code_operands != 2)
+    throw undecidedt("a malformed assignment");
+  if(ins.mass_increment)
+    events.increment = as_rational(eval(*ins.mass_increment, s));
+  else if(ins.mass_reset)
+    events.reset = *ins.mass_reset;
+  else if(ci.unread)
+  {
+    // The terminating null of the program's arguments: nothing reads it.
+  }
+  else if(ci.dead)
+  {
+    // Overwritten before it is read: the value is no part of any future.
+    // Carried out on a copy, so that what the program cannot do still
+    // ends undecided, while the elements of a record it reads (filled in
+    // when first read) and the value itself stay out of the state, where
+    // they would only keep alike executions apart. A choice it would need
+    // decided is left open.
+    statet scratch = s;
+    try
+    {
+      run_assign(ci, code, scratch);
+    }
+    catch(const need_choicet &)
+    {
+    }
+  }
+  else if(framet *top = run_assign(ci, code, s))
+  {
+    top->pc++;
+    return;
+  }
+  s.top_w().pc++;
+}
+
+void machinet::step_declaration(const instructiont &ins, const compiled_instructiont &ci,
+                                statet &s)
+{
+  const exprt &code = *ins.code;
+  if(ci.code_operands == 0)
+    throw undecidedt("a malformed declaration");
+  if(ci.declared)
+  {
+    framet &top = s.top_w();
+    top.locals[ci.lhs] = valuet(lazyt{s.next_choice++, ci.declared});
+    if(ci.code_operands == 1)
+    {
+      top.pc++;
+      return;
+    }
+  }
+  else
+    declare(code.op0(), s);
+  if(ci.code_operands > 1)
+  {
+    valuet v = eval_keep(code.op1(), s);
+    write(eval_lvalue(code.op0(), s), s, v);
+  }
+  s.top_w().pc++;
+}
+
+void machinet::step_other(const instructiont &ins, statet &s)
+{
+  const exprt &code = *ins.code;
+  const irep_idt &statement = code.get(QUORVEL_ID("statement"));
+  if(statement == QUORVEL_ID("decl") && !code.operands().empty())
+    declare(code.op0(), s);
+  else if(statement == QUORVEL_ID("expression") && !code.operands().empty())
+    expression_statement(code.op0());
+  else if(statement == QUORVEL_ID("free") && code.operands().size() == 1)
+    free_object(code.op0(), s);
+  else if(statement == QUORVEL_ID("printf"))
+    print(code, s);
+  else if(statement != QUORVEL_ID("skip") && statement != QUORVEL_ID("dead") &&
+          statement != QUORVEL_ID("output") && !statement.empty())
+    throw undecidedt("unsupported statement `" + statement.as_string() + "'");
+  s.top_w().pc++;
 }
 
 void machinet::do_return(statet &s)
