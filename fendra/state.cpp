@@ -854,75 +854,130 @@ stack_keyt statet::block_key(const stack_keyt &below, std::size_t end, const dea
   return next;
 }
 
-std::string statet::key(const irep_idt &skip, const dead_localst &dead, key_tablet &table,
-                        viewt *view) const
+// The making of one key (see statet::key), a function per part of the
+// state: the stack's blocks and frames, the variables a call imports, the
+// globals and the dynamic objects.
+class statet::key_makert
 {
+public:
+  key_makert(const statet &s, const dead_localst &dead, key_tablet &table, viewt *view)
+    : s(s),
+      dead(dead),
+      table(table),
+      view(view),
+      w(table),
+      pw(table),
+      base(view ? std::min(view->base, s.frames.size()) : 0)
+  {
+  }
+
+  std::string make(const irep_idt &skip)
+  {
+    stack();
+    if(view && view->imports)
+      imports();
+    globals(skip);
+    heap();
+    if(view)
+    {
+      // Which choices are old, in the order the key met them.
+      w.old_marks(w.met, s.old_choices);
+      // Frame numbers in pointers count from the bottom of the stack.
+      view->local_pointers = w.local;
+      if(w.local && base > 0)
+      {
+        w.out.push_back('L');
+        w.number(base);
+      }
+    }
+    const std::string_view bytes = w.out;
+    return std::string(bytes);
+  }
+
+private:
+  const statet &s;
+  const dead_localst &dead;
+  key_tablet &table;
+  viewt *const view;
+  // `w` writes the key; `pw` the parts that have no number yet.
+  key_writert w, pw;
+  const std::size_t base;
+
   // A part is written as its number, with its choices numbered in its own
   // order and followed by the numbers those choices have in the whole
   // state (`w.met`: the choices in the order the key meets them). What is
   // written in the key itself numbers its choices there directly.
-  key_writert w(table);
-  auto part = [&](const key_cachet &cache) {
+  void part(const key_cachet &cache)
+  {
     w.number(cache.id);
     w.numbered_choices(cache.choices, w.met);
     w.local = w.local || cache.local;
-  };
-  // Writes the parts that have no number yet.
-  key_writert pw(table);
-  const std::size_t base = view ? std::min(view->base, frames.size()) : 0;
+  }
+
   // Gives the part its number from what `pw` wrote.
-  auto number = [&](key_cachet &c) {
+  void number(key_cachet &c)
+  {
     c.id = table.intern(pw.out);
     pw.out.clear();
     c.table = table.serial;
     c.choices = pw.met.take();
     c.local = pw.local;
     pw.local = false;
-  };
+  }
+
   // The stack is numbered in blocks of frames from the bottom up, each
   // block with the number of the blocks below it, so a key writes one
   // number for all full blocks however deep the stack is, and a step
   // renumbers a block only when it changed a frame in it. The frames above
   // the blocks (at least one, at most a block) are written as their
   // numbers, but for the top one, which changes at almost every step: it
-  // is written out, as a part of its own would be numbered afresh anyway. A block's number is kept in its last frame,
-  // with the choices met up to there, so that an unchanged block costs a
-  // check of its frames also when the stack holds choices.
-  // The frames written, and whether the key is a view's.
-  w.number((frames.size() - base) << 1 | (view ? 1 : 0));
-  const std::size_t blocked =
-    base + (frames.size() == base ? 0 : (frames.size() - base - 1) / stack_block * stack_block);
-  // A frame below the base of the imports' part changed since the last key.
-  if(stack_clean_ < imports_cache_.base)
-    imports_cache_.key = key_cachet();
-  if(stack_keys_base_ != base || (!stack_keys_.empty() && stack_keys_.front().table != table.serial))
-    stack_clean_ = 0;
-  stack_keys_base_ = base;
-  const std::size_t blocks = (blocked - base) / stack_block;
-  const std::size_t kept =
-    std::min(blocks, std::min(stack_keys_.size(), stack_clean_ > base ? (stack_clean_ - base) / stack_block : 0));
-  stack_keys_.resize(blocks);
-  for(std::size_t b = kept; b < blocks; b++)
-    stack_keys_[b] = block_key(b ? stack_keys_[b - 1] : stack_keyt(),
-                               base + (b + 1) * stack_block, dead, table);
-  stack_clean_ = frames.size();
-  const stack_keyt below = blocks ? stack_keys_.back() : stack_keyt();
-  // The choices of the blocks are the first the key meets, in their order.
-  w.below(below);
-  w.met.prefix = below.choices;
-  w.local = below.local;
-  for(std::size_t i = blocked; i + 1 < frames.size(); i++)
+  // is written out, as a part of its own would be numbered afresh anyway.
+  // A block's number is kept in its last frame, with the choices met up to
+  // there, so that an unchanged block costs a check of its frames also
+  // when the stack holds choices.
+  void stack()
   {
-    key_frame(*frames[i], dead, table);
-    part(frames[i]->key);
+    const auto &frames = s.frames;
+    // The frames written, and whether the key is a view's.
+    w.number((frames.size() - base) << 1 | (view ? 1 : 0));
+    const std::size_t blocked =
+      base + (frames.size() == base ? 0 : (frames.size() - base - 1) / stack_block * stack_block);
+    // A frame below the base of the imports' part changed since the last
+    // key.
+    if(s.stack_clean_ < s.imports_cache_.base)
+      s.imports_cache_.key = key_cachet();
+    if(s.stack_keys_base_ != base ||
+       (!s.stack_keys_.empty() && s.stack_keys_.front().table != table.serial))
+      s.stack_clean_ = 0;
+    s.stack_keys_base_ = base;
+    const std::size_t blocks = (blocked - base) / stack_block;
+    const std::size_t kept =
+      std::min(blocks, std::min(s.stack_keys_.size(),
+                                s.stack_clean_ > base ? (s.stack_clean_ - base) / stack_block : 0));
+    s.stack_keys_.resize(blocks);
+    for(std::size_t b = kept; b < blocks; b++)
+      s.stack_keys_[b] = s.block_key(b ? s.stack_keys_[b - 1] : stack_keyt(),
+                                     base + (b + 1) * stack_block, dead, table);
+    s.stack_clean_ = frames.size();
+    const stack_keyt below = blocks ? s.stack_keys_.back() : stack_keyt();
+    // The choices of the blocks are the first the key meets, in their order.
+    w.below(below);
+    w.met.prefix = below.choices;
+    w.local = below.local;
+    for(std::size_t i = blocked; i + 1 < frames.size(); i++)
+    {
+      key_frame(*frames[i], dead, table);
+      part(frames[i]->key);
+    }
+    if(frames.size() > base)
+      w.frame(*frames.back(), dead);
   }
-  if(frames.size() > base)
-    w.frame(*frames.back(), dead);
-  if(view && view->imports)
+
+  // The variables a call reaches below its frames, numbered afresh; kept
+  // while no frame below the base changes.
+  void imports()
   {
-    // The variables a call reaches below its frames, numbered afresh; kept
-    // while no frame below the base changes.
-    imports_cachet &imported = imports_cache_;
+    imports_cachet &imported = s.imports_cache_;
     if(imported.key.id == 0 || imported.key.table != table.serial || imported.base != base ||
        imported.imports != view->imports || imported.number != view->imports_number)
     {
@@ -938,14 +993,14 @@ std::string statet::key(const irep_idt &skip, const dead_localst &dead, key_tabl
         const valuet *held = nullptr;
         for(std::size_t i = base; i > 0 && !held; i--)
         {
-          const auto &locals = frames[i - 1]->locals;
+          const auto &locals = s.frames[i - 1]->locals;
           if(locals.empty() || n < locals.begin()->first.get_no() ||
              n > std::prev(locals.end())->first.get_no())
             continue;
           const auto at = locals.find(name);
           if(at != locals.end())
           {
-            holder = frames[i - 1].get();
+            holder = s.frames[i - 1].get();
             held = &at->second;
           }
         }
@@ -961,51 +1016,51 @@ std::string statet::key(const irep_idt &skip, const dead_localst &dead, key_tabl
     }
     part(imported.key);
   }
-  for(const auto &chunk : globals_->chunks)
+
+  void globals(const irep_idt &skip)
   {
-    if(!chunk)
+    for(const auto &chunk : s.globals_->chunks)
     {
-      w.number(0);
-      continue;
-    }
-    if(chunk->key.id == 0 || chunk->key.table != table.serial)
-    {
-      for(const auto &g : chunk->values)
+      if(!chunk)
       {
-        if(g.first == skip)
-          continue;
-        pw.number(g.first.get_no());
-        pw.value(g.second);
+        w.number(0);
+        continue;
       }
-      number(chunk->key);
+      if(chunk->key.id == 0 || chunk->key.table != table.serial)
+      {
+        for(const auto &g : chunk->values)
+        {
+          if(g.first == skip)
+            continue;
+          pw.number(g.first.get_no());
+          pw.value(g.second);
+        }
+        number(chunk->key);
+      }
+      part(chunk->key);
     }
-    part(chunk->key);
   }
-  w.number(heap.size());
-  for(const auto &object : heap)
+
+  void heap()
   {
-    if(object->key.id == 0 || object->key.table != table.serial)
+    w.number(s.heap.size());
+    for(const auto &object : s.heap)
     {
-      pw.number(object->type);
-      pw.out.push_back(object->freed ? 'x' : (object->untyped ? 'u' : 't'));
-      pw.value(object->value);
-      number(object->key);
-    }
-    part(object->key);
-  }
-  if(view)
-  {
-    // Which choices are old, in the order the key met them.
-    w.old_marks(w.met, old_choices);
-    // Frame numbers in pointers count from the bottom of the stack.
-    view->local_pointers = w.local;
-    if(w.local && base > 0)
-    {
-      w.out.push_back('L');
-      w.number(base);
+      if(object->key.id == 0 || object->key.table != table.serial)
+      {
+        pw.number(object->type);
+        pw.out.push_back(object->freed ? 'x' : (object->untyped ? 'u' : 't'));
+        pw.value(object->value);
+        number(object->key);
+      }
+      part(object->key);
     }
   }
-  const std::string_view bytes = w.out;
-  return std::string(bytes);
+};
+
+std::string statet::key(const irep_idt &skip, const dead_localst &dead, key_tablet &table,
+                        viewt *view) const
+{
+  return key_makert(*this, dead, table, view).make(skip);
 }
 }

@@ -343,6 +343,9 @@ public:
 
 
 private:
+  // Makes one key (state.cpp).
+  class key_makert;
+
   struct layoutt
   {
     std::unordered_map<unsigned, std::uint32_t> chunk_of; // by name number
