@@ -361,10 +361,8 @@ valuet machinet::eval_keep(const exprt &e, statet &s)
   if(expression_nesting > 32 && e.operands().size() == 2 &&
      (is_arithmetic(id) || is_bitwise(id) || id == QUORVEL_ID("and") || id == QUORVEL_ID("or")))
   {
-    compiled_instructiont ci;
-    const std::uint32_t root = compile(e, ci);
-    if(ci.operations[root].op != operationt::opt::tree)
-      return run(ci, root, s);
+    if(std::optional<valuet> v = decoded.eval_decoded_root(e, s))
+      return std::move(*v);
   }
   if(id == QUORVEL_ID("constant") && !e.operands().empty())
   {

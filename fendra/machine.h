@@ -335,65 +335,12 @@ private:
   // Sets what choice `id` may still be: decides it when one value is left.
   void settle(std::uint32_t id, const choicet &c, statet &s);
 
-  // The decoded instructions, by function and position (machine_code.cpp).
-  std::vector<std::vector<compiled_instructiont>> compiled;
+  // The decoded instructions (machine_code.cpp), which use the tree walk
+  // above for what they do not cover.
+  friend class decoded_codet;
+  decoded_codet decoded{*this, program, ns};
   // pending_choice of the jump at the top of the stack.
   const lazyt *pending_jump_choice(const statet &s) const;
-  compiled_instructiont &compiled_at(std::size_t function, std::size_t pc)
-  {
-    if(function < compiled.size() && pc < compiled[function].size() &&
-       compiled[function][pc].ready)
-      return compiled[function][pc];
-    return compile_at(function, pc);
-  }
-  compiled_instructiont &compile_at(std::size_t function, std::size_t pc);
-  // Appends the operations of `e` and returns the position of its root;
-  // with `copy`, a variable is copied as a whole (see eval_access).
-  std::uint32_t compile(const exprt &e, compiled_instructiont &ci, bool copy = false);
-  // Sets the operation `at` to what `e` is; leaves it `tree` for the kinds
-  // and the shapes that only the tree walk carries out.
-  void compile_operation(const exprt &e, compiled_instructiont &ci, std::uint32_t at, bool copy);
-  void compile_assignment(const exprt &code, compiled_instructiont &ci, const functiont &f,
-                          std::size_t pc);
-  void compile_declaration(const exprt &code, compiled_instructiont &ci);
-  std::shared_ptr<const choicet> scalar_choice(const typet &type, const irep_idt &variable);
-  // Replaces the operation `at` by its value when its operands are
-  // constant numbers.
-  void fold(compiled_instructiont &ci, std::uint32_t at);
-  numeric_typet numeric_type(const typet &followed) const;
-  // The value of the operation `n`, as eval_keep gives it: valid until the
-  // state or the operation changes.
-  const valuet &run(compiled_instructiont &ci, std::uint32_t n, statet &s);
-  // As eval and eval_condition give them.
-  const valuet &run_forced(compiled_instructiont &ci, std::uint32_t n, statet &s)
-  {
-    return force(run(ci, n, s));
-  }
-  bool run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s);
-  const valuet &run_variable(operationt &o, statet &s);
-  // The variable a GOTO's guard reads (guard_variable), null when no frame
-  // and no global has it yet.
-  const valuet *guard_value(const compiled_instructiont &ci, const statet &s) const;
-  // What eval_lvalue makes of the symbol `name` (held by `holders`).
-  objreft variable_ref(const irep_idt &name, const programt::holderst *holders,
-                       std::size_t own, const statet &s) const;
-  const valuet &run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s);
-  // The integer `word`, or `big` when it has one, as a value of the type of
-  // `o`, into its value.
-  void normalise_result(operationt &o, long long word, const std::optional<mp_integer> &big);
-  const valuet &run_rational(compiled_instructiont &ci, operationt &o, statet &s);
-  const valuet &run_cast(compiled_instructiont &ci, operationt &o, statet &s);
-  const valuet &run_relation(compiled_instructiont &ci, operationt &o, statet &s);
-  const valuet &run_bitwise(compiled_instructiont &ci, operationt &o, statet &s);
-  // The integer `i` of the type `t` (normalise), into `into`.
-  void set_normalised(valuet &into, long long i, const numeric_typet &t, const typet &followed);
-  // Carries out a decoded assignment. Gives the top frame when it wrote the
-  // variable there: that frame is writable still, and the step moves its pc
-  // on without asking for it again.
-  framet *run_assign(compiled_instructiont &ci, const exprt &code, statet &s);
-
-  void compile_call(const exprt &code, compiled_instructiont &ci);
-  void run_call(compiled_instructiont &ci, const instructiont &ins, statet &s);
 
   // One function per kind of instruction that a step carries out beyond
   // moving on (machine_steps.cpp); each moves the pc on as the kind does.

@@ -272,7 +272,7 @@ bool compares(operatort op, int cmp)
 #pragma GCC diagnostic pop
 }
 
-numeric_typet machinet::numeric_type(const typet &t) const
+numeric_typet decoded_codet::numeric_type(const typet &t) const
 {
   numeric_typet n;
   if(is_bv(t))
@@ -288,7 +288,7 @@ numeric_typet machinet::numeric_type(const typet &t) const
   return n;
 }
 
-compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc)
+compiled_instructiont &decoded_codet::decode(std::size_t function, std::size_t pc)
 {
   if(compiled.size() != program.functions.size())
     compiled.resize(program.functions.size());
@@ -379,7 +379,7 @@ compiled_instructiont &machinet::compile_at(std::size_t function, std::size_t pc
   return ci;
 }
 
-void machinet::compile_assignment(const exprt &code, compiled_instructiont &ci,
+void decoded_codet::compile_assignment(const exprt &code, compiled_instructiont &ci,
                                   const functiont &f, std::size_t pc)
 {
   if(code.operands().size() != 2)
@@ -417,7 +417,7 @@ void machinet::compile_assignment(const exprt &code, compiled_instructiont &ci,
   ci.assign_tree = false;
 }
 
-std::shared_ptr<const choicet> machinet::scalar_choice(const typet &type,
+std::shared_ptr<const choicet> decoded_codet::scalar_choice(const typet &type,
                                                       const irep_idt &variable)
 {
   // As nondet draws it for a number or a truth value, named after
@@ -432,7 +432,7 @@ std::shared_ptr<const choicet> machinet::scalar_choice(const typet &type,
       c.kind = choicet::kindt::boolean;
     else if(is_bv(t) || (id == QUORVEL_ID("c_enum") && t.get_int(QUORVEL_ID("width")) > 0))
     {
-      const auto &range = bv_range(width_of(t), t.id() != QUORVEL_ID("unsignedbv"));
+      const auto &range = machine.bv_range(width_of(t), t.id() != QUORVEL_ID("unsignedbv"));
       c.lower = range.first;
       c.upper = range.second;
     }
@@ -450,7 +450,7 @@ std::shared_ptr<const choicet> machinet::scalar_choice(const typet &type,
   return std::make_shared<const choicet>(std::move(c));
 }
 
-void machinet::compile_declaration(const exprt &code, compiled_instructiont &ci)
+void decoded_codet::compile_declaration(const exprt &code, compiled_instructiont &ci)
 {
   // As declare: a variable of a number or truth type starts as a choice
   // named after it.
@@ -460,16 +460,16 @@ void machinet::compile_declaration(const exprt &code, compiled_instructiont &ci)
   ci.declared = scalar_choice(code.op0().type(), ci.lhs);
 }
 
-std::uint32_t machinet::compile(const exprt &e, compiled_instructiont &ci, bool copy)
+std::uint32_t decoded_codet::compile(const exprt &e, compiled_instructiont &ci, bool copy)
 {
   const auto at = static_cast<std::uint32_t>(ci.operations.size());
   ci.operations.emplace_back();
   ci.operations[at].expr = &e;
   ci.operations[at].op = copy ? opt::tree_copy : opt::tree;
   // Too deep to decode: the tree walk gives the reason when it runs.
-  if(expression_nesting >= max_nesting)
+  if(machine.expression_nesting >= machinet::max_nesting)
     return at;
-  const nestingt level(expression_nesting, max_nesting, nested_too_deeply);
+  const nestingt level(machine.expression_nesting, machinet::max_nesting, nested_too_deeply);
   try
   {
     compile_operation(e, ci, at, copy);
@@ -487,7 +487,7 @@ std::uint32_t machinet::compile(const exprt &e, compiled_instructiont &ci, bool 
   return at;
 }
 
-void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std::uint32_t at,
+void decoded_codet::compile_operation(const exprt &e, compiled_instructiont &ci, std::uint32_t at,
                                  bool copy)
 {
   // `ci.operations` grows while the operands are decoded: the operation is
@@ -530,7 +530,7 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
   if(id == QUORVEL_ID("constant") && ops.empty() && t.id() != QUORVEL_ID("array") &&
      t.id() != QUORVEL_ID("struct"))
   {
-    valuet v = constant(e);
+    valuet v = machine.constant(e);
     if(v.is_array() || v.is_struct())
       return;
     op().value = std::move(v);
@@ -667,12 +667,26 @@ void machinet::compile_operation(const exprt &e, compiled_instructiont &ci, std:
 
 valuet machinet::eval_decoded(const exprt &e, statet &s)
 {
+  return decoded.eval(e, s);
+}
+
+std::optional<valuet> decoded_codet::eval_decoded_root(const exprt &e, statet &s)
+{
+  compiled_instructiont ci;
+  const std::uint32_t root = compile(e, ci);
+  if(ci.operations[root].op == opt::tree)
+    return std::nullopt;
+  return run(ci, root, s);
+}
+
+valuet decoded_codet::eval(const exprt &e, statet &s)
+{
   compiled_instructiont ci;
   const std::uint32_t root = compile(e, ci);
   return run_forced(ci, root, s);
 }
 
-void machinet::fold(compiled_instructiont &ci, std::uint32_t at)
+void decoded_codet::fold(compiled_instructiont &ci, std::uint32_t at)
 {
   // Operations on numbers alone read no state: one of constant numbers has
   // its value from the start. One the tree walk refuses stays, to refuse
@@ -717,17 +731,17 @@ void machinet::fold(compiled_instructiont &ci, std::uint32_t at)
   o.operands.clear();
 }
 
-const valuet &machinet::run(compiled_instructiont &ci, std::uint32_t n, statet &s)
+const valuet &decoded_codet::run(compiled_instructiont &ci, std::uint32_t n, statet &s)
 {
-  const nestingt level(expression_nesting, max_nesting, nested_too_deeply);
+  const nestingt level(machine.expression_nesting, machinet::max_nesting, nested_too_deeply);
   operationt &o = ci.operations[n];
   switch(o.op)
   {
   case opt::tree:
-    o.value = eval_keep(*o.expr, s);
+    o.value = machine.eval_keep(*o.expr, s);
     return o.value;
   case opt::tree_copy:
-    o.value = eval_access(*o.expr, s, true);
+    o.value = machine.eval_access(*o.expr, s, true);
     return o.value;
   case opt::constant:
     return o.value;
@@ -776,11 +790,16 @@ const valuet &machinet::run(compiled_instructiont &ci, std::uint32_t n, statet &
   throw undecidedt("an operation of unknown kind");
 }
 
-bool machinet::run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s)
+const valuet &decoded_codet::run_forced(compiled_instructiont &ci, std::uint32_t n, statet &s)
+{
+  return machine.force(run(ci, n, s));
+}
+
+bool decoded_codet::run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s)
 {
   const operationt &o = ci.operations[n];
   if(o.float_condition)
-    return eval_condition(*o.expr, s);
+    return machine.eval_condition(*o.expr, s);
   return truth_value(run_forced(ci, n, s));
 }
 
@@ -831,7 +850,17 @@ const valuet *topmost_local(const statet &s, const irep_idt &name,
   return nullptr;
 }
 
-objreft machinet::variable_ref(const irep_idt &name, const programt::holderst *holders,
+const valuet *decoded_codet::guard_value(const compiled_instructiont &ci, const statet &s) const
+{
+  // As evaluation finds the variable: the topmost frame that has it, else
+  // the globals.
+  const valuet *v =
+    ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders, ci.guard_own)
+                     : nullptr;
+  return v ? v : s.find_global(ci.guard_name);
+}
+
+objreft decoded_codet::variable_ref(const irep_idt &name, const programt::holderst *holders,
                                std::size_t own, const statet &s) const
 {
   // As eval_lvalue finds a symbol.
@@ -843,7 +872,7 @@ objreft machinet::variable_ref(const irep_idt &name, const programt::holderst *h
   return r;
 }
 
-const valuet &machinet::run_variable(operationt &o, statet &s)
+const valuet &decoded_codet::run_variable(operationt &o, statet &s)
 {
   // As eval_lvalue finds a symbol: the topmost frame that has it, else the
   // globals; and as read checks it.
@@ -853,17 +882,17 @@ const valuet &machinet::run_variable(operationt &o, statet &s)
   if(!v)
   {
     // A global that nothing declared yet: the tree walk makes it.
-    o.value = o.copy ? eval_access(*o.expr, s, true) : eval_keep(*o.expr, s);
+    o.value = o.copy ? machine.eval_access(*o.expr, s, true) : machine.eval_keep(*o.expr, s);
     return o.value;
   }
   if(v->is_none() && !o.copy)
-    throw undecidedt("variable `" + c_name(o.name) + "' has no value");
+    throw undecidedt("variable `" + machine.c_name(o.name) + "' has no value");
   if(v->is_array() && !o.copy && o.number_type)
     throw undecidedt("a number is read whose bytes were written only in part");
   return *v;
 }
 
-void machinet::set_normalised(valuet &into, long long i, const numeric_typet &t,
+void decoded_codet::set_normalised(valuet &into, long long i, const numeric_typet &t,
                               const typet &followed)
 {
   switch(t.kind)
@@ -872,7 +901,7 @@ void machinet::set_normalised(valuet &into, long long i, const numeric_typet &t,
     if(const auto word = wrap_word(i, t.width, t.is_signed))
       into.set_integer(*word);
     else
-      into = normalise(mp_integer(i), followed);
+      into = machine.normalise(mp_integer(i), followed);
     return;
   case numeric_typet::kindt::boolean:
     into = valuet(i != 0);
@@ -883,19 +912,19 @@ void machinet::set_normalised(valuet &into, long long i, const numeric_typet &t,
   case numeric_typet::kindt::other:
     break;
   }
-  into = normalise(mp_integer(i), followed);
+  into = machine.normalise(mp_integer(i), followed);
 }
 
-void machinet::normalise_result(operationt &o, long long word,
+void decoded_codet::normalise_result(operationt &o, long long word,
                                 const std::optional<mp_integer> &big)
 {
   if(!big)
     set_normalised(o.value, word, o.type, *o.followed);
   else
-    o.value = normalise(*big, *o.followed);
+    o.value = machine.normalise(*big, *o.followed);
 }
 
-const valuet &machinet::run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s)
+const valuet &decoded_codet::run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // As eval_arithmetic on integers: every operand forced and read as an
   // integer in order, machine words while the result stays one.
@@ -946,7 +975,7 @@ const valuet &machinet::run_arithmetic(compiled_instructiont &ci, operationt &o,
   return o.value;
 }
 
-const valuet &machinet::run_rational(compiled_instructiont &ci, operationt &o, statet &s)
+const valuet &decoded_codet::run_rational(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // As eval_arithmetic on rationals.
   rationalt &r = o.value.rational_w();
@@ -991,12 +1020,12 @@ const valuet &machinet::run_rational(compiled_instructiont &ci, operationt &o, s
   return o.value;
 }
 
-const valuet &machinet::run_cast(compiled_instructiont &ci, operationt &o, statet &s)
+const valuet &decoded_codet::run_cast(compiled_instructiont &ci, operationt &o, statet &s)
 {
   const valuet &v = run(ci, o.operands[0], s);
-  if(v.is_lazy() && keeps_choice(v, follow_type(ns, o.expr->op0().type()), *o.followed))
+  if(v.is_lazy() && machine.keeps_choice(v, follow_type(ns, o.expr->op0().type()), *o.followed))
     return v;
-  force(v);
+  machine.force(v);
   if((v.is_integer() || v.is_bool()) && o.type.kind != numeric_typet::kindt::other)
   {
     long long word = 0;
@@ -1006,14 +1035,14 @@ const valuet &machinet::run_cast(compiled_instructiont &ci, operationt &o, state
     else if(o.type.kind == numeric_typet::kindt::boolean)
       o.value = valuet(!big->is_zero());
     else
-      o.value = normalise(*big, *o.followed);
+      o.value = machine.normalise(*big, *o.followed);
     return o.value;
   }
-  o.value = convert_plain(v, *o.followed, s);
+  o.value = machine.convert_plain(v, *o.followed, s);
   return o.value;
 }
 
-const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, statet &s)
+const valuet &decoded_codet::run_relation(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // The first value is kept apart while the second is evaluated, which may
   // change the state: a machine word or a truth value as itself.
@@ -1029,11 +1058,11 @@ const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, s
       o.held = a;
       valuet b = run(ci, o.operands[1], s);
       if(!b.is_lazy())
-        force(b);
-      o.value = lazy_relation(*o.expr, o.held, b);
+        machine.force(b);
+      o.value = machine.lazy_relation(*o.expr, o.held, b);
       return o.value;
     }
-    force(a);
+    machine.force(a);
     if(a.is_word())
     {
       a_word = a.get_word();
@@ -1054,10 +1083,10 @@ const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, s
       o.held.set_integer(a_word);
     else if(a_form == formt::truth)
       o.held = valuet(a_word != 0);
-    o.value = lazy_relation(*o.expr, o.held, b);
+    o.value = machine.lazy_relation(*o.expr, o.held, b);
     return o.value;
   }
-  force(b);
+  machine.force(b);
   if(a_form == formt::word && b.is_integer())
   {
     int cmp;
@@ -1082,11 +1111,11 @@ const valuet &machinet::run_relation(compiled_instructiont &ci, operationt &o, s
     o.held.set_integer(a_word);
   else if(a_form == formt::truth)
     o.held = valuet(a_word != 0);
-  o.value = relation_value(*o.expr, o.held, b, s);
+  o.value = machine.relation_value(*o.expr, o.held, b, s);
   return o.value;
 }
 
-const valuet &machinet::run_bitwise(compiled_instructiont &ci, operationt &o, statet &s)
+const valuet &decoded_codet::run_bitwise(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // As eval_bitwise on a bit vector: the operands' bit patterns.
   const std::size_t w = o.type.width;
@@ -1147,15 +1176,15 @@ const valuet &machinet::run_bitwise(compiled_instructiont &ci, operationt &o, st
   if(r >> 63 == 0)
     set_normalised(o.value, static_cast<long long>(r), o.type, *o.followed);
   else
-    o.value = normalise(from_bits(r), *o.followed);
+    o.value = machine.normalise(from_bits(r), *o.followed);
   return o.value;
 }
 
-framet *machinet::run_assign(compiled_instructiont &ci, const exprt &code, statet &s)
+framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, statet &s)
 {
   if(ci.assign_tree)
   {
-    assign(code, s);
+    machine.assign(code, s);
     return nullptr;
   }
   // As assign with a variable on the left: found as eval_lvalue finds it,
@@ -1163,7 +1192,7 @@ framet *machinet::run_assign(compiled_instructiont &ci, const exprt &code, state
   std::size_t frame = 0;
   const bool local =
     ci.lhs_holders && topmost_local(s, ci.lhs, *ci.lhs_holders, ci.lhs_own, &frame);
-  drawing_fort naming(*this, ci.lhs, false);
+  machinet::drawing_fort naming(machine, ci.lhs, false);
   const valuet *v = &run(ci, ci.rhs, s);
   // As write and root_slot do for a whole variable that is there; one that
   // is not yet there (a global that nothing declared) takes the general
@@ -1218,7 +1247,7 @@ framet *machinet::run_assign(compiled_instructiont &ci, const exprt &code, state
           to->set_integer(word);
       }
       else
-        write(variable(), s, truth ? valuet(word != 0) : valuet(word));
+        machine.write(variable(), s, truth ? valuet(word != 0) : valuet(word));
       return top;
     }
   }
@@ -1242,7 +1271,7 @@ framet *machinet::run_assign(compiled_instructiont &ci, const exprt &code, state
     if(!keeps)
     {
       if(v->is_integer() && !v->is_word())
-        ci.scratch = normalise(v->get_big(), *ci.lhs_followed);
+        ci.scratch = machine.normalise(v->get_big(), *ci.lhs_followed);
       else
         set_normalised(ci.scratch, v->is_word() ? v->get_word() : v->get_bool() ? 1 : 0,
                        ci.lhs_type, *ci.lhs_followed);
@@ -1252,15 +1281,15 @@ framet *machinet::run_assign(compiled_instructiont &ci, const exprt &code, state
   if(valuet *to = slot())
     *to = *v;
   else
-    write(variable(), s, *v);
+    machine.write(variable(), s, *v);
   // Renaming a choice may make other frames writable, never copy this one
   // again: it is the state's own.
   if(v->is_lazy())
-    name_after(v->get_lazy(), ci.lhs, s);
+    machine.name_after(v->get_lazy(), ci.lhs, s);
   return top;
 }
 
-void machinet::compile_call(const exprt &code, compiled_instructiont &ci)
+void decoded_codet::compile_call(const exprt &code, compiled_instructiont &ci)
 {
   // A call of a function with a body by its name, its result (if any) to a
   // variable: everything else takes the tree walk.
@@ -1285,11 +1314,11 @@ void machinet::compile_call(const exprt &code, compiled_instructiont &ci)
   ci.callee = *index;
 }
 
-void machinet::run_call(compiled_instructiont &ci, const instructiont &ins, statet &s)
+void decoded_codet::run_call(compiled_instructiont &ci, const instructiont &ins, statet &s)
 {
   if(ci.callee == compiled_instructiont::none)
   {
-    call(ins, s);
+    machine.call(ins, s);
     return;
   }
   // As call, in its order: the result's place, the arguments, then the
@@ -1302,6 +1331,6 @@ void machinet::run_call(compiled_instructiont &ci, const instructiont &ins, stat
   for(std::uint32_t a : ci.arguments)
     arguments.push_back(run(ci, a, s));
   s.top_w().pc++;
-  enter(ci.callee, std::move(lhs), arguments, s);
+  machine.enter(ci.callee, std::move(lhs), arguments, s);
 }
 }

@@ -6,6 +6,9 @@
 // array instead of walking the tree. Kinds it does not cover keep their
 // tree and are evaluated by walking it, so a step gives exactly what the
 // tree walk gives, the reasons and the choices it asks for included.
+// `decoded_codet` holds the decoded instructions of one machine: a step
+// asks it for an instruction and runs its operations, its guard, its
+// assignment or its call through it, and nothing else of it.
 //
 // A chain of one family of binary operators (`x + x + ... + x`, however
 // it leans) is one operation over its terms, so neither decoding nor a step
@@ -23,9 +26,11 @@
 #include <fendra/value.h>
 
 #include <util/expr.h>
+#include <util/namespace.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fendra
@@ -164,6 +169,99 @@ struct compiled_instructiont
   // The value assigned, when it must be changed or kept apart from the
   // state before it is written.
   valuet scratch;
+};
+
+class machinet;
+
+// The decoded instructions of one program, each decoded when it first runs,
+// and the running of their operations. What they do not cover goes to the
+// machine's tree walk (machinet, whose helpers it shares); the machine asks
+// for nothing but what is public here.
+class decoded_codet
+{
+public:
+  decoded_codet(machinet &machine, const programt &program, const namespacet &ns)
+    : machine(machine), program(program), ns(ns)
+  {
+  }
+
+  // The instruction `pc` of the function `function`, decoded at its first
+  // use.
+  compiled_instructiont &at(std::size_t function, std::size_t pc)
+  {
+    if(function < compiled.size() && pc < compiled[function].size() &&
+       compiled[function][pc].ready)
+      return compiled[function][pc];
+    return decode(function, pc);
+  }
+  // The same where it is decoded already, else null.
+  const compiled_instructiont *find(std::size_t function, std::size_t pc) const
+  {
+    return function < compiled.size() && pc < compiled[function].size() &&
+               compiled[function][pc].ready
+             ? &compiled[function][pc]
+             : nullptr;
+  }
+
+  // The value of the operation `n`, as eval_keep gives it: valid until the
+  // state or the operation changes.
+  const valuet &run(compiled_instructiont &ci, std::uint32_t n, statet &s);
+  // As eval and eval_condition give them.
+  const valuet &run_forced(compiled_instructiont &ci, std::uint32_t n, statet &s);
+  bool run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s);
+  // The variable a GOTO's guard reads (guard_variable), null when no frame
+  // and no global has it yet.
+  const valuet *guard_value(const compiled_instructiont &ci, const statet &s) const;
+  // Carries out a decoded assignment. Gives the top frame when it wrote the
+  // variable there: that frame is writable still, and the step moves its pc
+  // on without asking for it again.
+  framet *run_assign(compiled_instructiont &ci, const exprt &code, statet &s);
+  // Carries out a call (the instruction `ins`, decoded as `ci`).
+  void run_call(compiled_instructiont &ci, const instructiont &ins, statet &s);
+  // The value of `e` as a step evaluates it: decoded, then run (see
+  // machinet::eval_decoded).
+  valuet eval(const exprt &e, statet &s);
+  // The value of `e` as eval_keep gives it (it may be lazy), decoded and
+  // run; none when decoding leaves `e` itself to the tree walk.
+  std::optional<valuet> eval_decoded_root(const exprt &e, statet &s);
+
+private:
+  machinet &machine;
+  const programt &program;
+  const namespacet &ns;
+  // By function and position.
+  std::vector<std::vector<compiled_instructiont>> compiled;
+
+  compiled_instructiont &decode(std::size_t function, std::size_t pc);
+  // Appends the operations of `e` and returns the position of its root;
+  // with `copy`, a variable is copied as a whole (see eval_access).
+  std::uint32_t compile(const exprt &e, compiled_instructiont &ci, bool copy = false);
+  // Sets the operation `at` to what `e` is; leaves it `tree` for the kinds
+  // and the shapes that only the tree walk carries out.
+  void compile_operation(const exprt &e, compiled_instructiont &ci, std::uint32_t at, bool copy);
+  void compile_assignment(const exprt &code, compiled_instructiont &ci, const functiont &f,
+                          std::size_t pc);
+  void compile_declaration(const exprt &code, compiled_instructiont &ci);
+  void compile_call(const exprt &code, compiled_instructiont &ci);
+  std::shared_ptr<const choicet> scalar_choice(const typet &type, const irep_idt &variable);
+  // Replaces the operation `at` by its value when its operands are
+  // constant numbers.
+  void fold(compiled_instructiont &ci, std::uint32_t at);
+  numeric_typet numeric_type(const typet &followed) const;
+  const valuet &run_variable(operationt &o, statet &s);
+  // What eval_lvalue makes of the symbol `name` (held by `holders`).
+  objreft variable_ref(const irep_idt &name, const programt::holderst *holders,
+                       std::size_t own, const statet &s) const;
+  const valuet &run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s);
+  // The integer `word`, or `big` when it has one, as a value of the type of
+  // `o`, into its value.
+  void normalise_result(operationt &o, long long word, const std::optional<mp_integer> &big);
+  const valuet &run_rational(compiled_instructiont &ci, operationt &o, statet &s);
+  const valuet &run_cast(compiled_instructiont &ci, operationt &o, statet &s);
+  const valuet &run_relation(compiled_instructiont &ci, operationt &o, statet &s);
+  const valuet &run_bitwise(compiled_instructiont &ci, operationt &o, statet &s);
+  // The integer `i` of the type `t` (normalise), into `into`.
+  void set_normalised(valuet &into, long long i, const numeric_typet &t, const typet &followed);
 };
 }
 

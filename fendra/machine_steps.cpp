@@ -231,14 +231,12 @@ const lazyt *machinet::pending_jump_choice(const statet &s) const
 {
   const framet &frame = s.top();
   const instructiont &ins = program.functions[frame.function].body[frame.pc];
-  if(frame.function < compiled.size() && frame.pc < compiled[frame.function].size() &&
-     compiled[frame.function][frame.pc].ready)
+  if(const compiled_instructiont *ci = decoded.find(frame.function, frame.pc))
   {
     // Decoded: the variable is known, and which frames can hold it.
-    const compiled_instructiont &ci = compiled[frame.function][frame.pc];
-    if(!ci.guard_variable)
+    if(!ci->guard_variable)
       return nullptr;
-    const valuet *v = guard_value(ci, s);
+    const valuet *v = decoded.guard_value(*ci, s);
     return v && v->is_lazy() ? &v->get_lazy() : nullptr;
   }
   const exprt *guard = ins.guard;
@@ -262,16 +260,6 @@ const lazyt *machinet::pending_jump_choice(const statet &s) const
   return v && v->is_lazy() ? &v->get_lazy() : nullptr;
 }
 
-const valuet *machinet::guard_value(const compiled_instructiont &ci, const statet &s) const
-{
-  // As evaluation finds the variable: the topmost frame that has it, else
-  // the globals.
-  const valuet *v =
-    ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders, ci.guard_own)
-                     : nullptr;
-  return v ? v : s.find_global(ci.guard_name);
-}
-
 step_resultt machinet::step(statet &s, eventst &events)
 {
   const framet &frame = s.top();
@@ -283,7 +271,7 @@ step_resultt machinet::step(statet &s, eventst &events)
     return s.empty() ? step_resultt::finished : step_resultt::running;
   }
   const instructiont &ins = function.body[frame.pc];
-  compiled_instructiont &ci = compiled_at(frame.function, frame.pc);
+  compiled_instructiont &ci = decoded.at(frame.function, frame.pc);
   // Every kind of instruction is listed: a new one does not compile until
   // a step says what it does.
 #pragma GCC diagnostic push
@@ -308,12 +296,12 @@ step_resultt machinet::step(statet &s, eventst &events)
     step_other(ins, s);
     return step_resultt::running;
   case FUNCTION_CALL:
-    run_call(ci, ins, s);
+    decoded.run_call(ci, ins, s);
     return step_resultt::running;
   case RETURN:
     if(ci.rhs != compiled_instructiont::none)
     {
-      valuet v = run(ci, ci.rhs, s);
+      valuet v = decoded.run(ci, ci.rhs, s);
       s.top_w().return_value = std::move(v);
     }
     // A return continues at the function's last instruction.
@@ -341,13 +329,13 @@ step_resultt machinet::step(statet &s, eventst &events)
 void machinet::step_goto(const instructiont &ins, compiled_instructiont &ci, statet &s)
 {
   bool taken;
-  const valuet *direct = ci.guard_direct ? guard_value(ci, s) : nullptr;
+  const valuet *direct = ci.guard_direct ? decoded.guard_value(ci, s) : nullptr;
   if(ci.guard_true)
     taken = true;
   else if(direct && direct->is_bool())
     taken = direct->get_bool() != ci.guard_negated;
   else
-    taken = run_condition(ci, ci.guard, s);
+    taken = decoded.run_condition(ci, ci.guard, s);
   if(taken)
   {
     if(ins.targets.size() != 1)
@@ -383,7 +371,7 @@ void machinet::step_assert(const instructiont &ins, compiled_instructiont &ci, s
     else
       events.check = rationalt(); // measured apart, see the explorer
   }
-  else if(!ci.guard_true && !run_condition(ci, ci.guard, s))
+  else if(!ci.guard_true && !decoded.run_condition(ci, ci.guard, s))
     events.violation = true;
   s.top_w().pc++;
 }
@@ -413,13 +401,13 @@ void machinet::step_assign(const instructiont &ins, compiled_instructiont &ci, s
     statet scratch = s;
     try
     {
-      run_assign(ci, code, scratch);
+      decoded.run_assign(ci, code, scratch);
     }
     catch(const need_choicet &)
     {
     }
   }
-  else if(framet *top = run_assign(ci, code, s))
+  else if(framet *top = decoded.run_assign(ci, code, s))
   {
     top->pc++;
     return;
