@@ -208,11 +208,54 @@ const typet &follow_type(const namespacet &ns, const typet &type)
   return *t;
 }
 
+namespace
+{
+// Whether a place is in a file of the user's: the instrumenters and the
+// prelude write theirs in angle brackets.
+bool is_users(const locationt &l)
+{
+  return l.is_not_nil() && !l.get_file().empty() && l.get_file().as_string()[0] != '<';
+}
+
+// The first place of the user's that an expression of `tree` carries,
+// searched breadth first (the outer expressions before their operands), or
+// nil. An instruction an instrumenter made keeps the user's expressions,
+// and with them the places the front end gave them.
+const locationt *users_place_in(const irept &tree)
+{
+  std::vector<const irept *> work{&tree};
+  for(std::size_t next = 0; next < work.size(); next++)
+  {
+    const irept &node = *work[next];
+    const auto &comments = node.get_comments();
+    const auto found = comments.find(QUORVEL_ID("#location"));
+    if(found != comments.end() && is_users(static_cast<const locationt &>(found->second)))
+      return static_cast<const locationt *>(&found->second);
+    for(const auto &s : static_cast<const exprt &>(node).operands())
+      work.push_back(&s);
+  }
+  return nullptr;
+}
+}
+
+const locationt *users_place(const instructiont &ins)
+{
+  if(ins.location != nullptr && is_users(*ins.location))
+    return ins.location;
+  const locationt *found = ins.code ? users_place_in(*ins.code) : nullptr;
+  if(!found && ins.guard)
+    found = users_place_in(*ins.guard);
+  return found;
+}
+
 std::string placed_reason(const instructiont &ins, const std::string &why)
 {
-  if(ins.location == nullptr || ins.location->is_nil())
+  const locationt *l = users_place(ins);
+  if(l == nullptr)
+    l = ins.location;
+  if(l == nullptr || l->is_nil())
     return why;
-  const std::string place = ins.location->as_string();
+  const std::string place = l->as_string();
   return place.empty() ? why : place + ": " + why;
 }
 

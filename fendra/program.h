@@ -97,9 +97,16 @@ public:
   explicit undecidedt(const std::string &why) : std::runtime_error(why) {}
 };
 
+// The place in the user's C files that an instruction stands for: its own
+// location, or, for one an instrumenter or the inliner made, the first place
+// the user's expressions in its code or guard carry; nullptr when neither
+// has one.
+const locationt *users_place(const instructiont &ins);
+
 // The reason with the place of the instruction in front of it ("file F
-// line L function G: why"), as the framework writes places; the reason
-// alone when the instruction has no place.
+// line L function G: why"), as the framework writes places: the user's
+// place (users_place) where there is one, else the instruction's own; the
+// reason alone when the instruction has no place.
 std::string placed_reason(const instructiont &ins, const std::string &why);
 
 // The instructions of `body` that the machine may run after instruction
