@@ -158,7 +158,12 @@ private:
   };
 
   // Names the choice after `variable` when it has no C name yet.
-  void name_after(const lazyt &lazy, const irep_idt &variable, statet &s);
+  // `origin`: the function whose result the copied value is, when the
+  // expression copied says so (see eval_nondet).
+  // Whether a symbol is one the instrumenters added, not the program's.
+  static bool is_tools(const irep_idt &id);
+  void name_after(const lazyt &lazy, const irep_idt &variable, statet &s,
+                  const irep_idt &origin = irep_idt());
   // The types of dynamic objects by number (see dynamic_objectt): the same
   // in every state of one program.
   hash_numbering<typet, irep_hash> dynamic_types;
@@ -301,6 +306,9 @@ private:
   // With `origin`, the result of that function without a body: then a
   // floating-point value is any bit pattern.
   valuet nondet(const typet &type, statet &s, const irep_idt &origin = irep_idt());
+  // The reason a pointer result of `function`, which has no body, stops a
+  // run: nothing enumerates the addresses it could be.
+  undecidedt pointer_result(const irep_idt &function) const;
 
   valuet zero(const typet &type);
   valuet constant(const exprt &e);

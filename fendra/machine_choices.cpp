@@ -243,7 +243,17 @@ valuet machinet::eval_nondet(const exprt &e, statet &s)
      e.get(QUORVEL_ID("statement")) != QUORVEL_ID("nondet"))
     throw undecidedt("unsupported side effect `" +
                      e.get(QUORVEL_ID("statement")).as_string() + "'");
-  return nondet(e.type(), s);
+  // The inliner marks the result of a call of a function without a body
+  // with the function: the same value as the call would give.
+  const irep_idt &origin = e.get(QUORVEL_ID("#result_of"));
+  if(!origin.empty() && follow_type(ns, e.type()).id() == QUORVEL_ID("pointer"))
+    throw pointer_result(origin);
+  return nondet(e.type(), s, origin);
+}
+
+undecidedt machinet::pointer_result(const irep_idt &function) const
+{
+  return undecidedt("the result of `" + c_name(function) + "', a function without a body, is a pointer");
 }
 
 namespace

@@ -410,7 +410,7 @@ void decoded_codet::compile_assignment(const exprt &code, compiled_instructiont 
     // A choice drawn for the variable itself (see eval_nondet): the same
     // description every time, but for its number.
     operationt &o = ci.operations[ci.rhs];
-    o.drawn = scalar_choice(rhs.type(), ci.lhs);
+    o.drawn = scalar_choice(rhs.type(), ci.lhs, rhs.get(QUORVEL_ID("#result_of")));
     if(o.drawn)
       o.op = opt::draw;
   }
@@ -418,12 +418,14 @@ void decoded_codet::compile_assignment(const exprt &code, compiled_instructiont 
 }
 
 std::shared_ptr<const choicet> decoded_codet::scalar_choice(const typet &type,
-                                                      const irep_idt &variable)
+                                                           const irep_idt &variable,
+                                                           const irep_idt &origin)
 {
   // As nondet draws it for a number or a truth value, named after
   // `variable`; null for other types, and for a type nondet refuses.
   choicet c;
   c.variable = variable;
+  c.origin = origin;
   try
   {
     const typet &t = follow_type(ns, type);
@@ -1285,7 +1287,8 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
   // Renaming a choice may make other frames writable, never copy this one
   // again: it is the state's own.
   if(v->is_lazy())
-    machine.name_after(v->get_lazy(), ci.lhs, s);
+    machine.name_after(v->get_lazy(), ci.lhs, s,
+                       ci.operations[ci.rhs].expr->get(QUORVEL_ID("#result_of")));
   return top;
 }
 

@@ -243,7 +243,9 @@ private:
                           std::size_t pc);
   void compile_declaration(const exprt &code, compiled_instructiont &ci);
   void compile_call(const exprt &code, compiled_instructiont &ci);
-  std::shared_ptr<const choicet> scalar_choice(const typet &type, const irep_idt &variable);
+  // `origin`: as machinet::nondet's.
+  std::shared_ptr<const choicet> scalar_choice(const typet &type, const irep_idt &variable,
+                                               const irep_idt &origin = irep_idt());
   // Replaces the operation `at` by its value when its operands are
   // constant numbers.
   void fold(compiled_instructiont &ci, std::uint32_t at);

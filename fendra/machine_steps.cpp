@@ -140,8 +140,7 @@ void machinet::call(const instructiont &ins, statet &s)
     if(lhs)
     {
       if(follow_type(ns, code.op0().type()).id() == QUORVEL_ID("pointer"))
-        throw undecidedt("the result of `" + c_name(name) +
-                         "', a function without a body, is a pointer");
+        throw pointer_result(name);
       write(*lhs, s, nondet(type_of(*lhs, s), s, name));
     }
     return;
@@ -201,7 +200,7 @@ void machinet::assign(const exprt &code, statet &s)
                                                                         : code.op0().type());
   write(lhs, s, v);
   if(naming && lhs.path.empty() && v.is_lazy())
-    name_after(v.get_lazy(), lhs.name, s);
+    name_after(v.get_lazy(), lhs.name, s, code.op1().get(QUORVEL_ID("#result_of")));
 }
 
 void machinet::assign_outcome(const exprt &lhs, const exprt &value, statet &s)
@@ -212,19 +211,31 @@ void machinet::assign_outcome(const exprt &lhs, const exprt &value, statet &s)
   s.top_w().pc++;
 }
 
-void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s)
+void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s,
+                          const irep_idt &origin)
 {
   // A choice drawn into a temporary of the conversion (`t = nondet_int()`
-  // goes through one) takes the name of the variable it is copied to.
+  // goes through one) or into a record the instrumenters made takes the
+  // name of the variable it is copied to, and the function whose result it
+  // is when the copied expression names one.
   const choicet &c = *lazy.choice;
   if((c.kind == choicet::kindt::boolean && !names_boolean_choices) || !c.origin.empty() ||
      c.variable == variable ||
-     (!c.variable.empty() && c_name(c.variable).find('$') == std::string::npos))
+     (!c.variable.empty() && c_name(c.variable).find('$') == std::string::npos &&
+      !is_tools(c.variable)))
     return;
   choicet named = c;
   named.variable = variable;
   named.element = false;
+  named.origin = origin;
   s.rename(lazy.id, named);
+}
+
+bool machinet::is_tools(const irep_idt &id)
+{
+  // The instrumenters name what they add in namespaces of their own.
+  const std::string &name = id.as_string();
+  return name.rfind("quorvel::", 0) == 0 || name.rfind("__quorvel::", 0) == 0;
 }
 
 const lazyt *machinet::pending_jump_choice(const statet &s) const

@@ -314,6 +314,9 @@ void goto_inlinet::expand_function_call(goto_programt &dest, goto_programt::targ
   {
     side_effect_expr_nondett nondet(lhs.type());
     nondet.location() = call_location;
+    // Whose result the value is: the checker names the function when the
+    // value stops it, as it does for a call it runs itself.
+    nondet.set("#result_of", identifier);
 
     code_assignt assignment(lhs, nondet);
     assignment.location() = call_location;

@@ -3,7 +3,8 @@
 // Full mode expands every call of a function with a body (a recursive call
 // becomes a SKIP, with the warning "recursion is ignored") and turns a call
 // of a function without a body into the evaluation of its arguments and a
-// nondeterministic result (announced once per function). Partial mode
+// nondeterministic result (announced once per function), marked
+// "#result_of" with the function's identifier. Partial mode
 // expands only callees marked "#inlined" or whose body has at most
 // inline_size_limit instructions. Parameters become DECL and assignment
 // instructions, returns become assignments of the call's left-hand side and

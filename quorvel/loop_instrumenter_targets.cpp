@@ -178,7 +178,18 @@ bool loop_instrumentert::replace_ndet(goto_programt &program, targett &it)
   QUORVEL_ASSERT_MSG(sym_it != ndres.end(), "sym_it != ndres.end()");
   auto index_it = ndres_index.find(it);
   const symbolt *index = index_it == ndres_index.end() ? nullptr : &index_it->second;
-  const exprt v = record_expr(sym_it->second, index, lhs.type());
+  exprt v = record_expr(sym_it->second, index, lhs.type());
+  // The result of a function without a body, marked so by the inliner: the
+  // record keeps the mark, so that the checker names the function whose
+  // result a value is, also when it reads it from the record.
+  const irep_idt origin =
+    code.operands().size() >= 2 ? code.op1().get("#result_of") : irep_idt();
+  side_effect_expr_nondett fresh(lhs.type());
+  if(!origin.empty())
+  {
+    v.set("#result_of", origin);
+    fresh.set("#result_of", origin);
+  }
 
   const targett next = std::next(it);
   auto insert = [&](const goto_programt::instructiont &ins) {
@@ -212,7 +223,7 @@ bool loop_instrumentert::replace_ndet(goto_programt &program, targett &it)
     exprt repeats("and", typet("bool"));
     repeats.copy_to_operands(symbol_expr(is_same_run), not_expr(symbol_expr(is_first_run)));
     replace_in_place(*it, make_goto(next, repeats));
-    insert(make_assign(v, side_effect_expr_nondett(lhs.type())));
+    insert(make_assign(v, fresh));
     it->targets.front() = insert(make_assign(lhs, v));
     if(index != nullptr)
       it = insert(index_step(from_integer(1, typet("integer"))));
