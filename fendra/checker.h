@@ -12,8 +12,10 @@
 // assertions of the bound's form disagree. Without a complete
 // exploration and without a violation found, no verdict: one line saying
 // why, with the file, line and function of the instruction where it stopped
-// in front and the value named as C names it (`t`, the result of `lookup`,
-// `a`), and a non-zero result.
+// in front (of the user's expressions in it, where an instrumenter made the
+// instruction) and the value named as C names it (`t`, the result of
+// `lookup`, `a`, also when an instrumenter's record or the inliner carried
+// it), and a non-zero result.
 //
 // What it executes: integers, bit vectors up to max_bit_width (1024) bits
 // (bit operators up to 64), Booleans, exact rationals, enumerations,
