@@ -217,10 +217,12 @@ void machinet::name_after(const lazyt &lazy, const irep_idt &variable, statet &s
   // A choice drawn into a temporary of the conversion (`t = nondet_int()`
   // goes through one) or into a record the instrumenters made takes the
   // name of the variable it is copied to, and the function whose result it
-  // is when the copied expression names one.
+  // is when the copied expression names one. Copies between the
+  // instrumenters' own variables rename nothing: they would rewrite the
+  // state at every save and restore, for a name no user knows.
   const choicet &c = *lazy.choice;
   if((c.kind == choicet::kindt::boolean && !names_boolean_choices) || !c.origin.empty() ||
-     c.variable == variable ||
+     c.variable == variable || is_tools(variable) ||
      (!c.variable.empty() && c_name(c.variable).find('$') == std::string::npos &&
       !is_tools(c.variable)))
     return;
