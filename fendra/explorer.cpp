@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace fendra
 {
@@ -63,6 +66,12 @@ namespace
 undecidedt placed(const instructiont *at, const std::string &why)
 {
   return undecidedt(at ? placed_reason(*at, why) : why);
+}
+
+std::string budget_reason(const limitst &limits)
+{
+  return "the memory budget of " + std::to_string(limits.memory_budget >> 20) +
+         " MB for the explored states is exhausted";
 }
 
 // Whether `x` is to replace `into` as the larger: by value, and of equal
@@ -176,6 +185,30 @@ struct segmentt
     violation = violation || e.violation;
   }
 };
+
+// The segment `first` then `then`: what a node entered through `first`
+// sees of a child entered through `then` is what it would see of that
+// child entered through the two at once (see accumulate).
+void compose(segmentt &first, segmentt &&then)
+{
+  first.violation = first.violation || then.violation;
+  maximise(first.absolute, std::move(then.absolute));
+  if(!first.reset)
+  {
+    maximise_plus(first.relative, std::move(then.relative), first.delta);
+    first.delta += then.delta;
+    first.reset = then.reset;
+    first.current = std::move(then.current);
+  }
+  else
+  {
+    maximise_plus(first.absolute, std::move(then.relative), first.current);
+    if(then.reset)
+      first.current = std::move(then.current);
+    else
+      first.current += then.delta;
+  }
+}
 
 // What runs that left something behind (`returns`, 0 for none) add to
 // what other runs left.
@@ -352,6 +385,12 @@ struct nodet
   masst path_delta; // mass added since the root, when no reset
   std::size_t resets = 0;
   std::size_t bytes = 0; // what the node counts of the search path's memory
+  // The anchors (always keyed points) met on the deterministic stretch this
+  // node ends, counting it; a stretch starts at a child of a choice. An
+  // anchor whose count is a power of two is kept (searcht::fold).
+  std::size_t anchors = 0;
+  bool anchor = false;
+  bool kept = false;
 
   nodet(statet &&s, segmentt &&entered, std::size_t steps, masst &&path_delta,
         std::size_t resets, std::size_t low)
@@ -440,6 +479,49 @@ struct search_spacet
 
 namespace
 {
+// The growth of the process's largest resident memory since the
+// exploration began, looked at every `every`-th time it is asked. The
+// budget's own count covers the nodes, keys and tables it knows of; this
+// catches what that count misses (values a state copied on a write, which
+// the states along a path share in part), so that the search ends with the
+// budget's reason rather than when the system refuses memory. The peak is
+// the process's, so a peak left by earlier work in the same process is
+// only passed when the exploration grows beyond it. Under the address
+// sanitizer, whose quarantine and shadow keep memory of their own, only
+// the count holds.
+class resident_memoryt
+{
+public:
+  resident_memoryt() : start(peak()) {}
+
+  // Whether the growth exceeds `budget` bytes.
+  bool exceeds(std::size_t budget)
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)budget;
+    return false;
+#else
+    if(++asked % every != 0)
+      return false;
+    const std::size_t now = peak();
+    return now > start && now - start > budget;
+#endif
+  }
+
+private:
+  static constexpr std::size_t every = 64;
+  std::size_t asked = 0;
+  std::size_t start;
+
+  static std::size_t peak()
+  {
+    rusage usage{};
+    if(getrusage(RUSAGE_SELF, &usage) != 0)
+      return 0;
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024; // kilobytes
+  }
+};
+
 // What searching the calls of one function apart has paid. A search whose
 // call leaves something changed is thrown away and the call explored again
 // where it is made: work done twice. Only a call whose key is found
@@ -560,6 +642,10 @@ struct tablest
   // What the nodes on the paths of all searches take, counted in the
   // memory budget beside the remembered states.
   std::size_t path_bytes = 0;
+  // Why every search must end (the budget is spent), once one found it.
+  std::optional<std::string> stop;
+  // The process's memory, checked now and then (resident_memoryt).
+  resident_memoryt resident;
 };
 
 // What a node on the search path takes: the node, its key, its values and
@@ -714,6 +800,7 @@ private:
   bool enter_rest(nodet &node);
   void execute(nodet &node);
   bool next_child();
+  void fold();
   void finish();
 };
 
@@ -1033,26 +1120,47 @@ bool searcht::enter_rest(nodet &node)
   if(over_budget())
     return false;
   if(node.memoised)
+  {
     on_path.add(stack);
+    const framet &top = node.state.top();
+    const functiont &fn = program.functions[top.function];
+    if(index > 0 && top.pc < fn.body.size() && fn.body[top.pc].always_keyed)
+    {
+      node.anchor = true;
+      node.anchors++;
+      node.kept = (node.anchors & (node.anchors - 1)) == 0;
+    }
+  }
   execute(node);
   return true;
 }
 
 // Ends the search without a verdict where the remembered states reach a
-// limit.
+// limit. Beyond the memory budget every search ends: the searches of calls
+// that wait below this one would otherwise go on taking memory.
 bool searcht::over_budget()
 {
+  if(tables.stop)
+  {
+    incomplete(*tables.stop);
+    unwind();
+    return true;
+  }
   // The frames of the deepest state are counted once: every state on the
   // path shares those below its top.
   const std::size_t deepest =
     stack.empty() ? 0 : stack.back().state.depth() * (sizeof(framet) + 64);
-  if(memo.size() < limits.max_states &&
-     memo.bytes() + parts.bytes() + tables.path_bytes + deepest <= limits.memory_budget)
+  if(memo.size() >= limits.max_states)
+  {
+    incomplete("too many states");
+    unwind();
+    return true;
+  }
+  if(memo.bytes() + parts.bytes() + tables.path_bytes + deepest <= limits.memory_budget &&
+     !tables.resident.exceeds(limits.memory_budget))
     return false;
-  incomplete(memo.size() >= limits.max_states
-               ? "too many states"
-               : "the memory budget of " + std::to_string(limits.memory_budget >> 20) +
-                   " MB for the explored states is exhausted");
+  tables.stop = budget_reason(limits);
+  incomplete(*tables.stop);
   unwind();
   return true;
 }
@@ -1325,8 +1433,62 @@ bool searcht::next_child()
   }
   else
     delta += seg.delta;
-  push(std::move(node.state), std::move(seg), node.steps, std::move(delta), resets);
+  const std::size_t anchors = node.anchors;
+  if(node.anchor)
+    fold();
+  nodet &top = stack.back();
+  const std::size_t size = stack.size();
+  push(std::move(top.state), std::move(top.successor_segment), top.steps, std::move(delta),
+       resets);
+  if(stack.size() > size)
+    stack.back().anchors = anchors;
   return true;
+}
+
+// A deterministic stretch keeps no node per step. When an anchor (the top
+// node) goes on to its one successor, the nodes between it and the kept
+// node below (each with its one child the next, nothing found yet) are
+// taken out, and what their segments saw is put in front of the anchor's.
+// The results found are the same: a node's result is its segment ahead of
+// its child's (compose). What is lost is that those states are not
+// remembered, so an execution that meets one again runs on from it to the
+// next state kept, which changes the work, never a result. Cycles are
+// still closed: a cycle along the stretch passes anchors, and the anchors
+// kept, at counts 1, 2, 4, ..., reach into it once the count passes where
+// it starts and its length, so it is closed within about twice the steps
+// it first takes (the scheme of finding a cycle by powers of two); a cycle
+// that comes back into the stretch from beyond it replays the stretch from
+// there, up to its last anchor, which stays until the next one comes. So
+// a stretch of n anchors keeps about log2(n) nodes.
+void searcht::fold()
+{
+  const auto foldable = [](const nodet &n, std::size_t at) {
+    const resultt &r = n.acc;
+    return at > 0 && !n.kept && !n.branching && n.single_done && n.low == at &&
+           !r.relative && !r.absolute && !r.violation && !r.returned && r.returns == 0 &&
+           r.open == no_open;
+  };
+  if(stack.size() < 2 || !foldable(stack[stack.size() - 2], stack.size() - 2))
+    return;
+  const bool listed = stack.back().on_path;
+  if(listed)
+    on_path.remove(stack);
+  nodet anchor = std::move(stack.back());
+  stack.pop_back();
+  while(foldable(stack.back(), stack.size() - 1))
+  {
+    nodet &below = stack.back();
+    if(below.on_path)
+      on_path.remove(stack);
+    compose(below.entered_by, std::move(anchor.entered_by));
+    anchor.entered_by = std::move(below.entered_by);
+    tables.path_bytes -= below.bytes;
+    stack.pop_back();
+  }
+  anchor.low = stack.size();
+  stack.push_back(std::move(anchor));
+  if(listed)
+    on_path.add(stack);
 }
 
 // All children of the top node are done: remember its result where it is
@@ -1567,6 +1729,11 @@ void searcht::start(statet initial)
 
 bool searcht::step()
 {
+  if(tables.stop && !stack.empty())
+  {
+    incomplete(*tables.stop);
+    unwind();
+  }
   if(!stack.empty())
   {
     if(progress)
@@ -1621,13 +1788,27 @@ outcomet explorert::run(statet initial)
 {
   try
   {
-    return search(machine, program, limits, progress, initial);
+    try
+    {
+      return search(machine, program, limits, progress, initial);
+    }
+    catch(const dropped_readt &)
+    {
+      limitst keep_all = limits;
+      keep_all.drop_stale_elements = false;
+      return search(machine, program, keep_all, progress, std::move(initial));
+    }
   }
-  catch(const dropped_readt &)
+  catch(const std::bad_alloc &)
   {
-    limitst keep_all = limits;
-    keep_all.drop_stale_elements = false;
-    return search(machine, program, keep_all, progress, std::move(initial));
+    // The searches are gone with what they held: say why, not how far
+    // they came.
+    outcomet refused;
+    refused.complete = false;
+    refused.reason = "the system refused memory before the memory budget of " +
+                     std::to_string(limits.memory_budget >> 20) +
+                     " MB was spent; lower it with `--memory-budget'";
+    return refused;
   }
 }
 }

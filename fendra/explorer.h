@@ -11,7 +11,7 @@
 // makes the enumeration of an instrumented program linear in its number of
 // runs. Cost: one state copy per executed instruction at most, and one key
 // per remembered point passed; memory grows with the number of distinct
-// states, up to a budget.
+// states and with the choices along the path, up to a budget.
 //
 // Executions can meet only where control flow joins (merge points), so
 // only there is a state remembered. The targets of jumps back in a
@@ -37,7 +37,24 @@
 // stack. A node whose state is already on that stack closes a cycle: going
 // round it again reaches nothing new (unless the mass grows along it, which
 // makes the exploration incomplete), so the node delivers an empty result
-// and its "low link" is the stack index of that ancestor.
+// and its "low link" is the stack index of that ancestor. A deterministic
+// stretch of the path (each node with one successor) keeps no node per
+// step: of the always keyed points on it (anchors), those at counts 1, 2,
+// 4, 8, ... from the stretch's start stay on the stack, and so does the
+// latest; the nodes between are folded into the next anchor, their
+// segments put in front of its own. A cycle along the stretch is closed at
+// a kept anchor within about twice the steps it first takes, and one that
+// comes back into the stretch replays it up to its latest anchor, so no
+// cycle is missed; a state folded away is not remembered, so an execution
+// that meets it again runs on to the next state kept (more work, the same
+// answer). A stretch of n anchors keeps about log2(n) nodes and keys.
+//
+// Memory: the remembered states, the parts, and the nodes on the paths of
+// all searches are counted against the budget, and the growth of the
+// process's resident memory is looked at too (it covers what a state copied
+// on a write, which the count cannot see). Beyond the budget every search
+// ends, with the budget's reason; should the system refuse memory even so,
+// the run ends with that reason instead.
 //
 // Calls: when the mass is tracked apart, a call is searched on its own,
 // from the part of the state it can reach (its frame and those above, the

@@ -106,12 +106,45 @@ TEST(memory_budget, a_mass_found_before_a_limit_ends_the_search_still_counts)
   EXPECT_EQ(failed, 1);
 }
 
-// The path of the search counts as well as the states remembered: a long
-// deterministic run keeps a node at every pass of its loop head until it
-// ends, and a recursion deeper than any bound the command line allows keeps
-// a frame per call. Both end with the budget's reason instead of taking
-// memory until the system refuses it; the loop alone, with the whole
-// budget, still gets its verdict.
+// i = 0; while(i < n) { [c = nondet; if(c) {}] i = i + 1; } assert(i == n)
+// after a first choice, so that the loop is a stretch of the path below
+// it. With `choice_per_round` every round branches, and its node stays on
+// the path while the round after it is searched.
+void long_loop(B &b, long n, bool choice_per_round)
+{
+  typet t = B::int_type();
+  b.begin_function("main");
+  auto first = b.local("main", "first", B::bool_type());
+  auto c = b.local("main", "c", B::bool_type());
+  auto i = b.local("main", "i", t);
+  b.decl(first);
+  b.decl(c);
+  b.decl(i);
+  b.nondet(first);
+  b.jump("start", first);
+  b.label("start");
+  b.assign(i, b.integer(0, t));
+  b.label("head");
+  b.jump("end", B::relation(">=", i, b.integer(n, t)));
+  if(choice_per_round)
+  {
+    b.nondet(c);
+    b.jump("next", c);
+    b.label("next");
+  }
+  b.assign(i, B::binary("+", i, b.integer(1, t), t));
+  b.jump("head", B::true_expr());
+  b.label("end");
+  b.plain_assert(B::relation("=", i, b.integer(n, t)));
+  b.end_function();
+}
+
+// The path of the search counts as well as the states remembered: a path
+// that branches at every round of a long loop keeps a node per round until
+// it ends, and a recursion deeper than any bound the command line allows
+// keeps a frame per call. Both end with the budget's reason instead of
+// taking memory until the system refuses it; the branching loop alone,
+// with the whole budget, still gets its verdict.
 TEST(memory_budget, the_search_path_counts_in_the_budget)
 {
   const std::string reason =
@@ -120,18 +153,7 @@ TEST(memory_budget, the_search_path_counts_in_the_budget)
   small.memory_budget = 16 << 20;
   {
     B b;
-    typet t = B::int_type();
-    b.begin_function("main");
-    auto i = b.local("main", "i", t);
-    b.decl(i);
-    b.assign(i, b.integer(0, t));
-    b.label("head");
-    b.jump("end", B::relation(">=", i, b.integer(200000, t)));
-    b.assign(i, B::binary("+", i, b.integer(1, t), t));
-    b.jump("head", B::true_expr());
-    b.label("end");
-    b.plain_assert(B::relation("=", i, b.integer(200000, t)));
-    b.end_function();
+    long_loop(b, 25000, true);
     const reportt cut = check(b, small);
     EXPECT_EQ(cut.status, 2) << cut.text;
     EXPECT_TRUE(cut.has(reason)) << cut.text;
@@ -150,6 +172,20 @@ TEST(memory_budget, the_search_path_counts_in_the_budget)
     EXPECT_EQ(cut.status, 2) << cut.text;
     EXPECT_TRUE(cut.has(reason)) << cut.text;
   }
+}
+
+// A loop without choices keeps no node per round: 200,000 rounds get their
+// verdict within a budget that a node per round (some hundreds of bytes
+// each) would spend several times over.
+TEST(memory_budget, a_loop_without_choices_keeps_no_node_per_round)
+{
+  B b;
+  long_loop(b, 200000, false);
+  fendra::limitst small;
+  small.memory_budget = 16 << 20;
+  const reportt r = check(b, small);
+  EXPECT_EQ(r.status, 0) << r.text;
+  EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
 }
 
 TEST(memory_budget, command_line_takes_a_positive_number_of_megabytes)

@@ -38,15 +38,21 @@ TEST(progress, lines_come_only_when_due)
   EXPECT_GT(fendra::memory_in_use(), 0u);
 }
 
-// A loop that counts to 5000 with a merge point per round: the exploration
-// reports its growing number of states, and the report itself is unchanged.
+// A loop that counts to 5000 with a choice per round, whose outcomes meet
+// again: the exploration reports its growing number of states, and the
+// report itself is unchanged.
 TEST(progress, an_exploration_reports_the_states_it_has_explored)
 {
   B b;
   const typet i = B::int_type(32);
   const auto n = b.global("n", i);
+  const auto c = b.global("c", B::bool_type());
   b.begin_function("main");
   b.label("loop");
+  b.nondet(c);
+  b.jump("next", c);
+  b.label("next");
+  b.assign(c, B::true_expr());
   b.assign(n, B::binary("+", n, b.integer(1, i), i));
   b.jump("loop", B::relation("<", n, b.integer(5000, i)));
   b.plain_assert(B::relation("=", n, b.integer(5000, i)));

@@ -347,6 +347,66 @@ TEST(remembered_points, a_cycle_is_caught_where_its_joins_are_no_longer_keyed)
   }
 }
 
+// After a choice that adds 1/8 on one side, a loop without choices:
+// i = 0; for(;;) { if(i >= top) i = back; i = i + 1; ... }, which runs
+// through `back` rounds and then round a cycle of `top - back` rounds for
+// ever. With `grows`, the first round of the cycle adds 1/16.
+void choice_then_cycle(B &b, long top, long back, bool grows)
+{
+  loop_startt l(b, rationalt(0));
+  const typet &t = l.t;
+  const symbol_exprt &mass = l.mass, &i = l.i, &c = l.c;
+  b.nondet(c);
+  b.jump("start", c);
+  add_mass(b, mass, rationalt(1, 8));
+  b.label("start");
+  b.label("head");
+  b.jump("keep", B::relation("<", i, b.integer(top, t)));
+  b.assign(i, b.integer(back, t));
+  b.label("keep");
+  b.assign(i, plus(b, i, 1));
+  if(grows)
+  {
+    b.jump("same", B::relation("notequal", i, b.integer(back + 1, t)));
+    add_mass(b, mass, rationalt(1, 16));
+    b.label("same");
+  }
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(100))));
+  b.jump("head", B::true_expr());
+  b.end_function();
+}
+
+// A deterministic stretch keeps only some of its states on the path;
+// whatever cycle it ends in, short or long, at once or after many rounds,
+// is closed, with the answer it had when every state was kept.
+TEST(remembered_points, a_cycle_deep_in_a_stretch_without_choices_is_caught)
+{
+  struct caset
+  {
+    long top, back;
+  };
+  const caset cases[] = {{1, 0}, {1024, 0}, {1000, 400}, {1000, 999}, {3, 2}};
+  for(const caset &c : cases)
+    for(bool grows : {false, true})
+    {
+      SCOPED_TRACE("top " + std::to_string(c.top) + " back " + std::to_string(c.back) +
+                   (grows ? " growing" : ""));
+      B b;
+      choice_then_cycle(b, c.top, c.back, grows);
+      fendra::limitst limits;
+      limits.max_steps = 200000; // far beyond where the cycle is closed
+      const reportt r = check(b, limits);
+      if(grows)
+        EXPECT_TRUE(r.has("fendra: cannot decide: the mass grows without bound along a cycle"))
+          << r.text;
+      else
+      {
+        EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
+        EXPECT_TRUE(r.has("__quorvel::mass: 1/8")) << r.text;
+      }
+    }
+}
+
 // "step" counts g up to 30 and then leaves it: main goes round a cycle
 // through the call forever. The entry of step meets no state again for 30
 // calls and stops being keyed; the head of main's loop still catches the
