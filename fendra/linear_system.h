@@ -7,10 +7,11 @@
 // rational), and a system without exactly one solution is said to be so,
 // never answered with a guess.
 //
-// Cost: Gauss-Jordan elimination, n^3 / 2 products of rationals for n
-// unknowns at worst, less where the rows are sparse (a zero is skipped
-// without arithmetic); the rationals grow with the system, so it is meant
-// for the few unknowns of a cycle, not for thousands.
+// Cost: Gauss-Jordan elimination, about n^2 (n + m) products of rationals
+// for n unknowns and m right-hand sides at worst, less where the rows are
+// sparse (a zero is skipped without arithmetic); the rationals grow with
+// the system, so it is meant for the unknowns of a cycle, not for many
+// thousands.
 #ifndef QUORVEL_FENDRA_LINEAR_SYSTEM_H
 #define QUORVEL_FENDRA_LINEAR_SYSTEM_H
 
@@ -26,6 +27,13 @@ namespace fendra
 // The unknowns, or none where the system is singular.
 std::optional<std::vector<rationalt>> solve_linear_system(
   std::vector<std::vector<rationalt>> rows);
+
+// The same for `sides` right-hand sides at once: each row holds its n
+// coefficients followed by one constant per side. The solution of each
+// side, by unknown (x[i][s] is unknown i of side s), or none where the
+// system is singular. With the sides of the identity it is the inverse.
+std::optional<std::vector<std::vector<rationalt>>> solve_linear_systems(
+  std::vector<std::vector<rationalt>> rows, std::size_t sides);
 }
 
 #endif

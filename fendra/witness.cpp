@@ -3,6 +3,7 @@
 #include <fendra/choice.h>
 #include <fendra/machine.h>
 #include <fendra/program.h>
+#include <fendra/witness_solve.h>
 
 #include <util/arith_tools.h>
 #include <util/choice_statements.h>
@@ -15,7 +16,6 @@
 #include <optional>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace fendra
 {
@@ -132,6 +132,7 @@ public:
   witnesst run()
   {
     witness.root = explore(machine.initial_state(), 0, 0);
+    solve_strategy(witness);
     return std::move(witness);
   }
 
@@ -144,7 +145,6 @@ private:
   witnesst witness;
   part_numberst parts;
   std::unordered_map<std::string, std::size_t> memo;
-  std::unordered_set<std::string> on_path;
   std::map<std::string, std::size_t> leaves; // by kind and place
   // Where each choice of the current run was drawn (see note_draws).
   std::vector<const locationt *> drawn_at;
@@ -292,8 +292,9 @@ private:
     }
   }
 
-  // A choice point: reuses the node of the same state, or makes one with
-  // `fill` and remembers it.
+  // A choice point: reuses the node of the same state, also one still being
+  // filled further up the run (the run has gone round a loop), or makes one
+  // with `fill` and remembers it.
   template <typename fillt>
   std::size_t node_at(const statet &s, std::size_t depth, fillt fill)
   {
@@ -301,20 +302,17 @@ private:
     auto known = memo.find(key);
     if(known != memo.end())
       return known->second;
-    if(on_path.count(key))
-      throw undecidedt("a run comes back to a state it was in");
     if(memo.size() >= std::min(limits.max_states, max_choice_points))
       throw undecidedt("more than " + std::to_string(max_choice_points) +
                        " choice points to search");
     // Each choice point along a run is a few frames of the search's stack.
     if(depth >= max_run_choices)
       throw undecidedt("a run makes more than " + std::to_string(max_run_choices) + " choices");
-    on_path.insert(key);
-    witness_nodet n = fill();
-    on_path.erase(key);
-    witness.nodes.push_back(std::move(n));
-    const std::size_t index = witness.nodes.size() - 1;
+    const std::size_t index = witness.nodes.size();
+    witness.nodes.emplace_back();
     memo.emplace(key, index);
+    witness_nodet n = fill();
+    witness.nodes[index] = std::move(n);
     return index;
   }
 
@@ -336,20 +334,14 @@ private:
         n.variable += "[]";
       std::vector<valuet> values = machine.choice_values(c);
       n.values = values.size();
-      std::optional<witness_edget> best;
+      // Every pick for now: which is best is known once the loops through
+      // them are solved (solve_strategy).
       for(const valuet &v : values)
       {
         statet child = s;
         child.decide(open.id, v);
         const std::size_t to = explore(std::move(child), steps, depth + 1);
-        const rationalt &value = witness.nodes[to].value;
-        if(!best || witness.nodes[best->to].value < value)
-          best = witness_edget{to, c_value(v), rationalt(1)};
-      }
-      if(best)
-      {
-        n.value = witness.nodes[best->to].value;
-        n.edges.push_back(*best);
+        n.edges.push_back(witness_edget{to, c_value(v), rationalt(1)});
       }
       return n;
     });
@@ -414,7 +406,6 @@ private:
         drawn_before_chance = child.next_choice;
         const std::size_t to = explore(std::move(child), steps + 1, depth + 1);
         drawn_before_chance = outer;
-        n.value += o.probability * witness.nodes[to].value;
         n.edges.push_back(witness_edget{to, o.text, o.probability});
       }
       return n;

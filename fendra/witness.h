@@ -14,13 +14,18 @@
 // still read is picked before the next probabilistic choice.
 //
 // Choice points reached in the same state are one node, so outcomes that
-// lead to the same place share what follows ("folded"); the graph is a
-// directed acyclic graph whose leaves are the failing assertions (one per
-// assertion), the runs that pass, and the runs an assumption ends.
+// lead to the same place share what follows ("folded"), and a run that
+// comes back to a state it was in (a loop of the program) goes back to
+// that state's node: the graph is a directed graph whose loops are the
+// program's, and whose leaves are the failing assertions (one per
+// assertion), the runs that pass, and the runs an assumption ends. The
+// values and the adversary's picks are those of maximal reachability,
+// solved exactly over the whole graph (witness_solve.h): a run that never
+// ends fails nothing.
 //
 // Cost: one state key per choice point and one exploration of each distinct
-// choice point, as the checker's own search without the merging of masses.
-// Only computed when the log is asked for.
+// choice point, as the checker's own search without the merging of masses,
+// then the solving of its loops. Only computed when the log is asked for.
 #ifndef QUORVEL_FENDRA_WITNESS_H
 #define QUORVEL_FENDRA_WITNESS_H
 
@@ -58,7 +63,8 @@ struct witness_nodet
   // The variable the choice sets, as C names it; for an assertion, its
   // condition as the program's text has it (when known).
   std::string variable;
-  // The adversary's pick, or every outcome of positive probability.
+  // The adversary's pick, or every outcome of positive probability; an edge
+  // may go back to a node the run passed (a loop).
   std::vector<witness_edget> edges;
   // The largest probability of a failing assertion from here.
   rationalt value;
@@ -75,9 +81,9 @@ struct witnesst
 
 // The best strategy from the initial state of `functions`. Throws
 // undecidedt, with the reason, for what it cannot follow: what the checker
-// cannot execute, a run that comes back to a state it was in, a value too
-// wide to enumerate, more than 2^20 choice points (or `limits.max_states`),
-// a run of more than 2000 choices.
+// cannot execute, a value too wide to enumerate, more than 2^20 choice
+// points (or `limits.max_states`), a run of more than 2000 choices, a loop
+// of more than 1000 choice points.
 witnesst find_witness(const contextt &context, const goto_functionst &functions,
                       const limitst &limits);
 }

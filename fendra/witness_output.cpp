@@ -1,8 +1,12 @@
 #include <fendra/witness_output.h>
 
+#include <fendra/linear_system.h>
+#include <fendra/witness_solve.h>
+
 #include <util/mp_arith.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <queue>
 #include <sstream>
@@ -21,36 +25,139 @@ std::string text_of(const rationalt &r)
   return out.str();
 }
 
-// Children come before their parents in the witness, so a pass from the
-// last node down meets every parent before its children.
+// A number of runs; none: infinitely many (a loop on the way that runs can
+// leave for a leaf).
+using countt = std::optional<mp_integer>;
+
+void add(countt &into, const countt &c)
+{
+  if(into && c)
+    *into += *c;
+  else
+    into.reset();
+}
+
+bool is_zero(const countt &c)
+{
+  return c && *c == 0;
+}
+
+std::string runs_text(const countt &c)
+{
+  return c ? integer2string(*c) : "infinitely many";
+}
+
+// The probability of reaching each node, and the runs from it: computed
+// one strongly connected component at a time (witness_solve.h), a loop
+// through the linear solver.
 struct measurest
 {
-  std::vector<rationalt> reach;         // probability of reaching the node
-  std::vector<mp_integer> runs;         // runs from the node to a leaf
-  std::vector<mp_integer> failing_runs; // those that end at a failing assertion
+  std::vector<rationalt> reach;    // probability of reaching the node
+  std::vector<countt> runs;         // runs from the node to a leaf
+  std::vector<countt> failing_runs; // those that end at a failing assertion
 
   explicit measurest(const witnesst &w)
     : reach(w.nodes.size()), runs(w.nodes.size()), failing_runs(w.nodes.size())
   {
     if(w.nodes.empty())
       return;
-    reach[w.root] = rationalt(1);
-    for(std::size_t i = w.nodes.size(); i-- > 0;)
-      for(const witness_edget &e : w.nodes[i].edges)
-        reach[e.to] += reach[i] * e.probability;
-    for(std::size_t i = 0; i < w.nodes.size(); i++)
+    const auto components = witness_components(w);
+    // What a component leads to comes before it: the runs first, then the
+    // reach from the root down, components in the other order.
+    for(const auto &c : components)
+      count_runs(w, c);
+    // The expected number of times a node is entered from outside its
+    // component; a node on no loop is entered at most once.
+    std::vector<rationalt> inflow(w.nodes.size());
+    inflow[w.root] = rationalt(1);
+    for(auto c = components.rbegin(); c != components.rend(); ++c)
     {
-      const witness_nodet &n = w.nodes[i];
-      if(n.is_leaf())
+      if(!is_loop(w, *c))
       {
-        runs[i] = 1;
-        failing_runs[i] = n.kind == kindt::fails ? 1 : 0;
+        const std::size_t v = c->front();
+        reach[v] = inflow[v];
+        for(const witness_edget &e : w.nodes[v].edges)
+          inflow[e.to] += reach[v] * e.probability;
       }
+      else
+        reach_loop(w, *c, inflow);
+    }
+  }
+
+private:
+  void count_runs(const witnesst &w, const std::vector<std::size_t> &c)
+  {
+    if(!is_loop(w, c))
+    {
+      const std::size_t v = c.front();
+      const witness_nodet &n = w.nodes[v];
+      runs[v] = n.is_leaf() ? 1 : 0;
+      failing_runs[v] = n.kind == kindt::fails ? 1 : 0;
       for(const witness_edget &e : n.edges)
       {
-        runs[i] += runs[e.to];
-        failing_runs[i] += failing_runs[e.to];
+        add(runs[v], runs[e.to]);
+        add(failing_runs[v], failing_runs[e.to]);
       }
+      return;
+    }
+    // Runs may go round the loop any number of times before they leave it
+    // (an edge inside it counts none here).
+    for(std::size_t v : c)
+      runs[v] = failing_runs[v] = 0;
+    bool leaves = false, fails = false;
+    for(std::size_t v : c)
+      for(const witness_edget &e : w.nodes[v].edges)
+      {
+        leaves = leaves || !is_zero(runs[e.to]);
+        fails = fails || !is_zero(failing_runs[e.to]);
+      }
+    for(std::size_t v : c)
+    {
+      runs[v] = leaves ? countt() : countt(0);
+      failing_runs[v] = fails ? countt() : countt(0);
+    }
+  }
+
+  // With N = (I - Q)^-1 over the loop, the expected visits of its nodes
+  // are inflow N, and the probability of reaching node j is its visits
+  // over N_jj, the visits of j from j. Runs that cannot leave the loop
+  // (I - Q singular) go round it for ever and reach every node of it.
+  void reach_loop(const witnesst &w, const std::vector<std::size_t> &c,
+                  std::vector<rationalt> &inflow)
+  {
+    const std::size_t k = c.size();
+    std::vector<std::size_t> position(w.nodes.size(), SIZE_MAX);
+    for(std::size_t i = 0; i < k; i++)
+      position[c[i]] = i;
+    std::vector<std::vector<rationalt>> a(k, std::vector<rationalt>(2 * k));
+    for(std::size_t i = 0; i < k; i++)
+    {
+      a[i][i] += rationalt(1);
+      a[i][k + i] = rationalt(1);
+      for(const witness_edget &e : w.nodes[c[i]].edges)
+        if(position[e.to] != SIZE_MAX)
+          a[i][position[e.to]] -= e.probability;
+    }
+    const auto inverse = solve_linear_systems(std::move(a), k);
+    if(!inverse)
+    {
+      rationalt entered;
+      for(std::size_t v : c)
+        entered += inflow[v];
+      for(std::size_t v : c)
+        reach[v] = entered;
+      return;
+    }
+    for(std::size_t j = 0; j < k; j++)
+    {
+      rationalt visits;
+      for(std::size_t i = 0; i < k; i++)
+        if(!inflow[c[i]].is_zero())
+          visits += inflow[c[i]] * (*inverse)[i][j];
+      reach[c[j]] = visits / (*inverse)[j][j];
+      for(const witness_edget &e : w.nodes[c[j]].edges)
+        if(position[e.to] == SIZE_MAX)
+          inflow[e.to] += visits * e.probability;
     }
   }
 };
@@ -207,18 +314,18 @@ void write_folded(const witnesst &w, const measurest &m, std::size_t n, std::siz
                   std::ostream &out)
 {
   const witness_nodet &node = w.nodes[n];
-  mp_integer runs = 0;
+  countt runs = 0;
   rationalt failing;
   for(std::size_t k = from; k < node.edges.size(); k++)
   {
     const witness_edget &e = node.edges[k];
-    runs += m.runs[e.to];
+    add(runs, m.runs[e.to]);
     failing += m.reach[n] * e.probability * w.nodes[e.to].value;
   }
   const std::string more =
     node.edges.size() - from == 1 ? "1 more" : std::to_string(node.edges.size() - from) + " more";
   out << "  f" << n << " [shape=note, style=dashed, label="
-      << quoted("folded: " + integer2string(runs) + (runs == 1 ? " run" : " runs") +
+      << quoted("folded: " + runs_text(runs) + (runs && *runs == 1 ? " run" : " runs") +
                 "\nfailing mass " + text_of(failing))
       << "];\n";
   out << "  n" << n << " -> f" << n << " [style=dashed, label="
@@ -234,7 +341,7 @@ void write_witness_dot(const witnesst &w, std::ostream &out, std::size_t max_nod
   out << "  fontname=\"Helvetica\";\n  label=" << quoted("the adversary's best strategy: an assertion fails with probability " +
                               text_of(w.nodes[w.root].value))
       << ";\n  labelloc=t;\n  node [fontname=\"Helvetica\"];\n  edge [fontname=\"Helvetica\"];\n";
-  for(std::size_t n = w.nodes.size(); n-- > 0;)
+  for(std::size_t n = 0; n < w.nodes.size(); n++)
   {
     if(!folding.drawn[n])
       continue;
@@ -281,10 +388,10 @@ std::string step_line(const witness_nodet &from, const witness_edget &e)
 void write_failing_runs(const witnesst &w, std::ostream &out, std::size_t max_runs)
 {
   const measurest m(w);
-  const mp_integer total = m.failing_runs[w.root];
-  out << "failing runs under the adversary's best strategy: " << integer2string(total)
+  const countt &total = m.failing_runs[w.root];
+  out << "failing runs under the adversary's best strategy: " << runs_text(total)
       << ", failing with probability " << w.nodes[w.root].value << '\n';
-  if(total == 0)
+  if(is_zero(total))
     return;
   struct entryt
   {
@@ -326,7 +433,7 @@ void write_failing_runs(const witnesst &w, std::ostream &out, std::size_t max_ru
     for(std::size_t k = 0; k < node.edges.size(); k++)
     {
       const witness_edget &e = node.edges[k];
-      if(m.failing_runs[e.to] == 0)
+      if(is_zero(m.failing_runs[e.to]))
         continue;
       steps.push_back({top.step, e.to, k});
       queue.push({top.probability * e.probability, steps.size() - 1, order++});

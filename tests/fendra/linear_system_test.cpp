@@ -25,6 +25,16 @@ TEST(linear_system, solves_exactly_with_a_pivot_found_below_a_zero)
   EXPECT_EQ(*x, (std::vector<rationalt>{r(1, 7), r(1, 3), r(10, 63)}));
 }
 
+TEST(linear_system, the_identity_as_right_hand_sides_gives_the_inverse)
+{
+  // The inverse of I - Q for a loop that stays with probability 1/2 and
+  // goes to the other node with 1/4: the expected visits.
+  const auto n = fendra::solve_linear_systems(
+    {{r(1, 2), r(-1, 4), r(1), r(0)}, {r(-1, 4), r(1, 2), r(0), r(1)}}, 2);
+  ASSERT_TRUE(n);
+  EXPECT_EQ(*n, (std::vector<std::vector<rationalt>>{{r(8, 3), r(4, 3)}, {r(4, 3), r(8, 3)}}));
+}
+
 TEST(linear_system, a_system_without_one_solution_is_said_to_be_singular)
 {
   // x = 1/2 x + 1/2 y, y = x: runs that go round for ever.

@@ -4,6 +4,7 @@
 #include <fendra/witness.h>
 #include <fendra/witness_output.h>
 #include <tests/c_program_test_util.h>
+#include <tests/witness_loops.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -104,6 +106,39 @@ std::vector<std::string> edges_from(const std::string &graph, const std::string 
   }
   std::sort(labels.begin(), labels.end());
   return labels;
+}
+
+// The label of the node that the edge labelled `edge` leads to from the
+// node whose label holds `from`; empty when there is no such edge.
+std::string edge_target(const std::string &graph, const std::string &from,
+                        const std::string &edge)
+{
+  std::map<std::string, std::string> labels; // by node
+  std::string from_id;
+  std::vector<std::smatch> edges;
+  std::istringstream lines(graph);
+  std::vector<std::string> all;
+  for(std::string line; std::getline(lines, line);)
+    all.push_back(line);
+  const std::regex node(R"re(^  (n[0-9]+) \[.*label="(.*)"\];$)re");
+  const std::regex arrow(R"re(^  (n[0-9]+) -> (n[0-9]+) \[label="(.*)"\];$)re");
+  for(const std::string &line : all)
+  {
+    std::smatch m;
+    if(line.find(" -> ") == std::string::npos && std::regex_match(line, m, node))
+    {
+      labels[m[1]] = m[2];
+      if(from_id.empty() && std::string(m[2]).find(from) != std::string::npos)
+        from_id = m[1];
+    }
+  }
+  for(const std::string &line : all)
+  {
+    std::smatch m;
+    if(std::regex_match(line, m, arrow) && m[1] == from_id && m[3] == edge)
+      return labels[m[2]];
+  }
+  return "";
 }
 
 TEST(witness, three_doors_draws_the_blind_pick_the_switch_and_the_car)
@@ -273,6 +308,73 @@ TEST(witness, thousands_of_runs_fold_into_a_small_graph)
     EXPECT_EQ(probabilities[i], "1024/531441") << i;
 }
 
+// A run that comes back to a state goes back to its node: the loop is drawn
+// with its back edge, and solved exactly, also where the adversary picks
+// inside it (the value is then the best over its strategies).
+TEST(witness, loops_are_drawn_with_their_back_edges_and_solved_exactly)
+{
+  const std::string coin = "__ZANTHEK_prob_biased_coin()";
+  struct caset
+  {
+    witness_loops::programt program;
+    // An edge that goes back: from the node whose label holds `from`,
+    // labelled `edge`, to the node whose label ends with `to`.
+    std::string from, edge, to;
+    std::string fails; // the failing assertion's node
+  };
+  const caset cases[] = {
+    {witness_loops::toggle, "program.c:5\\nchance sets " + coin + "\\nreached with 1/2",
+     coin + " = 1\\n1/2", "program.c:5\\nchance sets " + coin + "\\nreached with 1",
+     "assertion fails\\nprogram.c:7\\nmass 1/3"},
+    {witness_loops::die, "program.c:12\\nchance sets " + coin + "\\nreached with 1/4",
+     coin + " = 0, 1\\n1", "program.c:8\\nchance sets " + coin + "\\nreached with 1",
+     "assertion fails\\nprogram.c:15\\nmass 1/6"},
+    {witness_loops::adversary, "program.c:9\\nchance sets r\\nreached with 1", "r = 3\\n1/3",
+     "program.c:6\\nthe adversary sets again\\nreached with 1",
+     "assertion fails\\nprogram.c:10\\nmass 1/2"},
+    // Runs that never end fail nothing.
+    {{"endless",
+      "#include \"choices.h\"\n"
+      "int main(void)\n"
+      "{\n"
+      "  int x = 0;\n"
+      "  while(x == 0)\n"
+      "    x = __ZANTHEK_prob_biased_coin(1, 2) ? 0 : 0;\n"
+      "  assert(0);\n"
+      "  return 0;\n"
+      "}\n",
+      "0"}, "program.c:6\\nchance sets " + coin + "\\nreached with 1",
+     coin + " = 0, 1\\n1", "program.c:6\\nchance sets " + coin + "\\nreached with 1",
+     ""},
+  };
+  for(const caset &c : cases)
+  {
+    SCOPED_TRACE(c.program.name);
+    const std::string maximum = c.program.maximum;
+    c_programt program;
+    const witnesst w = strategy_of(program, c.program.text);
+    const std::string graph = dot_of(w);
+    EXPECT_EQ(graphviz_error(program, graph), "") << graph;
+    EXPECT_TRUE(has_node(graph, "fails with probability " + maximum + "\"")) << graph;
+    const std::string back = edge_target(graph, c.from, c.edge);
+    EXPECT_TRUE(back.size() >= c.to.size() &&
+                back.compare(back.size() - c.to.size(), c.to.size(), c.to) == 0)
+      << back << "\n" << graph;
+    if(!c.fails.empty())
+    {
+      EXPECT_TRUE(has_node(graph, c.fails)) << graph;
+    }
+    std::ostringstream runs;
+    fendra::write_failing_runs(w, runs);
+    EXPECT_EQ(runs.str().rfind("failing runs under the adversary's best strategy: " +
+                                 std::string(c.fails.empty() ? "0" : "infinitely many") +
+                                 ", failing with probability " + maximum + "\n",
+                               0),
+              0u)
+      << runs.str();
+  }
+}
+
 TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
 {
   struct caset
@@ -281,8 +383,10 @@ TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
     const char *reason;
   };
   const caset cases[] = {
-    {"  int x = 0;\n  while(x == 0)\n    x = __ZANTHEK_prob_biased_coin(1, 2) ? 0 : 0;\n",
-     "a run comes back to a state it was in"},
+    // A walk over 1100 places is one loop of as many choice points.
+    {"  int p = 1;\n  while(p > 0 && p < 1100)\n    p += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
+     "  assert(p == 0);\n",
+     "a loop of more than 1000 choice points is too large to solve"},
     {"  int x = nondet_int();\n  assert(x * 2 != 10);\n", "too wide to enumerate"},
     // Narrowed only after the coin: picking it there would see the coin.
     {"  int x = nondet_int();\n  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"

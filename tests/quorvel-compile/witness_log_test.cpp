@@ -3,6 +3,8 @@
 // lists the failing runs with the probability the bound search proves.
 #include "compile_test_util.h"
 
+#include <tests/witness_loops.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,6 +53,40 @@ std::string case_name(const ::testing::TestParamInfo<std::string> &info)
 
 INSTANTIATE_TEST_SUITE_P(examples, logged_example, ::testing::ValuesIn(example_files()),
                          case_name);
+
+// Loops: the graph's value is the tool's exact bound, found by the search
+// of the instrumented program, and the graph is a picture Graphviz draws.
+class logged_loop : public ::testing::TestWithParam<witness_loops::programt>
+{
+};
+
+TEST_P(logged_loop, the_strategy_agrees_with_the_bounds)
+{
+  const witness_loops::programt &loop = GetParam();
+  temp_dirt work;
+  write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
+  write_file(work / "loop.c", loop.text);
+  const std::string program = work / "loop.gb";
+  const tool_resultt compiled = compile({"-o", program, work / "loop.c"}, work.path);
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+  const tool_resultt result = bound({"--log", program}, work.path);
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  const std::string maximum = loop.maximum;
+  EXPECT_NE(result.out.find("bounds              : [" + maximum + ", " + maximum + "]\n"),
+            std::string::npos)
+    << result.out;
+  const std::string graph = read_file(program + ".dot");
+  EXPECT_NE(graph.find("an assertion fails with probability " + maximum + "\""),
+            std::string::npos)
+    << graph;
+  const std::string draw = "dot -Tsvg '" + program + ".dot' -o '" + (work / "graph.svg") + "'";
+  EXPECT_EQ(std::system(draw.c_str()), 0) << "dot failed (scripts/test.sh installs graphviz)";
+}
+
+INSTANTIATE_TEST_SUITE_P(loops, logged_loop, ::testing::ValuesIn(witness_loops::all),
+                         [](const ::testing::TestParamInfo<witness_loops::programt> &info) {
+                           return std::string(info.param.name);
+                         });
 
 // An instrumented program without the one it was made from beside it: the
 // verdict stands, and the log and the report say why there is no graph.
