@@ -6,7 +6,6 @@
 #include <fendra/witness_log.h>
 
 #include <goto-programs/read_goto_binary.h>
-#include <util/config.h>
 #include <util/context.h>
 #include <util/message.h>
 #include <util/namespace.h>
@@ -37,25 +36,6 @@ public:
 
 private:
   std::ostream &err;
-};
-
-// Sizes and offsets are measured with the pointer width of the global
-// configuration: while a program is checked it holds the width the program
-// records (0, unknown, when it records none), not one left by whoever ran
-// before.
-class pointer_width_scopet
-{
-public:
-  explicit pointer_width_scopet(unsigned width) : saved(config.ansi_c.pointer_width)
-  {
-    config.ansi_c.pointer_width = width;
-  }
-  ~pointer_width_scopet() { config.ansi_c.pointer_width = saved; }
-  pointer_width_scopet(const pointer_width_scopet &) = delete;
-  pointer_width_scopet &operator=(const pointer_width_scopet &) = delete;
-
-private:
-  unsigned saved;
 };
 
 // Options the tool passes that take a value.

@@ -16,6 +16,7 @@
 #include <fendra/dead_locals.h>
 
 #include <goto-programs/goto_functions.h>
+#include <util/config.h>
 #include <util/namespace.h>
 #include <util/rational.h>
 
@@ -228,6 +229,25 @@ private:
   void find_frame_names(const namespacet &ns);
   void find_pointer_width(const namespacet &ns);
   void mark_keyed_points(functiont &f);
+};
+
+// Sizes and offsets are measured with the pointer width of the global
+// configuration: while a program is checked it holds the width the program
+// records (0, unknown, when it records none), not one left by whoever ran
+// before.
+class pointer_width_scopet
+{
+public:
+  explicit pointer_width_scopet(unsigned width) : saved(config.ansi_c.pointer_width)
+  {
+    config.ansi_c.pointer_width = width;
+  }
+  ~pointer_width_scopet() { config.ansi_c.pointer_width = saved; }
+  pointer_width_scopet(const pointer_width_scopet &) = delete;
+  pointer_width_scopet &operator=(const pointer_width_scopet &) = delete;
+
+private:
+  unsigned saved;
 };
 }
 

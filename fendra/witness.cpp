@@ -2,6 +2,7 @@
 
 #include <fendra/choice.h>
 #include <fendra/machine.h>
+#include <fendra/machine_values.h>
 #include <fendra/program.h>
 #include <fendra/witness_solve.h>
 
@@ -131,6 +132,9 @@ public:
 
   witnesst run()
   {
+    // Sizes and offsets past pointers are those the program was compiled
+    // with, as when it is checked.
+    pointer_width_scopet width(program.pointer_width);
     witness.root = explore(machine.initial_state(), 0, 0);
     solve_strategy(witness);
     return std::move(witness);
@@ -146,8 +150,16 @@ private:
   part_numberst parts;
   std::unordered_map<std::string, std::size_t> memo;
   std::map<std::string, std::size_t> leaves; // by kind and place
-  // Where each choice of the current run was drawn (see note_draws).
-  std::vector<const locationt *> drawn_at;
+  // Per choice of the current run, by number (see note_draws): where it
+  // was drawn, the calls that led there, and the place in C that a copy
+  // out of a temporary put it into (`g.pick`, `plan[2]`), if any.
+  struct drawt
+  {
+    const locationt *at = nullptr;
+    std::vector<witness_nodet::callt> calls;
+    std::string name;
+  };
+  std::vector<drawt> drawn;
   // The choices drawn before the last probabilistic choice of the current
   // run: one still undecided there was too wide to pick, and picking it
   // now would let the adversary see the outcome.
@@ -164,12 +176,36 @@ private:
   {
     if(!l || l->is_nil())
       return;
-    // The file's own name: the folder it was compiled in says little.
-    n.file = l->get(QUORVEL_ID("file")).as_string();
-    const std::size_t slash = n.file.rfind('/');
-    if(slash != std::string::npos)
-      n.file.erase(0, slash + 1);
+    n.file = file_of(*l);
     n.line = l->get(QUORVEL_ID("line")).as_string();
+  }
+
+  // The file's own name: the folder it was compiled in says little.
+  static std::string file_of(const locationt &l)
+  {
+    std::string file = l.get(QUORVEL_ID("file")).as_string();
+    const std::size_t slash = file.rfind('/');
+    if(slash != std::string::npos)
+      file.erase(0, slash + 1);
+    return file;
+  }
+
+  // The places of the calls on the stack of `s`, the innermost first: a
+  // caller's pc is past its call.
+  std::vector<witness_nodet::callt> calls_of(const statet &s) const
+  {
+    std::vector<witness_nodet::callt> calls;
+    for(std::size_t i = s.depth(); i-- > 1;)
+    {
+      const framet &caller = s.frame(i - 1);
+      const functiont &fn = program.functions[caller.function];
+      if(caller.pc == 0 || caller.pc > fn.body.size())
+        continue;
+      const locationt *l = fn.body[caller.pc - 1].location;
+      if(l && !l->is_nil())
+        calls.push_back({file_of(*l), l->get(QUORVEL_ID("line")).as_string()});
+    }
+    return calls;
   }
 
   std::size_t leaf(witness_nodet::kindt kind, const instructiont *at)
@@ -196,10 +232,184 @@ private:
   // number were written by its own run.
   void note_draws(std::uint32_t from, const statet &s, const instructiont *at)
   {
-    if(drawn_at.size() < s.next_choice)
-      drawn_at.resize(s.next_choice, nullptr);
+    if(from == s.next_choice)
+      return;
+    if(drawn.size() < s.next_choice)
+      drawn.resize(s.next_choice);
+    const auto calls = calls_of(s);
     for(std::uint32_t id = from; id < s.next_choice; id++)
-      drawn_at[id] = at ? at->location : nullptr;
+      drawn[id] = drawt{at ? at->location : nullptr, calls, std::string()};
+  }
+
+  // The place in C that `e` writes, as the program's text would have it
+  // with the indices it has in `s` (`g.pick`, `p->car`, `plan[2]`); empty
+  // for a temporary of the conversion or what C cannot name.
+  std::string place_text(const exprt &e, const statet &s)
+  {
+    const irep_idt &id = e.id();
+    if(id == QUORVEL_ID("symbol"))
+    {
+      const std::string &name = machine.c_name(e.get(QUORVEL_ID("identifier")));
+      return name.find('$') == std::string::npos ? name : "";
+    }
+    if(id == QUORVEL_ID("typecast") && e.operands().size() == 1)
+      return place_text(e.op0(), s);
+    if(id == QUORVEL_ID("member") && e.operands().size() == 1)
+    {
+      const std::string member = e.get(QUORVEL_ID("component_name")).as_string();
+      const exprt &of = e.op0();
+      const bool through = of.id() == QUORVEL_ID("dereference") && of.operands().size() == 1;
+      const std::string base = place_text(through ? of.op0() : of, s);
+      return base.empty() ? "" : base + (through ? "->" : ".") + member;
+    }
+    if(id == QUORVEL_ID("index") && e.operands().size() == 2)
+    {
+      const std::string base = place_text(e.op0(), s);
+      return base.empty() ? "" : base + "[" + index_text(e.op1(), s) + "]";
+    }
+    if(id == QUORVEL_ID("dereference") && e.operands().size() == 1)
+    {
+      const std::string base = place_text(e.op0(), s);
+      return base.empty() ? "" : "*" + base;
+    }
+    return "";
+  }
+
+  // An index as it is in `s`, or nothing where it is not a number yet.
+  std::string index_text(const exprt &index, const statet &s)
+  {
+    statet scratch = s;
+    try
+    {
+      const valuet v = machine.eval(index, scratch);
+      if(v.is_integer())
+        return integer2string(v.get_integer());
+    }
+    catch(const need_choicet &)
+    {
+    }
+    catch(const undecidedt &)
+    {
+    }
+    return "";
+  }
+
+  // What the assignment `at` names, run from `s`: the place it writes (in C,
+  // with the indices of `s`) where it draws a choice of the adversary for
+  // it (`place = nondet`), or copies one out of a temporary of the
+  // conversion, then with the copied choice's number.
+  struct namingt
+  {
+    std::optional<std::uint32_t> copied;
+    std::string name;
+  };
+  std::optional<namingt> naming(const statet &s, const instructiont &at)
+  {
+    if(at.type != ASSIGN || !at.code || at.code->operands().size() != 2)
+      return std::nullopt;
+    const exprt *from = &at.code->op1();
+    while(from->id() == QUORVEL_ID("typecast") && from->operands().size() == 1)
+      from = &from->op0();
+    if(from->id() == QUORVEL_ID("sideeffect") &&
+       from->get(QUORVEL_ID("statement")) == QUORVEL_ID("nondet"))
+    {
+      std::string name = place_text(at.code->op0(), s);
+      if(name.empty())
+        return std::nullopt;
+      return namingt{std::nullopt, std::move(name)};
+    }
+    if(from->id() != QUORVEL_ID("symbol"))
+      return std::nullopt;
+    const irep_idt &temporary = from->get(QUORVEL_ID("identifier"));
+    if(machine.c_name(temporary).find('$') == std::string::npos)
+      return std::nullopt;
+    const auto local = s.top().locals.find(temporary);
+    const valuet *v =
+      local != s.top().locals.end() ? &local->second : s.find_global(temporary);
+    if(!v || !v->is_lazy())
+      return std::nullopt;
+    std::string name = place_text(at.code->op0(), s);
+    if(name.empty())
+      return std::nullopt;
+    return namingt{v->lazy_id(), std::move(name)};
+  }
+
+  // The choice drawn since `first_new` that the place `lhs` holds in `s`
+  // (a write into a fresh object may draw its other members too).
+  std::optional<std::uint32_t> drawn_into(const statet &s, const exprt &lhs,
+                                          std::uint32_t first_new)
+  {
+    if(s.next_choice == first_new)
+      return std::nullopt;
+    statet scratch = s;
+    try
+    {
+      machine.eval(lhs, scratch);
+    }
+    catch(const need_choicet &c)
+    {
+      if(first_new <= c.choice.id && c.choice.id < s.next_choice)
+        return c.choice.id;
+    }
+    catch(const undecidedt &)
+    {
+    }
+    return std::nullopt;
+  }
+
+  // Where choice `id` lies inside `v`, a value of type `t`: the members and
+  // indices after the variable's name (".pick", "[2]"), or none.
+  std::optional<std::string> path_to(const valuet &v, const typet &type, std::uint32_t id) const
+  {
+    if(v.is_lazy())
+      return v.lazy_id() == id ? std::optional<std::string>("") : std::nullopt;
+    const typet &t = follow_type(ns, type);
+    if(v.is_array() && t.id() == QUORVEL_ID("array"))
+    {
+      for(const auto &[index, element] : v.get_array().elements)
+        if(auto rest = path_to(element, t.subtype(), id))
+          return "[" + integer2string(index) + "]" + *rest;
+    }
+    else if(v.is_struct() && !v.get_struct().is_union && t.id() == QUORVEL_ID("struct"))
+    {
+      const auto &members = v.get_struct().members;
+      const auto &components = components_of(t);
+      for(std::size_t m = 0; m < members.size() && m < components.size(); m++)
+        if(auto rest = path_to(
+             members[m], static_cast<const typet &>(components[m].find(QUORVEL_ID("type"))), id))
+          return "." + components[m].get(QUORVEL_ID("name")).as_string() + *rest;
+    }
+    return std::nullopt;
+  }
+
+  // How the graph names what the adversary's choice `open` sets: where a
+  // copy put it, else the part of the variable it was drawn for that holds
+  // it, else as a reason names it.
+  std::string choice_name(const statet &s, const lazyt &open) const
+  {
+    if(open.id < drawn.size() && !drawn[open.id].name.empty())
+      return drawn[open.id].name;
+    const choicet &c = *open.choice;
+    if(c.variable.empty())
+      return machine.value_name(c);
+    const std::string &name = machine.c_name(c.variable);
+    const symbolt *symbol;
+    if(c.element && !ns.lookup(c.variable, symbol))
+    {
+      const valuet *v = nullptr;
+      for(std::size_t i = s.depth(); i-- > 0 && !v;)
+      {
+        const auto local = s.frame(i).locals.find(c.variable);
+        if(local != s.frame(i).locals.end())
+          v = &local->second;
+      }
+      if(!v)
+        v = s.find_global(c.variable);
+      if(v)
+        if(const auto path = path_to(*v, symbol->type, open.id))
+          return name + *path;
+    }
+    return c.element ? name + "[]" : name;
   }
 
   // A value too wide to enumerate is left to be picked where it is read:
@@ -267,20 +477,34 @@ private:
                          std::to_string(limits.max_steps) + " steps");
       eventst events;
       step_resultt r;
-      const std::uint32_t drawn = s.next_choice;
+      const std::uint32_t first_new = s.next_choice;
+      std::optional<namingt> names = at ? naming(s, *at) : std::nullopt;
       try
       {
         r = machine.step(s, events);
       }
       catch(const need_choicet &c)
       {
+        // A copy that needs the choice decided (into another type) names
+        // it all the same.
+        if(names && names->copied == c.choice.id && c.choice.id < drawn.size() &&
+           drawn[c.choice.id].name.empty())
+          drawn[c.choice.id].name = std::move(names->name);
         return choose(std::move(s), c.choice, steps, depth);
       }
       catch(const undecidedt &e)
       {
         throw undecidedt(at ? placed_reason(*at, e.what()) : e.what());
       }
-      note_draws(drawn, s, at);
+      note_draws(first_new, s, at);
+      if(names)
+      {
+        // A copied choice keeps the first name it got.
+        const std::optional<std::uint32_t> id =
+          names->copied ? names->copied : drawn_into(s, at->code->op0(), first_new);
+        if(id && *id < drawn.size() && drawn[*id].name.empty())
+          drawn[*id].name = std::move(names->name);
+      }
       // Only the assertions the user wrote are targets.
       if(events.violation && at && at->location &&
          at->location->get_bool(QUORVEL_ID("user-provided")))
@@ -321,17 +545,16 @@ private:
     return node_at(s, depth, [&] {
       witness_nodet n;
       n.kind = witness_nodet::kindt::adversary;
-      const locationt *l = open.id < drawn_at.size() ? drawn_at[open.id] : nullptr;
+      const drawt *d = open.id < drawn.size() && drawn[open.id].at ? &drawn[open.id] : nullptr;
       const instructiont *at = current(s);
-      place(n, l ? l : at ? at->location : nullptr);
+      place(n, d ? d->at : at ? at->location : nullptr);
+      n.calls = d ? d->calls : calls_of(s);
       const choicet &c = *open.choice;
       if(open.id < drawn_before_chance)
         throw undecidedt(placed_reason(*current(s), "the adversary would pick " +
                                                       machine.value_name(c) +
                                                       " after a later probabilistic choice"));
-      n.variable = c.variable.empty() ? machine.value_name(c) : machine.c_name(c.variable);
-      if(c.element)
-        n.variable += "[]";
+      n.variable = choice_name(s, open);
       std::vector<valuet> values = machine.choice_values(c);
       n.values = values.size();
       // Every pick for now: which is best is known once the loops through
@@ -347,13 +570,13 @@ private:
     });
   }
 
-  // What a probabilistic choice sets, as C names it: the variable, or, for
-  // the conversion's temporary of the call, the variable the next
-  // instruction copies it to, or else the call.
-  std::string outcome_name(const statet &s, const exprt &lhs) const
+  // What a probabilistic choice sets, as C names it: the place (`x`,
+  // `g.car`, `plan[2]`), or, for the conversion's temporary of the call,
+  // the place the next instruction copies it to, or else the call.
+  std::string outcome_name(const statet &s, const exprt &lhs)
   {
     if(lhs.id() != QUORVEL_ID("symbol"))
-      return "";
+      return place_text(lhs, s);
     const irep_idt &id = lhs.get(QUORVEL_ID("identifier"));
     const std::string name = machine.c_name(id);
     const std::size_t dollar = name.find('$');
@@ -371,10 +594,12 @@ private:
       const exprt *from = &next.code->op1();
       while(from->id() == QUORVEL_ID("typecast") && from->operands().size() == 1)
         from = &from->op0();
-      const exprt &to = next.code->op0();
-      if(from->id() == QUORVEL_ID("symbol") && from->get(QUORVEL_ID("identifier")) == id &&
-         to.id() == QUORVEL_ID("symbol"))
-        return machine.c_name(to.get(QUORVEL_ID("identifier")));
+      if(from->id() == QUORVEL_ID("symbol") && from->get(QUORVEL_ID("identifier")) == id)
+      {
+        std::string to = place_text(next.code->op0(), s);
+        if(!to.empty())
+          return to;
+      }
       break;
     }
     const std::string result = "return_value_";
@@ -383,12 +608,14 @@ private:
     return "";
   }
 
+
   std::size_t chance(statet s, const instructiont &at, std::size_t steps, std::size_t depth)
   {
     return node_at(s, depth, [&] {
       witness_nodet n;
       n.kind = witness_nodet::kindt::chance;
       place(n, at.location);
+      n.calls = calls_of(s);
       const exprt &lhs = at.code->op0();
       n.variable = outcome_name(s, lhs);
       for(const prob_outcomet &o : outcomes(*prob_choice(at)))

@@ -60,8 +60,16 @@ struct witness_nodet
   kindt kind = kindt::passes;
   // Where the choice is made, or the assertion; empty when unknown.
   std::string file, line;
-  // The variable the choice sets, as C names it; for an assertion, its
-  // condition as the program's text has it (when known).
+  // For a choice inside a called function: where each call that led to it
+  // is (its file, as `file` names it, and line), the innermost first.
+  struct callt
+  {
+    std::string file, line;
+  };
+  std::vector<callt> calls;
+  // What the choice sets, as C names it (`x`, `g.pick`, `p->car`,
+  // `plan[2]`); for an assertion, its condition as the program's text has
+  // it (when known).
   std::string variable;
   // The adversary's pick, or every outcome of positive probability; an edge
   // may go back to a node the run passed (a loop).

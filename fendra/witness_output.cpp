@@ -178,11 +178,26 @@ std::string quoted(const std::string &text)
   return out + '"';
 }
 
+// The calls that led to a choice inside a function, the innermost first:
+// ", called at line 31", ", called at lines 8, 31", or with the file of a
+// call in another file than the choice.
+std::string calls_of(const witness_nodet &n)
+{
+  if(n.calls.empty())
+    return "";
+  const bool same_file = std::all_of(n.calls.begin(), n.calls.end(),
+                                     [&](const witness_nodet::callt &c) { return c.file == n.file; });
+  std::string text = same_file ? (n.calls.size() == 1 ? "line " : "lines ") : "";
+  for(std::size_t i = 0; i < n.calls.size(); i++)
+    text += (i == 0 ? "" : ", ") + (same_file ? "" : n.calls[i].file + ":") + n.calls[i].line;
+  return ", called at " + text;
+}
+
 std::string place_of(const witness_nodet &n)
 {
   if(n.file.empty())
     return "";
-  return n.file + (n.line.empty() ? "" : ":" + n.line);
+  return n.file + (n.line.empty() ? "" : ":" + n.line) + calls_of(n);
 }
 
 std::string name_of(const witness_nodet &n)
@@ -377,7 +392,7 @@ constexpr std::size_t npos = static_cast<std::size_t>(-1);
 std::string step_line(const witness_nodet &from, const witness_edget &e)
 {
   std::string line = "  " + (from.file.empty() ? std::string("?") : from.file) +
-                     (from.line.empty() ? "" : " line " + from.line) + ": ";
+                     (from.line.empty() ? "" : " line " + from.line) + calls_of(from) + ": ";
   const std::string set = name_of(from) + " = " + e.value;
   if(from.kind == kindt::adversary)
     return line + "the adversary sets " + set;

@@ -162,7 +162,8 @@ TEST(witness, three_doors_draws_the_blind_pick_the_switch_and_the_car)
   EXPECT_EQ(edges_from(graph, "three-doors.c:30\\nchance sets car"),
             (std::vector<std::string>{"car = 1\\n1/3", "car = 2, 3\\n2/3"}))
     << graph;
-  EXPECT_EQ(edges_from(graph, "three-doors.c:21\\nchance sets __ZANTHEK_prob_biased_coin()"),
+  EXPECT_EQ(edges_from(graph, "three-doors.c:21, called at line 31\\nchance sets "
+                              "__ZANTHEK_prob_biased_coin()"),
             std::vector<std::string>{"__ZANTHEK_prob_biased_coin() = 0, 1\\n1"})
     << graph;
   EXPECT_TRUE(has_node(graph, "assertion fails\\nthree-doors.c:34\\nmass 2/3")) << graph;
@@ -373,6 +374,75 @@ TEST(witness, loops_are_drawn_with_their_back_edges_and_solved_exactly)
               0u)
       << runs.str();
   }
+}
+
+// A program as people write it: a struct on the heap with a pointer member
+// (the search measures it with the pointer width the program was compiled
+// with, not the checker's, which has none), choices written into members
+// and elements, named with their indices, and coins inside a helper, each
+// with the line of the call that reached it.
+TEST(witness, members_elements_and_call_lines_are_named)
+{
+  c_programt program;
+  program.write(read_file(examples_dir() + "/choices.h"), "choices.h");
+  ASSERT_FALSE(program.compile("#include \"choices.h\"\n"
+                               "void *malloc(unsigned int n);\n"
+                               "struct game\n"
+                               "{\n"
+                               "  int pick;\n"
+                               "  int car;\n"
+                               "  struct game *next;\n"
+                               "};\n"
+                               "extern struct game outside[2];\n"
+                               "_Bool toss(void)\n"
+                               "{\n"
+                               "  return __ZANTHEK_prob_biased_coin(1, 2);\n"
+                               "}\n"
+                               "int main(void)\n"
+                               "{\n"
+                               "  struct game *g = malloc(sizeof(struct game));\n"
+                               "  g->pick = nondet_int();\n"
+                               "  __ZANTHEK_assume(1 <= g->pick && g->pick <= 3);\n"
+                               "  struct game h;\n"
+                               "  h.car = __ZANTHEK_prob_uniform_int(1, 3);\n"
+                               "  int plan[3];\n"
+                               "  for(int i = 0; i < 3; i++)\n"
+                               "    plan[i] = nondet_bool();\n"
+                               "  __ZANTHEK_assume(0 <= outside[1].car && outside[1].car <= 1);\n"
+                               "  _Bool a = toss();\n"
+                               "  _Bool b = toss();\n"
+                               "  assert(g->pick != h.car || plan[2] || outside[1].car || a || b);\n"
+                               "  return 0;\n"
+                               "}\n"))
+    << program.messages();
+  config.ansi_c.pointer_width = 0;
+  const witnesst w = fendra::find_witness(program.context, program.functions, fendra::limitst());
+  const std::string graph = dot_of(w);
+  EXPECT_EQ(graphviz_error(program, graph), "") << graph;
+  EXPECT_EQ(edges_from(graph, "program.c:17\\nthe adversary sets g->pick"),
+            std::vector<std::string>{"g->pick = 1"})
+    << graph;
+  EXPECT_EQ(edges_from(graph, "program.c:20\\nchance sets h.car"),
+            (std::vector<std::string>{"h.car = 1\\n1/3", "h.car = 2\\n1/3", "h.car = 3\\n1/3"}))
+    << graph;
+  EXPECT_TRUE(has_node(graph, "program.c:12, called at line 26\\nchance sets")) << graph;
+
+  std::ostringstream runs;
+  fendra::write_failing_runs(w, runs);
+  EXPECT_EQ(runs.str(),
+            "failing runs under the adversary's best strategy: 1, failing with probability 1/12\n"
+            "failing run 1, probability 1/12:\n"
+            "  program.c line 17: the adversary sets g->pick = 1\n"
+            "  program.c line 20: h.car = 1 (probability 1/3)\n"
+            "  program.c line 23: the adversary sets plan[0] = 1\n"
+            "  program.c line 23: the adversary sets plan[1] = 1\n"
+            "  program.c line 23: the adversary sets plan[2] = 0\n"
+            "  program.c line 24: the adversary sets outside[1].car = 0\n"
+            "  program.c line 12, called at line 25: __ZANTHEK_prob_biased_coin() = 0 "
+            "(probability 1/2)\n"
+            "  program.c line 12, called at line 26: __ZANTHEK_prob_biased_coin() = 0 "
+            "(probability 1/2)\n"
+            "  program.c line 27: the assertion fails\n");
 }
 
 TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
