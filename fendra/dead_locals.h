@@ -35,6 +35,13 @@ public:
     return std::span<const unsigned>(names.data() + r.begin, r.end - r.begin);
   }
 
+  // The least number of a name private to `function` (0 when it has
+  // none): a key writes its frames' names from there, in fewer bytes.
+  unsigned first_name(std::size_t function) const
+  {
+    return function < first_names.size() ? first_names[function] : 0;
+  }
+
   // Whether `name` is dead at `pc` of `function`.
   bool dead(std::size_t function, std::size_t pc, unsigned name) const
   {
@@ -54,11 +61,12 @@ public:
   // Adds the next function, whose lists follow one per pc: add_list with
   // the sorted dead names, or add_same for the same names as the pc
   // before.
-  void begin_function()
+  void begin_function(unsigned first_name = 0)
   {
     if(functions.empty())
       functions.push_back(0);
     functions.push_back(static_cast<std::uint32_t>(lists.size()));
+    first_names.push_back(first_name);
   }
   void add_list(std::span<const unsigned> dead)
   {
@@ -88,6 +96,7 @@ private:
   // Per pc of every function, its names in `names`.
   std::vector<ranget> lists;
   std::vector<unsigned> names;
+  std::vector<unsigned> first_names; // per function
 };
 }
 

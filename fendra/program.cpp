@@ -484,7 +484,7 @@ void programt::analyse_liveness(const namespacet &ns)
   std::vector<unsigned> dead;
   for(const functiont &fn : functions)
   {
-    dead_locals.begin_function();
+    dead_locals.begin_function(fn.private_variables.empty() ? 0 : fn.private_variables.front());
     if(fn.private_variables.empty())
       continue;
     static const std::vector<unsigned> none;

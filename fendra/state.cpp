@@ -667,8 +667,17 @@ public:
     }
     local = local || cache.local;
     out.push_back('P');
-    number(cache.id);
-    numbered_choices(cache.choices, met);
+    part_number(cache.id, cache.choices);
+  }
+
+  // The number of a part and the numbers its choices have in the key: the
+  // low bit of the number says whether it has any (most have none), so
+  // that such a part costs its number alone.
+  void part_number(std::uint32_t id, const std::vector<std::uint32_t> &choices)
+  {
+    number(std::uint64_t(id) << 1 | (choices.empty() ? 0 : 1));
+    if(!choices.empty())
+      numbered_choices(choices, met);
   }
 
   // The choices of a part, numbered in its own order, as the numbers they
@@ -731,10 +740,11 @@ public:
   }
 
   // The locals of a frame that are not dead, each after the distance of its
-  // name's number from the one before. The locals and the dead names are
-  // both sorted by number, and walked side by side.
+  // name's number from the one before (the first from `first`, either
+  // way). The locals and the dead names are both sorted by number, and
+  // walked side by side.
   template <typename Locals>
-  void locals(const Locals &vars, std::span<const unsigned> dead)
+  void locals(const Locals &vars, std::span<const unsigned> dead, unsigned first)
   {
     std::size_t live = vars.size();
     if(!dead.empty())
@@ -745,13 +755,21 @@ public:
     }
     number(live);
     sorted_membert is_dead{dead};
+    bool start = true;
     unsigned last = 0;
     for(const auto &l : vars)
     {
       const unsigned n = l.first.get_no();
       if(!dead.empty() && is_dead(n))
         continue;
-      number(n - last);
+      if(start)
+      {
+        const long long from = static_cast<long long>(n) - first;
+        number((static_cast<std::uint64_t>(from) << 1) ^ static_cast<std::uint64_t>(from >> 63));
+        start = false;
+      }
+      else
+        number(n - last);
       last = n;
       value(l.second);
     }
@@ -763,7 +781,13 @@ public:
   {
     number(f.function);
     number(f.pc);
-    locals(f.locals, dead.at(f.function, f.pc));
+    locals(f.locals, dead.at(f.function, f.pc), dead.first_name(f.function));
+    // Most frames return nothing to anywhere yet: one byte says so.
+    if(!f.return_to && f.return_value.is_none())
+    {
+      out.push_back(0);
+      return;
+    }
     out.push_back(f.return_to ? 'r' : '-');
     if(f.return_to)
       pointer(*f.return_to);
@@ -839,8 +863,7 @@ stack_keyt statet::block_key(const stack_keyt &below, std::size_t end, const dea
   next.local = below.local;
   for(std::size_t i = begin; i < end; i++)
   {
-    inner.number(frames[i]->key.id);
-    inner.numbered_choices(frames[i]->key.choices, inner.met);
+    inner.part_number(frames[i]->key.id, frames[i]->key.choices);
     next.local = next.local || frames[i]->key.local;
   }
   next.id = table.intern(inner.out);
@@ -909,8 +932,7 @@ private:
   // written in the key itself numbers its choices there directly.
   void part(const key_cachet &cache)
   {
-    w.number(cache.id);
-    w.numbered_choices(cache.choices, w.met);
+    w.part_number(cache.id, cache.choices);
     w.local = w.local || cache.local;
   }
 
@@ -938,8 +960,6 @@ private:
   void stack()
   {
     const auto &frames = s.frames;
-    // The frames written, and whether the key is a view's.
-    w.number((frames.size() - base) << 1 | (view ? 1 : 0));
     const std::size_t blocked =
       base + (frames.size() == base ? 0 : (frames.size() - base - 1) / stack_block * stack_block);
     // A frame below the base of the imports' part changed since the last
@@ -960,8 +980,13 @@ private:
                                      base + (b + 1) * stack_block, dead, table);
     s.stack_clean_ = frames.size();
     const stack_keyt below = blocks ? s.stack_keys_.back() : stack_keyt();
+    // The frames written, whether the key is a view's, and whether dynamic
+    // objects follow the globals: one byte for most keys. The number of the
+    // blocks below follows where the frames fill any.
+    w.number(((frames.size() - base) << 1 | (view ? 1 : 0)) << 1 | (s.heap.empty() ? 0 : 1));
     // The choices of the blocks are the first the key meets, in their order.
-    w.below(below);
+    if(blocks)
+      w.below(below);
     w.met.prefix = below.choices;
     w.local = below.local;
     for(std::size_t i = blocked; i + 1 < frames.size(); i++)
@@ -1043,7 +1068,8 @@ private:
 
   void heap()
   {
-    w.number(s.heap.size());
+    if(!s.heap.empty())
+      w.number(s.heap.size());
     for(const auto &object : s.heap)
     {
       if(object->key.id == 0 || object->key.table != table.serial)
