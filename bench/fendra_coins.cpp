@@ -18,7 +18,9 @@
 //   one number (every state distinct): the states, and the time and the
 //   peak memory of the checker a state.
 // - the yardstick: gcc -fsyntax-only on 50,000 lines of generated C, in
-//   the same run; the bits call must take at most twice as long.
+//   the same run; the bits call must take at most twice as long. 20 bits
+//   show the peak memory a state where the table, not the program, takes
+//   it.
 // Ends with the table of ratios k+4 to k of the fastest runs and the
 // figures a state, each call's time also as a ratio to the yardstick.
 #include <bench/checker_runs.h>
@@ -208,7 +210,7 @@ BENCHMARK(c_coins)
   ->Unit(benchmark::kMillisecond)
   ->Iterations(1);
 BENCHMARK(c_counted)->Arg(16)->Arg(64)->ArgNames({"k"})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(c_bits)->Arg(12)->Arg(16)->ArgNames({"k"})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(c_bits)->Arg(12)->Arg(16)->Arg(20)->ArgNames({"k"})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(four_dice)
   ->DenseRange(0, 3)
   ->ArgNames({"form"})
