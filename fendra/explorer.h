@@ -187,8 +187,9 @@ struct limitst
   std::size_t max_states = SIZE_MAX; // merged states kept
   // Bytes the remembered states (their keys and results, with the table's
   // own share) and the paths being searched (their nodes, keys and the
-  // frames of the deepest state) may take; the search ends without a
-  // verdict beyond it.
+  // frames of the deepest state) may take, and by which the process's
+  // peak resident memory may grow; every search ends without a verdict
+  // beyond it.
   std::size_t memory_budget = std::size_t(2) << 30;
   std::size_t max_choice_values = 1 << 16; // values one choice is enumerated over
   // Calls nested along one execution. The default instrumenter nests a call
