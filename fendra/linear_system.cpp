@@ -13,6 +13,9 @@ std::optional<std::vector<std::vector<rationalt>>> solve_linear_systems(
   const std::size_t width = n + sides;
   for(const auto &row : a)
     QUORVEL_ASSERT(row.size() == width);
+  // Elimination below the pivots only, then substitution from the last
+  // row up: a system of few entries per row (a loop's) keeps few in its
+  // upper triangle, where eliminating above the pivots too would fill it.
   for(std::size_t col = 0; col < n; col++)
   {
     std::size_t pivot = col;
@@ -25,9 +28,9 @@ std::optional<std::vector<std::vector<rationalt>>> solve_linear_systems(
     for(std::size_t j = col; j < width; j++)
       if(!a[col][j].is_zero())
         a[col][j] *= inverse;
-    for(std::size_t i = 0; i < n; i++)
+    for(std::size_t i = col + 1; i < n; i++)
     {
-      if(i == col || a[i][col].is_zero())
+      if(a[i][col].is_zero())
         continue;
       const rationalt factor = a[i][col];
       for(std::size_t j = col; j < width; j++)
@@ -35,6 +38,16 @@ std::optional<std::vector<std::vector<rationalt>>> solve_linear_systems(
           a[i][j] -= factor * a[col][j];
     }
   }
+  for(std::size_t i = n; i-- > 0;)
+    for(std::size_t j = i + 1; j < n; j++)
+    {
+      if(a[i][j].is_zero())
+        continue;
+      const rationalt factor = a[i][j];
+      for(std::size_t s = n; s < width; s++)
+        if(!a[j][s].is_zero())
+          a[i][s] -= factor * a[j][s];
+    }
   std::vector<std::vector<rationalt>> x(n);
   for(std::size_t i = 0; i < n; i++)
     x[i].assign(std::make_move_iterator(a[i].begin() + n), std::make_move_iterator(a[i].end()));

@@ -7,11 +7,12 @@
 // rational), and a system without exactly one solution is said to be so,
 // never answered with a guess.
 //
-// Cost: Gauss-Jordan elimination, about n^2 (n + m) products of rationals
-// for n unknowns and m right-hand sides at worst, less where the rows are
-// sparse (a zero is skipped without arithmetic); the rationals grow with
-// the system, so it is meant for the unknowns of a cycle, not for many
-// thousands.
+// Cost: Gaussian elimination and back substitution, about n^2 (n + m)
+// products of rationals for n unknowns and m right-hand sides at worst;
+// a zero is skipped without arithmetic, so a system of few entries per
+// row near its diagonal (a loop's) costs about n (n + m) times those
+// entries. The rationals grow with the system: it is meant for the
+// unknowns of a cycle, not for many thousands.
 #ifndef QUORVEL_FENDRA_LINEAR_SYSTEM_H
 #define QUORVEL_FENDRA_LINEAR_SYSTEM_H
 

@@ -56,7 +56,9 @@ struct measurest
   std::vector<countt> runs;         // runs from the node to a leaf
   std::vector<countt> failing_runs; // those that end at a failing assertion
 
-  explicit measurest(const witnesst &w)
+  // The probabilities of reaching the nodes, which cost a linear system
+  // per loop, only where `reaches` asks for them.
+  measurest(const witnesst &w, bool reaches)
     : reach(w.nodes.size()), runs(w.nodes.size()), failing_runs(w.nodes.size())
   {
     if(w.nodes.empty())
@@ -66,6 +68,8 @@ struct measurest
     // reach from the root down, components in the other order.
     for(const auto &c : components)
       count_runs(w, c);
+    if(!reaches)
+      return;
     // The expected number of times a node is entered from outside its
     // component; a node on no loop is entered at most once.
     std::vector<rationalt> inflow(w.nodes.size());
@@ -350,7 +354,7 @@ void write_folded(const witnesst &w, const measurest &m, std::size_t n, std::siz
 
 void write_witness_dot(const witnesst &w, std::ostream &out, std::size_t max_nodes)
 {
-  const measurest m(w);
+  const measurest m(w, true);
   const foldingt folding(w, m, max_nodes);
   out << "digraph strategy {\n";
   out << "  fontname=\"Helvetica\";\n  label=" << quoted("the adversary's best strategy: an assertion fails with probability " +
@@ -402,7 +406,7 @@ std::string step_line(const witness_nodet &from, const witness_edget &e)
 
 void write_failing_runs(const witnesst &w, std::ostream &out, std::size_t max_runs)
 {
-  const measurest m(w);
+  const measurest m(w, false);
   const countt &total = m.failing_runs[w.root];
   out << "failing runs under the adversary's best strategy: " << runs_text(total)
       << ", failing with probability " << w.nodes[w.root].value << '\n';
