@@ -782,6 +782,10 @@ private:
   void set_scale(statet &s, const rationalt &r) const;
   // The scale of the call whose search is waiting (see scale_of).
   std::optional<rationalt> request_scale;
+  // In the search of a call: the choice drawn before the call that a run
+  // of it was about to decide, where the search stopped (see resume).
+  std::optional<lazyt> decides_old;
+  void stop_deciding_old(lazyt &&choice);
   bool over_budget();
   join_tallyt *entering_join = nullptr; // of the node being entered
 
@@ -1132,7 +1136,7 @@ bool searcht::enter_rest(nodet &node)
     }
   }
   execute(node);
-  return true;
+  return !decides_old;
 }
 
 // Ends the search without a verdict where the remembered states reach a
@@ -1340,6 +1344,27 @@ void searcht::resume(searcht &call)
   nodet &node = stack.back();
   std::optional<rationalt> scale = std::move(request_scale);
   request_scale.reset();
+  if(call.decides_old)
+  {
+    // The call decides a choice drawn before it, which its return would
+    // leave decided. The choice is decided here instead, before the call,
+    // one child per value: each child's call then finds it decided. A
+    // choice's value is the same wherever it is decided along a run, and
+    // the adversary's choices between here and the call's use of it are
+    // maxima like the choice's own, so the largest over the children is
+    // the node's. A choice older than this search's own call is decided
+    // before that call in turn.
+    if(base > 0 && call.decides_old->id < node.state.old_choices)
+      stop_deciding_old(std::move(*call.decides_old));
+    else
+    {
+      node.memoised = false;
+      node.branching = true;
+      node.choice = call.decides_old->id;
+      node.values = machine.choice_values(*call.decides_old->choice);
+    }
+    return;
+  }
   if(end_summary(node, std::move(call.outcome.result), false, scale))
     node.memoised = false;
   else
@@ -1366,6 +1391,11 @@ void searcht::execute(nodet &node)
       try
       {
         node.values = machine.choice_values(*choice.choice);
+        if(base > 0 && choice.id < copy.old_choices)
+        {
+          stop_deciding_old(std::move(choice));
+          return;
+        }
       }
       catch(const undecidedt &e)
       {
@@ -1394,6 +1424,16 @@ void searcht::execute(nodet &node)
     // What the segment saw up to the failure still counts.
     accumulate(node.acc, std::move(seg), resultt());
   }
+}
+
+// Ends the search of a call whose run decides `choice`, drawn before the
+// call: no return of it can leave what it reaches as it found it, and its
+// caller decides the choice before the call instead (see resume).
+void searcht::stop_deciding_old(lazyt &&choice)
+{
+  decides_old = std::move(choice);
+  unwind();
+  outcome.result.returns = mixed_returns;
 }
 
 // Pushes the top node's next child. Returns false when it has none left.
@@ -1661,8 +1701,9 @@ bool searcht::close_round()
   // decides (also where this search was given up: the outer one is then).
   if(r.open < nesting)
     return false;
-  std::optional<std::string> why =
-    outcome.complete ? solve_group() : std::optional<std::string>(std::string());
+  std::optional<std::string> why = decides_old         ? std::string(leaves_changed)
+                                   : outcome.complete ? solve_group()
+                                                      : std::optional<std::string>(std::string());
   if(!why && ++rounds > 10000)
     why = "the solving of a loop of calls takes more than 10000 rounds";
   if(!why)

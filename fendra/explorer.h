@@ -59,18 +59,24 @@
 // Calls: when the mass is tracked apart, a call is searched on its own,
 // from the part of the state it can reach (its frame and those above, the
 // globals, the dynamic objects, and the variables of the frames below that
-// the code it may run names), up to its return. Its result is remembered
+// the code it may run names before its own frames declare them), up to
+// its return. Its result is remembered
 // by that part alone. Where every run that returns leaves that part as it
 // found it (the mass aside), the call is a step that adds the largest mass
 // any of them adds, and what the runs inside saw of the bound assertion
 // counts as seen from the caller: exact, since what follows the return is
 // the same for all of them. The caller's frames never differ in what the
 // call reads, so executions that differ only below it (the paths that led
-// there) share one search of it. A call that leaves something changed, that
-// may reach a variable through a pointer into the frames, that can call
-// through a pointer, whose frames below hold undecided choices, or whose
-// result goes into a variable is explored where it is made, as it always
-// was. A search thrown away is work done twice, so a function's calls stop
+// there) share one search of it. A call whose run decides a choice drawn
+// before it (an adversary's value the code reads only late) stops its
+// search: the choice is decided before the call instead, one child per
+// value, which changes no maximum (the value is the same wherever a run
+// decides it, and the adversary's choices in between are maxima too), and
+// each child's call is searched with it decided. A call that leaves
+// something changed, that may reach a variable through a pointer into the
+// frames, that can call through a pointer, that narrows a choice drawn
+// before it, or whose result goes into a variable is explored where it is
+// made, as it always was. A search thrown away is work done twice, so a function's calls stop
 // being searched apart after a few such failures in a row with no search
 // of its calls reused in between (fewer when none ever stood); which calls
 // are searched apart changes the states explored, never the answer.

@@ -891,19 +891,155 @@ void programt::analyse_indexed_arrays(const namespacet &ns)
   }
 }
 
+namespace
+{
+// The names of a function's frame a call of it may meet undeclared: per
+// instruction, the variables it declares itself that may not be declared
+// yet there (by DECL; nothing takes a variable out of a frame, and the
+// parameters are there from the entry). A forward analysis over the
+// body, each instruction's set the union of its predecessors' (bit sets
+// over the names the function declares). Without `limit` room for the
+// sets, every name counts as undeclared everywhere (`all`).
+struct undeclaredt
+{
+  std::vector<unsigned> names; // sorted, declared somewhere in the body
+  std::vector<std::vector<std::uint64_t>> at; // per instruction, over `names`
+  bool all = false;
+
+  // Whether the name of number `n` may be undeclared at `pc`.
+  bool may(std::size_t pc, unsigned n) const
+  {
+    const auto i = std::lower_bound(names.begin(), names.end(), n);
+    if(i == names.end() || *i != n)
+      return true;
+    if(all)
+      return true;
+    const std::size_t b = static_cast<std::size_t>(i - names.begin());
+    return at[pc][b / 64] >> (b % 64) & 1;
+  }
+};
+
+undeclaredt find_undeclared(const functiont &fn)
+{
+  undeclaredt u;
+  const std::size_t size = fn.body.size();
+  std::vector<std::optional<unsigned>> declares(size);
+  for(std::size_t i = 0; i < size; i++)
+  {
+    const instructiont &ins = fn.body[i];
+    const bool is_decl = ins.type == DECL || (ins.type == OTHER && ins.code->get(QUORVEL_ID(
+                                                                     "statement")) ==
+                                                                     QUORVEL_ID("decl"));
+    if(is_decl && !ins.code->operands().empty() &&
+       ins.code->op0().id() == QUORVEL_ID("symbol"))
+    {
+      declares[i] = ins.code->op0().get(QUORVEL_ID("identifier")).get_no();
+      u.names.push_back(*declares[i]);
+    }
+  }
+  std::sort(u.names.begin(), u.names.end());
+  u.names.erase(std::unique(u.names.begin(), u.names.end()), u.names.end());
+  for(const irep_idt &p : fn.parameters)
+  {
+    // A parameter is in the frame from the entry, whatever declares it.
+    auto i = std::lower_bound(u.names.begin(), u.names.end(), p.get_no());
+    if(i != u.names.end() && *i == p.get_no())
+      u.names.erase(i);
+  }
+  const std::size_t words = (u.names.size() + 63) / 64;
+  constexpr std::size_t limit = std::size_t(1) << 22; // words of sets
+  if(words == 0 || size == 0)
+    return u;
+  if(words * size > limit)
+  {
+    u.all = true;
+    return u;
+  }
+  // Sets start empty (instructions no run reaches meet nothing undeclared)
+  // and grow, so the worklist ends.
+  u.at.assign(size, std::vector<std::uint64_t>(words, 0));
+  u.at[0].assign(words, ~std::uint64_t(0));
+  std::vector<bool> queued(size, false);
+  std::vector<std::size_t> work{0};
+  queued[0] = true;
+  std::vector<std::uint64_t> out(words);
+  while(!work.empty())
+  {
+    const std::size_t i = work.back();
+    work.pop_back();
+    queued[i] = false;
+    out = u.at[i];
+    if(declares[i])
+    {
+      const auto at = std::lower_bound(u.names.begin(), u.names.end(), *declares[i]);
+      if(at != u.names.end() && *at == *declares[i])
+      {
+        const std::size_t b = static_cast<std::size_t>(at - u.names.begin());
+        out[b / 64] &= ~(std::uint64_t(1) << (b % 64));
+      }
+    }
+    for(std::size_t t : successors(fn.body, i))
+    {
+      bool grew = false;
+      for(std::size_t w = 0; w < words; w++)
+        if(out[w] & ~u.at[t][w])
+        {
+          u.at[t][w] |= out[w];
+          grew = true;
+        }
+      if(grew && !queued[t])
+      {
+        queued[t] = true;
+        work.push_back(t);
+      }
+    }
+  }
+  return u;
+}
+}
+
+// A call reaches a variable of the frames below its own only by a name
+// that its code, or the code it calls, uses where no frame of the call
+// holds that name yet: names are looked up from the top frame down, and a
+// frame gets a name only from a parameter or a declaration. The frames of
+// the enumeration an instrumenter writes declare their outcome, skip and
+// copy variables before they use them, so a call nested in another's
+// enumeration does not reach the outer one's; keys of calls that leave
+// those out meet where only they differ.
 void programt::find_frame_names(const namespacet &ns)
 {
-  // The names each function's own code mentions, and whom it calls.
-  std::vector<std::set<unsigned>> own(functions.size());
-  std::vector<std::vector<std::size_t>> callees(functions.size());
-  std::vector<bool> indirect(functions.size(), false);
-  for(std::size_t f = 0; f < functions.size(); f++)
+  // Per function: the names (not globals) its instructions use where its
+  // own frame may not hold them yet, and its calls with the names that
+  // may be undeclared at each.
+  const std::size_t count = functions.size();
+  std::vector<std::set<unsigned>> exposed(count);
+  struct sitet
   {
-    std::set<unsigned> found, taken;
-    for(const auto &ins : functions[f].body)
+    std::size_t pc, callee;
+  };
+  std::vector<std::vector<sitet>> sites(count);
+  std::vector<undeclaredt> undeclared(count);
+  std::vector<bool> indirect(count, false);
+  for(std::size_t f = 0; f < count; f++)
+  {
+    const functiont &fn = functions[f];
+    undeclared[f] = find_undeclared(fn);
+    for(std::size_t pc = 0; pc < fn.body.size(); pc++)
     {
+      const instructiont &ins = fn.body[pc];
+      std::set<unsigned> found, taken;
       collect_symbols(*ins.code, found, taken);
       collect_symbols(*ins.guard, found, taken);
+      for(unsigned n : found)
+      {
+        const symbolt *symbol;
+        const irep_idt name(get_string_container().get_string(n));
+        if(function_index.count(n) || (!ns.lookup(name, symbol) && symbol->static_lifetime) ||
+           std::find(fn.parameters.begin(), fn.parameters.end(), name) != fn.parameters.end())
+          continue;
+        if(undeclared[f].may(pc, n))
+          exposed[f].insert(n);
+      }
       if(ins.type != FUNCTION_CALL)
         continue;
       const exprt &code = static_cast<const exprt &>(*ins.code);
@@ -913,43 +1049,53 @@ void programt::find_frame_names(const namespacet &ns)
         continue;
       }
       if(auto callee = find_function(code.op1().get(QUORVEL_ID("identifier"))))
-        callees[f].push_back(*callee);
-    }
-    for(unsigned n : found)
-    {
-      const symbolt *symbol;
-      const irep_idt name(get_string_container().get_string(n));
-      if(function_index.count(n) ||
-         (!ns.lookup(name, symbol) && symbol->static_lifetime))
-        continue;
-      own[f].insert(n);
+        sites[f].push_back({pc, *callee});
     }
   }
-  frame_names.assign(functions.size(), std::nullopt);
-  for(std::size_t f = 0; f < functions.size(); f++)
+  // The least sets closed under the calls: a name a callee may use
+  // undeclared is used undeclared at the call unless the caller's frame
+  // holds it there.
+  for(bool changed = true; changed;)
   {
-    std::set<unsigned> names;
-    std::vector<bool> seen(functions.size(), false);
+    changed = false;
+    for(std::size_t f = 0; f < count; f++)
+      for(const sitet &s : sites[f])
+        for(unsigned n : exposed[s.callee])
+        {
+          const irep_idt name(get_string_container().get_string(n));
+          if(!exposed[f].count(n) && undeclared[f].may(s.pc, n) &&
+             std::find(functions[f].parameters.begin(), functions[f].parameters.end(), name) ==
+               functions[f].parameters.end())
+          {
+            exposed[f].insert(n);
+            changed = true;
+          }
+        }
+  }
+  frame_names.assign(count, std::nullopt);
+  for(std::size_t f = 0; f < count; f++)
+  {
+    // A call through a pointer anywhere below may reach any name.
+    std::vector<bool> seen(count, false);
     std::vector<std::size_t> todo{f};
     seen[f] = true;
     bool through_pointer = false;
-    while(!todo.empty())
+    while(!todo.empty() && !through_pointer)
     {
       const std::size_t g = todo.back();
       todo.pop_back();
-      through_pointer = through_pointer || indirect[g];
-      names.insert(own[g].begin(), own[g].end());
-      for(std::size_t h : callees[g])
-        if(!seen[h])
+      through_pointer = indirect[g];
+      for(const sitet &s : sites[g])
+        if(!seen[s.callee])
         {
-          seen[h] = true;
-          todo.push_back(h);
+          seen[s.callee] = true;
+          todo.push_back(s.callee);
         }
     }
     if(through_pointer)
       continue;
     std::vector<irep_idt> sorted;
-    for(unsigned n : names)
+    for(unsigned n : exposed[f])
       sorted.push_back(irep_idt(get_string_container().get_string(n)));
     frame_names[f] = std::move(sorted);
   }

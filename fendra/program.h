@@ -188,10 +188,12 @@ public:
   std::vector<unsigned> reachable;
 
   // Per function: the variables other than globals that its code, or the
-  // code of any function it may call, names (sorted by their numbers). A
-  // name is looked up from the top frame down, so these are all a call of
-  // the function can reach in the frames below its own. Absent for a
-  // function that may call through a pointer.
+  // code of any function it may call, names where the frames of the call
+  // may not hold that name yet (sorted by their numbers). A name is looked
+  // up from the top frame down, and a frame holds a name from its
+  // declaration on, so these are all a call of the function can reach in
+  // the frames below its own. Absent for a function that may call through
+  // a pointer.
   std::vector<std::optional<std::vector<irep_idt>>> frame_names;
 
   // The functions whose frames can hold a variable of this name, the ones

@@ -183,8 +183,9 @@ TEST(call_summaries, give_the_mass_of_full_exploration)
 
 // Instruments the program for a bound the mass never reaches, so that the
 // whole search is made, and checks it with summaries or without.
+// `strict`: the bound assertion `mass <= b` is made `mass < b`.
 reportt check_instrumented(contextt &context, goto_functionst &functions, bool summarise = true,
-                           rationalt bound = rationalt(2))
+                           rationalt bound = rationalt(2), bool strict = false)
 {
   const cmdlinet cmdline = command_line({"--instrumenter", "dfs-functions"});
   collecting_handlert handler;
@@ -194,6 +195,11 @@ reportt check_instrumented(contextt &context, goto_functionst &functions, bool s
   testing::internal::GetCapturedStdout();
   if(failed)
     return reportt{"not instrumented", 0};
+  if(strict)
+    for(auto &entry : functions.function_map)
+      for(auto &ins : entry.second.body.instructions)
+        if(ins.type == ASSERT && ins.guard.id() == QUORVEL_ID("<="))
+          ins.guard.id(QUORVEL_ID("<"));
   return check(context, functions, summarise);
 }
 
@@ -346,6 +352,13 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
   }
   std::ostringstream walk;
   walk << (rationalt(1) - r4) / (rationalt(1) - r8);
+  // The guessed face shows with probability 1/8 in each of 30 tries that
+  // each go on with probability 1/4: (1/6) (1 - 4^-30).
+  rationalt quarter30(1);
+  for(int k = 0; k < 30; k++)
+    quarter30 *= rationalt(1, 4);
+  std::ostringstream capped_die;
+  capped_die << rationalt(1, 6) * (rationalt(1) - quarter30);
   const std::vector<caset> cases{
     {"a toggle while a coin shows heads",
      "  int x = 0;\n"
@@ -392,6 +405,19 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
      "  }\n"
      "  assert(x < 4);\n",
      "3/5"},
+    {"a die from three coins against an adversary's guess, at most 30 tries",
+     "  int guess = nondet_int();\n"
+     "  __ZANTHEK_assume(0 <= guess && guess < 6);\n"
+     "  int face = 7;\n"
+     "  for(int t = 0; t < 30; t++)\n"
+     "  {\n"
+     "    face = 4 * __ZANTHEK_prob_biased_coin(1, 2) + 2 * __ZANTHEK_prob_biased_coin(1, 2) +\n"
+     "           __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "    if(face < 6)\n"
+     "      break;\n"
+     "  }\n"
+     "  assert(face != guess);\n",
+     capped_die.str()},
     {"an adversary may flip a coin for ever, and stops once it shows heads",
      "  _Bool won = 0;\n"
      "  while(!won && nondet_bool())\n"
@@ -405,6 +431,7 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
     c_programt program;
     ASSERT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
                                  "_Bool nondet_bool(void);\n"
+                                 "int nondet_int(void);\n"
                                  "int main(void)\n"
                                  "{\n" +
                                  c.body + "  return 0;\n}\n"))
@@ -415,7 +442,9 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
 }
 
 // The toggle's 1/3 is reached by no run, only approached: the bound
-// assertion `mass <= b` holds in every run exactly when b is at least 1/3.
+// assertion `mass <= b` holds in every run exactly when b is at least 1/3,
+// and `mass < b` when b is above 1/3, or equal to it, which the checker
+// cannot tell from a mass reached.
 TEST(call_summaries, a_limit_of_a_loop_decides_the_bound_exactly)
 {
   use_printer();
@@ -428,18 +457,28 @@ TEST(call_summaries, a_limit_of_a_loop_decides_the_bound_exactly)
                            "  assert(x == 0);\n"
                            "  return 0;\n"
                            "}\n";
+  const std::string limit = "status 2\nfendra: cannot decide: the largest mass equals the bound "
+                            "and is the limit of the masses of ever longer runs, which none of "
+                            "them may reach\n";
   const struct
   {
     rationalt bound;
-    std::string verdict;
-  } cases[] = {{rationalt(1, 3), "SUCCESSFUL"}, {rationalt(33, 100), "FAILED"}};
+    bool strict;
+    std::string answer;
+  } cases[] = {
+    {rationalt(1, 3), false, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
+    {rationalt(33, 100), false, "status 0\nVERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
+    {rationalt(34, 100), true, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
+    {rationalt(1, 3), true, limit},
+    {rationalt(33, 100), true, "status 0\nVERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
+  };
   for(const auto &c : cases)
   {
     c_programt program;
     ASSERT_FALSE(program.compile(text)) << program.messages();
-    const reportt report = check_instrumented(program.context, program.functions, true, c.bound);
-    EXPECT_EQ(report.answer, "status 0\nVERIFICATION " + c.verdict + "\n__quorvel::mass: 1/3\n")
-      << c.bound;
+    const reportt report =
+      check_instrumented(program.context, program.functions, true, c.bound, c.strict);
+    EXPECT_EQ(report.answer, c.answer) << c.bound << (c.strict ? " strict" : "");
   }
 }
 
