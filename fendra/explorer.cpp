@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/resource.h>
@@ -637,6 +638,58 @@ struct tablest
         return u;
     return std::nullopt;
   }
+  // The results of searches of calls that hold for this round's guesses
+  // only (their `open` is set), by the call's key: within a round, a call
+  // met again has the result its search found, as a call of a group met
+  // after its search ended does (unknownt::found), so a call explored in
+  // place after its search was thrown away, or met again on another path,
+  // finds the searches of the calls it makes done. A
+  // result of `open` o depends on guesses of the groups whose outermost
+  // search is at nesting o or deeper, so it stands while `generation[o]`
+  // is what it was; the end or the new round of a search bumps the
+  // generations from its nesting up.
+  struct round_resultt
+  {
+    resultt result;
+    std::uint64_t generation = 0;
+  };
+  std::unordered_map<std::string, round_resultt> round_results;
+  std::vector<std::uint64_t> generation;
+  std::size_t round_bytes = 0;
+  std::uint64_t &generation_of(std::size_t open)
+  {
+    if(generation.size() <= open)
+      generation.resize(open + 1, 0);
+    return generation[open];
+  }
+  void remember_for_round(const std::string &key, const resultt &r)
+  {
+    auto [at, added] = round_results.try_emplace(key);
+    if(added)
+      round_bytes += 2 * key.size() + sizeof(round_resultt) + 4 * sizeof(void *);
+    at->second.result = r;
+    at->second.generation = generation_of(r.open);
+  }
+  std::optional<resultt> round_result(const std::string &key)
+  {
+    if(round_results.empty())
+      return std::nullopt;
+    const auto at = round_results.find(key);
+    if(at == round_results.end() || at->second.generation != generation_of(at->second.result.open))
+      return std::nullopt;
+    return at->second.result;
+  }
+  // The search at `nesting` ends, or starts a round with new guesses.
+  void new_guesses(std::size_t nesting)
+  {
+    for(std::size_t o = nesting; o < generation.size(); o++)
+      generation[o]++;
+    if(nesting == 0 || round_bytes > (std::size_t(64) << 20))
+    {
+      round_results.clear();
+      round_bytes = 0;
+    }
+  }
   // Some group was solved with runs that return from its calls.
   bool limit = false;
   // What the nodes on the paths of all searches take, counted in the
@@ -1214,6 +1267,8 @@ summaryt searcht::summarise(nodet &node)
   {
     m = memo.find(key, h);
     if(!m)
+      m = tables.round_result(key);
+    if(!m)
       open = open_search(key, h);
     // A call of a group whose search ended this round: its result from
     // this round's guesses.
@@ -1543,6 +1598,8 @@ void searcht::finish()
     on_path.remove(stack);
     if(low >= index && node.acc.open == no_open)
       memo.insert(node.key, node.hash, node.acc);
+    else if(low >= index && index == 0 && base > 0)
+      tables.remember_for_round(node.key, node.acc);
   }
   pop_with(std::move(node.acc), low < index ? low : index);
 }
@@ -1638,16 +1695,17 @@ std::optional<std::string> searcht::solve_group()
       }
   }
   const std::size_t n = comps.size();
-  // (I - S) x = F - S g over the finite components.
-  std::vector<std::vector<rationalt>> a(n, std::vector<rationalt>(n + 1));
+  // (I - S) x = F - S g over the finite components; each row names the
+  // few calls its runs come back to.
+  std::vector<sparse_equationt> a(n);
   std::vector<rationalt> found(n); // the results at the guesses
   for(std::size_t i = 0; i < n; i++)
   {
     const std::size_t c = comps[i];
     const auto &k = unknowns[c / 2];
     const numt &f = c % 2 == 0 ? *k.found->relative : *k.found->returned;
-    a[i][i] = rationalt(1);
-    a[i][n] = f.value;
+    std::map<std::size_t, rationalt> row{{i, rationalt(1)}};
+    a[i].constant = f.value;
     found[i] = f.value;
     for(const auto &[j, slope] : f.slopes)
     {
@@ -1656,9 +1714,12 @@ std::optional<std::string> searcht::solve_group()
       const auto &g = j % 2 == 0 ? unknowns[j / 2].relative : unknowns[j / 2].returned;
       if(!g)
         return "a call met again inside its own search depends on another that is open";
-      a[i][rows[j]] -= slope;
-      a[i][n] -= slope * g->value;
+      row[rows[j]] -= slope;
+      a[i].constant -= slope * g->value;
     }
+    for(auto &[j, coefficient] : row)
+      if(!coefficient.is_zero())
+        a[i].terms.emplace_back(j, std::move(coefficient));
   }
   // A singular system: the line's runs may go round for ever with
   // probability 1. The next guesses are then the results themselves, still
@@ -1691,6 +1752,11 @@ std::optional<std::string> searcht::solve_group()
 
 bool searcht::close_round()
 {
+  // What was remembered for the round with this search's guesses, or the
+  // guesses of searches inside it, stands no longer: a search at this
+  // nesting hereafter is another one, with guesses of its own.
+  if(nesting > 0)
+    tables.new_guesses(nesting);
   const std::optional<std::size_t> u = nesting > 0 ? tables.unknown(own_key, own_hash)
                                                    : std::nullopt;
   if(!u)

@@ -95,7 +95,13 @@
 // results that depend on a guess are not remembered, and say so (`open`).
 // Each such result is the largest over runs of sums of masses found and of
 // guesses times probabilities: a convex, piecewise linear function of the
-// guesses. The search carries with every mass the slopes of the run that
+// guesses. Within a round, a call whose search ended has the result that
+// search found (for the round's guesses) wherever it is met again: on
+// another path, or inside a caller explored where it is made after its
+// own search was thrown away, so that a loop whose calls leave their
+// caller changed is searched once a round, not once a path; those results
+// are dropped when a search they may depend on ends or starts a round.
+// The search carries with every mass the slopes of the run that
 // gives it (numt; of equal masses, the steeper), which draw a line
 // below the function everywhere and on it at the guesses. When the
 // outermost search of the group ends, the line's fixed point is solved

@@ -2,61 +2,136 @@
 
 #include <util/invariant.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
 #include <utility>
 
 namespace fendra
 {
-std::optional<std::vector<std::vector<rationalt>>> solve_linear_systems(
-  std::vector<std::vector<rationalt>> a, std::size_t sides)
+namespace
 {
-  const std::size_t n = a.size();
-  const std::size_t width = n + sides;
-  for(const auto &row : a)
-    QUORVEL_ASSERT(row.size() == width);
-  // Elimination below the pivots only, then substitution from the last
-  // row up: a system of few entries per row (a loop's) keeps few in its
-  // upper triangle, where eliminating above the pivots too would fill it.
-  for(std::size_t col = 0; col < n; col++)
+using termst = std::vector<std::pair<std::size_t, rationalt>>;
+
+struct rowt
+{
+  termst terms;
+  std::vector<rationalt> sides;
+};
+
+// `into` - factor * `pivot`, both sorted by unknown; zeros are dropped.
+// `added` and `dropped` get the unknowns that appear and vanish.
+termst subtract(const termst &into, const rationalt &factor, const termst &pivot,
+                std::vector<std::size_t> &added, std::vector<std::size_t> &dropped)
+{
+  termst out;
+  out.reserve(into.size() + pivot.size());
+  auto i = into.begin();
+  auto j = pivot.begin();
+  while(i != into.end() || j != pivot.end())
   {
-    std::size_t pivot = col;
-    while(pivot < n && a[pivot][col].is_zero())
-      pivot++;
-    if(pivot == n)
-      return std::nullopt;
-    std::swap(a[pivot], a[col]);
-    const rationalt inverse = rationalt(1) / a[col][col];
-    for(std::size_t j = col; j < width; j++)
-      if(!a[col][j].is_zero())
-        a[col][j] *= inverse;
-    for(std::size_t i = col + 1; i < n; i++)
+    if(j == pivot.end() || (i != into.end() && i->first < j->first))
+      out.push_back(*i++);
+    else if(i == into.end() || j->first < i->first)
     {
-      if(a[i][col].is_zero())
-        continue;
-      const rationalt factor = a[i][col];
-      for(std::size_t j = col; j < width; j++)
-        if(!a[col][j].is_zero())
-          a[i][j] -= factor * a[col][j];
+      added.push_back(j->first);
+      out.emplace_back(j->first, rationalt() - factor * j->second);
+      ++j;
+    }
+    else
+    {
+      rationalt v = i->second - factor * j->second;
+      if(v.is_zero())
+        dropped.push_back(i->first);
+      else
+        out.emplace_back(i->first, std::move(v));
+      ++i;
+      ++j;
     }
   }
-  for(std::size_t i = n; i-- > 0;)
-    for(std::size_t j = i + 1; j < n; j++)
+  return out;
+}
+
+const rationalt &coefficient(const termst &terms, std::size_t unknown)
+{
+  auto at = std::lower_bound(terms.begin(), terms.end(), unknown,
+                             [](const auto &t, std::size_t u) { return t.first < u; });
+  QUORVEL_ASSERT(at != terms.end() && at->first == unknown);
+  return at->second;
+}
+
+// The unknowns of every side (x[i][s]), or none where the system is
+// singular.
+std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> rows,
+                                                             std::size_t sides)
+{
+  const std::size_t n = rows.size();
+  // The rows not yet pivots that hold each unknown.
+  std::vector<std::set<std::size_t>> holders(n);
+  for(std::size_t r = 0; r < n; r++)
+  {
+    QUORVEL_ASSERT(rows[r].sides.size() == sides);
+    for(const auto &[u, c] : rows[r].terms)
     {
-      if(a[i][j].is_zero())
-        continue;
-      const rationalt factor = a[i][j];
-      for(std::size_t s = n; s < width; s++)
-        if(!a[j][s].is_zero())
-          a[i][s] -= factor * a[j][s];
+      QUORVEL_ASSERT(u < n && !c.is_zero());
+      holders[u].insert(r);
     }
+  }
+  std::vector<std::size_t> pivot_of(n);
+  std::vector<std::size_t> added, dropped;
+  for(std::size_t col = 0; col < n; col++)
+  {
+    if(holders[col].empty())
+      return std::nullopt;
+    const std::size_t p = *std::min_element(
+      holders[col].begin(), holders[col].end(),
+      [&](std::size_t x, std::size_t y) { return rows[x].terms.size() < rows[y].terms.size(); });
+    pivot_of[col] = p;
+    rowt &pivot = rows[p];
+    for(const auto &t : pivot.terms)
+      holders[t.first].erase(p);
+    const rationalt inverse = rationalt(1) / coefficient(pivot.terms, col);
+    for(auto &t : pivot.terms)
+      t.second *= inverse;
+    for(auto &side : pivot.sides)
+      if(!side.is_zero())
+        side *= inverse;
+    const std::vector<std::size_t> others(holders[col].begin(), holders[col].end());
+    for(std::size_t r : others)
+    {
+      const rationalt factor = coefficient(rows[r].terms, col);
+      added.clear();
+      dropped.clear();
+      rows[r].terms = subtract(rows[r].terms, factor, pivot.terms, added, dropped);
+      for(std::size_t s = 0; s < sides; s++)
+        if(!pivot.sides[s].is_zero())
+          rows[r].sides[s] -= factor * pivot.sides[s];
+      for(std::size_t u : added)
+        holders[u].insert(r);
+      for(std::size_t u : dropped)
+        holders[u].erase(r);
+    }
+  }
+  // Each pivot row names, besides its own unknown, only unknowns pivoted
+  // after it.
   std::vector<std::vector<rationalt>> x(n);
-  for(std::size_t i = 0; i < n; i++)
-    x[i].assign(std::make_move_iterator(a[i].begin() + n), std::make_move_iterator(a[i].end()));
+  for(std::size_t col = n; col-- > 0;)
+  {
+    rowt &row = rows[pivot_of[col]];
+    x[col] = std::move(row.sides);
+    for(const auto &[u, c] : row.terms)
+      if(u != col)
+        for(std::size_t s = 0; s < sides; s++)
+          if(!x[u][s].is_zero())
+            x[col][s] -= c * x[u][s];
+  }
   return x;
 }
 
-std::optional<std::vector<rationalt>> solve_linear_system(std::vector<std::vector<rationalt>> a)
+// The unknowns of a system of one side.
+std::optional<std::vector<rationalt>> only_side(
+  std::optional<std::vector<std::vector<rationalt>>> solved)
 {
-  auto solved = solve_linear_systems(std::move(a), 1);
   if(!solved)
     return std::nullopt;
   std::vector<rationalt> x;
@@ -64,5 +139,39 @@ std::optional<std::vector<rationalt>> solve_linear_system(std::vector<std::vecto
   for(auto &row : *solved)
     x.push_back(std::move(row.front()));
   return x;
+}
+}
+
+std::optional<std::vector<rationalt>> solve_linear_system(std::vector<sparse_equationt> equations)
+{
+  std::vector<rowt> rows(equations.size());
+  for(std::size_t i = 0; i < equations.size(); i++)
+  {
+    rows[i].terms = std::move(equations[i].terms);
+    rows[i].sides.push_back(std::move(equations[i].constant));
+  }
+  return only_side(eliminate(std::move(rows), 1));
+}
+
+std::optional<std::vector<std::vector<rationalt>>> solve_linear_systems(
+  std::vector<std::vector<rationalt>> a, std::size_t sides)
+{
+  const std::size_t n = a.size();
+  std::vector<rowt> rows(n);
+  for(std::size_t i = 0; i < n; i++)
+  {
+    QUORVEL_ASSERT(a[i].size() == n + sides);
+    for(std::size_t j = 0; j < n; j++)
+      if(!a[i][j].is_zero())
+        rows[i].terms.emplace_back(j, std::move(a[i][j]));
+    rows[i].sides.assign(std::make_move_iterator(a[i].begin() + n),
+                         std::make_move_iterator(a[i].end()));
+  }
+  return eliminate(std::move(rows), sides);
+}
+
+std::optional<std::vector<rationalt>> solve_linear_system(std::vector<std::vector<rationalt>> a)
+{
+  return only_side(solve_linear_systems(std::move(a), 1));
 }
 }

@@ -7,25 +7,39 @@
 // rational), and a system without exactly one solution is said to be so,
 // never answered with a guess.
 //
-// Cost: Gaussian elimination and back substitution, about n^2 (n + m)
-// products of rationals for n unknowns and m right-hand sides at worst;
-// a zero is skipped without arithmetic, so a system of few entries per
-// row near its diagonal (a loop's) costs about n (n + m) times those
-// entries. The rationals grow with the system: it is meant for the
-// unknowns of a cycle, not for many thousands.
+// Cost: Gaussian elimination over sparse rows, each column's pivot the
+// shortest row that holds it, then substitution back, for every
+// right-hand side at once. A system of n unknowns whose rows each name a
+// few others, as the rounds of a loop make (a walk's place names its two
+// neighbours), fills in little and takes about n times the products of a
+// row; a dense one takes about n^2 (n / 3 + m) products for m right-hand
+// sides. The rationals grow with the system.
 #ifndef QUORVEL_FENDRA_LINEAR_SYSTEM_H
 #define QUORVEL_FENDRA_LINEAR_SYSTEM_H
 
 #include <util/rational.h>
 
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fendra
 {
-// `rows` holds n equations over n unknowns, each as its n coefficients
-// followed by its constant (a_i0 x_0 + ... + a_i(n-1) x_(n-1) = a_in).
-// The unknowns, or none where the system is singular.
+// One equation: its coefficients that are not zero, by the number of their
+// unknown (sorted, each once), and its constant.
+struct sparse_equationt
+{
+  std::vector<std::pair<std::size_t, rationalt>> terms;
+  rationalt constant;
+};
+
+// n equations over the unknowns 0 .. n - 1 (n = `rows.size()`). The
+// unknowns, or none where the system is singular.
+std::optional<std::vector<rationalt>> solve_linear_system(std::vector<sparse_equationt> rows);
+
+// The same with each equation as its n coefficients followed by its
+// constant (a_i0 x_0 + ... + a_i(n-1) x_(n-1) = a_in).
 std::optional<std::vector<rationalt>> solve_linear_system(
   std::vector<std::vector<rationalt>> rows);
 

@@ -339,19 +339,29 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
     std::string body; // of main
     std::string mass;
   };
-  // A walk up with probability 1/3 and down otherwise, on 0..8 from 4,
-  // absorbed at the ends: it reaches 8 with probability
-  // (1 - r^4) / (1 - r^8) for r = (2/3) / (1/3).
-  const rationalt r(2);
-  rationalt r4(1), r8(1);
-  for(int k = 0; k < 8; k++)
-  {
-    if(k < 4)
-      r4 *= r;
-    r8 *= r;
-  }
-  std::ostringstream walk;
-  walk << (rationalt(1) - r4) / (rationalt(1) - r8);
+  // A walk up with probability 1/3 and down otherwise, on 0..w from w/2,
+  // absorbed at the ends: it reaches w with probability
+  // (1 - r^(w/2)) / (1 - r^w) for r = (2/3) / (1/3).
+  auto walk = [](int w) {
+    const rationalt r(2);
+    rationalt half(1), whole(1);
+    for(int k = 0; k < w; k++)
+    {
+      if(k < w / 2)
+        half *= r;
+      whole *= r;
+    }
+    std::ostringstream mass;
+    mass << (rationalt(1) - half) / (rationalt(1) - whole);
+    return mass.str();
+  };
+  auto walk_body = [](int w) {
+    const std::string n = std::to_string(w);
+    return "  int x = " + std::to_string(w / 2) + ";\n"
+           "  while(0 < x && x < " + n + ")\n"
+           "    x += __ZANTHEK_prob_biased_coin(1, 3) ? 1 : -1;\n"
+           "  assert(x != " + n + ");\n";
+  };
   // The guessed face shows with probability 1/8 in each of 30 tries that
   // each go on with probability 1/4: (1/6) (1 - 4^-30).
   rationalt quarter30(1);
@@ -390,12 +400,8 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
      "    x += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
      "  assert(x != 3);\n",
      "1/3"},
-    {"a biased walk on 0..8 with absorbing ends",
-     "  int x = 4;\n"
-     "  while(0 < x && x < 8)\n"
-     "    x += __ZANTHEK_prob_biased_coin(1, 3) ? 1 : -1;\n"
-     "  assert(x != 8);\n",
-     walk.str()},
+    {"a biased walk on 0..8 with absorbing ends", walk_body(8), walk(8)},
+    {"a biased walk on 0..40 with absorbing ends", walk_body(40), walk(40)},
     {"an adversary stakes 1 or 2 each round of a fair walk on 0..4 from 2",
      "  int x = 2;\n"
      "  while(0 < x && x < 4)\n"
