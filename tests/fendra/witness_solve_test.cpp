@@ -1,0 +1,137 @@
+// The loops of a strategy solved: on small random graphs full of loops,
+// every node's value is the best the adversary can do, checked against all
+// its memoryless strategies (which suffice for the largest probability of
+// reaching a target), each valued by plain iteration from 0, which rises
+// to the least solution; and the strategy kept reaches that value.
+#include <fendra/witness_solve.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+using fendra::witness_edget;
+using fendra::witness_nodet;
+using fendra::witnesst;
+using kindt = witness_nodet::kindt;
+
+double to_double(const rationalt &r)
+{
+  return std::stod(integer2string(r.get_numerator())) /
+         std::stod(integer2string(r.get_denominator()));
+}
+
+// Nodes 0..n-1 choice points, then a failing assertion and the runs that
+// pass; edges go anywhere, so loops of every shape are common.
+witnesst random_graph(std::mt19937 &random, std::size_t n)
+{
+  witnesst w;
+  w.nodes.resize(n + 2);
+  w.nodes[n].kind = kindt::fails;
+  w.nodes[n].value = rationalt(1);
+  w.nodes[n + 1].kind = kindt::passes;
+  auto target = [&] { return std::uniform_int_distribution<std::size_t>(0, n + 1)(random); };
+  for(std::size_t i = 0; i < n; i++)
+  {
+    witness_nodet &node = w.nodes[i];
+    node.kind = random() % 2 ? kindt::adversary : kindt::chance;
+    const std::size_t edges = 1 + random() % 3;
+    for(std::size_t e = 0; e < edges; e++)
+    {
+      // Chance: 1/2, 1/4, ... and the rest to the last outcome.
+      rationalt p(1);
+      if(node.kind == kindt::chance && edges > 1)
+        p = e + 1 < edges ? rationalt(mp_integer(1), mp_integer(2 << e))
+                          : rationalt(mp_integer(1), mp_integer(1 << e));
+      node.edges.push_back(witness_edget{target(), "", p});
+    }
+  }
+  return w;
+}
+
+// The values of the strategy that takes edge `pick[i]` at each adversary
+// node, by iteration from 0.
+std::vector<double> iterate(const witnesst &w, const std::vector<std::size_t> &pick)
+{
+  std::vector<double> x(w.nodes.size(), 0.0);
+  for(std::size_t i = 0; i < w.nodes.size(); i++)
+    if(w.nodes[i].kind == kindt::fails)
+      x[i] = 1;
+  // With six nodes and outcomes of at least 1/4, what runs on past 500
+  // rounds is far below the tolerance.
+  for(int round = 0; round < 500; round++)
+  {
+    std::vector<double> next = x;
+    for(std::size_t i = 0; i < w.nodes.size(); i++)
+    {
+      const witness_nodet &n = w.nodes[i];
+      if(n.kind == kindt::adversary)
+        next[i] = x[n.edges[pick[i]].to];
+      else if(n.kind == kindt::chance)
+      {
+        next[i] = 0;
+        for(const witness_edget &e : n.edges)
+          next[i] += to_double(e.probability) * x[e.to];
+      }
+    }
+    x = std::move(next);
+  }
+  return x;
+}
+
+TEST(witness_solve, loops_get_the_best_value_over_all_strategies)
+{
+  std::mt19937 random(7);
+  for(int graph = 0; graph < 60; graph++)
+  {
+    SCOPED_TRACE(graph);
+    const witnesst original = random_graph(random, 6);
+    witnesst solved = original;
+    fendra::solve_strategy(solved);
+
+    // Every memoryless strategy, the best value of each node over them.
+    std::vector<std::size_t> adversary;
+    for(std::size_t i = 0; i < original.nodes.size(); i++)
+      if(original.nodes[i].kind == kindt::adversary)
+        adversary.push_back(i);
+    std::vector<std::size_t> pick(original.nodes.size(), 0);
+    std::vector<double> best(original.nodes.size(), 0.0);
+    while(true)
+    {
+      const std::vector<double> x = iterate(original, pick);
+      for(std::size_t i = 0; i < x.size(); i++)
+        best[i] = std::max(best[i], x[i]);
+      std::size_t a = 0;
+      while(a < adversary.size() &&
+            ++pick[adversary[a]] == original.nodes[adversary[a]].edges.size())
+        pick[adversary[a++]] = 0;
+      if(a == adversary.size())
+        break;
+    }
+
+    // The strategy kept: one edge per adversary node, and its values are
+    // those the solving gave.
+    std::vector<std::size_t> kept(original.nodes.size(), 0);
+    for(std::size_t i : adversary)
+    {
+      ASSERT_EQ(solved.nodes[i].edges.size(), 1u);
+      const auto &edges = original.nodes[i].edges;
+      kept[i] = std::find_if(edges.begin(), edges.end(),
+                             [&](const witness_edget &e) {
+                               return e.to == solved.nodes[i].edges.front().to;
+                             }) -
+                edges.begin();
+    }
+    const std::vector<double> reached = iterate(original, kept);
+    for(std::size_t i = 0; i < original.nodes.size(); i++)
+    {
+      EXPECT_NEAR(to_double(solved.nodes[i].value), best[i], 1e-9) << i;
+      EXPECT_NEAR(reached[i], best[i], 1e-9) << i;
+    }
+  }
+}
+}
