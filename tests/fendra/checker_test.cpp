@@ -305,6 +305,59 @@ TEST(checker, declarations_are_per_call)
   EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
 }
 
+// A call reaches a variable of its caller's frame by name until it
+// declares its own of that name: `f` reads main's `v` (directly, or in a
+// function it calls first) and only then declares a `v` of its own. The
+// two calls differ only in main's `v`, so a search of `f` remembered by a
+// key without it would give the second call the first one's mass.
+TEST(checker, a_call_reads_the_callers_variable_before_declaring_its_own)
+{
+  for(bool through_callee : {false, true})
+  {
+    B b;
+    masst m(b);
+    typet i = B::int_type();
+    auto v_main = b.local("main", "v", i);
+    if(through_callee)
+    {
+      b.begin_function("g");
+      b.jump("end", B::relation("notequal", v_main, b.integer(1, i)));
+      m.add(b, rationalt(1, 2));
+      b.label("end");
+      b.end_function();
+    }
+    b.begin_function("f");
+    if(through_callee)
+      b.call("g");
+    else
+    {
+      b.jump("declare", B::relation("notequal", v_main, b.integer(1, i)));
+      m.add(b, rationalt(1, 2));
+      b.label("declare");
+    }
+    // The same name: from here on `v` is f's own.
+    b.decl(v_main);
+    b.assign(v_main, b.integer(7, i));
+    b.end_function();
+    b.begin_function("main");
+    b.assign(m.mass, b.rational(rationalt(0)));
+    b.decl(v_main);
+    b.assign(v_main, b.integer(0, i));
+    b.call("f");
+    b.assign(v_main, b.integer(1, i));
+    b.call("f");
+    m.assert_bound(b, rationalt(1));
+    b.end_function();
+    for(bool summarise : {false, true})
+    {
+      fendra::limitst limits;
+      limits.summarise_calls = summarise;
+      reportt r = check(b, limits);
+      EXPECT_TRUE(r.has("__quorvel::mass: 1/2")) << through_callee << summarise << r.text;
+    }
+  }
+}
+
 TEST(checker, plain_assertions_see_every_nondeterministic_value)
 {
   struct caset
