@@ -16,8 +16,18 @@ namespace
 std::uint64_t next_table_serial = 1;
 
 // Globals per chunk: small enough that copying one on a write is cheap,
-// large enough that a key has few chunks to write.
-constexpr std::size_t chunk_size = 8;
+// large enough that a key has few chunks to write. A write copies the list
+// of chunks as well as one chunk, and a key and a decision walk the list,
+// so past 64 globals the chunks hold about the square root of their
+// number: with n globals a step costs about 2·sqrt(n), not n/8 (100,000
+// globals made every step copy 12,500 chunk pointers).
+std::size_t chunk_size(std::size_t globals)
+{
+  std::size_t size = 8;
+  while(size * size < globals)
+    size++;
+  return size;
+}
 
 const valuet *find_in(const global_chunkt *c, const irep_idt &name)
 {
@@ -207,11 +217,12 @@ key_tablet::key_tablet() : serial(next_table_serial++) {}
 
 void statet::lay_out_globals(const std::vector<irep_idt> &names)
 {
+  const std::size_t size = chunk_size(names.size());
   auto layout = std::make_shared<layoutt>();
   for(std::size_t i = 0; i < names.size(); i++)
-    layout->chunk_of.emplace(names[i].get_no(), static_cast<std::uint32_t>(i / chunk_size));
+    layout->chunk_of.emplace(names[i].get_no(), static_cast<std::uint32_t>(i / size));
   auto dir = std::make_shared<directoryt>();
-  dir->chunks.resize(std::max<std::size_t>(1, (names.size() + chunk_size - 1) / chunk_size));
+  dir->chunks.resize(std::max<std::size_t>(1, (names.size() + size - 1) / size));
   dir->layout = std::move(layout);
   globals_ = std::move(dir);
 }

@@ -662,3 +662,39 @@ TEST(state_keys, frame_variables_are_found_and_keyed_whatever_order_they_come_in
   }
   EXPECT_THROW(f.locals.at(names[5]), std::out_of_range);
 }
+
+namespace
+{
+// Many globals share a chunk each (past a few dozen the chunks grow with
+// their number): a write to one of them copies its chunk alone, keys tell
+// states apart exactly, and the state written from stays as it was.
+TEST(state_keys, many_globals_key_by_every_one)
+{
+  constexpr long n = 1000;
+  std::vector<irep_idt> names;
+  for(long i = 0; i < n; i++)
+    names.emplace_back("g" + std::to_string(i));
+  statet s;
+  s.lay_out_globals(names);
+  for(long i = 0; i < n; i++)
+    s.global_w(names[i]) = valuet(mp_integer(i));
+
+  tablet table;
+  const std::string key_s = key_of(s, table);
+  for(long at : {0L, 1L, 31L, 32L, 500L, n - 1})
+  {
+    statet fork = s;
+    fork.global_w(names[at]) = valuet(mp_integer(-1));
+    EXPECT_NE(key_of(fork, table), key_s) << at;
+    EXPECT_EQ(s.find_global(names[at])->get_integer(), mp_integer(at)) << at;
+    fork.global_w(names[at]) = valuet(mp_integer(at));
+    EXPECT_EQ(key_of(fork, table), key_s) << at;
+  }
+  // A global outside the layout goes to a chunk by its number.
+  statet extra = s;
+  extra.global_w(irep_idt("late")) = valuet(mp_integer(7));
+  EXPECT_NE(key_of(extra, table), key_s);
+  EXPECT_EQ(s.find_global(irep_idt("late")), nullptr);
+  EXPECT_EQ(extra.find_global(irep_idt("late"))->get_integer(), mp_integer(7));
+}
+}
