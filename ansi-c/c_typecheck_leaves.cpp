@@ -7,6 +7,7 @@
 
 #include <ansi-c/string_constant.h>
 #include <util/arith_tools.h>
+#include <util/c_types.h>
 #include <util/config.h>
 #include <util/expr_util.h>
 #include <util/simplify_expr.h>
@@ -60,8 +61,12 @@ void c_typecheck_baset::typecheck_expr_constant(exprt &expr)
   }
 
   const unsigned widths[] = {c.int_width, c.long_int_width, c.long_long_int_width};
-  for(const unsigned width : widths)
+  // The configured types are shared trees: a literal takes a share.
+  typet (*const signed_types[])() = {int_type, long_int_type, long_long_int_type};
+  typet (*const unsigned_types[])() = {uint_type, long_uint_type, long_long_uint_type};
+  for(std::size_t i = 0; i < 3; i++)
   {
+    const unsigned width = widths[i];
     if(width < minimum)
       continue;
 
@@ -73,8 +78,7 @@ void c_typecheck_baset::typecheck_expr_constant(exprt &expr)
       if(!below_power_of_two(value, candidate_unsigned ? width : width - 1))
         continue;
 
-      typet type(candidate_unsigned ? QUORVEL_ID("unsignedbv") : QUORVEL_ID("signedbv"));
-      type.set(QUORVEL_ID("width"), std::to_string(width));
+      const typet type = candidate_unsigned ? unsigned_types[i]() : signed_types[i]();
       exprt result = from_integer(value, type);
       if(location.is_not_nil())
         result.add(QUORVEL_ID("#location")) = location;

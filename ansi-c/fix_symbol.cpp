@@ -98,6 +98,21 @@ bool fix_symbolt::replace(typet &dest)
 {
   if(!walk_changest(*this).in_type(dest))
     return true;
+  // The type of every statement is the bare "code", which the base walk
+  // gives an empty "arguments" child of its own; they all become one node
+  // instead, the same tree.
+  if(dest.id() == "code" && dest.get_sub().empty() && dest.get_named_sub().empty() &&
+     dest.get_comments().empty())
+  {
+    // Never destroyed, so trees released at exit may still share it.
+    static const typet *const statement_type = [] {
+      typet *type = new typet(QUORVEL_ID("code"));
+      type->add(QUORVEL_ID("arguments")).get_sub();
+      return type;
+    }();
+    dest = *statement_type;
+    return true;
+  }
   return replace_symbolt::replace(dest);
 }
 

@@ -21,9 +21,9 @@ bool irept::is_nil() const
   return id() == QUORVEL_ID("nil");
 }
 
-irept::irept(const irep_idt &_id) : data(new dt())
+irept::irept(const irep_idt &_id) : data(shared_leaf(_id).data)
 {
-  data->id = _id;
+  data->ref_count++;
 }
 
 irept &irept::operator=(const irept &irep)

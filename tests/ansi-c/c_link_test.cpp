@@ -452,6 +452,16 @@ TEST(fix_symbol, walks_to_the_same_trees_as_the_plain_replacement)
   fix_symbolt fix;
   EXPECT_TRUE(fix.replace(copy));
   EXPECT_EQ(copy.node(), typed.node());
+
+  // The bare "code" type of every statement comes out as one shared node.
+  typet first = bare_code, second = bare_code;
+  second.set("#scratch", "1");
+  second.remove("#scratch");
+  ASSERT_NE(first.node(), second.node());
+  EXPECT_TRUE(fix.replace(first));
+  EXPECT_TRUE(fix.replace(second));
+  EXPECT_EQ(first.node(), second.node());
+  EXPECT_TRUE(first.find("arguments").is_not_nil());
 }
 
 TEST(c_link_type_eq, a_struct_equals_an_incomplete_struct_only_here)

@@ -432,6 +432,15 @@ TEST_F(c_typecheck_testt, integer_literals_take_the_first_type_that_holds_them)
     }
   }
 
+  // Literals of one type share its node.
+  exprt one = literal("1"), two = literal("2");
+  EXPECT_EQ(run([&](action_checkert &c) {
+              c.typecheck_expr(one);
+              c.typecheck_expr(two);
+            }),
+            "");
+  EXPECT_EQ(one.type().node(), two.type().node());
+
   // A negative value never comes from the scanner.
   exprt negative = literal("-1");
   EXPECT_EQ(run([&](action_checkert &c) { c.typecheck_expr(negative); }),

@@ -57,6 +57,8 @@ TEST(context, move_transfers_without_copying)
   contextt context;
   symbolt s = symbol_named("c::y", "y", "m");
   s.value = exprt("constant");
+  // a node of its own, not the shared leaf of the id
+  s.value.set("value", "1");
   const irept::dt *node = s.value.node();
 
   symbolt *entry = nullptr;
