@@ -1,7 +1,13 @@
 #include <util/irep_sharing_table.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include <sys/mman.h>
+#define QUORVEL_MAPPED_SLOTS 1
+#endif
 
 namespace
 {
@@ -32,14 +38,87 @@ bool over_load(std::size_t entries, std::size_t slots)
 }
 }
 
+template <typename T>
+irep_sharing_tablet::slotst<T>::slotst(std::size_t _count)
+{
+  const std::size_t bytes = _count * sizeof(T);
+  void *memory = nullptr;
+#ifdef QUORVEL_MAPPED_SLOTS
+  if(bytes >= (std::size_t(1) << 20))
+  {
+    memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if(memory == MAP_FAILED)
+      throw std::bad_alloc();
+    mapped = true;
+  }
+#endif
+  if(!mapped)
+    memory = ::operator new(bytes);
+  data = static_cast<T *>(memory);
+  count = _count;
+  for(std::size_t i = 0; i < count; i++)
+    ::new(data + i) T();
+}
+
+template <typename T>
+irep_sharing_tablet::slotst<T> &irep_sharing_tablet::slotst<T>::operator=(slotst &&other) noexcept
+{
+  if(&other != this)
+  {
+    release();
+    data = other.data;
+    count = other.count;
+    mapped = other.mapped;
+    other.data = nullptr;
+    other.count = 0;
+    other.mapped = false;
+  }
+  return *this;
+}
+
+template <typename T>
+void irep_sharing_tablet::slotst<T>::release() noexcept
+{
+  if(data == nullptr)
+    return;
+  for(std::size_t i = 0; i < count; i++)
+    data[i].~T();
+#ifdef QUORVEL_MAPPED_SLOTS
+  if(mapped)
+    munmap(data, count * sizeof(T));
+  else
+#endif
+    ::operator delete(data);
+  data = nullptr;
+  count = 0;
+  mapped = false;
+}
+
+void irep_sharing_tablet::numberedt::push_back(const irept &irep)
+{
+  if(count % block_size == 0)
+  {
+    blocks.emplace_back();
+    blocks.back().reserve(block_size);
+  }
+  blocks.back().push_back(irep);
+  count++;
+}
+
+void irep_sharing_tablet::numberedt::clear()
+{
+  blocks.clear();
+  count = 0;
+}
+
 void irep_sharing_tablet::clear()
 {
-  nodes.clear();
+  nodes = slotst<node_entryt>();
   node_count = 0;
-  once.clear();
+  once = slotst<once_entryt>();
   once_count = 0;
   stamp = 1;
-  trees.clear();
+  trees = slotst<tree_entryt>();
   written.clear();
 }
 
@@ -63,8 +142,8 @@ std::size_t irep_sharing_tablet::once_slot(const void *node) const
 
 void irep_sharing_tablet::grow_nodes()
 {
-  std::vector<node_entryt> old(nodes.empty() ? initial_slots : 2 * nodes.size());
-  old.swap(nodes);
+  slotst<node_entryt> old(nodes.empty() ? initial_slots : 2 * nodes.size());
+  std::swap(old, nodes);
   for(node_entryt &entry : old)
     if(entry.share.node() != nullptr)
       nodes[node_slot(entry.share.node())] = std::move(entry);
@@ -72,8 +151,8 @@ void irep_sharing_tablet::grow_nodes()
 
 void irep_sharing_tablet::grow_once()
 {
-  std::vector<once_entryt> old(once.empty() ? initial_slots : 2 * once.size());
-  old.swap(once);
+  slotst<once_entryt> old(once.empty() ? initial_slots : 2 * once.size());
+  std::swap(old, once);
   for(const once_entryt &entry : old)
     if(entry.stamp == stamp)
       once[once_slot(entry.node)] = entry;
@@ -166,8 +245,8 @@ irep_sharing_tablet::measuret irep_sharing_tablet::measure(const irept &irep)
 
 void irep_sharing_tablet::grow_trees()
 {
-  std::vector<tree_entryt> old(trees.empty() ? initial_slots : 2 * trees.size());
-  old.swap(trees);
+  slotst<tree_entryt> old(trees.empty() ? initial_slots : 2 * trees.size());
+  std::swap(old, trees);
   const std::size_t mask = trees.size() - 1;
   for(const tree_entryt &entry : old)
   {
@@ -226,3 +305,7 @@ irep_sharing_tablet::resultt irep_sharing_tablet::insert_within(const irept &ire
   node.number = static_cast<std::uint32_t>(result.number) + 1;
   return result;
 }
+
+template class irep_sharing_tablet::slotst<irep_sharing_tablet::node_entryt>;
+template class irep_sharing_tablet::slotst<irep_sharing_tablet::once_entryt>;
+template class irep_sharing_tablet::slotst<irep_sharing_tablet::tree_entryt>;

@@ -22,7 +22,10 @@
 // Cost: each node is hashed once per tree it is entered with (a shared
 // node once in all), from its children's hashes; a node met again costs
 // one probe; a node equal to an earlier one without being shared with it
-// costs one more probe and one full_eq.
+// costs one more probe and one full_eq. Large arrays are mapped from the
+// system on their own, so an array replaced by a larger one goes back at
+// once instead of staying resident beside it, and the trees numbered are
+// kept in blocks that never move, so that they are never copied over.
 #ifndef QUORVEL_UTIL_IREP_SHARING_TABLE_H
 #define QUORVEL_UTIL_IREP_SHARING_TABLE_H
 
@@ -99,14 +102,63 @@ private:
     std::uint32_t number_plus_one = 0;
   };
 
-  std::vector<node_entryt> nodes;
+  // A fixed number of default entries; one of at least a megabyte is
+  // mapped from the system.
+  template <typename T>
+  class slotst
+  {
+  public:
+    slotst() = default;
+    explicit slotst(std::size_t count);
+    slotst(const slotst &) = delete;
+    slotst &operator=(const slotst &) = delete;
+    slotst(slotst &&other) noexcept : data(other.data), count(other.count), mapped(other.mapped)
+    {
+      other.data = nullptr;
+      other.count = 0;
+      other.mapped = false;
+    }
+    slotst &operator=(slotst &&other) noexcept;
+    ~slotst() { release(); }
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    T &operator[](std::size_t i) { return data[i]; }
+    const T &operator[](std::size_t i) const { return data[i]; }
+    T *begin() { return data; }
+    T *end() { return data + count; }
+
+  private:
+    T *data = nullptr;
+    std::size_t count = 0;
+    bool mapped = false;
+
+    void release() noexcept;
+  };
+
+  // The trees numbered, in blocks of `block_size` that never move.
+  class numberedt
+  {
+  public:
+    std::size_t size() const { return count; }
+    const irept &operator[](std::size_t n) const { return blocks[n / block_size][n % block_size]; }
+    void push_back(const irept &irep);
+    void clear();
+
+  private:
+    static constexpr std::size_t block_size = std::size_t(1) << 15;
+    std::vector<std::vector<irept>> blocks;
+    std::size_t count = 0;
+  };
+
+  slotst<node_entryt> nodes;
   std::size_t node_count = 0;
-  std::vector<once_entryt> once;
+  slotst<once_entryt> once;
   std::size_t once_count = 0;
   std::uint32_t stamp = 1;
-  std::vector<tree_entryt> trees;
+  slotst<tree_entryt> trees;
   // tree number -> the tree entered under it
-  std::vector<irept> written;
+  numberedt written;
 
   // The slot of the node, or the free slot where it would go.
   std::size_t node_slot(const irept::dt *node) const;
