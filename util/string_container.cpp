@@ -2,7 +2,7 @@
 
 string_containert &string_container = get_string_container();
 
-string_containert::string_containert() : lookup_table(193)
+string_containert::string_containert() : lookup_table(256, slott{0, 0})
 {
   // "" is always number 0
   get("");
@@ -10,14 +10,43 @@ string_containert::string_containert() : lookup_table(193)
 
 unsigned string_containert::get(const string_ptrt &key)
 {
-  auto found = lookup_table.find(key);
-  if(found != lookup_table.end())
-    return found->second;
+  const std::size_t full = string_ptr_hash()(key);
+  const std::uint32_t hash = static_cast<std::uint32_t>(full);
+  const std::size_t mask = lookup_table.size() - 1;
+  std::size_t i = full & mask;
+  for(; lookup_table[i].number_plus_one != 0; i = (i + 1) & mask)
+  {
+    if(lookup_table[i].hash != hash)
+      continue;
+    const unsigned no = lookup_table[i].number_plus_one - 1;
+    const std::string &text = *number_to_text[no];
+    if(string_ptrt(text.data(), static_cast<unsigned>(text.size())) == key)
+      return no;
+  }
 
-  unsigned no = static_cast<unsigned>(lookup_table.size());
+  const unsigned no = static_cast<unsigned>(number_to_text.size());
   text_store.emplace_back(key.text, key.length);
-  const std::string &stored = text_store.back();
-  lookup_table.emplace(string_ptrt(stored.c_str(), key.length), no);
-  number_to_text.push_back(&stored);
+  number_to_text.push_back(&text_store.back());
+  lookup_table[i] = slott{hash, no + 1};
+  if(2 * number_to_text.size() > lookup_table.size())
+    grow();
   return no;
+}
+
+void string_containert::grow()
+{
+  std::vector<slott> old(2 * lookup_table.size(), slott{0, 0});
+  old.swap(lookup_table);
+  // The low bits of the kept hash place a slot as the full hash would: the
+  // array has fewer than 2^32 slots.
+  const std::size_t mask = lookup_table.size() - 1;
+  for(const slott &slot : old)
+  {
+    if(slot.number_plus_one == 0)
+      continue;
+    std::size_t i = slot.hash & mask;
+    while(lookup_table[i].number_plus_one != 0)
+      i = (i + 1) & mask;
+    lookup_table[i] = slot;
+  }
 }

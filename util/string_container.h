@@ -2,15 +2,18 @@
 // the order in which it is first interned, "" being 0. Numbers are never
 // reused or changed and stored texts never move, so a number (a dstring)
 // stands for its text for the rest of the run. Cost of interning: one hash
-// of the text plus a length-then-bytes comparison per candidate; a new text
-// is copied once.
+// of the text plus a length-then-bytes comparison per candidate whose hash
+// matches; a new text is copied once. Memory: the text (in its std::string,
+// on the heap beyond 15 bytes) and about 56 bytes a text: its std::string
+// in blocks that never move, its pointer by number, and an open-addressed
+// array of numbers with their hashes, at most half full.
 #ifndef QUORVEL_UTIL_STRING_CONTAINER_H
 #define QUORVEL_UTIL_STRING_CONTAINER_H
 
+#include <cstdint>
 #include <cstring>
-#include <list>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <util/string_hash.h>
@@ -61,10 +64,19 @@ public:
 protected:
   unsigned get(const string_ptrt &key);
 
-  typedef std::unordered_map<string_ptrt, unsigned, string_ptr_hash> lookup_tablet;
-  lookup_tablet lookup_table;
-  std::list<std::string> text_store; // a list: stored texts never move
+  // A slot of the lookup array: 0 in `number_plus_one` marks it free.
+  struct slott
+  {
+    std::uint32_t hash;
+    std::uint32_t number_plus_one;
+  };
+  // Probed linearly from the hash; the size is a power of two.
+  std::vector<slott> lookup_table;
+  // a deque: stored texts never move as texts are added
+  std::deque<std::string> text_store;
   std::vector<const std::string *> number_to_text;
+
+  void grow();
 };
 
 // The one table of the process, built on first use (so even static

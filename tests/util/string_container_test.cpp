@@ -41,8 +41,11 @@ TEST(string_container, many_texts_keep_numbers_and_texts)
 {
   // Forces the lookup table through several growths.
   string_containert table;
+  const std::string *first = &table.get_string(table.get("grow_0"));
   for(unsigned i = 0; i < 5000; i++)
     EXPECT_EQ(table.get("grow_" + std::to_string(i)), i + 1);
+  // stored texts never move
+  EXPECT_EQ(&table.get_string(1), first);
   for(unsigned i = 0; i < 5000; i += 97)
   {
     EXPECT_EQ(table.get("grow_" + std::to_string(i)), i + 1);
