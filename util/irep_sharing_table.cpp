@@ -197,10 +197,20 @@ irep_sharing_tablet::measuret irep_sharing_tablet::content_measure(const irept::
   return {static_cast<std::uint32_t>(h), size};
 }
 
+namespace
+{
+// A node without children (the empty tree too): it is measured from its
+// id alone, so no table needs to remember it.
+bool is_leaf(const irept &irep)
+{
+  const irept::dt &d = irep.read();
+  return d.sub.empty() && d.named_sub.empty() && d.comments.empty();
+}
+}
+
 irep_sharing_tablet::measuret irep_sharing_tablet::measure(const irept &irep)
 {
-  // The empty tree has no node to key it; it has no children either.
-  if(irep.node() == nullptr)
+  if(is_leaf(irep))
     return content_measure(irep.read());
 
   if(irep.read().ref_count == 1)
@@ -292,8 +302,9 @@ irep_sharing_tablet::resultt irep_sharing_tablet::insert(const irept &irep)
 irep_sharing_tablet::resultt irep_sharing_tablet::insert_within(const irept &irep)
 {
   const measuret m = measure(irep);
-  // A node held once is not met again: no number is kept for it.
-  if(irep.node() == nullptr || irep.read().ref_count == 1)
+  // A node held once is not met again: no number is kept for it. A leaf
+  // is found by its content as cheaply as by its address.
+  if(is_leaf(irep) || irep.read().ref_count == 1)
     return insert_tree(irep, m);
 
   // measure() has entered the node; nothing is added before this look-up

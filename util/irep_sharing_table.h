@@ -4,15 +4,16 @@
 // to one entered before that tree's number instead of a new one.
 //
 // Open-addressed arrays, probed linearly, hold everything: one by node
-// address for nodes held more than once (each node's hash and, once known,
+// address for nodes with children held more than once (each node's hash and, once known,
 // its number and unshared size), one by content (the numbers entered, by hash and full_eq of
 // the tree under the number), and one by address for the nodes held once
 // inside the tree being entered, kept only until the next tree is entered.
 // A node held once is reached through its one holder only, so it is met at
 // most once as a subtree of the trees entered, and remembering it beyond
-// its own tree would only cost memory: 24 bytes for each node held more
-// than once, 8 for each tree numbered, and 24 for each node of the largest
-// tree entered. An entry for a shared node holds a share of it, so its
+// its own tree would only cost memory; a leaf is hashed from its id and
+// found by content, without an entry of its own: 24 bytes for each node
+// with children held more than once, 8 for each tree numbered, and 24 for
+// each node of the largest tree entered. An entry for a shared node holds a share of it, so its
 // address stands for one node as long as the table lives. Numbers are
 // 32-bit, as the stream writes them.
 //
