@@ -94,10 +94,32 @@ void exprt::make_typecast(const typet &_type)
   swap(new_expr);
 }
 
+namespace
+{
+// The Boolean constant of this value, built on first use; each one is
+// built alone, so that its texts are interned when they were before.
+// Never destroyed, so trees released at exit may still share it.
+const exprt &bool_constant(bool value)
+{
+  exprt *e = new exprt(QUORVEL_ID("constant"), typet(QUORVEL_ID("bool")));
+  e->set(QUORVEL_ID("value"), value ? QUORVEL_ID("true") : QUORVEL_ID("false"));
+  return *e;
+}
+}
+
 void exprt::make_bool(bool value)
 {
-  *this = exprt(QUORVEL_ID("constant"), typet(QUORVEL_ID("bool")));
-  set(QUORVEL_ID("value"), value ? QUORVEL_ID("true") : QUORVEL_ID("false"));
+  // Shared: programs hold thousands of them (the guards of jumps).
+  if(value)
+  {
+    static const exprt &true_constant = bool_constant(true);
+    *this = true_constant;
+  }
+  else
+  {
+    static const exprt &false_constant = bool_constant(false);
+    *this = false_constant;
+  }
 }
 
 void exprt::make_true()

@@ -72,6 +72,8 @@ public:
   // previous expression.
   void make_typecast(const typet &_type);
 
+  // The expression becomes the Boolean constant, one tree shared by all
+  // (whatever it held before is released).
   void make_true();
   void make_false();
   void make_bool(bool value);

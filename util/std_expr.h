@@ -197,22 +197,17 @@ inline dynamic_object_exprt &to_dynamic_object_expr(exprt &expr)
   return static_cast<dynamic_object_exprt &>(expr);
 }
 
+// The Boolean constants share one tree each (see exprt::make_bool).
 class true_exprt : public exprt
 {
 public:
-  true_exprt() : exprt(QUORVEL_ID("constant"), typet(QUORVEL_ID("bool")))
-  {
-    set(QUORVEL_ID("value"), QUORVEL_ID("true"));
-  }
+  true_exprt() { make_true(); }
 };
 
 class false_exprt : public exprt
 {
 public:
-  false_exprt() : exprt(QUORVEL_ID("constant"), typet(QUORVEL_ID("bool")))
-  {
-    set(QUORVEL_ID("value"), QUORVEL_ID("false"));
-  }
+  false_exprt() { make_false(); }
 };
 
 // A Boolean relation of two operands ("notequal", "<", "<=", ">", ">=" ...).

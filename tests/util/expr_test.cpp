@@ -6,6 +6,7 @@
 
 #include <util/expr.h>
 #include <util/location.h>
+#include <util/std_expr.h>
 #include <util/type.h>
 
 namespace
@@ -157,6 +158,13 @@ TEST(expr, boolean_constants)
   EXPECT_TRUE(full_eq(e, bool_constant("false")));
   e.make_true();
   EXPECT_TRUE(e.is_true());
+
+  // One tree each, shared until changed.
+  EXPECT_EQ(e.node(), true_exprt().node());
+  EXPECT_EQ(false_exprt().node(), false_exprt().node());
+  exprt changed = true_exprt();
+  changed.set("value", "false");
+  EXPECT_TRUE(true_exprt().is_true());
 }
 
 TEST(expr, make_typecast_keeps_location_on_the_operand)
