@@ -21,9 +21,9 @@ bool irept::is_nil() const
   return id() == QUORVEL_ID("nil");
 }
 
-irept::irept(const irep_idt &_id) : data(shared_leaf(_id).data)
+irept::irept(const irep_idt &_id) : data(new dt())
 {
-  data->ref_count++;
+  data->id = _id;
 }
 
 irept &irept::operator=(const irept &irep)

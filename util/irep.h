@@ -35,8 +35,6 @@ public:
   class dt;
 
   irept() : data(nullptr) {}
-  // The one leaf node shared by every tree of this id without children
-  // (see set): the first change makes it private.
   explicit irept(const irep_idt &_id);
 
   irept(const irept &irep);
