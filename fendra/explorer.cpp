@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/resource.h>
@@ -629,6 +630,13 @@ struct tablest
     extendedt relative, returned;
     std::optional<resultt> found;
     std::uint32_t leaves = 0;
+    // Whether the runs of its search that return leave other than what the
+    // caller held where it was met (or differ among themselves).
+    bool leaves_changed() const
+    {
+      return found && (found->returns == mixed_returns ||
+                       (found->returns != 0 && found->returns != leaves));
+    }
   };
   std::vector<unknownt> unknowns;
   std::optional<std::size_t> unknown(std::string_view key, std::uint64_t h) const
@@ -690,6 +698,18 @@ struct tablest
       round_bytes = 0;
     }
   }
+  // The keys of calls of loops that leave what they reach changed (the
+  // continuation of an outcome sets the outcome's variable in a frame
+  // below, and only the enumeration that called it puts it back): met
+  // again, such a call is explored where it is made. Searched apart, each
+  // would make its loop unsolvable again, and the next search of it would
+  // open one call deeper, round after round, without end; explored in
+  // place, its loop closes at a call that puts back what it changed.
+  // Exploring a call where it is made runs the same runs as its search, so
+  // which calls are in this set changes the states explored, never the
+  // answer.
+  std::unordered_set<std::string> in_place;
+  std::size_t in_place_bytes = 0;
   // Some group was solved with runs that return from its calls.
   bool limit = false;
   // What the nodes on the paths of all searches take, counted in the
@@ -1213,7 +1233,8 @@ bool searcht::over_budget()
     unwind();
     return true;
   }
-  if(memo.bytes() + parts.bytes() + tables.path_bytes + deepest <= limits.memory_budget &&
+  if(memo.bytes() + parts.bytes() + tables.path_bytes + tables.in_place_bytes + deepest <=
+       limits.memory_budget &&
      !tables.resident.exceeds(limits.memory_budget))
     return false;
   tables.stop = budget_reason(limits);
@@ -1275,7 +1296,7 @@ summaryt searcht::summarise(nodet &node)
     if(!m && open == no_open)
       if(auto u = tables.unknown(key, h); u && tables.unknowns[*u].found)
         m = *tables.unknowns[*u].found;
-    if(!m && open == no_open)
+    if(!m && open == no_open && !tables.in_place.count(key))
       root = s;
   }
   s.old_choices = old_choices;
@@ -1685,7 +1706,7 @@ std::optional<std::string> searcht::solve_group()
     const resultt &f = *k.found;
     if(f.absolute)
       return "a call met again inside its own search sets the mass";
-    if(f.returns == mixed_returns || (f.returns != 0 && f.returns != k.leaves))
+    if(k.leaves_changed())
       return std::string(leaves_changed);
     for(std::size_t c : {2 * u, 2 * u + 1})
       if(c % 2 == 0 ? f.relative.has_value() : f.returned.has_value())
@@ -1801,6 +1822,8 @@ bool searcht::close_round()
       continue;
     if(k.relative || k.returned)
       tables.limit = true;
+    if(changed && !decides_old && k.leaves_changed() && tables.in_place.insert(k.key).second)
+      tables.in_place_bytes += 2 * k.key.size() + 4 * sizeof(void *);
     if(solved)
     {
       resultt done = std::move(*k.found);

@@ -116,8 +116,14 @@
 // for ever with probability 1), the next guesses are the results at the
 // guesses themselves, which also lie at or below the least solution. A
 // group that needs more than 10000 rounds ends the search undecided with
-// its reason; one whose outermost call leaves what it
-// reaches changed is explored where it is made instead.
+// its reason. In one where a call leaves what it reaches changed (the
+// continuation of an outcome of a uniform choice sets a variable of a
+// frame below, which only the enumeration around it puts back), the
+// outermost call is explored where it is made instead, and so are the
+// calls that left something changed, wherever they are met again: the
+// loop then closes at the calls that put it back, rather than being
+// searched anew one call deeper without end. Which calls are explored
+// where they are made changes the states explored, never the answer.
 //
 // Invariant behind the low link: the low link of a node on the stack is the
 // smallest stack index of an ancestor that some execution below the node

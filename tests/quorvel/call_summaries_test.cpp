@@ -430,12 +430,38 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
      "    won = __ZANTHEK_prob_biased_coin(1, 2);\n"
      "  assert(!won);\n",
      "1"},
+    // The continuation of each outcome of a uniform choice sets the
+    // outcome's variable in main's frame and returns with it changed; only
+    // the enumeration around it puts it back, so the loop closes there.
+    {"a die from a uniform choice of 1..8, rejecting 7 and 8",
+     "  int face;\n"
+     "  do\n"
+     "    face = __ZANTHEK_prob_uniform_int(1, 8);\n"
+     "  while(face > 6);\n"
+     "  assert(face != 3);\n",
+     "1/6"},
+    {"a uniform die thrown again on a 6 while a coin shows heads",
+     "  int face;\n"
+     "  do\n"
+     "    face = __ZANTHEK_prob_uniform_int(1, 6);\n"
+     "  while(face == 6 && __ZANTHEK_prob_biased_coin(1, 2));\n"
+     "  assert(face != 6);\n",
+     "1/11"},
+    {"an adversary chooses before the loop which faces of a uniform die reject",
+     "  int face;\n"
+     "  _Bool strict = nondet_bool();\n"
+     "  do\n"
+     "    face = __ZANTHEK_prob_uniform_int(1, 8);\n"
+     "  while(face > (strict ? 4 : 6));\n"
+     "  assert(face != 3);\n",
+     "1/4"},
   };
   for(const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
     c_programt program;
     ASSERT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                                 "int __ZANTHEK_prob_uniform_int(int, int);\n"
                                  "_Bool nondet_bool(void);\n"
                                  "int nondet_int(void);\n"
                                  "int main(void)\n"
