@@ -839,6 +839,9 @@ private:
   std::string view_key(const statet &s, std::size_t at, std::size_t function,
                        bool *local_pointers);
   std::uint32_t left_number(statet &s, bool number_new);
+  // The number of what a call entered in `s` reaches, as the caller holds
+  // it there: what each return must leave for the call to be a step.
+  std::uint32_t caller_left_number(const statet &s, bool scaled, bool number_new);
   std::uint32_t left_number(statet &s, bool number_new, std::size_t at,
                             std::size_t function);
   void add_return(resultt &into, segmentt &&seg, statet &s);
@@ -1013,6 +1016,19 @@ std::string searcht::view_key(const statet &s, std::size_t at, std::size_t funct
 std::uint32_t searcht::left_number(statet &s, bool number_new)
 {
   return left_number(s, number_new, base, callee_function);
+}
+
+std::uint32_t searcht::caller_left_number(const statet &s, bool scaled, bool number_new)
+{
+  const std::size_t callee = s.depth() - 1;
+  const std::size_t function = s.top().function;
+  statet before = s;
+  before.old_choices = before.next_choice;
+  before.changed_old = false;
+  if(scaled)
+    set_scale(before, rationalt(1));
+  before.pop();
+  return left_number(before, number_new, callee, function);
 }
 
 std::uint32_t searcht::left_number(statet &s, bool number_new, std::size_t at,
@@ -1329,7 +1345,6 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused,
                           const std::optional<rationalt> &scale)
 {
   statet &s = node.state;
-  const std::size_t callee = s.depth() - 1;
   const std::size_t function = s.top().function;
   auto &tally = tables.reuses[function];
   // Where runs return, what they leave must be what the call reaches as
@@ -1340,13 +1355,7 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused,
   bool returns_alike = r.returns != mixed_returns && !(scale && r.absolute);
   if(returns_alike && r.returns != 0)
   {
-    statet before = s;
-    before.old_choices = before.next_choice;
-    before.changed_old = false;
-    if(scale)
-      set_scale(before, rationalt(1));
-    before.pop();
-    returns_alike = left_number(before, false, callee, function) == r.returns;
+    returns_alike = caller_left_number(s, scale.has_value(), false) == r.returns;
   }
   if(!returns_alike)
   {
@@ -1633,8 +1642,6 @@ bool searcht::refer(nodet &node, std::size_t open, std::string &&key, std::uint6
                     const std::optional<rationalt> &scale)
 {
   const statet &s = node.state;
-  const std::size_t callee = s.depth() - 1;
-  const std::size_t function = s.top().function;
   std::optional<std::size_t> found = tables.unknown(key, h);
   if(!found)
   {
@@ -1646,13 +1653,7 @@ bool searcht::refer(nodet &node, std::size_t open, std::string &&key, std::uint6
   }
   const auto u = static_cast<std::uint32_t>(*found);
   // A return must leave what the call reaches as the caller holds it here.
-  statet before = s;
-  before.old_choices = before.next_choice;
-  before.changed_old = false;
-  if(scale)
-    set_scale(before, rationalt(1));
-  before.pop();
-  const std::uint32_t leaves = left_number(before, true, callee, function);
+  const std::uint32_t leaves = caller_left_number(s, scale.has_value(), true);
   auto &k = tables.unknowns[u];
   if(k.leaves == 0)
     k.leaves = leaves;
