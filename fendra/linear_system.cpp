@@ -3,6 +3,7 @@
 #include <util/invariant.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -61,11 +62,15 @@ const rationalt &coefficient(const termst &terms, std::size_t unknown)
 }
 
 // The unknowns of every side (x[i][s]), or none where the system is
-// singular.
+// singular or where its rows come to hold more than `max_terms` terms
+// between them (then `too_large` is set).
 std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> rows,
-                                                             std::size_t sides)
+                                                             std::size_t sides,
+                                                             std::size_t max_terms = SIZE_MAX,
+                                                             bool *too_large = nullptr)
 {
   const std::size_t n = rows.size();
+  std::size_t terms = 0;
   // The rows not yet pivots that hold each unknown.
   std::vector<std::set<std::size_t>> holders(n);
   for(std::size_t r = 0; r < n; r++)
@@ -76,6 +81,13 @@ std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> r
       QUORVEL_ASSERT(u < n && !c.is_zero());
       holders[u].insert(r);
     }
+    terms += rows[r].terms.size();
+  }
+  if(terms > max_terms)
+  {
+    if(too_large)
+      *too_large = true;
+    return std::nullopt;
   }
   std::vector<std::size_t> pivot_of(n);
   std::vector<std::size_t> added, dropped;
@@ -103,6 +115,14 @@ std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> r
       added.clear();
       dropped.clear();
       rows[r].terms = subtract(rows[r].terms, factor, pivot.terms, added, dropped);
+      terms += added.size();
+      terms -= dropped.size();
+      if(terms > max_terms)
+      {
+        if(too_large)
+          *too_large = true;
+        return std::nullopt;
+      }
       for(std::size_t s = 0; s < sides; s++)
         if(!pivot.sides[s].is_zero())
           rows[r].sides[s] -= factor * pivot.sides[s];
@@ -142,7 +162,8 @@ std::optional<std::vector<rationalt>> only_side(
 }
 }
 
-std::optional<std::vector<rationalt>> solve_linear_system(std::vector<sparse_equationt> equations)
+bounded_solutiont solve_linear_system(std::vector<sparse_equationt> equations,
+                                      std::size_t max_terms)
 {
   std::vector<rowt> rows(equations.size());
   for(std::size_t i = 0; i < equations.size(); i++)
@@ -150,7 +171,14 @@ std::optional<std::vector<rationalt>> solve_linear_system(std::vector<sparse_equ
     rows[i].terms = std::move(equations[i].terms);
     rows[i].sides.push_back(std::move(equations[i].constant));
   }
-  return only_side(eliminate(std::move(rows), 1));
+  bounded_solutiont out;
+  out.x = only_side(eliminate(std::move(rows), 1, max_terms, &out.too_large));
+  return out;
+}
+
+std::optional<std::vector<rationalt>> solve_linear_system(std::vector<sparse_equationt> equations)
+{
+  return solve_linear_system(std::move(equations), SIZE_MAX).x;
 }
 
 std::optional<std::vector<std::vector<rationalt>>> solve_linear_systems(

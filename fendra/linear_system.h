@@ -38,6 +38,17 @@ struct sparse_equationt
 // unknowns, or none where the system is singular.
 std::optional<std::vector<rationalt>> solve_linear_system(std::vector<sparse_equationt> rows);
 
+// The same, giving up once the rows come to hold more than `max_terms`
+// terms between them (what the elimination fills in counted), which bounds
+// the memory a system takes: the unknowns, or none where the system is
+// singular or (`too_large`) where it gave up.
+struct bounded_solutiont
+{
+  std::optional<std::vector<rationalt>> x;
+  bool too_large = false;
+};
+bounded_solutiont solve_linear_system(std::vector<sparse_equationt> rows, std::size_t max_terms);
+
 // The same with each equation as its n coefficients followed by its
 // constant (a_i0 x_0 + ... + a_i(n-1) x_(n-1) = a_in).
 std::optional<std::vector<rationalt>> solve_linear_system(

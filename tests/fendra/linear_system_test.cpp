@@ -48,6 +48,33 @@ TEST(linear_system, a_system_without_one_solution_is_said_to_be_singular)
   EXPECT_TRUE(none->empty());
 }
 
+// The walk below, over n places numbered out of its order.
+std::vector<fendra::sparse_equationt> scrambled_walk(std::size_t n,
+                                                     std::size_t (*number)(std::size_t,
+                                                                           std::size_t))
+{
+  std::vector<fendra::sparse_equationt> rows(n);
+  for(std::size_t i = 1; i <= n; i++)
+  {
+    auto &row = rows[number(i, n)];
+    row.terms.emplace_back(number(i, n), r(1));
+    if(i > 1)
+      row.terms.emplace_back(number(i - 1, n), r(-1, 2));
+    if(i < n)
+      row.terms.emplace_back(number(i + 1, n), r(-1, 2));
+    else
+      row.constant = r(1, 2);
+    std::sort(row.terms.begin(), row.terms.end(),
+              [](const auto &x, const auto &y) { return x.first < y.first; });
+  }
+  return rows;
+}
+
+std::size_t sevenths(std::size_t i, std::size_t n)
+{
+  return (7 * (i - 1)) % n;
+}
+
 TEST(linear_system, a_long_sparse_system_is_solved_exactly)
 {
   // A fair walk on 0..n+1 absorbed at both ends reaches n+1 from i with
@@ -55,24 +82,47 @@ TEST(linear_system, a_long_sparse_system_is_solved_exactly)
   // x_(n+1) = 1. The unknowns are numbered out of the walk's order (i
   // is unknown 7 i mod n), so that the pivots do not fall along it.
   const std::size_t n = 400;
-  auto number = [&](std::size_t i) { return (7 * (i - 1)) % n; };
-  std::vector<fendra::sparse_equationt> rows(n);
-  for(std::size_t i = 1; i <= n; i++)
-  {
-    auto &row = rows[number(i)];
-    row.terms.emplace_back(number(i), r(1));
-    if(i > 1)
-      row.terms.emplace_back(number(i - 1), r(-1, 2));
-    if(i < n)
-      row.terms.emplace_back(number(i + 1), r(-1, 2));
-    else
-      row.constant = r(1, 2);
-    std::sort(row.terms.begin(), row.terms.end(),
-              [](const auto &x, const auto &y) { return x.first < y.first; });
-  }
+  auto number = [&](std::size_t i) { return sevenths(i, n); };
+  std::vector<fendra::sparse_equationt> rows = scrambled_walk(n, sevenths);
   const auto x = solve_linear_system(std::move(rows));
   ASSERT_TRUE(x);
   for(std::size_t i = 1; i <= n; i++)
     ASSERT_EQ((*x)[number(i)], r(static_cast<int>(i), static_cast<int>(n + 1))) << i;
+}
+
+// A bound on the terms the rows may hold bounds the memory: a system whose
+// elimination fills in beyond it is given up, and said to be, never
+// mistaken for a singular one; within the bound the answer is the same.
+TEST(linear_system, a_system_that_fills_beyond_its_bound_is_given_up)
+{
+  // Dense: nine terms to start with.
+  std::vector<fendra::sparse_equationt> dense(3);
+  for(std::size_t i = 0; i < 3; i++)
+  {
+    for(std::size_t j = 0; j < 3; j++)
+      dense[i].terms.emplace_back(j, i == j ? r(2) : r(-1, 2));
+    dense[i].constant = r(1);
+  }
+  const auto given_up = solve_linear_system(dense, 8);
+  EXPECT_TRUE(given_up.too_large);
+  EXPECT_FALSE(given_up.x);
+  const auto solved = solve_linear_system(dense, 9);
+  EXPECT_FALSE(solved.too_large);
+  ASSERT_TRUE(solved.x);
+  EXPECT_EQ(*solved.x, (std::vector<rationalt>{r(1), r(1), r(1)}));
+
+  // The scrambled walk, however its unknowns are numbered, is eliminated
+  // without holding more terms than the 3 n - 2 it starts with.
+  const std::size_t n = 400;
+  EXPECT_TRUE(solve_linear_system(scrambled_walk(n, sevenths), 3 * n - 3).too_large);
+  const auto walk = solve_linear_system(scrambled_walk(n, sevenths), 3 * n - 2);
+  EXPECT_FALSE(walk.too_large);
+  ASSERT_TRUE(walk.x);
+  EXPECT_EQ((*walk.x)[sevenths(n, n)], r(static_cast<int>(n), static_cast<int>(n + 1)));
+  // A singular system within its bound is singular, not too large.
+  const auto singular = solve_linear_system(
+    {{{{0, r(1, 2)}, {1, r(-1, 2)}}, r(0)}, {{{0, r(1)}, {1, r(-1)}}, r(0)}}, 100);
+  EXPECT_FALSE(singular.too_large);
+  EXPECT_FALSE(singular.x);
 }
 }
