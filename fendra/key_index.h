@@ -4,18 +4,26 @@
 // apart; a match is confirmed by comparing the bytes.
 //
 // The strings are packed one after the other into blocks of 1 MB (a larger
-// one gets a block of its own), each as its length, its bytes and its
-// payload, lengths and numbers in 7-bit groups: no allocation and no header
-// per string. The table is open addressed (linear probing) in 5-byte slots
-// that hold 8 bits of the string's hash and where it lies in the blocks; a
-// slot whose hash bits match costs a comparison of bytes, one in 256 of the
-// others. It grows by half when 85% of it is taken (so it is never less
-// than 57% full, and a large table left two-fifths empty at the peak of a
-// search is avoided), and then places the strings again by reading the
-// blocks in order, so it never holds two tables at once. Per string: its
-// bytes, a byte or two of length, one to five bytes per payload number,
-// and 6 to 9 bytes of table. A slot's 32 bits of position bound the blocks
-// of one index to 4 GB (past that, `insert` throws std::bad_alloc).
+// one gets a block of its own), with no allocation and no header per
+// string; lengths and numbers are written in 7-bit groups. Most strings
+// are much like one stored shortly before (keys of states a step apart
+// differ in a few bytes), so a string is stored as its difference from one
+// of the last four stored whole (its base) where that takes at most 3/5 of
+// the whole: how far back the base lies, how many bytes of its start and
+// end the string shares, and the bytes between; the payload's numbers as
+// their differences from the base's. A base is always stored whole, so a
+// string is read from at most two places, and compared piece by piece
+// without being put together. The table is open addressed (linear
+// probing) in 5-byte slots that hold 8 bits of the string's hash and
+// where it lies in the blocks; a slot whose hash bits match costs a
+// comparison of bytes, one in 256 of the others. It grows by half when 85%
+// of it is taken (so it is never less than two-thirds full, and a large
+// table left two-fifths empty at the peak of a search is avoided), and then
+// places the strings again by reading the blocks in order, so it never
+// holds two tables at once. Per string: its bytes or their difference, a
+// byte or two of length, one to five bytes per payload number, and 6 to 9
+// bytes of table. A slot's 32 bits of position bound the blocks of one
+// index to 4 GB (past that, `insert` throws std::bad_alloc).
 //
 // With `Recent` (a power of two), the index also keeps that many of the
 // strings last inserted, up to a cache line each with their bytes, placed
@@ -150,7 +158,8 @@ public:
   // The memory taken, the table's and the recent strings' included.
   std::size_t bytes() const
   {
-    return stored + table_bytes(slot_count) + (recent ? Recent * sizeof(recentt) : 0);
+    return stored + table_bytes(slot_count) + scratch.capacity() +
+           (recent ? Recent * sizeof(recentt) : 0);
   }
 
 private:
@@ -273,9 +282,17 @@ private:
     for(std::size_t i = home(h);; i = next(i))
     {
       const std::uint64_t s = slot(i);
-      if(s == 0 || ((s & ~position_mask) == m && key_at((s & position_mask) - 1) == key))
+      if(s == 0 || ((s & ~position_mask) == m && entry_at((s & position_mask) - 1).holds(key)))
         return i;
     }
+  }
+
+  static std::size_t number_size(std::uint64_t n)
+  {
+    std::size_t k = 1;
+    for(; n >= 0x80; n >>= 7)
+      k++;
+    return k;
   }
 
   static std::size_t put_number(char *out, std::uint64_t n)
@@ -304,38 +321,190 @@ private:
     return n;
   }
 
+  // A payload number stored as its difference from the base's.
+  static std::uint64_t zigzag(std::int64_t d)
+  {
+    return (static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63);
+  }
+  static std::int64_t unzigzag(std::uint64_t z)
+  {
+    return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+  }
+
   const char *at(std::uint64_t position) const
   {
     return blocks[position >> block_bits].bytes.get() +
            (position & ((std::uint64_t(1) << block_bits) - 1));
   }
 
-  std::string_view key_at(std::uint64_t position) const
+  // A stored string: its bytes are `head`, `middle` and `tail` in a row
+  // (a whole string is all `head`); its payload's numbers start at
+  // `payload`, as differences from those of `base` when it has one.
+  struct entryt
+  {
+    std::string_view head, middle, tail;
+    const char *payload = nullptr;
+    std::optional<std::uint64_t> base;
+
+    std::size_t size() const { return head.size() + middle.size() + tail.size(); }
+
+    bool holds(std::string_view key) const
+    {
+      return key.size() == size() && key.starts_with(head) &&
+             key.substr(head.size(), middle.size()) == middle && key.ends_with(tail);
+    }
+
+    void append_to(std::string &out) const
+    {
+      out.append(head);
+      out.append(middle);
+      out.append(tail);
+    }
+  };
+
+  // The first number of an entry is its length shifted left by one for a
+  // whole string, or, with the low bit set, how far back its base lies.
+  std::string_view whole_at(std::uint64_t position) const
   {
     const char *p = at(position);
-    const std::size_t length = get_number(p);
+    const std::size_t length = get_number(p) >> 1;
     return std::string_view(p, length);
   }
 
-  payloadt payload_at(std::uint64_t position) const
+  entryt entry_at(std::uint64_t position) const
   {
-    const std::string_view key = key_at(position);
-    const char *p = key.data() + key.size();
+    const char *p = at(position);
+    const std::uint64_t first = get_number(p);
+    entryt e;
+    if((first & 1) == 0)
+    {
+      e.head = std::string_view(p, first >> 1);
+      e.payload = p + (first >> 1);
+      return e;
+    }
+    e.base = position - (first >> 1);
+    const std::string_view base = whole_at(*e.base);
+    std::size_t prefix, suffix;
+    const unsigned char both = static_cast<unsigned char>(*p++);
+    if(both != 0xff)
+    {
+      prefix = both >> 4;
+      suffix = both & 0xf;
+    }
+    else
+    {
+      prefix = get_number(p);
+      suffix = get_number(p);
+    }
+    const std::size_t middle = get_number(p);
+    e.head = base.substr(0, prefix);
+    e.middle = std::string_view(p, middle);
+    e.tail = base.substr(base.size() - suffix);
+    e.payload = p + middle;
+    return e;
+  }
+
+  payloadt payload_of(const entryt &e) const
+  {
     payloadt out;
+    const char *p = e.payload;
+    if(!e.base)
+    {
+      for(auto &n : out)
+        n = static_cast<std::uint32_t>(get_number(p));
+      return out;
+    }
+    const std::string_view base = whole_at(*e.base);
+    const char *b = base.data() + base.size();
     for(auto &n : out)
-      n = static_cast<std::uint32_t>(get_number(p));
+    {
+      const std::int64_t from = static_cast<std::int64_t>(get_number(b));
+      n = static_cast<std::uint32_t>(from + unzigzag(get_number(p)));
+    }
     return out;
   }
+
+  payloadt payload_at(std::uint64_t position) const { return payload_of(entry_at(position)); }
+
+  // The whole strings stored last: a new string is stored as its
+  // difference from the one of them it shares the most bytes with, where
+  // that saves enough.
+  static constexpr std::size_t base_count = 4;
+  std::array<std::uint64_t, base_count> bases{};
+  std::size_t bases_kept = 0;
+  std::string scratch; // an entry as it is written
 
   // Copies the string with its payload into the blocks; where it lies.
   std::uint64_t store(std::string_view key, const payloadt &payload)
   {
-    char head[10], tail[5 * N];
-    const std::size_t h = put_number(head, key.size());
-    std::size_t t = 0;
+    std::size_t whole = number_size(key.size() << 1) + key.size();
     for(std::uint32_t n : payload)
-      t += put_number(tail + t, n);
-    const std::size_t size = h + key.size() + t;
+      whole += number_size(n);
+    // A difference is taken only where it is smaller than the whole
+    // string, so the entry fits where it starts.
+    room(whole);
+    const std::uint64_t position = next_position();
+    // The best base: the fewest bytes for the prefix and suffix it shares.
+    std::size_t best = 0, best_size = SIZE_MAX, best_prefix = 0, best_suffix = 0;
+    for(std::size_t b = 0; b < std::min(bases_kept, base_count); b++)
+    {
+      const std::string_view base = whole_at(bases[b]);
+      const std::size_t common = std::min(base.size(), key.size());
+      std::size_t prefix = 0, suffix = 0;
+      while(prefix < common && base[prefix] == key[prefix])
+        prefix++;
+      while(suffix < common - prefix &&
+            base[base.size() - 1 - suffix] == key[key.size() - 1 - suffix])
+        suffix++;
+      const std::size_t middle = key.size() - prefix - suffix;
+      std::size_t size = number_size((position - bases[b]) << 1 | 1) + 1 +
+                         (prefix < 15 && suffix < 15
+                            ? 0
+                            : number_size(prefix) + number_size(suffix)) +
+                         number_size(middle) + middle;
+      const char *p = base.data() + base.size();
+      for(std::uint32_t n : payload)
+        size += number_size(zigzag(std::int64_t(n) - std::int64_t(get_number(p))));
+      if(size < best_size)
+        best = b, best_size = size, best_prefix = prefix, best_suffix = suffix;
+    }
+    char number[10];
+    scratch.clear();
+    if(best_size * 5 <= whole * 3)
+    {
+      const std::string_view base = whole_at(bases[best]);
+      scratch.append(number, put_number(number, (position - bases[best]) << 1 | 1));
+      if(best_prefix < 15 && best_suffix < 15)
+        scratch.push_back(static_cast<char>(best_prefix << 4 | best_suffix));
+      else
+      {
+        scratch.push_back(static_cast<char>(0xff));
+        scratch.append(number, put_number(number, best_prefix));
+        scratch.append(number, put_number(number, best_suffix));
+      }
+      const std::size_t middle = key.size() - best_prefix - best_suffix;
+      scratch.append(number, put_number(number, middle));
+      scratch.append(key.substr(best_prefix, middle));
+      const char *p = base.data() + base.size();
+      for(std::uint32_t n : payload)
+        scratch.append(number, put_number(number, zigzag(std::int64_t(n) - std::int64_t(get_number(p)))));
+      return append(scratch, false);
+    }
+    scratch.append(number, put_number(number, key.size() << 1));
+    scratch.append(key);
+    for(std::uint32_t n : payload)
+      scratch.append(number, put_number(number, n));
+    return append(scratch, true);
+  }
+
+  std::uint64_t next_position() const
+  {
+    return ((blocks.size() - 1) << block_bits) | blocks.back().used;
+  }
+
+  // Makes room for `size` bytes at the end of the last block.
+  void room(std::size_t size)
+  {
     if(blocks.empty() || blocks.back().size - blocks.back().used < size)
     {
       // Positions plus one must fit their bits.
@@ -347,13 +516,16 @@ private:
       stored += b.size;
       blocks.push_back(std::move(b));
     }
+  }
+
+  std::uint64_t append(std::string_view entry, bool whole)
+  {
     blockt &b = blocks.back();
     const std::uint64_t position = ((blocks.size() - 1) << block_bits) | b.used;
-    char *out = b.bytes.get() + b.used;
-    out = std::copy(head, head + h, out);
-    out = std::copy(key.begin(), key.end(), out);
-    std::copy(tail, tail + t, out);
-    b.used += size;
+    std::copy(entry.begin(), entry.end(), b.bytes.get() + b.used);
+    b.used += entry.size();
+    if(whole)
+      bases[bases_kept++ % base_count] = position;
     return position;
   }
 
@@ -379,15 +551,23 @@ private:
         i = next(i);
       set_slot(i, mark(h) | (position + 1));
     };
+    std::string joined;
     for(std::size_t b = 0; b < blocks.size(); b++)
       for(std::size_t offset = 0; offset < blocks[b].used;)
       {
         const std::uint64_t position = (std::uint64_t(b) << block_bits) | offset;
-        const std::string_view key = key_at(position);
-        const char *p = key.data() + key.size();
+        const entryt e = entry_at(position);
+        const char *p = e.payload;
         for(std::size_t k = 0; k < N; k++)
           get_number(p);
         offset = static_cast<std::size_t>(p - blocks[b].bytes.get());
+        std::string_view key = e.head;
+        if(e.base)
+        {
+          joined.clear();
+          e.append_to(joined);
+          key = joined;
+        }
         const std::uint64_t h = Hash()(key);
         __builtin_prefetch(table.get() + home(h) * slot_size, 1);
         auto &at = pending[waiting++ % ahead];

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
@@ -100,6 +101,70 @@ TEST(key_index, growth_and_strings_larger_than_a_block_keep_everything)
   expect_each_found_with_its_payload(index, strings);
   EXPECT_FALSE(index.find(std::string(3 << 20, 'z')));
   EXPECT_GT(index.bytes(), std::size_t(6) << 20);
+}
+
+// Strings are stored as their difference from a string stored whole
+// shortly before, where that is shorter, with their payloads as
+// differences from its payload. Strings that share a long or short prefix
+// or suffix with others, one that is another's prefix or suffix, or that
+// differs from it by a byte anywhere, each keep their own bytes and payload
+// (also payloads below their base's, and the largest); strings one byte
+// away from any of them are missing, before and after growth.
+TEST(key_index, strings_stored_as_differences_stay_one_to_one)
+{
+  const std::string base = std::string(40, 'a') + "middle" + std::string(40, 'z');
+  std::vector<std::string> strings{base};
+  for(std::size_t at : {std::size_t(0), std::size_t(1), std::size_t(14), std::size_t(15),
+                        std::size_t(16), std::size_t(43), base.size() - 16, base.size() - 15,
+                        base.size() - 1})
+  {
+    std::string changed = base;
+    changed[at] = '#';
+    strings.push_back(changed);
+    strings.push_back(base.substr(0, at));
+    strings.push_back(base.substr(at));
+    strings.push_back(base.substr(0, at) + "#" + base.substr(at));
+  }
+  strings.push_back(base + "a");
+  strings.push_back("a" + base);
+  strings.push_back(std::string(base.size(), 'a'));
+  std::sort(strings.begin(), strings.end());
+  strings.erase(std::unique(strings.begin(), strings.end()), strings.end());
+  fendra::key_indext<2> index;
+  const auto payload = [](std::size_t i) -> std::array<std::uint32_t, 2> {
+    const std::uint32_t n = static_cast<std::uint32_t>(i);
+    return {i % 2 ? UINT32_MAX - n : n * 1000, i % 3 ? 0 : UINT32_MAX};
+  };
+  for(std::size_t i = 0; i < strings.size(); i++)
+    EXPECT_EQ(index.insert(strings[i], payload(i)), payload(i)) << i;
+  const auto check = [&] {
+    for(std::size_t i = 0; i < strings.size(); i++)
+    {
+      const auto p = index.find(strings[i]);
+      ASSERT_TRUE(p) << i;
+      EXPECT_EQ(*p, payload(i)) << i;
+      for(std::size_t at = 0; at <= strings[i].size(); at += 7)
+      {
+        std::string longer = strings[i], other = strings[i];
+        longer.insert(at, 1, 'a');
+        if(at < other.size())
+          other[at] = '$';
+        for(const std::string &near : {longer, other})
+        {
+          if(std::find(strings.begin(), strings.end(), near) == strings.end())
+          {
+            EXPECT_FALSE(index.find(near)) << i << " " << at;
+          }
+        }
+      }
+    }
+  };
+  check();
+  // Growth places every string again from its stored form.
+  for(int i = 0; i < 5000; i++)
+    index.insert(base + std::to_string(i), {0, 0});
+  check();
+  EXPECT_EQ(index.size(), strings.size() + 5000);
 }
 
 // The hash reads keys a word at a time and their last bytes in overlapping
