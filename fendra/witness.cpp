@@ -136,7 +136,11 @@ public:
     // with, as when it is checked.
     pointer_width_scopet width(program.pointer_width);
     witness.root = explore(machine.initial_state(), 0, 0);
-    solve_strategy(witness);
+    // The states' keys are not needed any more: their room goes to the
+    // loops' systems.
+    memo = {};
+    solve_strategy(witness,
+                   limits.memory_budget - std::min(limits.memory_budget, bytes_of(witness)));
     return std::move(witness);
   }
 
@@ -149,6 +153,8 @@ private:
   witnesst witness;
   part_numberst parts;
   std::unordered_map<std::string, std::size_t> memo;
+  std::size_t memo_bytes = 0; // the keys of `memo`, with the table's share
+  std::size_t graph_bytes = 0; // the nodes filled so far
   std::map<std::string, std::size_t> leaves; // by kind and place
   // Per choice of the current run, by number (see note_draws): where it
   // was drawn, the calls that led there, and the place in C that a copy
@@ -529,6 +535,11 @@ private:
     if(memo.size() >= std::min(limits.max_states, max_choice_points))
       throw undecidedt("more than " + std::to_string(max_choice_points) +
                        " choice points to search");
+    // The graph and the keys, each node counted once it is filled.
+    memo_bytes += key.capacity() + 64;
+    if(memo_bytes + graph_bytes > limits.memory_budget)
+      throw undecidedt("the strategy's graph needs more than the memory budget of " +
+                       std::to_string(limits.memory_budget >> 20) + " MB");
     // Each choice point along a run is a few frames of the search's stack.
     if(depth >= max_run_choices)
       throw undecidedt("a run makes more than " + std::to_string(max_run_choices) + " choices");
@@ -536,6 +547,7 @@ private:
     witness.nodes.emplace_back();
     memo.emplace(key, index);
     witness_nodet n = fill();
+    graph_bytes += bytes_of(n);
     witness.nodes[index] = std::move(n);
     return index;
   }
@@ -639,6 +651,25 @@ private:
     });
   }
 };
+}
+
+std::size_t bytes_of(const witness_nodet &n)
+{
+  std::size_t bytes = sizeof(witness_nodet) + n.file.capacity() + n.line.capacity() +
+                      n.variable.capacity() + n.edges.capacity() * sizeof(witness_edget);
+  for(const witness_nodet::callt &c : n.calls)
+    bytes += sizeof(c) + c.file.capacity() + c.line.capacity();
+  for(const witness_edget &e : n.edges)
+    bytes += e.value.capacity();
+  return bytes;
+}
+
+std::size_t bytes_of(const witnesst &w)
+{
+  std::size_t bytes = 0;
+  for(const witness_nodet &n : w.nodes)
+    bytes += bytes_of(n);
+  return bytes;
 }
 
 witnesst find_witness(const contextt &context, const goto_functionst &functions,

@@ -87,11 +87,16 @@ struct witnesst
   std::size_t root = 0;
 };
 
+// What a node and a witness take in memory, about.
+std::size_t bytes_of(const witness_nodet &n);
+std::size_t bytes_of(const witnesst &w);
+
 // The best strategy from the initial state of `functions`. Throws
 // undecidedt, with the reason, for what it cannot follow: what the checker
 // cannot execute, a value too wide to enumerate, more than 2^20 choice
-// points (or `limits.max_states`), a run of more than 2000 choices, a loop
-// of more than 1000 choice points.
+// points (or `limits.max_states`), a run of more than 2000 choices, a
+// graph (with the states' keys) or a loop's system that needs more than
+// `limits.memory_budget`.
 witnesst find_witness(const contextt &context, const goto_functionst &functions,
                       const limitst &limits);
 }

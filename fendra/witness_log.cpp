@@ -9,6 +9,7 @@
 #include <util/message.h>
 #include <util/replace_file.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
@@ -81,7 +82,20 @@ bool write_witness_log(const std::string &program_file, const std::string &log_f
 {
   witnesst witness;
   std::string why;
-  const bool found = find_strategy(program_file, limits, witness, why);
+  bool found = find_strategy(program_file, limits, witness, why);
+  std::ostringstream graph;
+  if(found)
+    try
+    {
+      // The loops' systems get what the graph leaves of the budget.
+      write_witness_dot(witness, graph, 200,
+                        limits.memory_budget - std::min(limits.memory_budget, bytes_of(witness)));
+    }
+    catch(const undecidedt &e)
+    {
+      found = false;
+      why = e.what();
+    }
   file_replacert log(log_file);
   if(!log.started())
   {
@@ -90,7 +104,7 @@ bool write_witness_log(const std::string &program_file, const std::string &log_f
   }
   if(found)
   {
-    write_witness_dot(witness, log.stream());
+    log.stream() << graph.str();
     write_failing_runs(witness, report);
   }
   else

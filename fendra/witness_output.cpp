@@ -6,10 +6,12 @@
 #include <util/mp_arith.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <queue>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 namespace fendra
@@ -49,17 +51,26 @@ std::string runs_text(const countt &c)
 
 // The probability of reaching each node, and the runs from it: computed
 // one strongly connected component at a time (witness_solve.h), a loop
-// through the linear solver.
-struct measurest
+// through the linear solver. On a loop, the probability of reaching a node
+// (and what runs do after it) costs a linear system of its own, so it is
+// only solved for the nodes asked about (those drawn).
+class measurest
 {
-  std::vector<rationalt> reach;    // probability of reaching the node
+public:
   std::vector<countt> runs;         // runs from the node to a leaf
   std::vector<countt> failing_runs; // those that end at a failing assertion
 
-  // The probabilities of reaching the nodes, which cost a linear system
-  // per loop, only where `reaches` asks for them.
-  measurest(const witnesst &w, bool reaches)
-    : reach(w.nodes.size()), runs(w.nodes.size()), failing_runs(w.nodes.size())
+  // The probabilities of reaching the nodes, which cost linear systems on
+  // loops, only where `reaches` asks for them, within `memory_budget`
+  // bytes for each system.
+  measurest(const witnesst &w, bool reaches, std::size_t memory_budget = SIZE_MAX)
+    : runs(w.nodes.size()),
+      failing_runs(w.nodes.size()),
+      w(w),
+      memory_budget(memory_budget),
+      reached(w.nodes.size()),
+      known(w.nodes.size(), false),
+      loop_of(w.nodes.size(), none)
   {
     if(w.nodes.empty())
       return;
@@ -67,29 +78,77 @@ struct measurest
     // What a component leads to comes before it: the runs first, then the
     // reach from the root down, components in the other order.
     for(const auto &c : components)
-      count_runs(w, c);
+      count_runs(c);
     if(!reaches)
       return;
     // The expected number of times a node is entered from outside its
     // component; a node on no loop is entered at most once.
-    std::vector<rationalt> inflow(w.nodes.size());
+    inflow.assign(w.nodes.size(), rationalt());
     inflow[w.root] = rationalt(1);
     for(auto c = components.rbegin(); c != components.rend(); ++c)
     {
       if(!is_loop(w, *c))
       {
         const std::size_t v = c->front();
-        reach[v] = inflow[v];
+        reached[v] = inflow[v];
+        known[v] = true;
         for(const witness_edget &e : w.nodes[v].edges)
-          inflow[e.to] += reach[v] * e.probability;
+          inflow[e.to] += reached[v] * e.probability;
       }
       else
-        reach_loop(w, *c, inflow);
+        leave_loop(*c);
     }
   }
 
+  // The probability of reaching node `n`.
+  const rationalt &reach(std::size_t n)
+  {
+    if(!known[n])
+      solve_returns(n);
+    return reached[n];
+  }
+
+  // The mass with which runs fail after they take one of the edges of `n`
+  // from its `from`-th on: those that reach `n` and leave it through one
+  // of them at some visit, then fail (so each failing run counts once,
+  // however often it comes back to `n`). A run comes back to `n` through
+  // its other edges with some probability r, so it leaves through them at
+  // its first visit with p, at its second with (r) p, and so on:
+  // reach * p / (1 - r) over all visits, each then failing with the value
+  // of where it went.
+  rationalt failing_through(std::size_t n, std::size_t from)
+  {
+    const rationalt &r = reach(n);
+    const witness_nodet &node = w.nodes[n];
+    rationalt through, back(1);
+    for(std::size_t k = 0; k < node.edges.size(); k++)
+    {
+      const witness_edget &e = node.edges[k];
+      if(k >= from)
+        through += e.probability * w.nodes[e.to].value;
+      else if(const rationalt *h = coming_back(n, k))
+        back -= e.probability * *h;
+    }
+    return r * through / back;
+  }
+
 private:
-  void count_runs(const witnesst &w, const std::vector<std::size_t> &c)
+  static constexpr std::size_t none = SIZE_MAX;
+  const witnesst &w;
+  const std::size_t memory_budget;
+  std::vector<rationalt> reached;
+  std::vector<bool> known;
+  std::vector<rationalt> inflow;
+  // Per node on a loop: its loop, by number, the loops' nodes, and where
+  // each is in its loop.
+  std::vector<std::size_t> loop_of;
+  std::vector<std::vector<std::size_t>> loops;
+  std::unordered_map<std::size_t, std::size_t> in_loop;
+  // Per node of a loop whose returns were solved: for each of its edges,
+  // the probability that a run from the edge's target comes back to it.
+  std::unordered_map<std::size_t, std::vector<rationalt>> returns;
+
+  void count_runs(const std::vector<std::size_t> &c)
   {
     if(!is_loop(w, c))
     {
@@ -122,47 +181,167 @@ private:
     }
   }
 
-  // With N = (I - Q)^-1 over the loop, the expected visits of its nodes
-  // are inflow N, and the probability of reaching node j is its visits
-  // over N_jj, the visits of j from j. Runs that cannot leave the loop
-  // (I - Q singular) go round it for ever and reach every node of it.
-  void reach_loop(const witnesst &w, const std::vector<std::size_t> &c,
-                  std::vector<rationalt> &inflow)
+  // What runs take out of a loop: with the expected visits v of its nodes,
+  // v = inflow + v Q over the loop's edges Q, each edge out of it carries
+  // its node's visits times its probability. A loop that no edge leaves
+  // keeps its runs for ever.
+  void leave_loop(const std::vector<std::size_t> &c)
   {
-    const std::size_t k = c.size();
-    std::vector<std::size_t> position(w.nodes.size(), SIZE_MAX);
-    for(std::size_t i = 0; i < k; i++)
-      position[c[i]] = i;
-    std::vector<std::vector<rationalt>> a(k, std::vector<rationalt>(2 * k));
-    for(std::size_t i = 0; i < k; i++)
+    const std::size_t number = loops.size();
+    loops.push_back(c);
+    for(std::size_t i = 0; i < c.size(); i++)
     {
-      a[i][i] += rationalt(1);
-      a[i][k + i] = rationalt(1);
+      loop_of[c[i]] = number;
+      in_loop.emplace(c[i], i);
+    }
+    std::vector<std::vector<std::pair<std::size_t, rationalt>>> preceding(c.size());
+    bool leaves = false;
+    for(std::size_t i = 0; i < c.size(); i++)
       for(const witness_edget &e : w.nodes[c[i]].edges)
-        if(position[e.to] != SIZE_MAX)
-          a[i][position[e.to]] -= e.probability;
-    }
-    const auto inverse = solve_linear_systems(std::move(a), k);
-    if(!inverse)
-    {
-      rationalt entered;
-      for(std::size_t v : c)
-        entered += inflow[v];
-      for(std::size_t v : c)
-        reach[v] = entered;
+      {
+        if(loop_of[e.to] == number)
+          preceding[in_loop.at(e.to)].emplace_back(i, e.probability);
+        else
+          leaves = true;
+      }
+    if(!leaves)
       return;
-    }
-    for(std::size_t j = 0; j < k; j++)
+    // The unknowns outwards from where runs enter, so that a chain is
+    // eliminated along it.
+    const std::vector<std::size_t> order = outwards(c, [&](std::size_t i, auto visit) {
+      for(const witness_edget &e : w.nodes[c[i]].edges)
+        if(loop_of[e.to] == number)
+          visit(in_loop.at(e.to));
+    }, [&](std::size_t i) { return !inflow[c[i]].is_zero(); });
+    std::vector<std::size_t> unknown(c.size());
+    for(std::size_t u = 0; u < order.size(); u++)
+      unknown[order[u]] = u;
+    std::vector<sparse_equationt> equations(c.size());
+    for(std::size_t i = 0; i < c.size(); i++)
     {
-      rationalt visits;
-      for(std::size_t i = 0; i < k; i++)
-        if(!inflow[c[i]].is_zero())
-          visits += inflow[c[i]] * (*inverse)[i][j];
-      reach[c[j]] = visits / (*inverse)[j][j];
-      for(const witness_edget &e : w.nodes[c[j]].edges)
-        if(position[e.to] == SIZE_MAX)
-          inflow[e.to] += visits * e.probability;
+      sparse_equationt &eq = equations[unknown[i]];
+      eq.terms.emplace_back(unknown[i], rationalt(1));
+      for(const auto &[from, p] : preceding[i])
+        eq.terms.emplace_back(unknown[from], rationalt() - p);
+      merge_terms(eq.terms);
+      eq.constant = inflow[c[i]];
     }
+    const std::vector<rationalt> visits =
+      solve_loop_system(std::move(equations), c.size(), memory_budget);
+    for(std::size_t i = 0; i < c.size(); i++)
+      for(const witness_edget &e : w.nodes[c[i]].edges)
+        if(loop_of[e.to] != number)
+          inflow[e.to] += visits[unknown[i]] * e.probability;
+  }
+
+  // The loop's positions in breadth-first order from those `first` holds,
+  // following `next`; those it does not reach after them.
+  template <typename nextt, typename firstt>
+  static std::vector<std::size_t> outwards(const std::vector<std::size_t> &c, nextt next,
+                                           firstt first)
+  {
+    std::vector<bool> seen(c.size(), false);
+    std::vector<std::size_t> order;
+    for(std::size_t i = 0; i < c.size(); i++)
+      if(first(i))
+      {
+        seen[i] = true;
+        order.push_back(i);
+      }
+    for(std::size_t from = 0;; from++)
+    {
+      if(from == order.size())
+      {
+        std::size_t i = 0;
+        while(i < c.size() && seen[i])
+          i++;
+        if(i == c.size())
+          break;
+        seen[i] = true;
+        order.push_back(i);
+      }
+      next(order[from], [&](std::size_t j) {
+        if(!seen[j])
+        {
+          seen[j] = true;
+          order.push_back(j);
+        }
+      });
+    }
+    return order;
+  }
+
+  // The probability that a run from the target of `n`'s edge `k` comes
+  // (back) to `n`; none where it cannot (the edge leaves the loop).
+  const rationalt *coming_back(std::size_t n, std::size_t k)
+  {
+    if(loop_of[n] == none || loop_of[w.nodes[n].edges[k].to] != loop_of[n])
+      return nullptr;
+    reach(n);
+    return &returns.at(n)[k];
+  }
+
+  // For node `n` of a loop: h(i), the probability that a run from node i
+  // of the loop reaches `n`, solves h(n) = 1, h(i) = sum of p h(j) over the
+  // edges of i (0 outside the loop, which runs never come back into).
+  // Every node of a loop reaches `n`, so the system has one solution. The
+  // probability of reaching `n` is then the inflow into the loop weighed
+  // by h, and what comes back to `n` after each edge is h of its target.
+  void solve_returns(std::size_t n)
+  {
+    const std::vector<std::size_t> &c = loops[loop_of[n]];
+    const std::size_t number = loop_of[n];
+    const std::size_t target = in_loop.at(n);
+    // Unknowns outwards from `n` against the edges: the nodes that reach it
+    // in one step first.
+    std::vector<std::vector<std::size_t>> preceding(c.size());
+    for(std::size_t i = 0; i < c.size(); i++)
+      for(const witness_edget &e : w.nodes[c[i]].edges)
+        if(loop_of[e.to] == number)
+          preceding[in_loop.at(e.to)].push_back(i);
+    const std::vector<std::size_t> order = outwards(
+      c,
+      [&](std::size_t i, auto visit) {
+        for(std::size_t j : preceding[i])
+          visit(j);
+      },
+      [&](std::size_t i) { return i == target; });
+    // `n` itself is no unknown.
+    std::vector<std::size_t> unknown(c.size(), none);
+    for(std::size_t u = 1; u < order.size(); u++)
+      unknown[order[u]] = u - 1;
+    std::vector<sparse_equationt> equations(c.size() - 1);
+    for(std::size_t i = 0; i < c.size(); i++)
+    {
+      if(i == target)
+        continue;
+      sparse_equationt &eq = equations[unknown[i]];
+      eq.terms.emplace_back(unknown[i], rationalt(1));
+      for(const witness_edget &e : w.nodes[c[i]].edges)
+      {
+        if(loop_of[e.to] != number)
+          continue;
+        const std::size_t j = in_loop.at(e.to);
+        if(j == target)
+          eq.constant += e.probability;
+        else
+          eq.terms.emplace_back(unknown[j], rationalt() - e.probability);
+      }
+      merge_terms(eq.terms);
+    }
+    const std::vector<rationalt> h =
+      solve_loop_system(std::move(equations), c.size(), memory_budget);
+    auto h_of = [&](std::size_t i) { return i == target ? rationalt(1) : h[unknown[i]]; };
+    rationalt r;
+    for(std::size_t i = 0; i < c.size(); i++)
+      if(!inflow[c[i]].is_zero())
+        r += inflow[c[i]] * h_of(i);
+    reached[n] = r;
+    known[n] = true;
+    std::vector<rationalt> back;
+    for(const witness_edget &e : w.nodes[n].edges)
+      back.push_back(loop_of[e.to] == number ? h_of(in_loop.at(e.to)) : rationalt());
+    returns.emplace(n, std::move(back));
   }
 };
 
@@ -264,18 +443,18 @@ struct foldingt
 
   // Every choice point drawn keeps room for the summary of what it cannot
   // show, given back once it shows all its edges.
-  foldingt(const witnesst &w, const measurest &m, std::size_t max_nodes)
+  foldingt(const witnesst &w, measurest &m, std::size_t max_nodes)
     : drawn(w.nodes.size(), false), shown_edges(w.nodes.size(), 0)
   {
     std::size_t count = 0;
     for(std::size_t i = 0; i < w.nodes.size(); i++)
-      if(w.nodes[i].is_leaf() && m.reach[i] > rationalt(0))
+      if(w.nodes[i].is_leaf() && m.reach(i) > rationalt(0))
       {
         drawn[i] = true;
         count++;
       }
     auto less_likely = [&](std::size_t a, std::size_t b) {
-      return m.reach[a] < m.reach[b] || (m.reach[a] == m.reach[b] && a < b);
+      return m.reach(a) < m.reach(b) || (m.reach(a) == m.reach(b) && a < b);
     };
     std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(less_likely)> queue(
       less_likely);
@@ -329,18 +508,14 @@ void write_edges(const witness_nodet &node, std::size_t n, std::size_t shown, st
   }
 }
 
-void write_folded(const witnesst &w, const measurest &m, std::size_t n, std::size_t from,
+void write_folded(const witnesst &w, measurest &m, std::size_t n, std::size_t from,
                   std::ostream &out)
 {
   const witness_nodet &node = w.nodes[n];
   countt runs = 0;
-  rationalt failing;
   for(std::size_t k = from; k < node.edges.size(); k++)
-  {
-    const witness_edget &e = node.edges[k];
-    add(runs, m.runs[e.to]);
-    failing += m.reach[n] * e.probability * w.nodes[e.to].value;
-  }
+    add(runs, m.runs[node.edges[k].to]);
+  const rationalt failing = m.failing_through(n, from);
   const std::string more =
     node.edges.size() - from == 1 ? "1 more" : std::to_string(node.edges.size() - from) + " more";
   out << "  f" << n << " [shape=note, style=dashed, label="
@@ -352,27 +527,33 @@ void write_folded(const witnesst &w, const measurest &m, std::size_t n, std::siz
 }
 }
 
-void write_witness_dot(const witnesst &w, std::ostream &out, std::size_t max_nodes)
+void write_witness_dot(const witnesst &w, std::ostream &out, std::size_t max_nodes,
+                       std::size_t memory_budget)
 {
-  const measurest m(w, true);
+  measurest m(w, true, memory_budget);
   const foldingt folding(w, m, max_nodes);
-  out << "digraph strategy {\n";
-  out << "  fontname=\"Helvetica\";\n  label=" << quoted("the adversary's best strategy: an assertion fails with probability " +
-                              text_of(w.nodes[w.root].value))
-      << ";\n  labelloc=t;\n  node [fontname=\"Helvetica\"];\n  edge [fontname=\"Helvetica\"];\n";
+  // Whole or not at all: a loop's system may still be given up.
+  std::ostringstream graph;
+  graph << "digraph strategy {\n";
+  graph << "  fontname=\"Helvetica\";\n  label="
+        << quoted("the adversary's best strategy: an assertion fails with probability " +
+                  text_of(w.nodes[w.root].value))
+        << ";\n  labelloc=t;\n  node [fontname=\"Helvetica\"];\n  edge "
+           "[fontname=\"Helvetica\"];\n";
   for(std::size_t n = 0; n < w.nodes.size(); n++)
   {
     if(!folding.drawn[n])
       continue;
     const witness_nodet &node = w.nodes[n];
-    out << "  n" << n << " [" << node_style(node.kind)
-        << ", label=" << quoted(node_label(node, m.reach[n])) << "];\n";
+    graph << "  n" << n << " [" << node_style(node.kind)
+          << ", label=" << quoted(node_label(node, m.reach(n))) << "];\n";
     const std::size_t shown = folding.shown_edges[n];
-    write_edges(node, n, shown, out);
+    write_edges(node, n, shown, graph);
     if(shown < node.edges.size())
-      write_folded(w, m, n, shown, out);
+      write_folded(w, m, n, shown, graph);
   }
-  out << "}\n";
+  graph << "}\n";
+  out << graph.str();
 }
 
 void write_no_witness_dot(const std::string &why, std::ostream &out)
@@ -406,7 +587,7 @@ std::string step_line(const witness_nodet &from, const witness_edget &e)
 
 void write_failing_runs(const witnesst &w, std::ostream &out, std::size_t max_runs)
 {
-  const measurest m(w, false);
+  measurest m(w, false);
   const countt &total = m.failing_runs[w.root];
   out << "failing runs under the adversary's best strategy: " << runs_text(total)
       << ", failing with probability " << w.nodes[w.root].value << '\n';

@@ -96,7 +96,8 @@ std::size_t best_edge(const witness_nodet &node, valuest value)
 class loop_solvert
 {
 public:
-  loop_solvert(witnesst &w, const std::vector<std::size_t> &nodes) : w(w), nodes(nodes)
+  loop_solvert(witnesst &w, const std::vector<std::size_t> &nodes, std::size_t memory_budget)
+    : w(w), nodes(nodes), memory_budget(memory_budget)
   {
     for(std::size_t i = 0; i < nodes.size(); i++)
       position.emplace(nodes[i], i);
@@ -106,11 +107,17 @@ public:
 
   void solve()
   {
-    // The first strategy plays for what leaves the loop at once.
+    // The first strategy plays for what leaves the loop at once, and is
+    // valued everywhere; after that only the nodes whose runs can reach a
+    // pick that moved can change their value, and only they are solved
+    // again (the others' runs are those they were).
     improve();
-    do
-      evaluate();
-    while(improve());
+    std::vector<std::size_t> all(nodes.size());
+    for(std::size_t i = 0; i < all.size(); i++)
+      all[i] = i;
+    evaluate(all);
+    for(std::vector<std::size_t> moved = improve(); !moved.empty(); moved = improve())
+      evaluate(reaching(moved));
     for(std::size_t i = 0; i < nodes.size(); i++)
       w.nodes[nodes[i]].value = x[i];
   }
@@ -121,6 +128,7 @@ public:
 private:
   witnesst &w;
   const std::vector<std::size_t> &nodes;
+  const std::size_t memory_budget;
   std::unordered_map<std::size_t, std::size_t> position;
   std::vector<rationalt> x;       // the values under the current strategy
   std::vector<std::size_t> pick;  // per adversary node: its edge
@@ -152,65 +160,99 @@ private:
         visit(e);
   }
 
-  // The values of the current strategy: 0 where it reaches no failing
-  // assertion (runs that stay in the loop for ever), elsewhere the
-  // solution of x = P x + c, which is unique there since every such node
-  // leaves the loop with positive probability.
-  void evaluate()
+  // The loop's nodes from which the current strategy can reach one of
+  // `moved`.
+  std::vector<std::size_t> reaching(const std::vector<std::size_t> &moved) const
   {
-    const std::size_t k = nodes.size();
-    std::vector<rationalt> constant(k);
-    std::vector<std::vector<std::size_t>> preceding(k);
-    std::vector<std::size_t> positive;
-    std::vector<bool> is_positive(k, false);
-    for(std::size_t i = 0; i < k; i++)
-    {
+    std::vector<std::vector<std::size_t>> preceding(nodes.size());
+    for(std::size_t i = 0; i < nodes.size(); i++)
       followed(i, [&](const witness_edget &e) {
         if(const auto j = inside(e.to))
           preceding[*j].push_back(i);
-        else
-          constant[i] += e.probability * w.nodes[e.to].value;
       });
-      if(rationalt(0) < constant[i])
+    std::vector<bool> seen(nodes.size(), false);
+    std::vector<std::size_t> found;
+    for(std::size_t i : moved)
+      if(!seen[i])
       {
-        is_positive[i] = true;
-        positive.push_back(i);
+        seen[i] = true;
+        found.push_back(i);
+      }
+    for(std::size_t next = 0; next < found.size(); next++)
+      for(std::size_t i : preceding[found[next]])
+        if(!seen[i])
+        {
+          seen[i] = true;
+          found.push_back(i);
+        }
+    return found;
+  }
+
+  // The values of the current strategy at the loop's nodes `part`, those
+  // of the others known: 0 where it reaches no failing assertion (runs
+  // that stay in `part` for ever or reach only what is worth 0), elsewhere
+  // the solution of x = P x + c, which is unique there since every such
+  // node leaves `part` with positive probability. The unknowns are
+  // numbered outwards from where the value comes in, so that a loop that
+  // is a chain (a walk) is eliminated along it, with no fill-in.
+  void evaluate(const std::vector<std::size_t> &part)
+  {
+    const std::size_t k = part.size();
+    constexpr std::size_t outside = SIZE_MAX;
+    std::vector<std::size_t> local(nodes.size(), outside);
+    for(std::size_t r = 0; r < k; r++)
+      local[part[r]] = r;
+    std::vector<rationalt> constant(k);
+    std::vector<std::vector<std::size_t>> preceding(k);
+    std::vector<std::size_t> positive;
+    std::vector<std::size_t> row(k, outside);
+    for(std::size_t r = 0; r < k; r++)
+    {
+      followed(part[r], [&](const witness_edget &e) {
+        const auto j = inside(e.to);
+        if(j && local[*j] != outside)
+          preceding[local[*j]].push_back(r);
+        else
+          constant[r] += e.probability * value_of(e.to);
+      });
+      if(rationalt(0) < constant[r])
+      {
+        row[r] = positive.size();
+        positive.push_back(r);
       }
     }
     for(std::size_t next = 0; next < positive.size(); next++)
-      for(std::size_t i : preceding[positive[next]])
-        if(!is_positive[i])
+      for(std::size_t r : preceding[positive[next]])
+        if(row[r] == outside)
         {
-          is_positive[i] = true;
-          positive.push_back(i);
+          row[r] = positive.size();
+          positive.push_back(r);
         }
-    std::vector<std::size_t> row(k, SIZE_MAX);
-    for(std::size_t r = 0; r < positive.size(); r++)
-      row[positive[r]] = r;
-    const std::size_t m = positive.size();
-    std::vector<std::vector<rationalt>> a(m, std::vector<rationalt>(m + 1));
-    for(std::size_t r = 0; r < m; r++)
+    std::vector<sparse_equationt> equations(positive.size());
+    for(std::size_t q = 0; q < positive.size(); q++)
     {
-      const std::size_t i = positive[r];
-      a[r][r] += rationalt(1);
-      a[r][m] = constant[i];
-      followed(i, [&](const witness_edget &e) {
+      const std::size_t r = positive[q];
+      sparse_equationt &eq = equations[q];
+      eq.terms.emplace_back(q, rationalt(1));
+      eq.constant = std::move(constant[r]);
+      followed(part[r], [&](const witness_edget &e) {
         const auto j = inside(e.to);
-        if(j && row[*j] != SIZE_MAX)
-          a[r][row[*j]] -= e.probability;
+        if(j && local[*j] != outside && row[local[*j]] != outside)
+          eq.terms.emplace_back(row[local[*j]], rationalt() - e.probability);
       });
+      merge_terms(eq.terms);
     }
-    const auto solved = solve_linear_system(std::move(a));
-    QUORVEL_ASSERT_MSG(solved, "a loop whose runs can fail leaves it");
-    for(std::size_t i = 0; i < k; i++)
-      x[i] = row[i] == SIZE_MAX ? rationalt() : (*solved)[row[i]];
+    const std::vector<rationalt> solved =
+      solve_loop_system(std::move(equations), nodes.size(), memory_budget);
+    for(std::size_t r = 0; r < k; r++)
+      x[part[r]] = row[r] == outside ? rationalt() : solved[row[r]];
   }
 
   // Moves each pick of the adversary to the first of the best values where
-  // that is strictly more than the pick's: whether any moved.
-  bool improve()
+  // that is strictly more than the pick's: the nodes whose pick moved.
+  std::vector<std::size_t> improve()
   {
-    bool moved = false;
+    std::vector<std::size_t> moved;
     for(std::size_t i = 0; i < nodes.size(); i++)
     {
       const witness_nodet &n = w.nodes[nodes[i]];
@@ -220,7 +262,7 @@ private:
       if(value_of(n.edges[pick[i]].to) < value_of(n.edges[best].to))
       {
         pick[i] = best;
-        moved = true;
+        moved.push_back(i);
       }
     }
     return moved;
@@ -238,7 +280,38 @@ void keep_edge(witness_nodet &n, std::size_t e)
 }
 }
 
-void solve_strategy(witnesst &w)
+void merge_terms(std::vector<std::pair<std::size_t, rationalt>> &terms)
+{
+  std::sort(terms.begin(), terms.end(),
+            [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::size_t kept = 0;
+  for(std::size_t t = 0; t < terms.size(); t++)
+  {
+    if(kept > 0 && terms[kept - 1].first == terms[t].first)
+      terms[kept - 1].second += terms[t].second;
+    else
+      terms[kept++] = std::move(terms[t]);
+  }
+  terms.resize(kept);
+  terms.erase(std::remove_if(terms.begin(), terms.end(),
+                             [](const auto &t) { return t.second.is_zero(); }),
+              terms.end());
+}
+
+std::vector<rationalt> solve_loop_system(std::vector<sparse_equationt> equations,
+                                         std::size_t loop_nodes, std::size_t memory_budget)
+{
+  bounded_solutiont solved =
+    solve_linear_system(std::move(equations), memory_budget / bytes_per_term);
+  if(solved.too_large)
+    throw undecidedt("a loop of " + std::to_string(loop_nodes) +
+                     " choice points needs more than the memory budget of " +
+                     std::to_string(memory_budget >> 20) + " MB to solve");
+  QUORVEL_ASSERT_MSG(solved.x, "a loop whose runs can fail leaves it");
+  return std::move(*solved.x);
+}
+
+void solve_strategy(witnesst &w, std::size_t memory_budget)
 {
   for(const std::vector<std::size_t> &component : witness_components(w))
   {
@@ -258,10 +331,7 @@ void solve_strategy(witnesst &w)
       }
       continue;
     }
-    if(component.size() > max_loop_nodes)
-      throw undecidedt("a loop of more than " + std::to_string(max_loop_nodes) +
-                       " choice points is too large to solve");
-    loop_solvert loop(w, component);
+    loop_solvert loop(w, component, memory_budget);
     loop.solve();
     for(std::size_t i = 0; i < component.size(); i++)
       if(w.nodes[component[i]].kind == kindt::adversary)

@@ -75,7 +75,20 @@ inline const programt adversary{"adversary_in_a_loop",
                                 "}\n",
                                 "1/2"};
 
-inline const programt all[] = {toggle, die, adversary};
+// A fair walk on 0..4 from 2: it ends at 4 as often as at 0.
+inline const programt walk{"walk",
+                           "#include \"choices.h\"\n"
+                           "int main(void)\n"
+                           "{\n"
+                           "  int x = 2;\n"
+                           "  while(0 < x && x < 4)\n"
+                           "    x += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
+                           "  assert(x != 4);\n"
+                           "  return 0;\n"
+                           "}\n",
+                           "1/2"};
+
+inline const programt all[] = {toggle, die, adversary, walk};
 }
 
 #endif

@@ -3,6 +3,7 @@
 // its memoryless strategies (which suffice for the largest probability of
 // reaching a target), each valued by plain iteration from 0, which rises
 // to the least solution; and the strategy kept reaches that value.
+#include <fendra/program.h>
 #include <fendra/witness_solve.h>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,40 @@ TEST(witness_solve, loops_get_the_best_value_over_all_strategies)
       EXPECT_NEAR(to_double(solved.nodes[i].value), best[i], 1e-9) << i;
       EXPECT_NEAR(reached[i], best[i], 1e-9) << i;
     }
+  }
+}
+
+// A loop as long as a walk over n places is solved exactly, however long;
+// what limits it is the memory its system takes, and beyond the budget it
+// is refused with the reason, never answered with a guess.
+TEST(witness_solve, a_long_loop_is_solved_within_the_memory_budget_or_refused)
+{
+  // Places 1..n of a fair walk; 0 passes, n + 1 fails.
+  const std::size_t n = 3000;
+  witnesst w;
+  w.nodes.resize(n + 2);
+  w.nodes[0].kind = kindt::passes;
+  w.nodes[n + 1].kind = kindt::fails;
+  w.nodes[n + 1].value = rationalt(1);
+  const rationalt half(mp_integer(1), mp_integer(2));
+  for(std::size_t i = 1; i <= n; i++)
+  {
+    w.nodes[i].kind = kindt::chance;
+    w.nodes[i].edges = {witness_edget{i - 1, "0", half}, witness_edget{i + 1, "1", half}};
+  }
+  witnesst solved = w;
+  fendra::solve_strategy(solved, std::size_t(4) << 20);
+  for(std::size_t i : {std::size_t(1), std::size_t(1500), n})
+    EXPECT_EQ(solved.nodes[i].value, rationalt(mp_integer(i), mp_integer(n + 1))) << i;
+  try
+  {
+    fendra::solve_strategy(w, std::size_t(1) << 20);
+    ADD_FAILURE() << "solved in 1 MB";
+  }
+  catch(const fendra::undecidedt &e)
+  {
+    EXPECT_EQ(std::string(e.what()),
+              "a loop of 3000 choice points needs more than the memory budget of 1 MB to solve");
   }
 }
 }

@@ -37,12 +37,13 @@ std::string read_file(const std::string &path)
 
 // The strategy of a C text that includes "choices.h", compiled as `name`.
 witnesst strategy_of(c_programt &program, const std::string &text,
-                     const std::string &name = "program.c")
+                     const std::string &name = "program.c",
+                     const fendra::limitst &limits = fendra::limitst())
 {
   program.write(read_file(examples_dir() + "/choices.h"), "choices.h");
   if(program.compile(text, name))
     throw std::runtime_error(program.messages());
-  return fendra::find_witness(program.context, program.functions, fendra::limitst());
+  return fendra::find_witness(program.context, program.functions, limits);
 }
 
 std::string dot_of(const witnesst &w, std::size_t max_nodes = 200)
@@ -376,6 +377,79 @@ TEST(witness, loops_are_drawn_with_their_back_edges_and_solved_exactly)
   }
 }
 
+// Each summary node, as the label of the node it hangs from, then its own.
+std::vector<std::pair<std::string, std::string>> folded_boxes(const std::string &graph)
+{
+  std::map<std::string, std::string> labels; // by node
+  std::istringstream lines(graph);
+  std::vector<std::string> all;
+  for(std::string line; std::getline(lines, line);)
+    all.push_back(line);
+  const std::regex node(R"re(^  ([nf][0-9]+) \[.*label="(.*)"\];$)re");
+  for(const std::string &line : all)
+  {
+    std::smatch m;
+    if(line.find(" -> ") == std::string::npos && std::regex_match(line, m, node))
+      labels[m[1]] = m[2];
+  }
+  std::vector<std::pair<std::string, std::string>> boxes;
+  const std::regex arrow(R"re(^  (n[0-9]+) -> (f[0-9]+) \[)re");
+  for(const std::string &line : all)
+  {
+    std::smatch m;
+    if(std::regex_search(line, m, arrow))
+      boxes.emplace_back(labels[m[1]], labels[m[2]]);
+  }
+  std::sort(boxes.begin(), boxes.end());
+  return boxes;
+}
+
+// A summary node on a loop holds the failing runs that go through the
+// edges it stands for, each once however often it comes round: at the
+// walk's start the edge up is folded, and every run that ends at 4 takes
+// it, so it holds all of the 1/2 that fails (though a run takes it with
+// 1/2 and fails from 3 with 3/4: it may come back down and up again).
+// The numbers drawn beside are the probabilities of reaching each node.
+TEST(witness, a_summary_on_a_loop_holds_the_mass_of_the_runs_through_it)
+{
+  const std::string coin = "\\nchance sets __ZANTHEK_prob_biased_coin()\\nreached with ";
+  struct caset
+  {
+    witness_loops::programt program;
+    std::size_t max_nodes;
+    std::vector<std::pair<std::string, std::string>> boxes;
+  };
+  const caset cases[] = {
+    {witness_loops::walk, 6,
+     {{"program.c:6" + coin + "1", "folded: infinitely many runs\\nfailing mass 1/2"}}},
+    // Every outcome folded: all that fails.
+    {witness_loops::walk, 4,
+     {{"program.c:6" + coin + "1", "folded: infinitely many runs\\nfailing mass 1/2"}}},
+    {witness_loops::toggle, 5,
+     {{"program.c:5" + coin + "1", "folded: infinitely many runs\\nfailing mass 1/3"}}},
+    // The first throw of 1 leads round again with 1/4, each round then
+    // fails with 1/6; 0 at the first coin (reached with 2/3 over all
+    // rounds) leaves the loop and fails with 1/4.
+    {witness_loops::die, 6,
+     {{"program.c:10" + coin + "2/3", "folded: 4 runs\\nfailing mass 1/6"},
+      {"program.c:8" + coin + "1", "folded: infinitely many runs\\nfailing mass 1/24"}}},
+    {witness_loops::die, 8,
+     {{"program.c:10" + coin + "1/2", "folded: infinitely many runs\\nfailing mass 1/24"},
+      {"program.c:10" + coin + "2/3", "folded: 4 runs\\nfailing mass 1/6"}}},
+    {witness_loops::adversary, 5,
+     {{"program.c:6\\nthe adversary sets again\\nreached with 1",
+       "folded: infinitely many runs\\nfailing mass 1/2"}}},
+  };
+  for(const caset &c : cases)
+  {
+    SCOPED_TRACE(std::string(c.program.name) + " in " + std::to_string(c.max_nodes) + " nodes");
+    c_programt program;
+    const witnesst w = strategy_of(program, c.program.text);
+    const std::string graph = dot_of(w, c.max_nodes);
+    EXPECT_EQ(folded_boxes(graph), c.boxes) << graph;
+  }
+}
+
 // A program as people write it: a struct on the heap with a pointer member
 // (the search measures it with the pointer width the program was compiled
 // with, not the checker's, which has none), choices written into members
@@ -445,18 +519,54 @@ TEST(witness, members_elements_and_call_lines_are_named)
             "  program.c line 27: the assertion fails\n");
 }
 
+// A walk on 0..1100 from 1 is one loop of 1099 choice points, solved
+// whole: it ends at 1100 with 1/1100, reaches place k with 1/k, and every
+// run that ends at 1100 goes up through the edge where the drawing stops,
+// so each summary holds all of 1/1100.
+TEST(witness, a_loop_of_a_thousand_choice_points_is_drawn_exactly)
+{
+  c_programt program;
+  const witnesst w = strategy_of(program, "#include \"choices.h\"\n"
+                                          "int main(void)\n"
+                                          "{\n"
+                                          "  int p = 1;\n"
+                                          "  while(p > 0 && p < 1100)\n"
+                                          "    p += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
+                                          "  assert(p == 0);\n"
+                                          "  return 0;\n"
+                                          "}\n");
+  EXPECT_EQ(w.nodes[w.root].value, rationalt(mp_integer(1), mp_integer(1100)));
+  const std::string graph = dot_of(w);
+  EXPECT_EQ(graphviz_error(program, graph), "");
+  for(int k = 1; k <= 90; k++)
+  {
+    const std::string reach = k == 1 ? "1" : "1/" + std::to_string(k);
+    EXPECT_TRUE(has_node(graph, "reached with " + reach + "\"")) << k;
+  }
+  const auto boxes = folded_boxes(graph);
+  ASSERT_FALSE(boxes.empty()) << graph;
+  for(const auto &[from, box] : boxes)
+    EXPECT_NE(box.find("failing mass 1/1100"), std::string::npos) << from << " " << box;
+}
+
 TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
 {
   struct caset
   {
     const char *body;
     const char *reason;
+    std::size_t memory_budget = std::size_t(2) << 30;
   };
+  const std::string walk =
+    "  int p = 1;\n  while(p > 0 && p < 1100)\n"
+    "    p += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n  assert(p == 0);\n";
   const caset cases[] = {
-    // A walk over 1100 places is one loop of as many choice points.
-    {"  int p = 1;\n  while(p > 0 && p < 1100)\n    p += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
-     "  assert(p == 0);\n",
-     "a loop of more than 1000 choice points is too large to solve"},
+    // A walk over 1100 places: its graph fits in a quarter of a megabyte,
+    // its loop's system does not; in 1/16 the graph does not either.
+    {walk.c_str(), "a loop of 1099 choice points needs more than the memory budget",
+     std::size_t(256) << 10},
+    {walk.c_str(), "the strategy's graph needs more than the memory budget",
+     std::size_t(64) << 10},
     {"  int x = nondet_int();\n  assert(x * 2 != 10);\n", "too wide to enumerate"},
     // Narrowed only after the coin: picking it there would see the coin.
     {"  int x = nondet_int();\n  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
@@ -466,10 +576,14 @@ TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
   for(const caset &c : cases)
   {
     c_programt program;
+    fendra::limitst limits;
+    limits.memory_budget = c.memory_budget;
     try
     {
-      strategy_of(program, std::string("#include \"choices.h\"\nint main(void)\n{\n") + c.body +
-                             "  return 0;\n}\n");
+      strategy_of(program,
+                  std::string("#include \"choices.h\"\nint main(void)\n{\n") + c.body +
+                    "  return 0;\n}\n",
+                  "program.c", limits);
       ADD_FAILURE() << c.body << " drew a strategy";
     }
     catch(const fendra::undecidedt &e)
