@@ -176,6 +176,27 @@ bounded_solutiont solve_linear_system(std::vector<sparse_equationt> equations,
   return out;
 }
 
+bounded_solutionst solve_linear_systems(std::vector<sparse_sidest> equations, std::size_t sides,
+                                        std::size_t max_terms)
+{
+  bounded_solutionst out;
+  const std::size_t n = equations.size();
+  // Every row holds a constant of each side.
+  if(sides != 0 && n > max_terms / sides)
+  {
+    out.too_large = true;
+    return out;
+  }
+  std::vector<rowt> rows(n);
+  for(std::size_t i = 0; i < n; i++)
+  {
+    rows[i].terms = std::move(equations[i].terms);
+    rows[i].sides = std::move(equations[i].constants);
+  }
+  out.x = eliminate(std::move(rows), sides, max_terms - n * sides, &out.too_large);
+  return out;
+}
+
 std::optional<std::vector<rationalt>> solve_linear_system(std::vector<sparse_equationt> equations)
 {
   return solve_linear_system(std::move(equations), SIZE_MAX).x;

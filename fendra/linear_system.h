@@ -49,6 +49,23 @@ struct bounded_solutiont
 };
 bounded_solutiont solve_linear_system(std::vector<sparse_equationt> rows, std::size_t max_terms);
 
+// The same for `sides` right-hand sides at once: each equation's terms and
+// its constant of each side. Each row's constants count as `sides` terms
+// of the bound. The solution of each side, by unknown (x[i][s] is unknown
+// i of side s).
+struct sparse_sidest
+{
+  std::vector<std::pair<std::size_t, rationalt>> terms;
+  std::vector<rationalt> constants;
+};
+struct bounded_solutionst
+{
+  std::optional<std::vector<std::vector<rationalt>>> x;
+  bool too_large = false;
+};
+bounded_solutionst solve_linear_systems(std::vector<sparse_sidest> rows, std::size_t sides,
+                                        std::size_t max_terms);
+
 // The same with each equation as its n coefficients followed by its
 // constant (a_i0 x_0 + ... + a_i(n-1) x_(n-1) = a_in).
 std::optional<std::vector<rationalt>> solve_linear_system(

@@ -37,6 +37,21 @@ TEST(linear_system, the_identity_as_right_hand_sides_gives_the_inverse)
   EXPECT_EQ(*n, (std::vector<std::vector<rationalt>>{{r(8, 3), r(4, 3)}, {r(4, 3), r(8, 3)}}));
 }
 
+// The same with sparse rows, within a bound that counts every constant:
+// two equations hold four terms and four constants.
+TEST(linear_system, sparse_rows_with_several_sides_give_the_inverse_within_a_bound)
+{
+  const std::vector<fendra::sparse_sidest> rows = {
+    {{{0, r(1, 2)}, {1, r(-1, 4)}}, {r(1), r(0)}}, {{{0, r(-1, 4)}, {1, r(1, 2)}}, {r(0), r(1)}}};
+  const auto n = fendra::solve_linear_systems(rows, 2, 8);
+  EXPECT_FALSE(n.too_large);
+  ASSERT_TRUE(n.x);
+  EXPECT_EQ(*n.x, (std::vector<std::vector<rationalt>>{{r(8, 3), r(4, 3)}, {r(4, 3), r(8, 3)}}));
+  const auto cramped = fendra::solve_linear_systems(rows, 2, 7);
+  EXPECT_TRUE(cramped.too_large);
+  EXPECT_FALSE(cramped.x);
+}
+
 TEST(linear_system, a_system_without_one_solution_is_said_to_be_singular)
 {
   // x = 1/2 x + 1/2 y, y = x: runs that go round for ever.
