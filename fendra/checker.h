@@ -46,7 +46,11 @@
 // and through a relation with another undecided integer, before it is
 // enumerated; a comparison of an undecided integer with a number splits it
 // into the values that make it true and the others, each left undecided
-// until its value is needed. The arguments of main (argc within the
+// until its value is needed. Two undecided integers compared with each
+// other (x < y, x <= y + 3, x == y), in an assumption or a branch, are
+// related instead of enumerated: a few such relations are kept, each
+// narrowing of one narrows the others exactly, and a branch whose
+// relations no values satisfy is not taken. The arguments of main (argc within the
 // entry's assumptions; the strings of argv and envp are not modelled and
 // reading one is undecided) and an object declared extern that no file
 // defines are any value of their type.

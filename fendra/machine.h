@@ -322,11 +322,20 @@ private:
   // choice itself, still undecided.
   bool keeps_choice(const valuet &v, const typet &from, const typet &to) const;
   // The relation `e` between `a` and `b`, one of them an undecided choice:
-  // its truth value when every value the choices may take gives the same;
-  // otherwise throws need_choicet, with the two parts of an integer
-  // choice that give each truth value when the other operand is a number,
+  // its truth value when every value the choices may take gives the same
+  // (with the relations `s` keeps between them); otherwise throws
+  // need_choicet, with the parts of an integer choice that give each
+  // truth value: of the values, when the other operand is a number; of
+  // the relations with the other, when both are integers without gaps;
   // else for the choice to enumerate.
-  valuet lazy_relation(const exprt &e, const valuet &a, const valuet &b) const;
+  valuet lazy_relation(const exprt &e, const valuet &a, const valuet &b, const statet &s) const;
+  // Relates the two undecided integers that `rel` compares, each plus a
+  // number at most (x < y + 3), in `s`: `related` says whether `rel` is of
+  // that form, the result whether values are left.
+  bool relate(const exprt &rel, statet &s, bool &related);
+  // An undecided integer plus a number that `e` is, without gaps and
+  // without a wrap of its type; nullopt otherwise.
+  std::optional<std::pair<lazyt, mp_integer>> offset_choice(const exprt &e, statet &s);
   // Narrows the undecided integers that the relations between two of them
   // in `conjuncts` bound (x < y bounds x from above by y's greatest value,
   // and y from below by x's least). False when no values are left.

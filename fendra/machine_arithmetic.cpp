@@ -363,7 +363,7 @@ valuet machinet::eval_relation(const exprt &e, statet &s)
   if(!b.is_lazy())
     force(b);
   if(a.is_lazy() || b.is_lazy())
-    return lazy_relation(e, a, b);
+    return lazy_relation(e, a, b, s);
   return relation_value(e, a, b, s);
 }
 

@@ -302,14 +302,28 @@ std::optional<machinet::boundt> machinet::bound_of(const exprt &rel, statet &s)
   if(rel.operands().size() != 2 ||
      follow_type(ns, rel.op0().type()).id() == QUORVEL_ID("floatbv"))
     return std::nullopt;
-  valuet a = eval_keep(without_widening(rel.op0(), ns), s);
-  valuet b = eval_keep(without_widening(rel.op1(), ns), s);
+  // An operand may be a choice plus a number (x + 1 <= n bounds x by
+  // n - 1); evaluated whole, it would need the choice's value.
+  mp_integer ka, kb;
+  const auto side = [&](const exprt &op, mp_integer &k) {
+    const exprt &x = without_widening(op, ns);
+    if(x.id() == QUORVEL_ID("+") || x.id() == QUORVEL_ID("-"))
+      if(auto o = offset_choice(x, s))
+      {
+        k = o->second;
+        return valuet(o->first);
+      }
+    return eval_keep(x, s);
+  };
+  valuet a = side(rel.op0(), ka);
+  valuet b = side(rel.op1(), kb);
   bool mirrored = false;
   if(!a.is_lazy())
   {
     if(!b.is_lazy())
       return std::nullopt;
     std::swap(a, b);
+    std::swap(ka, kb);
     mirrored = true;
   }
   if(b.is_lazy() || b.is_none())
@@ -320,7 +334,7 @@ std::optional<machinet::boundt> machinet::bound_of(const exprt &rel, statet &s)
   if(mirrored)
     id = mirrored_relation(id);
   boundt r{lazy, std::nullopt, std::nullopt};
-  const mp_integer &k = b.get_integer();
+  const mp_integer k = b.get_integer() - ka;
   if(id == QUORVEL_ID("="))
     r.lower = r.upper = k;
   else if(id == QUORVEL_ID("<"))
@@ -424,7 +438,46 @@ bool machinet::keeps_choice(const valuet &v, const typet &from, const typet &to)
   return within(flo, fhi) && within(lo, hi);
 }
 
-valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b) const
+namespace
+{
+// x - y <= most, for a part of a choice.
+struct differencet
+{
+  lazyt x, y;
+  mp_integer most;
+};
+
+// The order relation `id` (<, <=, >, >=) between x and y, plus the
+// numbers kx and ky, as one difference bound.
+differencet difference_of(const irep_idt &id, const lazyt &x, const mp_integer &kx,
+                          const lazyt &y, const mp_integer &ky)
+{
+  if(id == QUORVEL_ID("<"))
+    return {x, y, ky - kx - 1};
+  if(id == QUORVEL_ID("<="))
+    return {x, y, ky - kx};
+  if(id == QUORVEL_ID(">"))
+    return {y, x, kx - ky - 1};
+  return {y, x, kx - ky};
+}
+
+// The part of the choice `self` that adds the bounds `with`, each of which
+// relates `self` to one other choice.
+valuet related_part(const lazyt &self, const std::vector<differencet> &with)
+{
+  auto c = std::make_shared<choicet>(*self.choice);
+  c->parts.clear();
+  for(const differencet &d : with)
+  {
+    const bool reversed = d.y.id == self.id;
+    c->relate.push_back({reversed ? d.x : d.y, d.most, reversed});
+  }
+  return valuet(lazyt{self.id, std::move(c)});
+}
+}
+
+valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b,
+                               const statet &s) const
 {
   // Only a comparison of integers splits; anything else needs values.
   std::optional<mp_integer> lo, hi;
@@ -442,6 +495,45 @@ valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b)
     if(x.kind != choicet::kindt::integer || y.kind != choicet::kindt::integer ||
        a.lazy_id() == b.lazy_id())
       return force_first();
+    // Two intervals are split by their relation instead: each part adds
+    // the bounds that give it one truth value, and nothing is enumerated.
+    const relationst none;
+    const relationst &r = s.relations() ? *s.relations() : none;
+    const bool is_equality = id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal");
+    if(x.ranges.empty() && y.ranges.empty() && r.has_room(a.get_lazy(), b.get_lazy()) &&
+       (is_equality || id == QUORVEL_ID("<") || id == QUORVEL_ID("<=") ||
+        id == QUORVEL_ID(">") || id == QUORVEL_ID(">=")))
+    {
+      const lazyt &lx = a.get_lazy(), &ly = b.get_lazy();
+      // The newer choice is split: a call that needs it decided never then
+      // asks its caller to decide a choice the caller has not drawn.
+      const lazyt &self = lx.id > ly.id ? lx : ly;
+      const mp_integer zero;
+      auto request = std::make_shared<choicet>(*self.choice);
+      if(is_equality)
+      {
+        const differencet le{lx, ly, zero}, ge{ly, lx, zero};
+        const differencet less{lx, ly, mp_integer(-1)}, more{ly, lx, mp_integer(-1)};
+        const bool equal = r.implies(lx, ly, zero) && r.implies(ly, lx, zero);
+        if(equal || r.implies(lx, ly, less.most) || r.implies(ly, lx, more.most))
+          return valuet(equal == (id == QUORVEL_ID("=")));
+        for(const differencet &d : {less, more})
+          if(r.admits(d.x, d.y, d.most))
+            request->parts.push_back(related_part(self, {d}));
+        request->parts.push_back(related_part(self, {le, ge}));
+      }
+      else
+      {
+        const differencet yes = difference_of(id, lx, zero, ly, zero);
+        const differencet no{yes.y, yes.x, -yes.most - 1};
+        if(r.implies(yes.x, yes.y, yes.most))
+          return valuet(true);
+        if(r.implies(no.x, no.y, no.most))
+          return valuet(false);
+        request->parts = {related_part(self, {yes}), related_part(self, {no})};
+      }
+      throw need_choicet{lazyt{self.id, std::move(request)}};
+    }
     // Decided by the ranges alone when they do not overlap where it
     // matters; otherwise the one with fewer values is enumerated, and each
     // of its values splits the other.
@@ -515,6 +607,17 @@ valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b)
   const std::uint32_t id_of = l.lazy_id();
   auto request = std::make_shared<choicet>(c);
   request->parts = {part_of(id_of, negated ? *no : yes), part_of(id_of, negated ? yes : *no)};
+  if(!no->ranges.empty() && s.relations() && s.relations()->holds(id_of))
+  {
+    // A related choice is never given gaps: the values around the
+    // interval are two parts of their own.
+    choicet under = c, over = c;
+    under.parts.clear();
+    over.parts.clear();
+    restrict_choice(under, std::nullopt, *low - 1);
+    restrict_choice(over, *high + 1, std::nullopt);
+    request->parts = {part_of(id_of, under), part_of(id_of, yes), part_of(id_of, over)};
+  }
   throw need_choicet{lazyt{id_of, std::move(request)}};
 }
 
@@ -594,7 +697,8 @@ bool machinet::narrow_to_union(const std::vector<const exprt *> &disjuncts, stat
       return false;
     allowed.insert(allowed.end(), set->begin(), set->end());
   }
-  if(!lazy)
+  // A related choice is never given gaps: the disjunction splits it.
+  if(!lazy || (s.relations() && s.relations()->holds(lazy->id)))
     return false;
   choicet c = *lazy->choice;
   restrict_choice(c, std::move(allowed));
@@ -602,6 +706,72 @@ bool machinet::narrow_to_union(const std::vector<const exprt *> &disjuncts, stat
   if(holds)
     settle(lazy->id, c, s);
   return true;
+}
+
+std::optional<std::pair<lazyt, mp_integer>> machinet::offset_choice(const exprt &e, statet &s)
+{
+  const exprt &x = without_widening(e, ns);
+  std::optional<mp_integer> lo, hi;
+  const auto plain = [](const valuet &v) {
+    return v.is_lazy() && v.get_lazy().choice->kind == choicet::kindt::integer &&
+           v.get_lazy().choice->ranges.empty();
+  };
+  if((x.id() == QUORVEL_ID("+") || x.id() == QUORVEL_ID("-")) && x.operands().size() == 2 &&
+     integer_range(follow_type(ns, x.type()), lo, hi))
+  {
+    valuet a = eval_keep(without_widening(x.op0(), ns), s);
+    valuet b = eval_keep(without_widening(x.op1(), ns), s);
+    if(x.id() == QUORVEL_ID("+") && plain(b) && a.is_integer())
+      std::swap(a, b);
+    if(!plain(a) || !b.is_integer())
+      return std::nullopt;
+    mp_integer k = b.get_integer();
+    if(x.id() == QUORVEL_ID("-"))
+      k = -k;
+    // Only where no value wraps round the type is it the choice moved.
+    const choicet &c = *a.get_lazy().choice;
+    if((lo && (!c.lower || *c.lower + k < *lo)) || (hi && (!c.upper || *c.upper + k > *hi)))
+      return std::nullopt;
+    return std::make_pair(a.get_lazy(), k);
+  }
+  valuet v = eval_keep(x, s);
+  if(!plain(v))
+    return std::nullopt;
+  return std::make_pair(v.get_lazy(), mp_integer(0));
+}
+
+bool machinet::relate(const exprt &rel, statet &s, bool &related)
+{
+  related = false;
+  const irep_idt &id = rel.id();
+  if(rel.operands().size() != 2 ||
+     (id != QUORVEL_ID("<") && id != QUORVEL_ID("<=") && id != QUORVEL_ID(">") &&
+      id != QUORVEL_ID(">=") && id != QUORVEL_ID("=")))
+    return true;
+  std::optional<mp_integer> lo, hi;
+  if(!integer_range(follow_type(ns, rel.op0().type()), lo, hi) ||
+     !integer_range(follow_type(ns, rel.op1().type()), lo, hi))
+    return true;
+  const auto a = offset_choice(rel.op0(), s);
+  if(!a)
+    return true;
+  const auto b = offset_choice(rel.op1(), s);
+  if(!b || a->first.id == b->first.id)
+    return true;
+  const relationst none;
+  if(!(s.relations() ? *s.relations() : none).has_room(a->first, b->first))
+    return true;
+  related = true;
+  if(id == QUORVEL_ID("="))
+  {
+    const differencet le = difference_of(QUORVEL_ID("<="), a->first, a->second, b->first,
+                                         b->second);
+    const differencet ge = difference_of(QUORVEL_ID(">="), a->first, a->second, b->first,
+                                         b->second);
+    return s.relate(le.x, le.y, le.most, &ge.most);
+  }
+  const differencet d = difference_of(id, a->first, a->second, b->first, b->second);
+  return s.relate(d.x, d.y, d.most);
 }
 
 bool machinet::propagate(const std::vector<const exprt *> &conjuncts, statet &s)
@@ -694,6 +864,17 @@ bool machinet::assume(const exprt &cond, statet &s)
     else
       rest.push_back(c);
   }
+  // Relations between two undecided integers are kept as such.
+  std::vector<const exprt *> unrelated;
+  for(const exprt *c : rest)
+  {
+    bool related = false;
+    if(!relate(*c, s, related))
+      return false;
+    if(!related)
+      unrelated.push_back(c);
+  }
+  rest = std::move(unrelated);
   if(!propagate(rest, s))
     return false;
   for(const exprt *c : rest)

@@ -1061,7 +1061,7 @@ const valuet &decoded_codet::run_relation(compiled_instructiont &ci, operationt 
       valuet b = run(ci, o.operands[1], s);
       if(!b.is_lazy())
         machine.force(b);
-      o.value = machine.lazy_relation(*o.expr, o.held, b);
+      o.value = machine.lazy_relation(*o.expr, o.held, b, s);
       return o.value;
     }
     machine.force(a);
@@ -1085,7 +1085,7 @@ const valuet &decoded_codet::run_relation(compiled_instructiont &ci, operationt 
       o.held.set_integer(a_word);
     else if(a_form == formt::truth)
       o.held = valuet(a_word != 0);
-    o.value = machine.lazy_relation(*o.expr, o.held, b);
+    o.value = machine.lazy_relation(*o.expr, o.held, b, s);
     return o.value;
   }
   machine.force(b);

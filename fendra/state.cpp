@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <span>
+#include <tuple>
 #include <sstream>
 #include <unordered_map>
 
@@ -296,6 +297,81 @@ const lazy_spant &statet::frame_span(const framet &f) const
 }
 
 void statet::decide(std::uint32_t id, const valuet &v)
+{
+  const bool adds = v.is_lazy() && !v.get_lazy().choice->relate.empty();
+  if(!adds && (!relations_ || !relations_->holds(id)))
+  {
+    substitute(id, v);
+    return;
+  }
+  valuet plain = v;
+  std::vector<choicet::relatet> relate;
+  if(adds)
+  {
+    auto c = std::make_shared<choicet>(*v.get_lazy().choice);
+    relate = std::move(c->relate);
+    c->relate.clear();
+    plain = valuet(lazyt{id, std::move(c)});
+  }
+  if(plain.is_lazy() && !plain.get_lazy().choice->ranges.empty() &&
+     (adds || relations_->holds(id)))
+    throw std::logic_error("a related choice was given gaps");
+  substitute(id, plain);
+  relationst r = relations_ ? *relations_ : relationst();
+  std::vector<lazyt> changed;
+  bool fits = r.narrow(id, plain, changed);
+  for(const auto &rel : relate)
+  {
+    if(!fits)
+      break;
+    const lazyt self = plain.is_lazy() ? plain.get_lazy() : lazyt();
+    fits = rel.reversed ? r.add(rel.other, self, rel.most, changed)
+                        : r.add(self, rel.other, rel.most, changed);
+  }
+  // The parts of a comparison each hold in some run, and a number a
+  // member is given lies within its bounds, each of which some run takes.
+  if(!fits)
+    throw std::logic_error("a choice was given a value its relations exclude");
+  substitute_all(changed);
+  keep_relations(std::move(r));
+}
+
+bool statet::relate(const lazyt &x, const lazyt &y, const mp_integer &c,
+                    const mp_integer *back)
+{
+  relationst r = relations_ ? *relations_ : relationst();
+  std::vector<lazyt> changed;
+  // Both are members after the first: the second reads their bounds
+  // there, as the first left them.
+  if(!r.add(x, y, c, changed) || (back && !r.add(y, x, *back, changed)))
+    return false;
+  substitute_all(changed);
+  keep_relations(std::move(r));
+  return true;
+}
+
+void statet::substitute_all(const std::vector<lazyt> &changed)
+{
+  for(const lazyt &l : changed)
+  {
+    const choicet &c = *l.choice;
+    if(c.lower && c.upper && *c.lower == *c.upper)
+      substitute(l.id, valuet(*c.lower));
+    else
+      substitute(l.id, valuet(l));
+  }
+}
+
+void statet::keep_relations(relationst &&r)
+{
+  r.forget_loose();
+  if(r.empty())
+    relations_.reset();
+  else
+    relations_ = std::make_shared<const relationst>(std::move(r));
+}
+
+void statet::substitute(std::uint32_t id, const valuet &v)
 {
   changed_old = changed_old || id < old_choices;
   // Only the frames, chunks and objects that hold the choice are copied;
@@ -912,12 +988,14 @@ public:
       imports();
     globals(skip);
     heap();
+    if(s.relations_)
+      relations();
     if(view)
     {
       // Which choices are old, in the order the key met them.
       w.old_marks(w.met, s.old_choices);
       // Frame numbers in pointers count from the bottom of the stack.
-      view->local_pointers = w.local;
+      view->local_pointers = w.local || reaches_out;
       if(w.local && base > 0)
       {
         w.out.push_back('L');
@@ -936,6 +1014,47 @@ private:
   // `w` writes the key; `pw` the parts that have no number yet.
   key_writert w, pw;
   const std::size_t base;
+  // A choice the key met is related to one it did not (see relations).
+  bool reaches_out = false;
+
+  // The relations between the choices the key met, by their places. The
+  // closed set says all there is about them (see relationst). A relation
+  // with a choice the key did not meet is one with a choice that is dead,
+  // or, in a view, perhaps one in the frames below, which a call that
+  // narrows the first would change: the view is then as one that points
+  // there, which no search of the call stands for.
+  void relations()
+  {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> places; // choice, place
+    std::uint32_t place = 0;
+    w.met.for_each([&](std::uint32_t id) {
+      if(s.relations_->holds(id))
+        places.emplace_back(id, place);
+      place++;
+    });
+    const auto place_of = [&](std::uint32_t id) -> std::optional<std::uint32_t> {
+      for(const auto &p : places)
+        if(p.first == id)
+          return p.second;
+      return std::nullopt;
+    };
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, mp_integer>> written;
+    s.relations_->for_each_tight([&](std::uint32_t x, std::uint32_t y, const mp_integer &c) {
+      const auto px = place_of(x), py = place_of(y);
+      if(px && py)
+        written.emplace_back(*px, *py, c);
+      else if(px || py)
+        reaches_out = true;
+    });
+    std::sort(written.begin(), written.end());
+    w.number(written.size());
+    for(const auto &[x, y, c] : written)
+    {
+      w.number(x);
+      w.number(y);
+      w.integer(c);
+    }
+  }
 
   // A part is written as its number, with its choices numbered in its own
   // order and followed by the numbers those choices have in the whole
@@ -991,10 +1110,12 @@ private:
                                      base + (b + 1) * stack_block, dead, table);
     s.stack_clean_ = frames.size();
     const stack_keyt below = blocks ? s.stack_keys_.back() : stack_keyt();
-    // The frames written, whether the key is a view's, and whether dynamic
-    // objects follow the globals: one byte for most keys. The number of the
+    // The frames written, whether the key is a view's, whether dynamic
+    // objects follow the globals and whether relations between choices
+    // follow those: one byte for most keys. The number of the
     // blocks below follows where the frames fill any.
-    w.number(((frames.size() - base) << 1 | (view ? 1 : 0)) << 1 | (s.heap.empty() ? 0 : 1));
+    w.number((((frames.size() - base) << 1 | (view ? 1 : 0)) << 1 | (s.heap.empty() ? 0 : 1))
+             << 1 | (s.relations_ ? 1 : 0));
     // The choices of the blocks are the first the key meets, in their order.
     if(blocks)
       w.below(below);

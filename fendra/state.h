@@ -8,6 +8,7 @@
 #define QUORVEL_FENDRA_STATE_H
 
 #include <fendra/dead_locals.h>
+#include <fendra/relations.h>
 #include <fendra/value.h>
 
 #include <util/type.h>
@@ -287,8 +288,19 @@ public:
     return valuet(lazyt{next_choice++, std::make_shared<const choicet>(c)});
   }
 
-  // Fixes choice `id` to `v` everywhere in the state.
+  // Fixes choice `id` to `v` everywhere in the state; the choices related
+  // to it (see relate) are narrowed as the relations demand. A part that
+  // carries relations (choicet::relate) adds them: such parts only come
+  // from a set that admits them.
   void decide(std::uint32_t id, const valuet &v);
+  // Relates two undecided integer choices without gaps: x - y <= c (and
+  // y - x <= *back with `back`), and narrows every related choice to the
+  // values it still takes. False when no values are left; the state is
+  // then no run's.
+  bool relate(const lazyt &x, const lazyt &y, const mp_integer &c,
+              const mp_integer *back = nullptr);
+  // The order relations between undecided choices; null when none.
+  const relationst *relations() const { return relations_.get(); }
   // Narrows what choice `id` may still be, everywhere in the state.
   void narrow(std::uint32_t id, const choicet &c)
   {
@@ -375,6 +387,14 @@ private:
   mutable imports_cachet imports_cache_;
   std::shared_ptr<directoryt> globals_;
   std::vector<std::shared_ptr<dynamic_objectt>> heap;
+  // Shared between copies, copied to be changed.
+  std::shared_ptr<const relationst> relations_;
+
+  // Replaces choice `id` by `v` in every value, relations aside.
+  void substitute(std::uint32_t id, const valuet &v);
+  // Narrows the choices the relations narrowed.
+  void substitute_all(const std::vector<lazyt> &changed);
+  void keep_relations(relationst &&r);
 
   std::size_t chunk_of(const irep_idt &name) const;
   // Serials of frames and of numberings of the stack, from one counter.

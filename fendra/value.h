@@ -100,6 +100,17 @@ struct objreft
 
 struct arrayt;
 struct structt;
+struct choicet;
+
+// A lazily decided nondeterministic choice: its number, and what it may
+// still be. Every copy of a choice carries the same description; narrowing
+// replaces it in all of them.
+struct lazyt
+{
+  std::uint32_t id = 0;
+  std::shared_ptr<const choicet> choice;
+};
+
 
 // An undecided choice: its type and, for numbers, the bounds the execution's
 // assumptions have narrowed it to (absent = unbounded on that side).
@@ -125,15 +136,17 @@ struct choicet
   // values) with every value of a part behaving alike in that step. No
   // part of a state's key.
   std::vector<valuet> parts;
-};
-
-// A lazily decided nondeterministic choice: its number, and what it may
-// still be. Every copy of a choice carries the same description; narrowing
-// replaces it in all of them.
-struct lazyt
-{
-  std::uint32_t id = 0;
-  std::shared_ptr<const choicet> choice;
+  // Only on such a part: the order relations with other choices that
+  // taking it adds (this choice minus `other` at most `most`, or `other`
+  // minus this one when `reversed`); see relationst. No part of a state's
+  // key.
+  struct relatet
+  {
+    lazyt other;
+    mp_integer most;
+    bool reversed = false;
+  };
+  std::vector<relatet> relate;
 };
 
 // Integers that fit a machine word, nearly all of them, are held as one

@@ -86,17 +86,37 @@ TEST(c_undetermined_values, an_extern_object_is_defined_by_any_unit)
 // value where it is compared answers, and with N of 6 both as it is and
 // with the value enumerated at FORCE: the two small runs must agree, and
 // the wide one must give `wide`.
+struct split_caset
+{
+  const char *name;
+  const char *body;
+  const char *wide;
+};
+
+// Checks each case as said above, after `declarations`.
+void check_against_enumeration(const std::vector<split_caset> &cases,
+                               const std::string &declarations)
+{
+  const auto program = [&](const split_caset &c, const char *n, bool force) {
+    return "#define N " + std::string(n) + "\n#define FORCE(v) " +
+           (force ? "assert((v) - (v) == 0)" : "") + "\n" + declarations +
+           "int main(void)\n{\n" + c.body + "\nreturn 0;\n}\n";
+  };
+  for(const split_caset &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::string split = verdict(program(c, "6", false));
+    EXPECT_TRUE(split == "SUCCESSFUL" || split == "FAILED") << split;
+    EXPECT_EQ(split, verdict(program(c, "6", true)));
+    EXPECT_EQ(verdict(program(c, "(1 << 28)", false)), c.wide);
+  }
+}
+
 TEST(c_undetermined_values, a_compared_value_splits_as_its_enumeration_decides)
 {
-  struct caset
-  {
-    const char *name;
-    const char *body;
-    const char *wide;
-  };
   const char too_wide_n[] =
     "the value of `n' is too wide to enumerate; limit it with `__ZANTHEK_assume'";
-  const caset cases[] = {
+  const std::vector<split_caset> cases = {
     {"equality",
      "int n = nondet_int(); __ZANTHEK_assume(1 <= n && n <= N); FORCE(n);\n"
      "if(n == 3) assert(0);",
@@ -154,21 +174,92 @@ TEST(c_undetermined_values, a_compared_value_splits_as_its_enumeration_decides)
      "unsigned char u = (unsigned char)n; if(u == 3 && n != 3) assert(0);",
      too_wide_n},
   };
-  const std::string declarations = "int nondet_int(void);\n"
+  check_against_enumeration(cases, "int nondet_int(void);\n"
                                    "unsigned char nondet_uchar(void);\n"
-                                   "int min(int a, int b) { return a < b ? a : b; }\n";
-  const auto program = [&](const caset &c, const char *n, bool force) {
-    return "#define N " + std::string(n) + "\n#define FORCE(v) " +
-           (force ? "assert((v) - (v) == 0)" : "") + "\n" + declarations +
-           "int main(void)\n{\n" + c.body + "\nreturn 0;\n}\n";
+                                   "int min(int a, int b) { return a < b ? a : b; }\n");
+}
+
+// Two undetermined values compared with each other, and with numbers, are
+// related instead of enumerated: checked as above, with N of 6 split and
+// with every value enumerated at FORCE, and with N of 1 << 28, where only
+// the relations answer.
+TEST(c_undetermined_values, related_values_answer_as_their_enumeration_does)
+{
+  const std::vector<split_caset> cases = {
+    {"an order split by equality",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x == y) assert(x != 3);",
+     "FAILED"},
+    {"a strict order is never equal",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x < y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x == y) assert(0); if(x != y) assert(x < y);",
+     "SUCCESSFUL"},
+    {"the wide case",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x < y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x == 3) assert(y <= 3);",
+     "FAILED"},
+    {"the wide case, out of reach",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x < y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x == 3) assert(y >= 4); if(y == 1) assert(x == 0);",
+     "SUCCESSFUL"},
+    {"a distance",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= y && y <= N && 0 <= x && x <= y + 2); FORCE(x); FORCE(y);\n"
+     "if(y == N) assert(x != N + 2);",
+     "FAILED"},
+    {"a distance, out of reach",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= y && y <= N && 0 <= x && x <= y + 2); FORCE(x); FORCE(y);\n"
+     "if(y == 1) assert(x <= 3); if(x > y) assert(x <= N + 2);",
+     "SUCCESSFUL"},
+    {"an equality with a distance",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && y == x + 1); FORCE(x); FORCE(y);\n"
+     "if(y == 1) assert(x == 0); if(x == N) assert(y != N + 1);",
+     "FAILED"},
+    {"a chain",
+     "int x = nondet_int(), y = nondet_int(), z = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x < y && y < z && z <= N); FORCE(x); FORCE(y); FORCE(z);\n"
+     "if(z == 2) assert(y != 1);",
+     "FAILED"},
+    {"a chain, out of reach",
+     "int x = nondet_int(), y = nondet_int(), z = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x < y && y < z && z <= N); FORCE(x); FORCE(y); FORCE(z);\n"
+     "if(z == 1) assert(0); if(z == 2) assert(y == 1 && x == 0);",
+     "SUCCESSFUL"},
+    {"an impossible set makes a branch dead",
+     "int x = nondet_int(), y = nondet_int(), z = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N && 0 <= z && z <= N && x < y);\n"
+     "FORCE(x); FORCE(y); FORCE(z);\n"
+     "if(y < z) { if(z < x) assert(0); if(x < z) assert(z != N); }",
+     "FAILED"},
+    {"an impossible set, nothing else",
+     "int x = nondet_int(), y = nondet_int(), z = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N && 0 <= z && z <= N && x < y);\n"
+     "FORCE(x); FORCE(y); FORCE(z);\n"
+     "if(y < z) { if(z < x) assert(0); }",
+     "SUCCESSFUL"},
+    {"an impossible assumption",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N && x < y && y < x + 1);\n"
+     "assert(0);",
+     "SUCCESSFUL"},
+    {"through a temporary",
+     "int c = nondet_int(); __ZANTHEK_assume(0 <= c && c <= N); int t = c;\n"
+     "int s = nondet_int(); __ZANTHEK_assume(0 <= s && s < t); FORCE(c); FORCE(s);\n"
+     "if(c == 1) assert(s == 0); if(c == N) assert(s != N - 1);",
+     "FAILED"},
+    {"through a call's result",
+     "int c = nondet_int(); __ZANTHEK_assume(0 <= c && c <= N);\n"
+     "int s = nondet_int(); __ZANTHEK_assume(0 <= s && s <= same(c)); FORCE(c); FORCE(s);\n"
+     "if(c == 1) assert(s <= 1); if(s == N) assert(c == N);",
+     "SUCCESSFUL"},
   };
-  for(const caset &c : cases)
-  {
-    SCOPED_TRACE(c.name);
-    const std::string split = verdict(program(c, "6", false));
-    EXPECT_TRUE(split == "SUCCESSFUL" || split == "FAILED") << split;
-    EXPECT_EQ(split, verdict(program(c, "6", true)));
-    EXPECT_EQ(verdict(program(c, "(1 << 28)", false)), c.wide);
-  }
+  check_against_enumeration(cases, "int nondet_int(void);\n"
+                                   "int same(int a) { return a; }\n");
 }
 }

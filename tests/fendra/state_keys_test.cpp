@@ -697,4 +697,62 @@ TEST(state_keys, many_globals_key_by_every_one)
   EXPECT_EQ(s.find_global(irep_idt("late")), nullptr);
   EXPECT_EQ(extra.find_global(irep_idt("late"))->get_integer(), mp_integer(7));
 }
+
+// Two states that differ only in how their choices relate differ; a
+// relation the bounds alone imply is none.
+TEST(state_keys, relations_between_choices_are_part_of_the_state_and_its_key)
+{
+  const irep_idt y_name("y");
+  // x and y in [0, 10] in one frame.
+  const auto state = [&] {
+    statet s;
+    fendra::framet f;
+    fendra::choicet c;
+    c.lower = mp_integer(0);
+    c.upper = mp_integer(10);
+    f.locals.emplace(x_name, s.draw(c));
+    f.locals.emplace(y_name, s.draw(c));
+    s.push(std::move(f));
+    return s;
+  };
+  const auto get = [](const statet &s, const irep_idt &name) {
+    return s.top().locals.at(name).get_lazy();
+  };
+  tablet table;
+  const auto key = [&](const statet &s) { return key_of(s, table); };
+  statet plain = state(), less = state(), less_too = state(), at_most = state(),
+         wide = state();
+  ASSERT_TRUE(less.relate(get(less, x_name), get(less, y_name), mp_integer(-1)));
+  ASSERT_TRUE(less_too.relate(get(less_too, x_name), get(less_too, y_name), mp_integer(-1)));
+  ASSERT_TRUE(at_most.relate(get(at_most, x_name), get(at_most, y_name), mp_integer(0)));
+  // Implied by the bounds alone: no relation at all.
+  ASSERT_TRUE(wide.relate(get(wide, x_name), get(wide, y_name), mp_integer(10)));
+  // x < y narrows both; x <= y leaves the bounds; each is kept.
+  EXPECT_EQ(*get(less, x_name).choice->upper, mp_integer(9));
+  EXPECT_EQ(*get(less, y_name).choice->lower, mp_integer(1));
+  EXPECT_EQ(*get(at_most, x_name).choice->upper, mp_integer(10));
+  EXPECT_NE(key(less), key(plain));
+  EXPECT_NE(key(at_most), key(plain));
+  EXPECT_NE(key(less), key(at_most));
+  EXPECT_EQ(key(less), key(less_too));
+  EXPECT_EQ(key(wide), key(plain));
+  EXPECT_EQ(wide.relations(), nullptr);
+
+  // Deciding x narrows y, which then relates to nothing; the key is that
+  // of the numbers and bounds alone.
+  less.decide(get(less, x_name).id, valuet(mp_integer(3)));
+  EXPECT_EQ(*get(less, y_name).choice->lower, mp_integer(4));
+  EXPECT_EQ(less.relations(), nullptr);
+  // y > x + 1 and y < x + 3 leave y = x + 2: deciding y decides x.
+  statet band = state();
+  const mp_integer two(2);
+  ASSERT_TRUE(band.relate(get(band, x_name), get(band, y_name), mp_integer(-2), &two));
+  EXPECT_EQ(*get(band, y_name).choice->lower, mp_integer(2));
+  band.decide(get(band, y_name).id, valuet(mp_integer(7)));
+  EXPECT_EQ(band.top().locals.at(x_name).get_integer(), mp_integer(5));
+  // An impossible set: x < y and y < x.
+  statet none = state();
+  ASSERT_TRUE(none.relate(get(none, x_name), get(none, y_name), mp_integer(-1)));
+  EXPECT_FALSE(none.relate(get(none, y_name), get(none, x_name), mp_integer(-1)));
+}
 }

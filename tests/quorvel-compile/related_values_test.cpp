@@ -1,0 +1,62 @@
+// Two wide undetermined values related only to each other are bounded
+// exactly under every instrumenter that explores all runs: a branch on one
+// of them narrows the other through their relation, and nothing is
+// enumerated.
+#include "compile_test_util.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace compile_test;
+
+TEST(related_values, wide_values_related_to_each_other_bound_exactly)
+{
+  struct caset
+  {
+    const char *name;
+    const char *body;
+    const char *maximum;
+  };
+  const caset cases[] = {
+    // x == 3 leaves y above 3: the coin alone decides.
+    {"a branch on one narrows the other",
+     "  int x = nondet_int(), y = nondet_int();\n"
+     "  __ZANTHEK_assume(0 <= x && x < y && y <= 1 << 28);\n"
+     "  if(x == 3)\n"
+     "  {\n"
+     "    _Bool c = __ZANTHEK_prob_biased_coin(1, 3);\n"
+     "    assert(!c || y <= 3);\n"
+     "  }\n",
+     "1/3"},
+    // Where they meet, a second coin fails too; where they cannot, it
+    // never runs.
+    {"an equality split of an order",
+     "  int x = nondet_int(), y = nondet_int();\n"
+     "  __ZANTHEK_assume(0 <= x && x <= y && y <= 1 << 28);\n"
+     "  _Bool c = __ZANTHEK_prob_biased_coin(1, 4);\n"
+     "  if(x == y)\n"
+     "    assert(!c);\n"
+     "  else if(y < x)\n"
+     "    assert(0);\n",
+     "1/4"},
+  };
+  for(const caset &c : cases)
+    for(const char *instrumenter : {"dfs-functions", "dfs-arrays", "loop"})
+    {
+      SCOPED_TRACE(std::string(c.name) + " with " + instrumenter);
+      temp_dirt work;
+      write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
+      write_file(work / "prog.c", std::string("#include \"choices.h\"\nint main(void)\n{\n") +
+                                    c.body + "  return 0;\n}\n");
+      const tool_resultt compiled = compile({work / "prog.c"}, work.path);
+      ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+      const tool_resultt result = bound({"--instrumenter", instrumenter, work / "prog.gb"}, work.path);
+      EXPECT_EQ(result.exit_code, 0) << result.out;
+      EXPECT_NE(result.out.find(std::string("\nVERIFICATION SUCCESSFUL\n  bounds              : [") +
+                                c.maximum + ", " + c.maximum + "]\n"),
+                std::string::npos)
+        << result.out;
+    }
+}
+}
