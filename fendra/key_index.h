@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -434,6 +435,46 @@ private:
   std::size_t bases_kept = 0;
   std::string scratch; // an entry as it is written
 
+  // How many bytes `a` and `b` share from their start, at most `n`; eight
+  // at a time, for a large key may be compared with four bases.
+  static std::size_t shared_start(const char *a, const char *b, std::size_t n)
+  {
+    std::size_t k = 0;
+    for(; k + 8 <= n; k += 8)
+    {
+      const std::uint64_t x = load64(a + k) ^ load64(b + k);
+      if(x != 0)
+        return k + static_cast<std::size_t>(__builtin_ctzll(x)) / 8;
+    }
+    while(k < n && a[k] == b[k])
+      k++;
+    return k;
+  }
+
+  // How many bytes the strings ending at `a` and `b` share at their end,
+  // at most `n`.
+  static std::size_t shared_end(const char *a, const char *b, std::size_t n)
+  {
+    std::size_t k = 0;
+    for(; k + 8 <= n; k += 8)
+    {
+      const std::uint64_t x = load64(a - k - 8) ^ load64(b - k - 8);
+      if(x != 0)
+        return k + static_cast<std::size_t>(__builtin_clzll(x)) / 8;
+    }
+    while(k < n && a[-1 - static_cast<std::ptrdiff_t>(k)] == b[-1 - static_cast<std::ptrdiff_t>(k)])
+      k++;
+    return k;
+  }
+
+  static std::uint64_t load64(const char *p)
+  {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+
   // Copies the string with its payload into the blocks; where it lies.
   std::uint64_t store(std::string_view key, const payloadt &payload)
   {
@@ -450,12 +491,9 @@ private:
     {
       const std::string_view base = whole_at(bases[b]);
       const std::size_t common = std::min(base.size(), key.size());
-      std::size_t prefix = 0, suffix = 0;
-      while(prefix < common && base[prefix] == key[prefix])
-        prefix++;
-      while(suffix < common - prefix &&
-            base[base.size() - 1 - suffix] == key[key.size() - 1 - suffix])
-        suffix++;
+      const std::size_t prefix = shared_start(base.data(), key.data(), common);
+      const std::size_t suffix = shared_end(base.data() + base.size(),
+                                            key.data() + key.size(), common - prefix);
       const std::size_t middle = key.size() - prefix - suffix;
       std::size_t size = number_size((position - bases[b]) << 1 | 1) + 1 +
                          (prefix < 15 && suffix < 15
