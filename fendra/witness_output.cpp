@@ -63,14 +63,16 @@ public:
   // The probabilities of reaching the nodes, which cost linear systems on
   // loops, only where `reaches` asks for them, within `memory_budget`
   // bytes for each system.
-  measurest(const witnesst &w, bool reaches, std::size_t memory_budget = SIZE_MAX)
+  measurest(const witnesst &w, bool reaches, std::size_t memory_budget = SIZE_MAX,
+            std::size_t batch = 1)
     : runs(w.nodes.size()),
       failing_runs(w.nodes.size()),
       w(w),
       memory_budget(memory_budget),
       reached(w.nodes.size()),
       known(w.nodes.size(), false),
-      loop_of(w.nodes.size(), none)
+      loop_of(w.nodes.size(), none),
+      batch(batch)
   {
     if(w.nodes.empty())
       return;
@@ -147,6 +149,8 @@ private:
   // Per node of a loop whose returns were solved: for each of its edges,
   // the probability that a run from the edge's target comes back to it.
   std::unordered_map<std::size_t, std::vector<rationalt>> returns;
+  std::vector<bool> leaving; // per loop: whether an edge leaves it
+  const std::size_t batch;   // nodes of a loop solved at once
 
   void count_runs(const std::vector<std::size_t> &c)
   {
@@ -204,6 +208,7 @@ private:
         else
           leaves = true;
       }
+    leaving.push_back(leaves);
     if(!leaves)
       return;
     // The unknowns outwards from where runs enter, so that a chain is
@@ -281,67 +286,99 @@ private:
     return &returns.at(n)[k];
   }
 
-  // For node `n` of a loop: h(i), the probability that a run from node i
-  // of the loop reaches `n`, solves h(n) = 1, h(i) = sum of p h(j) over the
-  // edges of i (0 outside the loop, which runs never come back into).
-  // Every node of a loop reaches `n`, so the system has one solution. The
-  // probability of reaching `n` is then the inflow into the loop weighed
-  // by h, and what comes back to `n` after each edge is h of its target.
+  // For node `m` of a loop, with N = (I - Q)^-1 over the loop's edges Q,
+  // N(i, m) is the expected visits of `m` from i, and h(i) = N(i, m) /
+  // N(m, m) the probability that a run from i reaches `m`. The probability
+  // of reaching `m` is then the inflow into the loop weighed by h, and what
+  // comes back to `m` after each of its edges is h of the edge's target.
+  // One elimination gives the columns of N for a batch of nodes: `n` and
+  // those after it that the drawing is likely to ask about next (the
+  // nearest, as many as it draws), as many as the memory budget takes. A
+  // loop that no edge leaves keeps its runs, which then reach every node
+  // of it.
   void solve_returns(std::size_t n)
   {
-    const std::vector<std::size_t> &c = loops[loop_of[n]];
     const std::size_t number = loop_of[n];
-    const std::size_t target = in_loop.at(n);
-    // Unknowns outwards from `n` against the edges: the nodes that reach it
-    // in one step first.
-    std::vector<std::vector<std::size_t>> preceding(c.size());
-    for(std::size_t i = 0; i < c.size(); i++)
+    const std::vector<std::size_t> &c = loops[number];
+    const std::size_t k = c.size();
+    auto edges_in = [&](std::size_t i, auto visit) {
       for(const witness_edget &e : w.nodes[c[i]].edges)
         if(loop_of[e.to] == number)
-          preceding[in_loop.at(e.to)].push_back(i);
+          visit(in_loop.at(e.to));
+    };
+    if(!leaving[number])
+    {
+      rationalt entered;
+      for(std::size_t v : c)
+        entered += inflow[v];
+      for(std::size_t v : c)
+      {
+        reached[v] = entered;
+        known[v] = true;
+        std::vector<rationalt> back;
+        for(const witness_edget &e : w.nodes[v].edges)
+          back.push_back(loop_of[e.to] == number ? rationalt(1) : rationalt());
+        returns.emplace(v, std::move(back));
+      }
+      return;
+    }
+    const std::size_t start = in_loop.at(n);
+    const std::size_t room = memory_budget / bytes_per_term / (2 * k);
+    const std::size_t sides = std::max<std::size_t>(1, std::min(batch, room));
+    std::vector<std::size_t> asked;
+    for(std::size_t i : outwards(c, edges_in, [&](std::size_t i) { return i == start; }))
+      if(asked.size() < sides && (i == start || !known[c[i]]))
+        asked.push_back(i);
+    // Unknowns outwards from `n` against the edges: the nodes that reach it
+    // in one step first.
+    std::vector<std::vector<std::size_t>> preceding(k);
+    for(std::size_t i = 0; i < k; i++)
+      edges_in(i, [&](std::size_t j) { preceding[j].push_back(i); });
     const std::vector<std::size_t> order = outwards(
       c,
       [&](std::size_t i, auto visit) {
         for(std::size_t j : preceding[i])
           visit(j);
       },
-      [&](std::size_t i) { return i == target; });
-    // `n` itself is no unknown.
-    std::vector<std::size_t> unknown(c.size(), none);
-    for(std::size_t u = 1; u < order.size(); u++)
-      unknown[order[u]] = u - 1;
-    std::vector<sparse_equationt> equations(c.size() - 1);
-    for(std::size_t i = 0; i < c.size(); i++)
+      [&](std::size_t i) { return i == start; });
+    std::vector<std::size_t> unknown(k);
+    for(std::size_t u = 0; u < k; u++)
+      unknown[order[u]] = u;
+    std::vector<sparse_sidest> equations(k);
+    for(std::size_t i = 0; i < k; i++)
     {
-      if(i == target)
-        continue;
-      sparse_equationt &eq = equations[unknown[i]];
+      sparse_sidest &eq = equations[unknown[i]];
       eq.terms.emplace_back(unknown[i], rationalt(1));
       for(const witness_edget &e : w.nodes[c[i]].edges)
-      {
-        if(loop_of[e.to] != number)
-          continue;
-        const std::size_t j = in_loop.at(e.to);
-        if(j == target)
-          eq.constant += e.probability;
-        else
-          eq.terms.emplace_back(unknown[j], rationalt() - e.probability);
-      }
+        if(loop_of[e.to] == number)
+          eq.terms.emplace_back(unknown[in_loop.at(e.to)], rationalt() - e.probability);
       merge_terms(eq.terms);
+      eq.constants.resize(asked.size());
     }
-    const std::vector<rationalt> h =
-      solve_loop_system(std::move(equations), c.size(), memory_budget);
-    auto h_of = [&](std::size_t i) { return i == target ? rationalt(1) : h[unknown[i]]; };
-    rationalt r;
-    for(std::size_t i = 0; i < c.size(); i++)
-      if(!inflow[c[i]].is_zero())
-        r += inflow[c[i]] * h_of(i);
-    reached[n] = r;
-    known[n] = true;
-    std::vector<rationalt> back;
-    for(const witness_edget &e : w.nodes[n].edges)
-      back.push_back(loop_of[e.to] == number ? h_of(in_loop.at(e.to)) : rationalt());
-    returns.emplace(n, std::move(back));
+    for(std::size_t b = 0; b < asked.size(); b++)
+      equations[unknown[asked[b]]].constants[b] = rationalt(1);
+    bounded_solutionst solved =
+      solve_linear_systems(std::move(equations), asked.size(), memory_budget / bytes_per_term);
+    if(solved.too_large)
+      throw undecidedt(loop_too_large(k, memory_budget));
+    QUORVEL_ASSERT_MSG(solved.x, "a loop that runs leave has one solution");
+    const auto &x = *solved.x;
+    for(std::size_t b = 0; b < asked.size(); b++)
+    {
+      const std::size_t m = c[asked[b]];
+      const rationalt &visits_from_m = x[unknown[asked[b]]][b];
+      rationalt r;
+      for(std::size_t i = 0; i < k; i++)
+        if(!inflow[c[i]].is_zero())
+          r += inflow[c[i]] * x[unknown[i]][b];
+      reached[m] = r / visits_from_m;
+      known[m] = true;
+      std::vector<rationalt> back;
+      for(const witness_edget &e : w.nodes[m].edges)
+        back.push_back(loop_of[e.to] == number ? x[unknown[in_loop.at(e.to)]][b] / visits_from_m
+                                               : rationalt());
+      returns.insert_or_assign(m, std::move(back));
+    }
   }
 };
 
@@ -530,7 +567,9 @@ void write_folded(const witnesst &w, measurest &m, std::size_t n, std::size_t fr
 void write_witness_dot(const witnesst &w, std::ostream &out, std::size_t max_nodes,
                        std::size_t memory_budget)
 {
-  measurest m(w, true, memory_budget);
+  // The drawing asks for the probability of reaching at most a node per
+  // node it draws.
+  measurest m(w, true, memory_budget, max_nodes);
   const foldingt folding(w, m, max_nodes);
   // Whole or not at all: a loop's system may still be given up.
   std::ostringstream graph;

@@ -24,9 +24,10 @@
 //
 // Cost: linear in the size of the witness for the masses and the counts of
 // runs, plus a sparse linear system per loop for what leaves it, and one
-// per node of a loop that is drawn for the probability of reaching it
-// (a walk of 3000 places: about two seconds for 200 nodes); the graph is
-// at most `max_nodes` nodes. Runs through a loop are infinitely many, and
+// with a right-hand side per node drawn (the nearest solved together) for
+// the probabilities of reaching them: a loop of k nodes costs about k
+// times the nodes drawn in exact products (a walk of 3000 places, 200
+// nodes drawn: about two seconds); the graph is at most `max_nodes` nodes. Runs through a loop are infinitely many, and
 // are said to be.
 #ifndef QUORVEL_FENDRA_WITNESS_OUTPUT_H
 #define QUORVEL_FENDRA_WITNESS_OUTPUT_H

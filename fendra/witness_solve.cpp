@@ -298,15 +298,20 @@ void merge_terms(std::vector<std::pair<std::size_t, rationalt>> &terms)
               terms.end());
 }
 
+std::string loop_too_large(std::size_t loop_nodes, std::size_t memory_budget)
+{
+  return "a loop of " + std::to_string(loop_nodes) +
+         " choice points needs more than the memory budget of " +
+         std::to_string(memory_budget >> 20) + " MB to solve";
+}
+
 std::vector<rationalt> solve_loop_system(std::vector<sparse_equationt> equations,
                                          std::size_t loop_nodes, std::size_t memory_budget)
 {
   bounded_solutiont solved =
     solve_linear_system(std::move(equations), memory_budget / bytes_per_term);
   if(solved.too_large)
-    throw undecidedt("a loop of " + std::to_string(loop_nodes) +
-                     " choice points needs more than the memory budget of " +
-                     std::to_string(memory_budget >> 20) + " MB to solve");
+    throw undecidedt(loop_too_large(loop_nodes, memory_budget));
   QUORVEL_ASSERT_MSG(solved.x, "a loop whose runs can fail leaves it");
   return std::move(*solved.x);
 }

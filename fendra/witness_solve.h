@@ -27,6 +27,7 @@
 #include <fendra/witness.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fendra
@@ -47,6 +48,9 @@ bool is_loop(const witnesst &w, const std::vector<std::size_t> &component);
 // Sorts the terms of an equation by unknown, adding those of one unknown
 // (outcomes that lead to the same place) and dropping zeros.
 void merge_terms(std::vector<std::pair<std::size_t, rationalt>> &terms);
+
+// Why a loop of `loop_nodes` choice points is not solved.
+std::string loop_too_large(std::size_t loop_nodes, std::size_t memory_budget);
 
 // The solution of the system of a loop of `loop_nodes` choice points,
 // which must have one. Throws undecidedt, with the reason, where solving
