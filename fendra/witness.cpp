@@ -391,6 +391,40 @@ private:
   // How the graph names what the adversary's choice `open` sets: where a
   // copy put it, else the part of the variable it was drawn for that holds
   // it, else as a reason names it.
+  // The order relations a part of choice `self` adds, as C writes them:
+  // "y > x", "y <= x + 2", "y = x" for a pair that meets.
+  std::string relations_text(const statet &s, const std::string &self,
+                             const std::vector<choicet::relatet> &relate) const
+  {
+    std::string text;
+    for(std::size_t i = 0; i < relate.size(); i++)
+    {
+      const choicet::relatet &r = relate[i];
+      // self - other <= most, or other - self <= most: self against
+      // other plus an offset.
+      mp_integer offset = r.reversed ? -r.most : r.most;
+      std::string op = r.reversed ? ">=" : "<=";
+      if(i + 1 < relate.size() && relate[i + 1].other.id == r.other.id &&
+         relate[i + 1].reversed != r.reversed && relate[i + 1].most == -r.most)
+      {
+        op = "=";
+        i++;
+      }
+      else if(offset == (r.reversed ? 1 : -1))
+      {
+        op = r.reversed ? ">" : "<";
+        offset = 0;
+      }
+      std::string other = choice_name(s, r.other);
+      if(offset > 0)
+        other += " + " + integer2string(offset);
+      else if(offset < 0)
+        other += " - " + integer2string(-offset);
+      text += (text.empty() ? "" : ", ") + self + " " + op + " " + other;
+    }
+    return text;
+  }
+
   std::string choice_name(const statet &s, const lazyt &open) const
   {
     if(open.id < drawn.size() && !drawn[open.id].name.empty())
@@ -573,10 +607,13 @@ private:
       // them are solved (solve_strategy).
       for(const valuet &v : values)
       {
+        std::string label = c_value(v);
+        if(v.is_lazy() && !v.get_lazy().choice->relate.empty())
+          label += " where " + relations_text(s, n.variable, v.get_lazy().choice->relate);
         statet child = s;
         child.decide(open.id, v);
         const std::size_t to = explore(std::move(child), steps, depth + 1);
-        n.edges.push_back(witness_edget{to, c_value(v), rationalt(1)});
+        n.edges.push_back(witness_edget{to, std::move(label), rationalt(1)});
       }
       return n;
     });

@@ -196,6 +196,11 @@ TEST(c_undetermined_values, related_values_answer_as_their_enumeration_does)
      "__ZANTHEK_assume(0 <= x && x < y && y <= N); FORCE(x); FORCE(y);\n"
      "if(x == y) assert(0); if(x != y) assert(x < y);",
      "SUCCESSFUL"},
+    {"an order and its negation meet only at equality",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(!(x < y) && x <= y) assert(x == y); if(x > y && !(y >= x)) assert(y < x);",
+     "SUCCESSFUL"},
     {"the wide case",
      "int x = nondet_int(), y = nondet_int();\n"
      "__ZANTHEK_assume(0 <= x && x < y && y <= N); FORCE(x); FORCE(y);\n"

@@ -196,6 +196,41 @@ TEST(witness, a_compared_value_is_picked_as_a_part_of_its_range)
     << graph;
 }
 
+// Two values compared with each other: the later one is picked by its
+// relation with the other.
+TEST(witness, related_values_are_picked_by_their_relation)
+{
+  const struct
+  {
+    const char *branch;
+    const char *edge;
+  } cases[] = {
+    {"x < y", "y = 0..1000000 where y > x"},
+    {"x == y", "y = 0..1000000 where y = x"},
+    {"x >= y", "y = 0..1000000 where y <= x"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.branch);
+    c_programt program;
+    const witnesst w = strategy_of(
+      program, std::string("#include \"choices.h\"\n"
+                           "int main(void)\n"
+                           "{\n"
+                           "  int x = nondet_int(), y = nondet_int();\n"
+                           "  __ZANTHEK_assume(0 <= x && x <= 1000000 && 0 <= y && y <= 1000000);\n"
+                           "  if(") + c.branch + ")\n"
+                           "    assert(0);\n"
+                           "  return 0;\n"
+                           "}\n");
+    const std::string graph = dot_of(w);
+    EXPECT_EQ(graphviz_error(program, graph), "") << graph;
+    EXPECT_EQ(edges_from(graph, "program.c:4\\nthe adversary sets y"),
+              std::vector<std::string>{c.edge})
+      << graph;
+  }
+}
+
 TEST(witness, a_choice_after_a_throw_is_picked_per_outcome)
 {
   c_programt program;
