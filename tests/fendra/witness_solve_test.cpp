@@ -2,15 +2,23 @@
 // every node's value is the best the adversary can do, checked against all
 // its memoryless strategies (which suffice for the largest probability of
 // reaching a target), each valued by plain iteration from 0, which rises
-// to the least solution; and the strategy kept reaches that value.
+// to the least solution; and the strategy kept reaches that value. The
+// graph drawn of it says, for every node it shows, the probability of
+// reaching it, and for every summary the mass of the runs that fail after
+// the edges it stands for, each checked by iteration too.
 #include <fendra/program.h>
+#include <fendra/witness_output.h>
 #include <fendra/witness_solve.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+#include <regex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -168,5 +176,108 @@ TEST(witness_solve, a_long_loop_is_solved_within_the_memory_budget_or_refused)
     EXPECT_EQ(std::string(e.what()),
               "a loop of 3000 choice points needs more than the memory budget of 1 MB to solve");
   }
+}
+
+double fraction(const std::string &text)
+{
+  const std::size_t slash = text.find('/');
+  if(slash == std::string::npos)
+    return std::stod(text);
+  return std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
+}
+
+// The least solution of x = f(x) from 0, by iteration: with six nodes and
+// outcomes of at least 1/4, far within the tolerance after 500 rounds.
+template <typename stept>
+std::vector<double> least_fixed_point(std::size_t size, stept step)
+{
+  std::vector<double> x(size, 0.0);
+  for(int round = 0; round < 500; round++)
+    x = step(x);
+  return x;
+}
+
+// The probability that a run of the solved `w` from its root ever reaches
+// node `n`.
+double reach_of(const witnesst &w, std::size_t n)
+{
+  return least_fixed_point(w.nodes.size(), [&](const std::vector<double> &x) {
+    std::vector<double> next(x.size(), 0.0);
+    for(std::size_t i = 0; i < x.size(); i++)
+      if(i == n)
+        next[i] = 1;
+      else
+        for(const witness_edget &e : w.nodes[i].edges)
+          next[i] += to_double(e.probability) * x[e.to];
+    return next;
+  })[w.root];
+}
+
+// The probability that a run of the solved `w` takes one of the edges of
+// `n` from its `from`-th on at some time and then ends at a failing
+// assertion: over pairs of a node and whether it has taken one (2 i + 1).
+double failing_through(const witnesst &w, std::size_t n, std::size_t from)
+{
+  return least_fixed_point(2 * w.nodes.size(), [&](const std::vector<double> &x) {
+    std::vector<double> next(x.size(), 0.0);
+    for(std::size_t i = 0; i < w.nodes.size(); i++)
+    {
+      next[2 * i + 1] = w.nodes[i].kind == kindt::fails ? 1 : 0;
+      for(std::size_t taken = 0; taken < 2; taken++)
+        for(std::size_t k = 0; k < w.nodes[i].edges.size(); k++)
+        {
+          const witness_edget &e = w.nodes[i].edges[k];
+          const bool takes = taken == 1 || (i == n && k >= from);
+          next[2 * i + taken] += to_double(e.probability) * x[2 * e.to + (takes ? 1 : 0)];
+        }
+    }
+    return next;
+  })[2 * w.root];
+}
+
+TEST(witness_solve, the_graph_drawn_says_exact_reach_and_summary_masses_on_loops)
+{
+  std::mt19937 random(11);
+  std::size_t checked_boxes = 0;
+  for(int graph = 0; graph < 100; graph++)
+  {
+    SCOPED_TRACE(graph);
+    witnesst w = random_graph(random, 6);
+    fendra::solve_strategy(w);
+    std::ostringstream out;
+    // Small enough that most graphs fold somewhere.
+    fendra::write_witness_dot(w, out, 4 + graph % 5);
+    const std::string dot = out.str();
+    std::map<std::string, std::string> folded; // by the node it hangs from
+    const std::regex node(R"re(^  n([0-9]+) \[.*(reached with|mass) ([0-9/]+)"\];$)re");
+    const std::regex box(R"re(^  n([0-9]+) -> f[0-9]+ \[.*label="([0-9]+) more)re");
+    const std::regex box_mass(R"re(^  f([0-9]+) \[.*failing mass ([0-9/]+)"\];$)re");
+    std::map<std::size_t, std::size_t> more;
+    std::map<std::size_t, double> mass;
+    std::istringstream lines(dot);
+    for(std::string line; std::getline(lines, line);)
+    {
+      std::smatch m;
+      if(std::regex_match(line, m, node))
+      {
+        const std::size_t n = std::stoul(m[1]);
+        EXPECT_NEAR(fraction(m[3]), reach_of(w, n), 1e-9) << line;
+      }
+      else if(std::regex_search(line, m, box))
+        more[std::stoul(m[1])] = std::stoul(m[2]);
+      else if(std::regex_match(line, m, box_mass))
+        mass[std::stoul(m[1])] = fraction(m[2]);
+    }
+    ASSERT_EQ(more.size(), mass.size()) << dot;
+    for(const auto &[n, count] : more)
+    {
+      const std::size_t from = w.nodes[n].edges.size() - count;
+      EXPECT_NEAR(mass[n], failing_through(w, n, from), 1e-9) << n << "\n" << dot;
+      checked_boxes++;
+    }
+  }
+  // The seed gives summaries to check; a change that drew none would
+  // check nothing.
+  EXPECT_GT(checked_boxes, 20u);
 }
 }
