@@ -13,10 +13,13 @@
 #include <util/std_expr.h>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
+
+#include <pthread.h>
 
 namespace fendra
 {
@@ -113,14 +116,71 @@ std::string c_value(const valuet &v)
 }
 
 constexpr std::size_t max_choice_points = std::size_t(1) << 20;
-constexpr std::size_t max_run_choices = 2000;
+// The search goes down a run one choice point at a time, a few frames of
+// the machine's stack each (about 2 KB, under the address sanitizer more
+// than 4): as deep as the caller's stack surely takes, and
+// where a run goes deeper (a walk over thousands of places), again on a
+// stack of its own. Only then: a thread's memory is its own, so what the
+// search freed would not serve the drawing after it.
+constexpr std::size_t search_stack_bytes = std::size_t(1) << 30;
+constexpr std::size_t deep_run_choices = 32768;
+constexpr std::size_t shallow_run_choices = 500;
+
+// Runs `work` on a thread of its own whose stack holds `bytes`, and
+// throws again what it throws; false, without running it, where the
+// system gives no such thread.
+class too_deept : public undecidedt
+{
+public:
+  explicit too_deept(std::size_t choices)
+    : undecidedt("a run makes more than " + std::to_string(choices) + " choices")
+  {
+  }
+};
+
+template <typename workt>
+bool run_on_own_stack(std::size_t bytes, workt &work)
+{
+  struct taskt
+  {
+    workt *work;
+    std::exception_ptr thrown;
+  };
+  taskt task{&work, nullptr};
+  pthread_attr_t attributes;
+  if(pthread_attr_init(&attributes) != 0)
+    return false;
+  pthread_t thread;
+  void *(*start)(void *) = [](void *p) -> void * {
+    taskt &t = *static_cast<taskt *>(p);
+    try
+    {
+      (*t.work)();
+    }
+    catch(...)
+    {
+      t.thrown = std::current_exception();
+    }
+    return nullptr;
+  };
+  const bool started = pthread_attr_setstacksize(&attributes, bytes) == 0 &&
+                       pthread_create(&thread, &attributes, start, &task) == 0;
+  pthread_attr_destroy(&attributes);
+  if(!started)
+    return false;
+  pthread_join(thread, nullptr);
+  if(task.thrown)
+    std::rethrow_exception(task.thrown);
+  return true;
+}
 
 class witness_searcht
 {
 public:
   witness_searcht(const contextt &context, const goto_functionst &functions,
-                  const limitst &limits)
-    : ns(context),
+                  const limitst &limits, std::size_t max_run_choices)
+    : max_run_choices(max_run_choices),
+      ns(context),
       program(functions, ns),
       machine(program, ns, context),
       limits(limits),
@@ -145,6 +205,7 @@ public:
   }
 
 private:
+  const std::size_t max_run_choices;
   namespacet ns;
   programt program;
   machinet machine;
@@ -576,7 +637,7 @@ private:
                        std::to_string(limits.memory_budget >> 20) + " MB");
     // Each choice point along a run is a few frames of the search's stack.
     if(depth >= max_run_choices)
-      throw undecidedt("a run makes more than " + std::to_string(max_run_choices) + " choices");
+      throw too_deept(max_run_choices);
     const std::size_t index = witness.nodes.size();
     witness.nodes.emplace_back();
     memo.emplace(key, index);
@@ -712,6 +773,17 @@ std::size_t bytes_of(const witnesst &w)
 witnesst find_witness(const contextt &context, const goto_functionst &functions,
                       const limitst &limits)
 {
-  return witness_searcht(context, functions, limits).run();
+  try
+  {
+    return witness_searcht(context, functions, limits, shallow_run_choices).run();
+  }
+  catch(const too_deept &)
+  {
+  }
+  witnesst found;
+  auto deep = [&] { found = witness_searcht(context, functions, limits, deep_run_choices).run(); };
+  if(!run_on_own_stack(search_stack_bytes, deep))
+    throw too_deept(shallow_run_choices);
+  return found;
 }
 }

@@ -94,9 +94,11 @@ std::size_t bytes_of(const witnesst &w);
 // The best strategy from the initial state of `functions`. Throws
 // undecidedt, with the reason, for what it cannot follow: what the checker
 // cannot execute, a value too wide to enumerate, more than 2^20 choice
-// points (or `limits.max_states`), a run of more than 2000 choices, a
+// points (or `limits.max_states`), a run of more than 32768 choices (500
+// where the system gives the search no thread with a stack of its own), a
 // graph (with the states' keys) or a loop's system that needs more than
-// `limits.memory_budget`.
+// `limits.memory_budget`. A run deeper than 500 choices costs a second
+// search, on a thread of its own.
 witnesst find_witness(const contextt &context, const goto_functionst &functions,
                       const limitst &limits);
 }

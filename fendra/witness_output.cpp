@@ -293,9 +293,11 @@ private:
   // comes back to `m` after each of its edges is h of the edge's target.
   // One elimination gives the columns of N for a batch of nodes: `n` and
   // those after it that the drawing is likely to ask about next (the
-  // nearest, as many as it draws), as many as the memory budget takes. A
-  // loop that no edge leaves keeps its runs, which then reach every node
-  // of it.
+  // nearest, as many as it draws), as many as `batch_values` and the
+  // memory budget take. A loop that no edge leaves keeps its runs, which
+  // then reach every node of it.
+  static constexpr std::size_t batch_values = std::size_t(1) << 17;
+
   void solve_returns(std::size_t n)
   {
     const std::size_t number = loop_of[n];
@@ -323,7 +325,9 @@ private:
       return;
     }
     const std::size_t start = in_loop.at(n);
-    const std::size_t room = memory_budget / bytes_per_term / (2 * k);
+    // Each side is a column of k values: a few hundred thousand of them at
+    // once cost about what as many systems of one side would, in less time.
+    const std::size_t room = std::min(memory_budget / bytes_per_term / 2, batch_values) / k;
     const std::size_t sides = std::max<std::size_t>(1, std::min(batch, room));
     std::vector<std::size_t> asked;
     for(std::size_t i : outwards(c, edges_in, [&](std::size_t i) { return i == start; }))

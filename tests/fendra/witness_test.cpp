@@ -554,23 +554,24 @@ TEST(witness, members_elements_and_call_lines_are_named)
             "  program.c line 27: the assertion fails\n");
 }
 
-// A walk on 0..1100 from 1 is one loop of 1099 choice points, solved
-// whole: it ends at 1100 with 1/1100, reaches place k with 1/k, and every
-// run that ends at 1100 goes up through the edge where the drawing stops,
-// so each summary holds all of 1/1100.
-TEST(witness, a_loop_of_a_thousand_choice_points_is_drawn_exactly)
+// A walk on 0..2500 from 1 is one loop of 2499 choice points, solved
+// whole, and its runs go deeper than a search that recurses on the
+// caller's stack may: it ends at 2500 with 1/2500, reaches place k with
+// 1/k, and every run that ends at 2500 goes up through the edge where the
+// drawing stops, so each summary holds all of 1/2500.
+TEST(witness, a_loop_of_thousands_of_choice_points_is_drawn_exactly)
 {
   c_programt program;
   const witnesst w = strategy_of(program, "#include \"choices.h\"\n"
                                           "int main(void)\n"
                                           "{\n"
                                           "  int p = 1;\n"
-                                          "  while(p > 0 && p < 1100)\n"
+                                          "  while(p > 0 && p < 2500)\n"
                                           "    p += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
                                           "  assert(p == 0);\n"
                                           "  return 0;\n"
                                           "}\n");
-  EXPECT_EQ(w.nodes[w.root].value, rationalt(mp_integer(1), mp_integer(1100)));
+  EXPECT_EQ(w.nodes[w.root].value, rationalt(mp_integer(1), mp_integer(2500)));
   const std::string graph = dot_of(w);
   EXPECT_EQ(graphviz_error(program, graph), "");
   for(int k = 1; k <= 90; k++)
@@ -581,7 +582,7 @@ TEST(witness, a_loop_of_a_thousand_choice_points_is_drawn_exactly)
   const auto boxes = folded_boxes(graph);
   ASSERT_FALSE(boxes.empty()) << graph;
   for(const auto &[from, box] : boxes)
-    EXPECT_NE(box.find("failing mass 1/1100"), std::string::npos) << from << " " << box;
+    EXPECT_NE(box.find("failing mass 1/2500"), std::string::npos) << from << " " << box;
 }
 
 TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
