@@ -21,7 +21,7 @@
 // table left two-fifths empty at the peak of a search is avoided), and then
 // places the strings again by reading the blocks in order, so it never
 // holds two tables at once. Per string: its bytes or their difference, a
-// byte or two of length, one to five bytes per payload number, and 6 to 9
+// byte or two of length, one to five bytes per payload number, and 6 to 8
 // bytes of table. A slot's 32 bits of position bound the blocks of one
 // index to 4 GB (past that, `insert` throws std::bad_alloc).
 //
