@@ -56,6 +56,16 @@ public:
   // Forgets the members that are decided or bound by nothing but their own
   // bounds: what is left says the same about the rest.
   void forget_loose();
+  // Forgets the members `keep` refuses (choices no value holds any more):
+  // what is left says the same about the rest.
+  template <typename F>
+  void forget_unless(F keep)
+  {
+    for(std::size_t k = ids.size(); k >= 1; k--)
+      if(!keep(ids[k - 1]))
+        remove(k);
+    forget_loose();
+  }
 
   // Calls f(x, y, c) for each x - y <= c between members that their own
   // bounds do not imply.

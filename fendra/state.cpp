@@ -299,6 +299,8 @@ const lazy_spant &statet::frame_span(const framet &f) const
 void statet::decide(std::uint32_t id, const valuet &v)
 {
   const bool adds = v.is_lazy() && !v.get_lazy().choice->relate.empty();
+  if(relations_ && relations_->empty())
+    relations_.reset();
   if(!adds && (!relations_ || !relations_->holds(id)))
   {
     substitute(id, v);
@@ -1046,6 +1048,17 @@ private:
       else if(px || py)
         reaches_out = true;
     });
+    // A whole key meets every choice a value still holds: the others are
+    // no run's any more, and the set forgets them, so that a loop that
+    // relates a fresh choice each round does not fill it.
+    // An emptied set stays, so that the key of the state, which says
+    // relations follow, stays the same; the next decision drops it.
+    if(!view && places.size() < s.relations_->size())
+    {
+      relationst live = *s.relations_;
+      live.forget_unless([&](std::uint32_t id) { return place_of(id).has_value(); });
+      s.relations_ = std::make_shared<const relationst>(std::move(live));
+    }
     std::sort(written.begin(), written.end());
     w.number(written.size());
     for(const auto &[x, y, c] : written)

@@ -387,8 +387,9 @@ private:
   mutable imports_cachet imports_cache_;
   std::shared_ptr<directoryt> globals_;
   std::vector<std::shared_ptr<dynamic_objectt>> heap;
-  // Shared between copies, copied to be changed.
-  std::shared_ptr<const relationst> relations_;
+  // Shared between copies, copied to be changed. A key of the whole state
+  // drops the choices no value holds (what they said of the others stays).
+  mutable std::shared_ptr<const relationst> relations_;
 
   // Replaces choice `id` by `v` in every value, relations aside.
   void substitute(std::uint32_t id, const valuet &v);

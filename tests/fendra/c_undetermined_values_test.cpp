@@ -253,6 +253,14 @@ TEST(c_undetermined_values, related_values_answer_as_their_enumeration_does)
      "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N && x < y && y < x + 1);\n"
      "assert(0);",
      "SUCCESSFUL"},
+    // Each round relates a fresh value; the earlier ones are no run's.
+    {"a fresh value each round of a loop",
+     "int x = nondet_int(); __ZANTHEK_assume(0 <= x && x <= N); FORCE(x);\n"
+     "for(int i = 0; i < 40; i++) {\n"
+     "  int z = nondet_int(); __ZANTHEK_assume(0 <= z && z < x); FORCE(z);\n"
+     "  if(z == 5) assert(x > 5); }\n"
+     "if(x == 0) assert(0);",
+     "SUCCESSFUL"},
     {"through a temporary",
      "int c = nondet_int(); __ZANTHEK_assume(0 <= c && c <= N); int t = c;\n"
      "int s = nondet_int(); __ZANTHEK_assume(0 <= s && s < t); FORCE(c); FORCE(s);\n"
