@@ -704,6 +704,7 @@ TEST(state_keys, relations_between_choices_are_part_of_the_state_and_its_key)
 {
   const irep_idt y_name("y");
   // x and y in [0, 10] in one frame.
+  using fendra::lazyt;
   const auto state = [&] {
     statet s;
     fendra::framet f;
@@ -750,6 +751,48 @@ TEST(state_keys, relations_between_choices_are_part_of_the_state_and_its_key)
   EXPECT_EQ(*get(band, y_name).choice->lower, mp_integer(2));
   band.decide(get(band, y_name).id, valuet(mp_integer(7)));
   EXPECT_EQ(band.top().locals.at(x_name).get_integer(), mp_integer(5));
+  // A call's view that holds x but not y: relating them makes the view
+  // one no search of the call stands for; relating two choices inside it
+  // is part of its key.
+  const auto split = [&](bool relate_out, bool relate_in) {
+    statet s;
+    fendra::framet caller, call;
+    fendra::choicet c;
+    c.lower = mp_integer(0);
+    c.upper = mp_integer(10);
+    caller.locals.emplace(y_name, s.draw(c));
+    call.locals.emplace(x_name, s.draw(c));
+    call.locals.emplace(v_name, s.draw(c));
+    s.push(std::move(caller));
+    s.push(std::move(call));
+    const auto &locals = s.top().locals;
+    const lazyt x = locals.at(x_name).get_lazy(), v = locals.at(v_name).get_lazy();
+    const lazyt y = s.frame(0).locals.at(y_name).get_lazy();
+    bool kept = true;
+    if(relate_out)
+      kept = s.relate(x, y, mp_integer(-1));
+    if(relate_in)
+      kept = kept && s.relate(x, v, mp_integer(-1));
+    EXPECT_TRUE(kept);
+    return s;
+  };
+  const std::vector<irep_idt> imports;
+  const auto view_of = [&](const statet &s, bool &outside) {
+    statet::viewt view;
+    view.base = 1;
+    view.imports = &imports;
+    const std::string k = s.key(irep_idt(), fendra::dead_localst(), table, &view);
+    outside = view.local_pointers;
+    return k;
+  };
+  bool outside = true;
+  const std::string alone = view_of(split(false, false), outside);
+  EXPECT_FALSE(outside);
+  EXPECT_NE(view_of(split(false, true), outside), alone);
+  EXPECT_FALSE(outside);
+  view_of(split(true, false), outside);
+  EXPECT_TRUE(outside);
+
   // An impossible set: x < y and y < x.
   statet none = state();
   ASSERT_TRUE(none.relate(get(none, x_name), get(none, y_name), mp_integer(-1)));
