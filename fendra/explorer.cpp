@@ -58,7 +58,8 @@ rationalt numt::slope_sum() const
 {
   rationalt sum;
   for(const auto &x : slopes)
-    sum += x.second;
+    if(x.first % 2 == 0 || x.first == steepness)
+      sum += x.second;
   return sum;
 }
 
@@ -617,25 +618,33 @@ struct tablest
   std::vector<call_tallyt> reuses;
   // Per forward join (instructiont::join): whether keying it pays.
   std::vector<join_tallyt> joins;
-  // The calls met again while their own search was open, in the groups
-  // being solved: the guesses of their results this round (the mass the
-  // runs inside see, and the mass the returning runs add), the result
-  // their search found from them, and what their caller holds of what
-  // they reach where they were met (what a return must leave).
+  // The calls of the groups being solved: those met again while their own
+  // search was open, with the guesses of their results this round (the
+  // mass the runs inside see, and the mass the returning runs add) and
+  // what their caller holds of what they reach where they were met (what
+  // a return must leave); and those whose search ended with a result that
+  // depends on the guesses. Of each, the result its search found this
+  // round (its equation in the group's system: it names the calls the
+  // search met, not what those met in turn, so that a loop's system stays
+  // as sparse as the loop), and what a caller takes of it (`given`: the
+  // same values, with a slope of 1 in the found result).
   struct unknownt
   {
     std::string key;
     std::uint64_t hash = 0;
     std::size_t nesting = 0; // of the call's search
     extendedt relative, returned;
-    std::optional<resultt> found;
+    std::optional<resultt> found, given;
     std::uint32_t leaves = 0;
+    // Met again while its search was open: it has guesses.
+    bool referred() const { return leaves != 0; }
     // Whether the runs of its search that return leave other than what the
     // caller held where it was met (or differ among themselves).
     bool leaves_changed() const
     {
-      return found && (found->returns == mixed_returns ||
-                       (found->returns != 0 && found->returns != leaves));
+      return referred() && found &&
+             (found->returns == mixed_returns ||
+              (found->returns != 0 && found->returns != leaves));
     }
   };
   std::vector<unknownt> unknowns;
@@ -850,6 +859,7 @@ private:
              const std::optional<rationalt> &scale);
   std::size_t rounds = 0;
   std::optional<std::string> solve_group();
+  void stand_for(resultt &r);
   bool summarisable(const statet &s) const;
   summaryt summarise(nodet &node);
   bool end_summary(nodet &node, resultt &&r, bool reused,
@@ -1310,8 +1320,14 @@ summaryt searcht::summarise(nodet &node)
     // A call of a group whose search ended this round: its result from
     // this round's guesses.
     if(!m && open == no_open)
-      if(auto u = tables.unknown(key, h); u && tables.unknowns[*u].found)
-        m = *tables.unknowns[*u].found;
+      if(auto u = tables.unknown(key, h))
+      {
+        const auto &k = tables.unknowns[*u];
+        if(k.given)
+          m = *k.given;
+        else if(k.found)
+          m = *k.found;
+      }
     if(!m && open == no_open && !tables.in_place.count(key))
       root = s;
   }
@@ -1663,12 +1679,12 @@ bool searcht::refer(nodet &node, std::size_t open, std::string &&key, std::uint6
   if(k.relative)
   {
     r.relative = numt(k.relative->value);
-    r.relative->slopes.emplace_back(2 * u, rationalt(1));
+    r.relative->slopes.emplace_back(2 * (2 * u), rationalt(1));
   }
   if(k.returned)
   {
     r.returned = numt(k.returned->value);
-    r.returned->slopes.emplace_back(2 * u + 1, rationalt(1));
+    r.returned->slopes.emplace_back(2 * (2 * u + 1), rationalt(1));
   }
   r.open = open;
   return end_summary(node, std::move(r), true, scale);
@@ -1686,6 +1702,18 @@ bool searcht::refer(nodet &node, std::size_t open, std::string &&key, std::uint6
 // through the runs that give the largest until a round gives back its own
 // guesses: the least solution, which is what the runs that end reach in
 // the limit. Returns the reason where the group cannot be solved.
+// Component c of the result of call c / 2: the mass its runs see (even c)
+// or the mass its returning runs add.
+extendedt &component(resultt &r, std::size_t c)
+{
+  return c % 2 == 0 ? r.relative : r.returned;
+}
+
+const extendedt &component(const resultt &r, std::size_t c)
+{
+  return c % 2 == 0 ? r.relative : r.returned;
+}
+
 // Why a group fails where one of its calls leaves what it reaches changed:
 // its outermost call is then explored where it is made.
 constexpr const char *leaves_changed = "a call of a loop leaves what it reaches changed";
@@ -1693,8 +1721,8 @@ constexpr const char *leaves_changed = "a call of a loop leaves what it reaches 
 std::optional<std::string> searcht::solve_group()
 {
   auto &unknowns = tables.unknowns;
-  // The guesses by number: twice the unknown's, plus one for the mass
-  // returning runs add.
+  // The rows of the components (2u: the mass the runs of call u see,
+  // 2u + 1: the mass its returning runs add) found with a value.
   std::vector<std::size_t> rows(2 * unknowns.size(), SIZE_MAX);
   std::vector<std::size_t> comps;
   for(std::size_t u = 0; u < unknowns.size(); u++)
@@ -1710,34 +1738,41 @@ std::optional<std::string> searcht::solve_group()
     if(k.leaves_changed())
       return std::string(leaves_changed);
     for(std::size_t c : {2 * u, 2 * u + 1})
-      if(c % 2 == 0 ? f.relative.has_value() : f.returned.has_value())
+      if(component(f, c))
       {
         rows[c] = comps.size();
         comps.push_back(c);
       }
   }
   const std::size_t n = comps.size();
-  // (I - S) x = F - S g over the finite components; each row names the
-  // few calls its runs come back to.
+  // x_c = f_c + sum of s (x_d - a_d) over the slopes of the found result
+  // f_c, where a_d is the value the search took for x_d (the guess, or
+  // what the search of d found); each row names the few calls its runs
+  // met.
   std::vector<sparse_equationt> a(n);
   std::vector<rationalt> found(n); // the results at the guesses
   for(std::size_t i = 0; i < n; i++)
   {
     const std::size_t c = comps[i];
-    const auto &k = unknowns[c / 2];
-    const numt &f = c % 2 == 0 ? *k.found->relative : *k.found->returned;
+    const numt &f = *component(*unknowns[c / 2].found, c);
     std::map<std::size_t, rationalt> row{{i, rationalt(1)}};
     a[i].constant = f.value;
     found[i] = f.value;
     for(const auto &[j, slope] : f.slopes)
     {
-      if(j >= rows.size() || rows[j] == SIZE_MAX)
+      if(j == numt::steepness)
+        continue;
+      const std::size_t d = j / 2;
+      const extendedt *taken = nullptr;
+      if(d < rows.size() && rows[d] != SIZE_MAX)
+      {
+        const auto &o = unknowns[d / 2];
+        taken = j % 2 == 0 ? &(d % 2 == 0 ? o.relative : o.returned) : &component(*o.found, d);
+      }
+      if(!taken || !*taken)
         return "a call met again inside its own search depends on another that is open";
-      const auto &g = j % 2 == 0 ? unknowns[j / 2].relative : unknowns[j / 2].returned;
-      if(!g)
-        return "a call met again inside its own search depends on another that is open";
-      row[rows[j]] -= slope;
-      a[i].constant -= slope * g->value;
+      row[rows[d]] -= slope;
+      a[i].constant -= slope * (*taken)->value;
     }
     for(auto &[j, coefficient] : row)
       if(!coefficient.is_zero())
@@ -1752,7 +1787,7 @@ std::optional<std::string> searcht::solve_group()
   for(std::size_t u = 0; u < unknowns.size(); u++)
   {
     auto &k = unknowns[u];
-    if(k.nesting < nesting)
+    if(k.nesting < nesting || !k.referred())
       continue;
     for(std::size_t c : {2 * u, 2 * u + 1})
     {
@@ -1772,34 +1807,83 @@ std::optional<std::string> searcht::solve_group()
   return std::nullopt;
 }
 
+// The search of a call of a group whose outermost search is further out
+// ended: its result becomes its equation in the group's system, and what
+// its callers take of it names it alone (unknownt::given). The values are
+// the same, so every result found is the same; only the system is
+// sparser.
+void searcht::stand_for(resultt &r)
+{
+  std::optional<std::size_t> u = tables.unknown(own_key, own_hash);
+  if(!u)
+  {
+    u = tables.unknowns.size();
+    tables.unknowns.emplace_back();
+    tables.unknowns.back().key = own_key;
+    tables.unknowns.back().hash = own_hash;
+    tables.unknowns.back().nesting = nesting;
+  }
+  auto &k = tables.unknowns[*u];
+  k.found = r;
+  for(std::size_t c : {2 * *u, 2 * *u + 1})
+    if(extendedt &x = component(r, c); x && !x->slopes.empty())
+    {
+      const rationalt steep = x->slope_sum();
+      x->slopes.clear();
+      x->slopes.emplace_back(static_cast<std::uint32_t>(2 * c + 1), rationalt(1));
+      if(!steep.is_zero())
+        x->slopes.emplace_back(numt::steepness, steep);
+    }
+  k.given = r;
+  tables.remember_for_round(own_key, r);
+}
+
 bool searcht::close_round()
 {
   // What was remembered for the round with this search's guesses, or the
   // guesses of searches inside it, stands no longer: a search at this
   // nesting hereafter is another one, with guesses of its own.
-  if(nesting > 0)
-    tables.new_guesses(nesting);
-  const std::optional<std::size_t> u = nesting > 0 ? tables.unknown(own_key, own_hash)
-                                                   : std::nullopt;
-  if(!u)
+  if(nesting == 0)
     return false;
+  tables.new_guesses(nesting);
   resultt &r = outcome.result;
-  tables.unknowns[*u].found = r;
   // A call of a group whose outermost search is further out, which
   // decides (also where this search was given up: the outer one is then).
   if(r.open < nesting)
+  {
+    if(outcome.complete && !decides_old)
+      stand_for(r);
+    else if(auto u = tables.unknown(own_key, own_hash))
+      tables.unknowns[*u].found = r;
     return false;
+  }
+  const std::optional<std::size_t> u = tables.unknown(own_key, own_hash);
+  if(!u)
+    return false;
+  tables.unknowns[*u].found = r;
   std::optional<std::string> why = decides_old         ? std::string(leaves_changed)
                                    : outcome.complete ? solve_group()
                                                       : std::optional<std::string>(std::string());
   if(!why && ++rounds > 10000)
     why = "the solving of a loop of calls takes more than 10000 rounds";
+  auto &unknowns = tables.unknowns;
+  const auto in_group = [&](const tablest::unknownt &k) { return k.nesting >= nesting; };
   if(!why)
   {
-    // Another round from the new guesses.
-    for(auto &k : tables.unknowns)
-      if(k.nesting >= nesting)
+    // Another round from the new guesses. The calls that were only
+    // searched are searched again if the round meets them; nothing holds
+    // their numbers any more (every result of the round is dropped).
+    unknowns.erase(std::remove_if(unknowns.begin(), unknowns.end(),
+                                  [&](const tablest::unknownt &k) {
+                                    return in_group(k) && !k.referred();
+                                  }),
+                   unknowns.end());
+    for(auto &k : unknowns)
+      if(in_group(k))
+      {
         k.found.reset();
+        k.given.reset();
+      }
     const bool complete = outcome.complete;
     outcome = outcomet();
     outcome.complete = complete;
@@ -1809,23 +1893,24 @@ bool searcht::close_round()
     return true;
   }
   // Solved (every call's result of this round is its least, and is
-  // remembered), or given up (with the reason, unless the search was
-  // given up already): the guesses the results were found from are at or
-  // below the solution, so what they found is reached, in the limit.
+  // remembered: the results the calls that were only searched found from
+  // the solved ones are theirs too), or given up (with the reason, unless
+  // the search was given up already): the guesses the results were found
+  // from are at or below the solution, so what they found is reached, in
+  // the limit.
   const bool solved = why->empty() && outcome.complete;
   const bool changed = *why == leaves_changed;
   if(!why->empty() && !changed)
     incomplete(*why);
-  auto &unknowns = tables.unknowns;
   for(auto &k : unknowns)
   {
-    if(k.nesting < nesting)
+    if(!in_group(k))
       continue;
     if(k.relative || k.returned)
       tables.limit = true;
     if(changed && !decides_old && k.leaves_changed() && tables.in_place.insert(k.key).second)
       tables.in_place_bytes += 2 * k.key.size() + 4 * sizeof(void *);
-    if(solved)
+    if(solved && k.found)
     {
       resultt done = std::move(*k.found);
       done.open = no_open;
@@ -1836,9 +1921,7 @@ bool searcht::close_round()
       memo.insert(k.key, k.hash, done);
     }
   }
-  unknowns.erase(std::remove_if(unknowns.begin(), unknowns.end(),
-                                [&](const tablest::unknownt &k) { return k.nesting >= nesting; }),
-                 unknowns.end());
+  unknowns.erase(std::remove_if(unknowns.begin(), unknowns.end(), in_group), unknowns.end());
   r.open = no_open;
   if(r.relative)
     r.relative->slopes.clear();

@@ -103,7 +103,13 @@
 // are dropped when a search they may depend on ends or starts a round.
 // The search carries with every mass the slopes of the run that
 // gives it (numt; of equal masses, the steeper), which draw a line
-// below the function everywhere and on it at the guesses. When the
+// below the function everywhere and on it at the guesses. A call of the
+// group whose search ended is an unknown of its own: its line is its
+// equation, and its callers take its result with a slope of 1 in it
+// rather than the slopes it carries, so each equation names only the
+// calls its search met (a walk's place its two neighbours), and the
+// group's system is as sparse as the loop (solving it costs about its
+// size, not its cube). When the
 // outermost search of the group ends, the line's fixed point is solved
 // exactly (a linear system over rationals) and becomes the next round's
 // guesses: from guesses of nothing (no run returns, nothing is seen), the
@@ -148,12 +154,19 @@
 
 namespace fendra
 {
-// A mass, with its slopes in the guesses of the results of the calls of a
-// group being solved (see above): sorted by the guess's number, none zero.
-// Outside such a group, and in every result remembered or reported, there
-// are no slopes.
+// A mass, with its slopes in the results of the calls of a group being
+// solved (see above): sorted by number, none zero. A call of the group has
+// two results (the mass its runs see, component 2u, and the mass returning
+// runs add, 2u + 1); number 2c stands for the guess of component c, and
+// 2c + 1 for what the search of the call found of it this round, so a
+// caller names the calls it meets rather than what they met in turn. The
+// last number, `steepness`, carries what the found results stand for in
+// guesses (see slope_sum). Outside such a group, and in every result
+// remembered or reported, there are no slopes.
 struct numt
 {
+  static constexpr std::uint32_t steepness = UINT32_MAX;
+
   rationalt value;
   std::vector<std::pair<std::uint32_t, rationalt>> slopes;
 
@@ -167,8 +180,10 @@ struct numt
   numt &operator+=(const numt &d);
   numt &operator*=(const rationalt &f);
   bool is_zero() const { return value.is_zero() && slopes.empty(); }
-  // The sum of the slopes: of two equal values, the one of the larger sum
-  // is taken, so that a round's line rises as steeply as the runs allow.
+  // The sum of the slopes in guesses, a found result counting as the sum of
+  // its own (which `steepness` carries): of two equal values, the one of
+  // the larger sum is taken, so that a round's line rises as steeply as
+  // the runs allow.
   rationalt slope_sum() const;
 };
 

@@ -63,7 +63,12 @@ const rationalt &coefficient(const termst &terms, std::size_t unknown)
 
 // The unknowns of every side (x[i][s]), or none where the system is
 // singular or where its rows come to hold more than `max_terms` terms
-// between them (then `too_large` is set).
+// between them (then `too_large` is set). The unknowns are eliminated
+// fewest holders first: a column held by few rows fills in few others, so
+// a system shaped as a chain or a ladder (a loop's places and the rungs
+// between what they see and what they return) stays as sparse as it was,
+// in whatever order it numbers its unknowns. Any order gives the same
+// exact solution.
 std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> rows,
                                                              std::size_t sides,
                                                              std::size_t max_terms = SIZE_MAX,
@@ -71,7 +76,8 @@ std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> r
 {
   const std::size_t n = rows.size();
   std::size_t terms = 0;
-  // The rows not yet pivots that hold each unknown.
+  // The rows not yet pivots that hold each unknown, and the unknowns not
+  // yet eliminated by the number of those rows.
   std::vector<std::set<std::size_t>> holders(n);
   for(std::size_t r = 0; r < n; r++)
   {
@@ -89,10 +95,30 @@ std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> r
       *too_large = true;
     return std::nullopt;
   }
+  std::set<std::pair<std::size_t, std::size_t>> by_holders;
+  for(std::size_t u = 0; u < n; u++)
+    by_holders.emplace(holders[u].size(), u);
+  std::vector<bool> eliminated(n, false);
+  const auto hold = [&](std::size_t u, std::size_t r, bool add) {
+    if(eliminated[u])
+      return;
+    by_holders.erase({holders[u].size(), u});
+    if(add)
+      holders[u].insert(r);
+    else
+      holders[u].erase(r);
+    by_holders.emplace(holders[u].size(), u);
+  };
+  std::vector<std::size_t> order; // the unknowns in the order eliminated
+  order.reserve(n);
   std::vector<std::size_t> pivot_of(n);
   std::vector<std::size_t> added, dropped;
-  for(std::size_t col = 0; col < n; col++)
+  while(!by_holders.empty())
   {
+    const std::size_t col = by_holders.begin()->second;
+    by_holders.erase(by_holders.begin());
+    eliminated[col] = true;
+    order.push_back(col);
     if(holders[col].empty())
       return std::nullopt;
     const std::size_t p = *std::min_element(
@@ -101,7 +127,9 @@ std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> r
     pivot_of[col] = p;
     rowt &pivot = rows[p];
     for(const auto &t : pivot.terms)
-      holders[t.first].erase(p);
+      if(t.first != col)
+        hold(t.first, p, false);
+    holders[col].erase(p);
     const rationalt inverse = rationalt(1) / coefficient(pivot.terms, col);
     for(auto &t : pivot.terms)
       t.second *= inverse;
@@ -127,16 +155,17 @@ std::optional<std::vector<std::vector<rationalt>>> eliminate(std::vector<rowt> r
         if(!pivot.sides[s].is_zero())
           rows[r].sides[s] -= factor * pivot.sides[s];
       for(std::size_t u : added)
-        holders[u].insert(r);
+        hold(u, r, true);
       for(std::size_t u : dropped)
-        holders[u].erase(r);
+        hold(u, r, false);
     }
   }
-  // Each pivot row names, besides its own unknown, only unknowns pivoted
-  // after it.
+  // Each pivot row names, besides its own unknown, only unknowns
+  // eliminated after it.
   std::vector<std::vector<rationalt>> x(n);
-  for(std::size_t col = n; col-- > 0;)
+  for(std::size_t i = n; i-- > 0;)
   {
+    const std::size_t col = order[i];
     rowt &row = rows[pivot_of[col]];
     x[col] = std::move(row.sides);
     for(const auto &[u, c] : row.terms)

@@ -7,13 +7,15 @@
 // rational), and a system without exactly one solution is said to be so,
 // never answered with a guess.
 //
-// Cost: Gaussian elimination over sparse rows, each column's pivot the
-// shortest row that holds it, then substitution back, for every
-// right-hand side at once. A system of n unknowns whose rows each name a
-// few others, as the rounds of a loop make (a walk's place names its two
-// neighbours), fills in little and takes about n times the products of a
-// row; a dense one takes about n^2 (n / 3 + m) products for m right-hand
-// sides. The rationals grow with the system.
+// Cost: Gaussian elimination over sparse rows, the unknown held by the
+// fewest rows first, its pivot the shortest row that holds it, then
+// substitution back, for every right-hand side at once. A system of n
+// unknowns whose rows each name a few others in a chain or a ladder, as
+// the rounds of a loop make (a walk's place names its two neighbours),
+// fills in little whatever the numbering and takes about n times the
+// products of a row (n log n for the bookkeeping); a dense one takes about
+// n^2 (n / 3 + m) products for m right-hand sides. The rationals grow with
+// the system.
 #ifndef QUORVEL_FENDRA_LINEAR_SYSTEM_H
 #define QUORVEL_FENDRA_LINEAR_SYSTEM_H
 

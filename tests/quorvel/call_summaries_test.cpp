@@ -402,6 +402,9 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
      "1/3"},
     {"a biased walk on 0..8 with absorbing ends", walk_body(8), walk(8)},
     {"a biased walk on 0..40 with absorbing ends", walk_body(40), walk(40)},
+    // Each place's call meets only its two neighbours' calls: the group's
+    // system is as narrow as the walk.
+    {"a biased walk on 0..200 with absorbing ends", walk_body(200), walk(200)},
     {"an adversary stakes 1 or 2 each round of a fair walk on 0..4 from 2",
      "  int x = 2;\n"
      "  while(0 < x && x < 4)\n"
