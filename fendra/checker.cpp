@@ -177,24 +177,39 @@ int check_program(const contextt &context, const goto_functionst &functions,
         to_rational(symbol->value, initial);
     }
     std::optional<rationalt> best;
+    // No check of the bound assertion sees `best` itself (explorer.h).
+    bool unreached = false;
     if(outcome.result.absolute)
+    {
       best = outcome.result.absolute->value;
+      unreached = outcome.result.absolute->unreached;
+    }
     if(outcome.result.relative)
     {
       rationalt r = initial + outcome.result.relative->value;
       if(!best || *best < r)
+      {
         best = r;
+        unreached = outcome.result.relative->unreached;
+      }
+      else if(*best == r)
+        unreached = unreached && outcome.result.relative->unreached;
     }
+    // Against a strict bound equal to a largest mass no check sees, every
+    // check sees less.
+    const bool limit_at_bound =
+      program.has_bound && program.strict && best && *best == program.bound;
     bool bound_violated =
       program.has_bound && best &&
-      (program.strict ? !(*best < program.bound) : program.bound < *best);
+      (program.strict ? !(*best < program.bound) && !(limit_at_bound && unreached)
+                      : program.bound < *best);
     bool failed = outcome.result.violation || bound_violated;
 
     out << "fendra: explored " << outcome.states << " states\n";
     // A largest mass that is a limit may be reached by no run: against a
-    // strict bound equal to it, whether a run fails is not known.
-    if(!outcome.result.violation && outcome.limit && program.has_bound && program.strict &&
-       best && *best == program.bound)
+    // strict bound equal to it, whether a run fails is not known unless
+    // the loops of calls that give it show that none does.
+    if(!outcome.result.violation && outcome.limit && limit_at_bound && !unreached)
     {
       out << "fendra: cannot decide: the largest mass equals the bound and is the limit of "
              "the masses of ever longer runs, which none of them may reach\n";

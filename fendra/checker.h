@@ -6,8 +6,11 @@
 // loops of calls, the least value above all those it compares, which runs
 // may approach without reaching: a toggle flipped while a fair coin shows
 // heads fails with 1/3 in the limit, and with less in every run that
-// ends; a non-strict bound is then decided exactly, and a strict bound
-// equal to it is left undecided): 0 with a successful
+// ends; a non-strict bound is then decided exactly; a strict bound equal
+// to it holds where every run of the loop's calls that gives the mass
+// goes round the loop again with a positive probability, so that no
+// check sees the mass itself (the toggle's `mass < 1/3` is successful),
+// and is left undecided where a run may reach it): 0 with a successful
 // verdict when no execution reaches a bound assertion, none when two
 // assertions of the bound's form disagree. Without a complete
 // exploration and without a violation found, no verdict: one line saying

@@ -20,6 +20,7 @@ namespace fendra
 numt &numt::operator+=(const numt &d)
 {
   value += d.value;
+  unreached = unreached || d.unreached;
   if(d.slopes.empty())
     return *this;
   std::vector<std::pair<std::uint32_t, rationalt>> sum;
@@ -48,7 +49,10 @@ numt &numt::operator*=(const rationalt &f)
 {
   value *= f;
   if(f.is_zero())
+  {
     slopes.clear();
+    unreached = false;
+  }
   for(auto &x : slopes)
     x.second *= f;
   return *this;
@@ -77,21 +81,34 @@ std::string budget_reason(const limitst &limits)
          " MB for the explored states is exhausted";
 }
 
-// Whether `x` is to replace `into` as the larger: by value, and of equal
-// values the one of the larger slopes.
-bool larger(const numt &x, const numt &into)
+// The larger of `into` and `x`, in `into`. Of equal values, the one of the
+// larger slopes, left unreached only where both are (one run reaching the
+// value is enough). `X` is `numt` (moved from) or `const numt`.
+template <typename X>
+void maximise_num(extendedt &into, X &x)
 {
-  if(x.value < into.value)
-    return false;
-  if(into.value < x.value)
-    return true;
-  return (!x.slopes.empty() || !into.slopes.empty()) && into.slope_sum() < x.slope_sum();
+  if(!into)
+  {
+    into = std::move(x);
+    return;
+  }
+  if(x.value < into->value)
+    return;
+  if(into->value < x.value)
+  {
+    into = std::move(x);
+    return;
+  }
+  const bool unreached = into->unreached && x.unreached;
+  if((!x.slopes.empty() || !into->slopes.empty()) && into->slope_sum() < x.slope_sum())
+    into = std::move(x);
+  into->unreached = unreached;
 }
 
 void maximise(extendedt &into, extendedt &&x)
 {
-  if(x && (!into || larger(*x, *into)))
-    into = std::move(x);
+  if(x)
+    maximise_num(into, *x);
 }
 
 // A mass that is zero until something is added to it. Most segments of a
@@ -153,13 +170,13 @@ void maximise_plus(extendedt &into, extendedt &&x, const masst &d)
 // only where it is the larger.
 void maximise(extendedt &into, const masst &m)
 {
-  if(!m.nonzero())
+  if(m.nonzero())
+    maximise_num(into, *m.nonzero());
+  else
   {
-    if(!into || larger(numt(), *into))
-      into = numt();
+    const numt zero;
+    maximise_num(into, zero);
   }
-  else if(!into || larger(*m.nonzero(), *into))
-    into = *m.nonzero();
 }
 
 // What happened between two nodes: the mass relative to the start
@@ -310,6 +327,13 @@ private:
   key_indext<2> index;
   std::vector<resultt> results;
 
+  static unsigned unreached_bits(const resultt &r)
+  {
+    return (r.relative && r.relative->unreached ? 1 : 0) |
+           (r.absolute && r.absolute->unreached ? 2 : 0) |
+           (r.returned && r.returned->unreached ? 4 : 0);
+  }
+
   struct result_less
   {
     bool operator()(const resultt &x, const resultt &y) const
@@ -320,8 +344,10 @@ private:
         return x.relative < y.relative;
       if(x.absolute < y.absolute || y.absolute < x.absolute)
         return x.absolute < y.absolute;
+      if(x.returned < y.returned || y.returned < x.returned)
+        return x.returned < y.returned;
       // `returns` is kept apart.
-      return x.returned < y.returned;
+      return unreached_bits(x) < unreached_bits(y);
     }
   };
   std::map<resultt, std::uint32_t, result_less> result_ids;
@@ -1680,11 +1706,13 @@ bool searcht::refer(nodet &node, std::size_t open, std::string &&key, std::uint6
   {
     r.relative = numt(k.relative->value);
     r.relative->slopes.emplace_back(2 * (2 * u), rationalt(1));
+    r.relative->unreached = true;
   }
   if(k.returned)
   {
     r.returned = numt(k.returned->value);
     r.returned->slopes.emplace_back(2 * (2 * u + 1), rationalt(1));
+    r.returned->unreached = true;
   }
   r.open = open;
   return end_summary(node, std::move(r), true, scale);
@@ -1712,6 +1740,14 @@ extendedt &component(resultt &r, std::size_t c)
 const extendedt &component(const resultt &r, std::size_t c)
 {
   return c % 2 == 0 ? r.relative : r.returned;
+}
+
+// What a result said of values reached only in the limit, forgotten.
+void forget_unreached(resultt &r)
+{
+  for(extendedt *x : {&r.relative, &r.absolute, &r.returned})
+    if(*x)
+      (*x)->unreached = false;
 }
 
 // Why a group fails where one of its calls leaves what it reaches changed:
@@ -1902,6 +1938,26 @@ bool searcht::close_round()
   const bool changed = *why == leaves_changed;
   if(!why->empty() && !changed)
     incomplete(*why);
+  // Values left unreached stand where the guesses, taken as unreached, were
+  // found so: then every run that gives a call of the group its value
+  // (every one equal to it at the solution) goes into a call met again
+  // with a positive probability, or into a value unreached already, so by
+  // induction on the depth of the calls every check of the bound
+  // assertion they make sees less than the solution, strictly. Otherwise
+  // nothing is said.
+  bool limits_hold = solved;
+  for(std::size_t u = 0; limits_hold && u < unknowns.size(); u++)
+    if(in_group(unknowns[u]) && unknowns[u].referred())
+      for(std::size_t c : {2 * u, 2 * u + 1})
+        if(const extendedt &x = component(*unknowns[u].found, c); x && !x->unreached)
+          limits_hold = false;
+  if(!limits_hold)
+  {
+    for(auto &k : unknowns)
+      if(in_group(k) && k.found)
+        forget_unreached(*k.found);
+    forget_unreached(r);
+  }
   for(auto &k : unknowns)
   {
     if(!in_group(k))

@@ -118,7 +118,13 @@
 // solution: the largest mass the runs that end reach, in the limit
 // (maximal reachability over the adversary's strategies), which may be
 // reached by none of them (see checker.h). The group's results are then
-// remembered. Where the line's system is singular (its runs may go round
+// remembered. Whether any run reaches such a value is found in the last
+// round: the guesses are taken as reached by none, a sum as unreached
+// where a part is, and the largest of equal masses where all are; where
+// every guessed result comes out unreached, every run giving it goes
+// round the loop again with a positive probability, and by induction on
+// the depth of the calls no check sees the value itself
+// (numt::unreached); otherwise nothing is said of it. Where the line's system is singular (its runs may go round
 // for ever with probability 1), the next guesses are the results at the
 // guesses themselves, which also lie at or below the least solution. A
 // group that needs more than 10000 rounds ends the search undecided with
@@ -169,6 +175,11 @@ struct numt
 
   rationalt value;
   std::vector<std::pair<std::uint32_t, rationalt>> slopes;
+  // No check of the bound assertion sees the value itself: it is the limit
+  // of the masses of ever longer runs of a loop of calls, every one of
+  // them below it (see close_round in explorer.cpp). False where that is
+  // not known.
+  bool unreached = false;
 
   numt() = default;
   explicit numt(rationalt v) : value(std::move(v)) {}

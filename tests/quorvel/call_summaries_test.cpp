@@ -326,6 +326,48 @@ TEST(call_summaries, calls_are_shared_by_paths_of_different_probabilities)
   EXPECT_EQ(states[1], states[0]);
 }
 
+// A walk up with probability 1/3 and down otherwise, on 0..w from w/2,
+// absorbed at the ends: the body of main, and the probability
+// (1 - r^(w/2)) / (1 - r^w), r = (2/3) / (1/3), that it reaches w.
+std::string walk_body(int w)
+{
+  const std::string n = std::to_string(w);
+  return "  int x = " + std::to_string(w / 2) + ";\n"
+         "  while(0 < x && x < " + n + ")\n"
+         "    x += __ZANTHEK_prob_biased_coin(1, 3) ? 1 : -1;\n"
+         "  assert(x != " + n + ");\n";
+}
+
+std::string walk_mass(int w)
+{
+  const rationalt r(2);
+  rationalt half(1), whole(1);
+  for(int k = 0; k < w; k++)
+  {
+    if(k < w / 2)
+      half *= r;
+    whole *= r;
+  }
+  std::ostringstream mass;
+  mass << (rationalt(1) - half) / (rationalt(1) - whole);
+  return mass.str();
+}
+
+reportt check_loop(const std::string &body, const rationalt &bound = rationalt(2),
+                   bool strict = false)
+{
+  c_programt program;
+  EXPECT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                               "int __ZANTHEK_prob_uniform_int(int, int);\n"
+                               "_Bool nondet_bool(void);\n"
+                               "int nondet_int(void);\n"
+                               "int main(void)\n"
+                               "{\n" +
+                               body + "  return 0;\n}\n"))
+    << program.messages();
+  return check_instrumented(program.context, program.functions, true, bound, strict);
+}
+
 // Loops that end with probability 1: the enumeration of each round's coin
 // is a call met again inside its own search, and the mass is the least
 // solution of the group of such calls, an exact rational even where no
@@ -338,29 +380,6 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
     std::string name;
     std::string body; // of main
     std::string mass;
-  };
-  // A walk up with probability 1/3 and down otherwise, on 0..w from w/2,
-  // absorbed at the ends: it reaches w with probability
-  // (1 - r^(w/2)) / (1 - r^w) for r = (2/3) / (1/3).
-  auto walk = [](int w) {
-    const rationalt r(2);
-    rationalt half(1), whole(1);
-    for(int k = 0; k < w; k++)
-    {
-      if(k < w / 2)
-        half *= r;
-      whole *= r;
-    }
-    std::ostringstream mass;
-    mass << (rationalt(1) - half) / (rationalt(1) - whole);
-    return mass.str();
-  };
-  auto walk_body = [](int w) {
-    const std::string n = std::to_string(w);
-    return "  int x = " + std::to_string(w / 2) + ";\n"
-           "  while(0 < x && x < " + n + ")\n"
-           "    x += __ZANTHEK_prob_biased_coin(1, 3) ? 1 : -1;\n"
-           "  assert(x != " + n + ");\n";
   };
   // The guessed face shows with probability 1/8 in each of 30 tries that
   // each go on with probability 1/4: (1/6) (1 - 4^-30).
@@ -400,11 +419,8 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
      "    x += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
      "  assert(x != 3);\n",
      "1/3"},
-    {"a biased walk on 0..8 with absorbing ends", walk_body(8), walk(8)},
-    {"a biased walk on 0..40 with absorbing ends", walk_body(40), walk(40)},
-    // Each place's call meets only its two neighbours' calls: the group's
-    // system is as narrow as the walk.
-    {"a biased walk on 0..200 with absorbing ends", walk_body(200), walk(200)},
+    {"a biased walk on 0..8 with absorbing ends", walk_body(8), walk_mass(8)},
+    {"a biased walk on 0..40 with absorbing ends", walk_body(40), walk_mass(40)},
     {"an adversary stakes 1 or 2 each round of a fair walk on 0..4 from 2",
      "  int x = 2;\n"
      "  while(0 < x && x < 4)\n"
@@ -462,59 +478,90 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
   for(const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
-    c_programt program;
-    ASSERT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
-                                 "int __ZANTHEK_prob_uniform_int(int, int);\n"
-                                 "_Bool nondet_bool(void);\n"
-                                 "int nondet_int(void);\n"
-                                 "int main(void)\n"
-                                 "{\n" +
-                                 c.body + "  return 0;\n}\n"))
-      << program.messages();
-    const reportt summed = check_instrumented(program.context, program.functions);
-    EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+    EXPECT_EQ(check_loop(c.body).answer,
+              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
   }
+}
+
+// A wide walk: each place's call meets only its two neighbours' calls, so
+// the group's system is as narrow as the walk and is solved exactly.
+TEST(call_summaries, a_wide_walk_gets_its_exact_mass)
+{
+  use_printer();
+  EXPECT_EQ(check_loop(walk_body(200)).answer,
+            "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + walk_mass(200) + "\n");
 }
 
 // The toggle's 1/3 is reached by no run, only approached: the bound
 // assertion `mass <= b` holds in every run exactly when b is at least 1/3,
-// and `mass < b` when b is above 1/3, or equal to it, which the checker
-// cannot tell from a mass reached.
+// and `mass < b` when b is at least 1/3 too, as every run of the loop's
+// calls that gives the mass goes round the loop again with a positive
+// probability. Where a run may reach the mass, a strict bound equal to it
+// gets no verdict.
 TEST(call_summaries, a_limit_of_a_loop_decides_the_bound_exactly)
 {
   use_printer();
-  const std::string text = "_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
-                           "int main(void)\n"
-                           "{\n"
-                           "  int x = 0;\n"
-                           "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
-                           "    x = !x;\n"
-                           "  assert(x == 0);\n"
-                           "  return 0;\n"
-                           "}\n";
   const std::string limit = "status 2\nfendra: cannot decide: the largest mass equals the bound "
                             "and is the limit of the masses of ever longer runs, which none of "
                             "them may reach\n";
+  const std::string toggle = "  int x = 0;\n"
+                             "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+                             "    x = !x;\n"
+                             "  assert(x == 0);\n";
   const struct
   {
+    std::string body; // of main
     rationalt bound;
     bool strict;
     std::string answer;
   } cases[] = {
-    {rationalt(1, 3), false, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
-    {rationalt(33, 100), false, "status 0\nVERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
-    {rationalt(34, 100), true, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
-    {rationalt(1, 3), true, limit},
-    {rationalt(33, 100), true, "status 0\nVERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
+    {toggle, rationalt(1, 3), false, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
+    {toggle, rationalt(33, 100), false, "status 0\nVERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
+    {toggle, rationalt(34, 100), true, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
+    {toggle, rationalt(1, 3), true, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
+    {toggle, rationalt(33, 100), true, "status 0\nVERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
+    // A coin read after a loop: every run that fails leaves the loop
+    // first, so the failures of the finished runs add up to less than 1/2.
+    {"  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "    ;\n"
+     "  assert(!c);\n",
+     rationalt(1, 2), true, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/2\n"},
+    // The run that fails before the loop reaches 1/2: FAILED would be
+    // exact, and no verdict is safe; SUCCESSFUL would be wrong.
+    {"  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  assert(!c);\n"
+     "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "    ;\n",
+     rationalt(1, 2), true, limit},
+    // The adversary's other choice reaches 1/3 without the loop.
+    {"  _Bool stop = nondet_bool();\n"
+     "  int x = 0;\n"
+     "  while(!stop && __ZANTHEK_prob_biased_coin(1, 2))\n"
+     "    x = !x;\n"
+     "  _Bool d = __ZANTHEK_prob_biased_coin(1, 3);\n"
+     "  assert(!(stop ? d : x == 1));\n",
+     rationalt(1, 3), true, limit},
+    // Inside the loop: at x == 1 the adversary leaves with x = 2, which
+    // fails with 2/3, rather than toggling on; the runs that do so and
+    // end reach 5/12.
+    {"  int x = 0;\n"
+     "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "  {\n"
+     "    if(x == 1 && nondet_bool())\n"
+     "    {\n"
+     "      x = 2;\n"
+     "      break;\n"
+     "    }\n"
+     "    x = !x;\n"
+     "  }\n"
+     "  _Bool d = __ZANTHEK_prob_biased_coin(2, 3);\n"
+     "  assert(x == 0 || (x == 2 && !d));\n",
+     rationalt(5, 12), true, limit},
   };
   for(const auto &c : cases)
-  {
-    c_programt program;
-    ASSERT_FALSE(program.compile(text)) << program.messages();
-    const reportt report =
-      check_instrumented(program.context, program.functions, true, c.bound, c.strict);
-    EXPECT_EQ(report.answer, c.answer) << c.bound << (c.strict ? " strict" : "");
-  }
+    EXPECT_EQ(check_loop(c.body, c.bound, c.strict).answer, c.answer)
+      << c.body << c.bound << (c.strict ? " strict" : "");
 }
 
 // Calls searched apart under the policy of which calls pay: enough calls of
