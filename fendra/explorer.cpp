@@ -344,10 +344,11 @@ private:
         return x.relative < y.relative;
       if(x.absolute < y.absolute || y.absolute < x.absolute)
         return x.absolute < y.absolute;
-      if(x.returned < y.returned || y.returned < x.returned)
-        return x.returned < y.returned;
+      const unsigned ux = unreached_bits(x), uy = unreached_bits(y);
+      if(ux != uy)
+        return ux < uy;
       // `returns` is kept apart.
-      return unreached_bits(x) < unreached_bits(y);
+      return x.returned < y.returned;
     }
   };
   std::map<resultt, std::uint32_t, result_less> result_ids;
