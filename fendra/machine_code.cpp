@@ -980,7 +980,7 @@ const valuet &decoded_codet::run_arithmetic(compiled_instructiont &ci, operation
 const valuet &decoded_codet::run_rational(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // As eval_arithmetic on rationals.
-  rationalt &r = o.value.rational_w();
+  rationalt &r = o.value.rational_result();
   {
     const valuet &first = run_forced(ci, o.operands[0], s);
     if(first.is_rational())

@@ -1,6 +1,8 @@
 // Run-time values of the checker: the contents of variables while a goto
 // program executes. Scalars are exact (big integers, rationals); aggregates
-// are shared and copied on write, so copying a whole program state is cheap.
+// and rationals are shared and copied on write, so copying a whole program
+// state, or a frame or a chunk of globals to write one variable, copies no
+// digits.
 // A value can be an undecided nondeterministic choice (a "lazy" value) that is
 // fixed only when something needs it; see statet.
 #ifndef QUORVEL_FENDRA_VALUE_H
@@ -158,8 +160,11 @@ class valuet
 {
 public:
   // none: not yet given a value (never observable by the program).
-  using storaget = std::variant<std::monostate, bool, long long, mp_integer, rationalt,
-                                std::shared_ptr<const arrayt>,
+  // A rational is held by every copy alike: it owns two big integers, an
+  // allocation each, which a copy of a frame or of a chunk of globals would
+  // otherwise make again for every rational in it.
+  using storaget = std::variant<std::monostate, bool, long long, mp_integer,
+                                std::shared_ptr<rationalt>, std::shared_ptr<const arrayt>,
                                 std::shared_ptr<const structt>, objreft, lazyt>;
 
   valuet() = default;
@@ -172,8 +177,8 @@ public:
   }
   explicit valuet(const mp_integer &i) { set_integer(i); }
   explicit valuet(mp_integer &&i) { set_integer(std::move(i)); }
-  explicit valuet(const rationalt &r) : data(r) {}
-  explicit valuet(rationalt &&r) : data(std::move(r)) {}
+  explicit valuet(const rationalt &r) : data(std::make_shared<rationalt>(r)) {}
+  explicit valuet(rationalt &&r) : data(std::make_shared<rationalt>(std::move(r))) {}
   explicit valuet(const objreft &p) : data(p) {}
   explicit valuet(lazyt l) : data(l) {}
   explicit valuet(std::shared_ptr<const arrayt> a) : data(std::move(a)) {}
@@ -210,7 +215,7 @@ public:
   {
     return is_word() ? mp_integer(get_word()) : get_big();
   }
-  const rationalt &get_rational() const { return std::get<rationalt>(data); }
+  const rationalt &get_rational() const { return *std::get<4>(data); }
   const arrayt &get_array() const { return *std::get<5>(data); }
   const structt &get_struct() const { return *std::get<6>(data); }
   const objreft &get_pointer() const { return std::get<objreft>(data); }
@@ -258,14 +263,18 @@ public:
   {
     return is_word() ? mp_integer(get_word()) : std::move(std::get<3>(data));
   }
-  rationalt take_rational() { return std::move(std::get<rationalt>(data)); }
-  // The rational held, made zero first unless the value is one: a result
-  // computed in place.
-  rationalt &rational_w()
+  rationalt take_rational()
   {
-    if(!is_rational())
-      data.emplace<rationalt>();
-    return std::get<rationalt>(data);
+    auto &r = std::get<4>(data);
+    return r.use_count() == 1 ? std::move(*r) : *r;
+  }
+  // A rational of this value's own to compute a result in, in place: what
+  // it holds first is left from an earlier result or zero.
+  rationalt &rational_result()
+  {
+    if(!is_rational() || std::get<4>(data).use_count() > 1)
+      data.emplace<4>(std::make_shared<rationalt>());
+    return *std::get<4>(data);
   }
 
 private:
