@@ -221,7 +221,13 @@ void statet::lay_out_globals(const std::vector<irep_idt> &names)
   const std::size_t size = chunk_size(names.size());
   auto layout = std::make_shared<layoutt>();
   for(std::size_t i = 0; i < names.size(); i++)
-    layout->chunk_of.emplace(names[i].get_no(), static_cast<std::uint32_t>(i / size));
+  {
+    const unsigned n = names[i].get_no();
+    if(n >= layout->chunk_of.size())
+      layout->chunk_of.resize(n + 1, layoutt::none);
+    if(layout->chunk_of[n] == layoutt::none)
+      layout->chunk_of[n] = static_cast<std::uint32_t>(i / size);
+  }
   auto dir = std::make_shared<directoryt>();
   dir->chunks.resize(std::max<std::size_t>(1, (names.size() + size - 1) / size));
   dir->layout = std::move(layout);
@@ -232,9 +238,10 @@ std::size_t statet::chunk_of(const irep_idt &name) const
 {
   if(globals_->layout)
   {
-    auto it = globals_->layout->chunk_of.find(name.get_no());
-    if(it != globals_->layout->chunk_of.end())
-      return it->second;
+    const auto &chunks = globals_->layout->chunk_of;
+    const unsigned n = name.get_no();
+    if(n < chunks.size() && chunks[n] != layoutt::none)
+      return chunks[n];
   }
   return name.get_no() % globals_->chunks.size();
 }

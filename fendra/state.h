@@ -360,7 +360,10 @@ private:
 
   struct layoutt
   {
-    std::unordered_map<unsigned, std::uint32_t> chunk_of; // by name number
+    // By name number, `none` for a global laid out nowhere: an index, as
+    // every read and write of a global asks it.
+    static constexpr std::uint32_t none = UINT32_MAX;
+    std::vector<std::uint32_t> chunk_of;
   };
   struct directoryt
   {
