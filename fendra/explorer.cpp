@@ -75,6 +75,14 @@ undecidedt placed(const instructiont *at, const std::string &why)
   return undecidedt(at ? placed_reason(*at, why) : why);
 }
 
+// The scale 1, made once: every call searched at scale 1 shares its
+// rational.
+const valuet &unit_scale()
+{
+  static const valuet one{rationalt(1)};
+  return one;
+}
+
 std::string budget_reason(const limitst &limits)
 {
   return "the memory budget of " + std::to_string(limits.memory_budget >> 20) +
@@ -892,7 +900,8 @@ private:
   bool end_summary(nodet &node, resultt &&r, bool reused,
                    const std::optional<rationalt> &scale);
   std::optional<rationalt> scale_of(const statet &s, std::size_t function) const;
-  void set_scale(statet &s, const rationalt &r) const;
+  // Sets the scale of `s` to `v` (a rational), shared rather than copied.
+  void set_scale(statet &s, const valuet &v) const;
   // The scale of the call whose search is waiting (see scale_of).
   std::optional<rationalt> request_scale;
   // In the search of a call: the choice drawn before the call that a run
@@ -1063,7 +1072,7 @@ std::uint32_t searcht::caller_left_number(const statet &s, bool scaled, bool num
   before.old_choices = before.next_choice;
   before.changed_old = false;
   if(scaled)
-    set_scale(before, rationalt(1));
+    set_scale(before, unit_scale());
   before.pop();
   return left_number(before, number_new, callee, function);
 }
@@ -1328,8 +1337,12 @@ summaryt searcht::summarise(nodet &node)
   // A call whose mass is proportional to the scale is searched at scale 1:
   // runs that reach it along paths of different probabilities share it.
   std::optional<rationalt> scale = scale_of(s, function);
+  std::optional<valuet> scale_value;
   if(scale)
-    set_scale(s, rationalt(1));
+  {
+    scale_value = *s.find_global(program.scale_symbol);
+    set_scale(s, unit_scale());
+  }
   bool local_pointers = false;
   std::string key = view_key(s, callee, function, &local_pointers);
   // The root of a search of the call, should it be searched.
@@ -1361,7 +1374,7 @@ summaryt searcht::summarise(nodet &node)
   s.old_choices = old_choices;
   s.changed_old = changed_old;
   if(scale)
-    set_scale(s, *scale);
+    set_scale(s, *scale_value);
   if(m)
     return end_summary(node, std::move(*m), true, scale) ? summaryt::summed : summaryt::in_place;
   // A call met again while its own search is open: its result is guessed
@@ -1440,14 +1453,19 @@ std::optional<rationalt> searcht::scale_of(const statet &s, std::size_t function
   if(program.scale_symbol.empty() || program.sets_scale[function])
     return std::nullopt;
   const valuet *v = s.find_global(program.scale_symbol);
-  if(!v || !v->is_rational() || v->get_rational() == rationalt(1))
+  if(!v || !v->is_rational())
+    return std::nullopt;
+  // n/n is 1 in any form, and is told without the products a comparison
+  // makes.
+  const rationalt &r = v->get_rational();
+  if(!r.is_zero() && r.get_numerator() == r.get_denominator())
     return std::nullopt;
   return v->get_rational();
 }
 
-void searcht::set_scale(statet &s, const rationalt &r) const
+void searcht::set_scale(statet &s, const valuet &v) const
 {
-  *s.find_global_w(program.scale_symbol) = valuet(r);
+  *s.find_global_w(program.scale_symbol) = v;
 }
 
 std::unique_ptr<searcht> searcht::search_request()
