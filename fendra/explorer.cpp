@@ -885,7 +885,7 @@ private:
   std::uint32_t left_number(statet &s, bool number_new);
   // The number of what a call entered in `s` reaches, as the caller holds
   // it there: what each return must leave for the call to be a step.
-  std::uint32_t caller_left_number(const statet &s, bool scaled, bool number_new);
+  std::uint32_t caller_left_number(statet &s, bool scaled, bool number_new);
   std::uint32_t left_number(statet &s, bool number_new, std::size_t at,
                             std::size_t function);
   void add_return(resultt &into, segmentt &&seg, statet &s);
@@ -1064,10 +1064,36 @@ std::uint32_t searcht::left_number(statet &s, bool number_new)
   return left_number(s, number_new, base, callee_function);
 }
 
-std::uint32_t searcht::caller_left_number(const statet &s, bool scaled, bool number_new)
+std::uint32_t searcht::caller_left_number(statet &s, bool scaled, bool number_new)
 {
   const std::size_t callee = s.depth() - 1;
   const std::size_t function = s.top().function;
+  if(!limits.drop_stale_elements || program.indexed_arrays.empty())
+  {
+    // Nothing stale to drop: the state itself is keyed as the caller has
+    // it before the call, and put back as it was, without a copy.
+    const std::uint32_t old_choices = s.old_choices;
+    const bool changed_old = s.changed_old;
+    s.old_choices = s.next_choice;
+    s.changed_old = false;
+    std::optional<valuet> scale_value;
+    if(scaled)
+    {
+      scale_value = *s.find_global(program.scale_symbol);
+      set_scale(s, unit_scale());
+    }
+    std::shared_ptr<framet> top = s.take_top();
+    bool local_pointers = false;
+    const std::string left = view_key(s, callee, function, &local_pointers);
+    s.put_back(std::move(top));
+    if(scale_value)
+      set_scale(s, *scale_value);
+    s.old_choices = old_choices;
+    s.changed_old = changed_old;
+    if(local_pointers)
+      return mixed_returns;
+    return number_new ? parts.intern(left) : parts.find(left);
+  }
   statet before = s;
   before.old_choices = before.next_choice;
   before.changed_old = false;
@@ -1702,7 +1728,7 @@ void searcht::finish()
 bool searcht::refer(nodet &node, std::size_t open, std::string &&key, std::uint64_t h,
                     const std::optional<rationalt> &scale)
 {
-  const statet &s = node.state;
+  statet &s = node.state;
   std::optional<std::size_t> found = tables.unknown(key, h);
   if(!found)
   {

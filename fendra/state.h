@@ -237,6 +237,15 @@ public:
     frames.pop_back();
     stack_clean_ = std::min(stack_clean_, frames.size());
   }
+  // The top frame, taken off to be put back as it was (put_back): a key
+  // of the stack below it without a copy of the state.
+  std::shared_ptr<framet> take_top()
+  {
+    std::shared_ptr<framet> f = std::move(frames.back());
+    pop();
+    return f;
+  }
+  void put_back(std::shared_ptr<framet> f) { frames.push_back(std::move(f)); }
 
   // The globals live in chunks of a few variables each, laid out by
   // `lay_out_globals`; a write copies one chunk (and the list of chunks),
