@@ -402,6 +402,7 @@ void decoded_codet::compile_assignment(const exprt &code, compiled_instructiont 
   ci.lhs_holders = program.holders(ci.lhs);
   ci.rhs = compile(code.op1(), ci, is_variable_access(code.op1().id()));
   const exprt &rhs = code.op1();
+  ci.rhs_result_of = rhs.get(QUORVEL_ID("#result_of"));
   const bool draws = rhs.id() == QUORVEL_ID("nondet_symbol") ||
                      (rhs.id() == QUORVEL_ID("sideeffect") &&
                       rhs.get(QUORVEL_ID("statement")) == QUORVEL_ID("nondet"));
@@ -410,7 +411,7 @@ void decoded_codet::compile_assignment(const exprt &code, compiled_instructiont 
     // A choice drawn for the variable itself (see eval_nondet): the same
     // description every time, but for its number.
     operationt &o = ci.operations[ci.rhs];
-    o.drawn = scalar_choice(rhs.type(), ci.lhs, rhs.get(QUORVEL_ID("#result_of")));
+    o.drawn = scalar_choice(rhs.type(), ci.lhs, ci.rhs_result_of);
     if(o.drawn)
       o.op = opt::draw;
   }
@@ -1287,8 +1288,7 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
   // Renaming a choice may make other frames writable, never copy this one
   // again: it is the state's own.
   if(v->is_lazy())
-    machine.name_after(v->get_lazy(), ci.lhs, s,
-                       ci.operations[ci.rhs].expr->get(QUORVEL_ID("#result_of")));
+    machine.name_after(v->get_lazy(), ci.lhs, s, ci.rhs_result_of);
   return top;
 }
 

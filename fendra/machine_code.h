@@ -146,6 +146,9 @@ struct compiled_instructiont
   numeric_typet lhs_type;
   const typet *lhs_followed = nullptr;
   std::uint32_t rhs = none;
+  // ASSIGN: the function whose result the value is (`#result_of` of the
+  // right-hand side), after which a choice it holds is named.
+  irep_idt rhs_result_of;
   // The variable assigned is dead after the assignment.
   bool dead = false;
   // ASSIGN into, or ASSUME on, an element of an environment array
