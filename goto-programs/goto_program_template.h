@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 
+#include <goto-programs/position_set.h>
 #include <util/invariant.h>
 #include <util/irep.h>
 #include <util/location.h>
@@ -69,7 +70,7 @@ public:
   typedef typename instructionst::iterator targett;
   typedef typename instructionst::const_iterator const_targett;
   typedef std::list<targett> targetst;
-  typedef std::set<targett> incoming_edgest;
+  typedef position_sett<targett> incoming_edgest;
 
   class instructiont
   {

@@ -66,7 +66,7 @@ TEST(BasicBlocks, StatementsMoveInOrderAndTheFirstInstructionStays)
   EXPECT_EQ(first->code.get_statement(), "block");
   EXPECT_EQ(first->code.operands(), (exprt::operandst{first_code, second_code, third_code}));
   // No instruction names a merged one any more.
-  EXPECT_EQ(at(p, 2)->incoming_edges, (std::set<goto_programt::targett>{first}));
+  EXPECT_EQ(at(p, 2)->incoming_edges, (goto_programt::incoming_edgest{first}));
 }
 
 TEST(BasicBlocksDeathTest, InstructionWithoutKind)

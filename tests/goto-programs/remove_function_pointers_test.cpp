@@ -171,7 +171,7 @@ TEST(RemoveFunctionPointers, TestsCallsAndEvaluation)
   for(const auto &i : p.instructions)
     EXPECT_EQ(i.location_number, n++);
   EXPECT_EQ(at(p, 8)->incoming_edges,
-            (std::set<goto_programt::targett>{at(p, 6), at(p, 7)}));
+            (goto_programt::incoming_edgest{at(p, 6), at(p, 7)}));
   EXPECT_NE(at(p, 5)->target_number, NO_TARGET_NUMBER);
 }
 

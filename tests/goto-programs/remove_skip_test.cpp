@@ -95,7 +95,7 @@ TEST(RemoveSkip, IncomingEdgesRebuiltTargetNumbersNot)
   ASSERT_EQ(shape(p), "G2 A A E");
 
   auto a2 = at(p, 2);
-  EXPECT_EQ(a2->incoming_edges, (std::set<goto_programt::targett>{at(p, 0), at(p, 1)}));
+  EXPECT_EQ(a2->incoming_edges, (goto_programt::incoming_edgest{at(p, 0), at(p, 1)}));
   // The new target was not one before and has not been numbered since.
   EXPECT_NE(old_number, NO_TARGET_NUMBER);
   EXPECT_EQ(a2->target_number, NO_TARGET_NUMBER);
