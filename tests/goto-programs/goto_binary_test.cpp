@@ -992,3 +992,34 @@ TEST(goto_binary, the_unshared_size_limit_of_writing_is_the_one_of_reading)
   EXPECT_TRUE(refused_some);
   EXPECT_TRUE(wrote_some);
 }
+
+// The height and the unshared size of trees that share their nodes at
+// every level are found without walking the unshared tree: a chain of 300
+// doubling levels (about 2^301 nodes when unshared) is measured at once,
+// though its small shared levels are walked again where they are met.
+TEST(goto_binary, folds_over_shared_levels_stay_linear)
+{
+  const exprt chain = doubling_chain(300);
+  unshared_sizet sizes;
+  EXPECT_EQ(sizes.of(chain), irep_sharing_tablet::size_cap);
+  EXPECT_EQ(sizes.of(chain.op0()), irep_sharing_tablet::size_cap);
+  // short chains against their exact sizes: a level is "twice" and its
+  // operand list, the leaf one node, so 3 * 2^height - 2
+  for(unsigned height = 0; height <= 12; height++)
+  {
+    unshared_sizet fresh;
+    const std::uint64_t size = 3 * (std::uint64_t(1) << height) - 2;
+    EXPECT_EQ(fresh.of(doubling_chain(height)), size) << height;
+  }
+
+  contextt context;
+  goto_functionst functions;
+  symbolt s = make_symbol("c::x", int_type());
+  s.value = chain;
+  context.add(s);
+  too_high_treet found;
+  // a level is two nodes high (the node and its operand list)
+  EXPECT_FALSE(find_too_high_tree(context, functions, 601, found));
+  ASSERT_TRUE(find_too_high_tree(context, functions, 600, found));
+  EXPECT_EQ(found.height, 601u);
+}
