@@ -1,6 +1,7 @@
 #include <util/irep_sharing_table.h>
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <utility>
 
@@ -19,9 +20,10 @@ std::uint64_t mix(std::uint64_t x)
   return x ^ (x >> 31);
 }
 
+// One multiplication a step: the node's hash is mixed once, at its end.
 std::uint64_t combine(std::uint64_t h, std::uint64_t x)
 {
-  return mix(h ^ mix(x));
+  return (std::rotl(h, 23) ^ x) * 0x9e3779b97f4a7c15ull;
 }
 
 std::size_t address_hash(const void *p)
@@ -170,33 +172,6 @@ void irep_sharing_tablet::forget_once()
   }
 }
 
-irep_sharing_tablet::measuret irep_sharing_tablet::content_measure(const irept::dt &d)
-{
-  std::uint64_t size = 1;
-  const auto child = [&](const irept &sub) {
-    const measuret m = measure(sub);
-    size = std::min(size_cap, size + m.size);
-    return m.hash;
-  };
-  std::uint64_t h = mix(d.id.get_no());
-  h = combine(h, d.sub.size());
-  for(const irept &sub : d.sub)
-    h = combine(h, child(sub));
-  h = combine(h, d.named_sub.size());
-  for(const auto &named : d.named_sub)
-  {
-    h = combine(h, named.first.get_no());
-    h = combine(h, child(named.second));
-  }
-  h = combine(h, d.comments.size());
-  for(const auto &comment : d.comments)
-  {
-    h = combine(h, comment.first.get_no());
-    h = combine(h, child(comment.second));
-  }
-  return {static_cast<std::uint32_t>(h), size};
-}
-
 namespace
 {
 // A node without children (the empty tree too): it is measured from its
@@ -210,18 +185,47 @@ bool is_leaf(const irept &irep)
 
 irep_sharing_tablet::measuret irep_sharing_tablet::measure(const irept &irep)
 {
-  if(is_leaf(irep))
-    return content_measure(irep.read());
-
-  if(irep.read().ref_count == 1)
+  const irept::dt &d = irep.read();
+  const bool leaf = is_leaf(irep);
+  const bool held_once = !leaf && d.ref_count == 1;
+  if(held_once && !once.empty())
   {
-    if(!once.empty())
-    {
-      const once_entryt &entry = once[once_slot(irep.node())];
-      if(entry.stamp == stamp)
-        return {entry.hash, entry.size};
-    }
-    const measuret m = content_measure(irep.read());
+    const once_entryt &entry = once[once_slot(irep.node())];
+    if(entry.stamp == stamp)
+      return {entry.hash, 1, entry.size};
+  }
+  if(!leaf && !held_once && !nodes.empty())
+  {
+    const node_entryt &entry = nodes[node_slot(irep.node())];
+    if(entry.share.node() != nullptr)
+      return {entry.hash, 1, entry.size};
+  }
+
+  // The content, from the children's measures, written out here rather
+  // than in a function of its own: the walk recurses once per level of the
+  // tree, and a second frame per level would double its stack.
+  measuret m{0, 1, 1};
+  std::uint64_t h = combine(d.id.get_no(), d.sub.size());
+  for(const irept &sub : d.sub)
+    h = combine(h, add_child(m, measure(sub)));
+  h = combine(h, d.named_sub.size());
+  for(const auto &named : d.named_sub)
+  {
+    h = combine(h, named.first.get_no());
+    h = combine(h, add_child(m, measure(named.second)));
+  }
+  h = combine(h, d.comments.size());
+  for(const auto &comment : d.comments)
+  {
+    h = combine(h, comment.first.get_no());
+    h = combine(h, add_child(m, measure(comment.second)));
+  }
+  m.hash = static_cast<std::uint32_t>(mix(h));
+
+  if(leaf)
+    return m;
+  if(held_once)
+  {
     // the children's entries may have grown the array: probe anew
     if(over_load(once_count + 1, once.size()))
       grow_once();
@@ -233,15 +237,9 @@ irep_sharing_tablet::measuret irep_sharing_tablet::measure(const irept &irep)
     once_count++;
     return m;
   }
-
-  if(!nodes.empty())
-  {
-    const node_entryt &entry = nodes[node_slot(irep.node())];
-    if(entry.share.node() != nullptr)
-      return {entry.hash, entry.size};
-  }
-
-  const measuret m = content_measure(irep.read());
+  // hashed again wherever it is met: as cheap as an entry, and no memory
+  if(m.steps <= walk_limit)
+    return m;
   // the children's entries may have grown the array: probe anew
   if(over_load(node_count + 1, nodes.size()))
     grow_nodes();
@@ -250,7 +248,7 @@ irep_sharing_tablet::measuret irep_sharing_tablet::measure(const irept &irep)
   entry.hash = m.hash;
   entry.size = m.size;
   node_count++;
-  return m;
+  return {m.hash, 1, m.size};
 }
 
 void irep_sharing_tablet::grow_trees()
@@ -307,8 +305,13 @@ irep_sharing_tablet::resultt irep_sharing_tablet::insert_within(const irept &ire
   if(is_leaf(irep) || irep.read().ref_count == 1)
     return insert_tree(irep, m);
 
-  // measure() has entered the node; nothing is added before this look-up
+  // measure() has entered the node unless it is small; nothing is added
+  // before this look-up. A small shared node is found by its content.
+  if(nodes.empty())
+    return insert_tree(irep, m);
   node_entryt &node = nodes[node_slot(irep.node())];
+  if(node.share.node() == nullptr)
+    return insert_tree(irep, m);
   if(node.number != 0)
     return {node.number - 1u, false, m.size};
 

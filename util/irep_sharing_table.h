@@ -4,25 +4,30 @@
 // to one entered before that tree's number instead of a new one.
 //
 // Open-addressed arrays, probed linearly, hold everything: one by node
-// address for nodes with children held more than once (each node's hash and, once known,
-// its number and unshared size), one by content (the numbers entered, by hash and full_eq of
-// the tree under the number), and one by address for the nodes held once
-// inside the tree being entered, kept only until the next tree is entered.
-// A node held once is reached through its one holder only, so it is met at
-// most once as a subtree of the trees entered, and remembering it beyond
-// its own tree would only cost memory; a leaf is hashed from its id and
-// found by content, without an entry of its own: 24 bytes for each node
-// with children held more than once, 8 for each tree numbered, and 24 for
-// each node of the largest tree entered. An entry for a shared node holds a share of it, so its
-// address stands for one node as long as the table lives. Numbers are
-// 32-bit, as the stream writes them.
+// address for nodes with children held more than once whose hashing takes
+// more than `walk_limit` steps (each node's hash and, once known, its
+// number and unshared size), one by content (the numbers entered, by hash
+// and full_eq of the tree under the number), and one by address for the
+// nodes held once inside the tree being entered, kept only until the next
+// tree is entered. A node held once is reached through its one holder
+// only, so it is met at most once as a subtree of the trees entered, and
+// remembering it beyond its own tree would only cost memory. A leaf, and a
+// small shared node (most are: locations, plain types), is hashed again
+// wherever it is met and found by content, without an entry of its own,
+// which keeps hashing linear (at most `walk_limit` steps per occurrence):
+// 24 bytes for each large node with children held more than once, 8 for
+// each tree numbered, and 24 for each node of the largest tree entered.
+// An entry for a shared node holds a share of it, so its address stands
+// for one node as long as the table lives. Numbers are 32-bit, as the
+// stream writes them.
 //
 // Hashing a node also counts its unshared size, from its children's kept
 // sizes, as the goto-binary writer bounds it.
 //
-// Cost: each node is hashed once per tree it is entered with (a shared
-// node once in all), from its children's hashes; a node met again costs
-// one probe; a node equal to an earlier one without being shared with it
+// Cost: each node is hashed once per tree it is entered with (a large
+// shared node once in all), from its children's hashes; a node met again
+// costs one probe, or a walk of at most `walk_limit` steps and a probe by
+// content; a node equal to an earlier one without being shared with it
 // costs one more probe and one full_eq. Large arrays are mapped from the
 // system on their own, so an array replaced by a larger one goes back at
 // once instead of staying resident beside it, and the trees numbered are
@@ -30,6 +35,7 @@
 #ifndef QUORVEL_UTIL_IREP_SHARING_TABLE_H
 #define QUORVEL_UTIL_IREP_SHARING_TABLE_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -70,9 +76,15 @@ public:
   std::uint32_t hash(const irept &irep) { return measure(irep).hash; }
 
 private:
+  // Steps of hashing beyond which a shared node gets an entry.
+  static constexpr std::uint32_t walk_limit = 16;
+
+  // `steps`: what hashing the node again would take (1 where it is looked
+  // up), at most walk_limit + 1.
   struct measuret
   {
     std::uint32_t hash;
+    std::uint32_t steps;
     std::uint64_t size;
   };
   // A shared node's entry: a share of the node (its address is the key; a
@@ -169,7 +181,13 @@ private:
   void grow_trees();
   void forget_once();
   measuret measure(const irept &irep);
-  measuret content_measure(const irept::dt &d);
+  // Adds a child's steps and size to `sum`; the child's hash.
+  static std::uint32_t add_child(measuret &sum, const measuret &child)
+  {
+    sum.steps = std::min(walk_limit + 1, sum.steps + child.steps);
+    sum.size = std::min(size_cap, sum.size + child.size);
+    return child.hash;
+  }
   resultt insert_tree(const irept &irep, const measuret &measured);
 };
 
