@@ -803,49 +803,11 @@ enum class summaryt
   search
 };
 
-// The memory of searches that ended, for the next ones: the searches of
-// calls come and go by the thousand, and one is large enough that the
-// allocator serves it on its slow path.
-class spare_searchest
-{
-public:
-  ~spare_searchest()
-  {
-    for(void *b : blocks)
-      ::operator delete(b);
-  }
-  void *take(std::size_t size)
-  {
-    if(blocks.empty())
-      return ::operator new(size);
-    void *b = blocks.back();
-    blocks.pop_back();
-    return b;
-  }
-  void give(void *b)
-  {
-    if(blocks.size() < few)
-      blocks.push_back(b);
-    else
-      ::operator delete(b);
-  }
-
-private:
-  static constexpr std::size_t few = 64;
-  std::vector<void *> blocks;
-};
-
-spare_searchest spare_searches;
-
 // One exploration: the stack of nodes from the initial state to the current
 // one, the remembered results, and the steps that move between them.
-class searcht final
+class searcht
 {
 public:
-  // Every search is of this one size (see spare_searchest).
-  static void *operator new(std::size_t size) { return spare_searches.take(size); }
-  static void operator delete(void *b) { spare_searches.give(b); }
-
   // A search of the whole program (`base` 0), or of one call of the
   // function `callee_function` whose frame is at `base`, which reaches the
   // variables the function's frame names below it.
