@@ -683,12 +683,36 @@ struct tablest
     }
   };
   std::vector<unknownt> unknowns;
+  // The unknowns by the hashes of their keys: a group has as many as the
+  // calls searched in it, and each call looks itself up.
+  std::unordered_multimap<std::uint64_t, std::size_t> unknown_index;
   std::optional<std::size_t> unknown(std::string_view key, std::uint64_t h) const
   {
-    for(std::size_t u = 0; u < unknowns.size(); u++)
-      if(unknowns[u].hash == h && unknowns[u].key == key)
-        return u;
+    const auto [from, to] = unknown_index.equal_range(h);
+    for(auto at = from; at != to; ++at)
+      if(unknowns[at->second].key == key)
+        return at->second;
     return std::nullopt;
+  }
+  // The unknown of `key`, added where it has none.
+  std::size_t unknown_of(std::string_view key, std::uint64_t h, std::size_t nesting)
+  {
+    if(std::optional<std::size_t> u = unknown(key, h))
+      return *u;
+    unknowns.emplace_back();
+    unknowns.back().key = key;
+    unknowns.back().hash = h;
+    unknowns.back().nesting = nesting;
+    unknown_index.emplace(h, unknowns.size() - 1);
+    return unknowns.size() - 1;
+  }
+  template <typename P>
+  void forget_unknowns(P drop)
+  {
+    unknowns.erase(std::remove_if(unknowns.begin(), unknowns.end(), drop), unknowns.end());
+    unknown_index.clear();
+    for(std::size_t u = 0; u < unknowns.size(); u++)
+      unknown_index.emplace(unknowns[u].hash, u);
   }
   // The results of searches of calls that hold for this round's guesses
   // only (their `open` is set), by the call's key: within a round, a call
@@ -890,7 +914,7 @@ private:
                             std::size_t function);
   void add_return(resultt &into, segmentt &&seg, statet &s);
   std::size_t open_search(std::string_view key, std::uint64_t h) const;
-  bool refer(nodet &node, std::size_t open, std::string &&key, std::uint64_t h,
+  bool refer(nodet &node, std::size_t open, const std::string &key, std::uint64_t h,
              const std::optional<rationalt> &scale);
   std::size_t rounds = 0;
   std::optional<std::string> solve_group();
@@ -1406,7 +1430,7 @@ summaryt searcht::summarise(nodet &node)
   // A call met again while its own search is open: its result is guessed
   // (see close_round).
   if(open != no_open)
-    return refer(node, open, std::move(key), h, scale) ? summaryt::summed : summaryt::in_place;
+    return refer(node, open, key, h, scale) ? summaryt::summed : summaryt::in_place;
   if(!root)
     return summaryt::in_place;
   request_scale = std::move(scale);
@@ -1725,20 +1749,11 @@ void searcht::finish()
 // open, `open` deep: the runs that come back to where they were. Its
 // result is taken from the guesses of this round, with the slopes that say
 // how it moves with them, and depends on the open search.
-bool searcht::refer(nodet &node, std::size_t open, std::string &&key, std::uint64_t h,
+bool searcht::refer(nodet &node, std::size_t open, const std::string &key, std::uint64_t h,
                     const std::optional<rationalt> &scale)
 {
   statet &s = node.state;
-  std::optional<std::size_t> found = tables.unknown(key, h);
-  if(!found)
-  {
-    found = tables.unknowns.size();
-    tables.unknowns.emplace_back();
-    tables.unknowns.back().key = std::move(key);
-    tables.unknowns.back().hash = h;
-    tables.unknowns.back().nesting = open;
-  }
-  const auto u = static_cast<std::uint32_t>(*found);
+  const auto u = static_cast<std::uint32_t>(tables.unknown_of(key, h, open));
   // A return must leave what the call reaches as the caller holds it here.
   const std::uint32_t leaves = caller_left_number(s, scale.has_value(), true);
   auto &k = tables.unknowns[u];
@@ -1895,18 +1910,10 @@ std::optional<std::string> searcht::solve_group()
 // sparser.
 void searcht::stand_for(resultt &r)
 {
-  std::optional<std::size_t> u = tables.unknown(own_key, own_hash);
-  if(!u)
-  {
-    u = tables.unknowns.size();
-    tables.unknowns.emplace_back();
-    tables.unknowns.back().key = own_key;
-    tables.unknowns.back().hash = own_hash;
-    tables.unknowns.back().nesting = nesting;
-  }
-  auto &k = tables.unknowns[*u];
+  const std::size_t u = tables.unknown_of(own_key, own_hash, nesting);
+  auto &k = tables.unknowns[u];
   k.found = r;
-  for(std::size_t c : {2 * *u, 2 * *u + 1})
+  for(std::size_t c : {2 * u, 2 * u + 1})
     if(extendedt &x = component(r, c); x && !x->slopes.empty())
     {
       const rationalt steep = x->slope_sum();
@@ -1954,11 +1961,8 @@ bool searcht::close_round()
     // Another round from the new guesses. The calls that were only
     // searched are searched again if the round meets them; nothing holds
     // their numbers any more (every result of the round is dropped).
-    unknowns.erase(std::remove_if(unknowns.begin(), unknowns.end(),
-                                  [&](const tablest::unknownt &k) {
-                                    return in_group(k) && !k.referred();
-                                  }),
-                   unknowns.end());
+    tables.forget_unknowns(
+      [&](const tablest::unknownt &k) { return in_group(k) && !k.referred(); });
     for(auto &k : unknowns)
       if(in_group(k))
       {
@@ -2022,7 +2026,7 @@ bool searcht::close_round()
       memo.insert(k.key, k.hash, done);
     }
   }
-  unknowns.erase(std::remove_if(unknowns.begin(), unknowns.end(), in_group), unknowns.end());
+  tables.forget_unknowns(in_group);
   r.open = no_open;
   if(r.relative)
     r.relative->slopes.clear();
