@@ -92,8 +92,11 @@ int check_program(const contextt &context, const goto_functionst &functions,
 // `--version` write the usage text or the version to `out` and return 0.
 // `--memory-budget N` bounds what the explored states and the search's
 // paths take to N megabytes (2048 by default); `--bound N` the steps of
-// one execution; `--max-call-depth N` the calls nested along one execution
-// (10000 by default); `--log F` writes the adversary's best strategy as a
+// one execution, counted afresh from the entry of each call searched on
+// its own (the enumeration of a loop that ends with probability 1 is an
+// execution without end, which a count across its calls would end
+// before its loop is solved); `--max-call-depth N` the calls nested
+// along one execution (10000 by default); `--log F` writes the adversary's best strategy as a
 // Graphviz graph to F and its likeliest failing runs after the report's
 // mass line (witness_log.h). When `err` is a terminal, a progress line
 // goes to it every few seconds.
