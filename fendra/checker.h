@@ -96,10 +96,10 @@ int check_program(const contextt &context, const goto_functionst &functions,
 // its own (the enumeration of a loop that ends with probability 1 is an
 // execution without end, which a count across its calls would end
 // before its loop is solved); `--max-call-depth N` the calls nested
-// along one execution (10000 by default); `--log F` writes the adversary's best strategy as a
-// Graphviz graph to F and its likeliest failing runs after the report's
-// mass line (witness_log.h). When `err` is a terminal, a progress line
-// goes to it every few seconds.
+// along one execution (10000 by default); `--log F` writes the
+// adversary's best strategy as a Graphviz graph to F and its likeliest
+// failing runs after the report's mass line (witness_log.h). When `err`
+// is a terminal, a progress line goes to it every few seconds.
 int checker_main(const std::vector<std::string> &arguments, std::ostream &out,
                  std::ostream &err, bool err_is_terminal = false);
 }
