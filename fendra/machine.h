@@ -192,6 +192,8 @@ private:
   valuet eval_address(const exprt &e, statet &s);
   valuet eval_logic(const exprt &e, statet &s); // if, and, or, not, =>, xor
   valuet eval_relation(const exprt &e, statet &s);
+  // eval_relation without a choice plus a number kept (see offset_relation).
+  valuet eval_plain_relation(const exprt &e, statet &s);
   // The relation `e` between the values of its operands.
   valuet relation_value(const exprt &e, const valuet &a, const valuet &b, statet &s);
   valuet eval_arithmetic(const exprt &e, statet &s);
@@ -336,6 +338,15 @@ private:
   // An undecided integer plus a number that `e` is, without gaps and
   // without a wrap of its type; nullopt otherwise.
   std::optional<std::pair<lazyt, mp_integer>> offset_choice(const exprt &e, statet &s);
+  // Whether the relation `rel` has an operand that is a sum or difference
+  // (see offset_relation), by its form alone.
+  bool may_offset(const exprt &rel) const;
+  // The relation `rel` between two undecided integers without gaps, one or
+  // both plus a number (x < y + 1), where no value wraps round its type:
+  // split by their relation as lazy_relation splits two of them (its truth
+  // value, or need_choicet). nullopt when `rel` is not of that form. Asked
+  // only once evaluating `rel` as any other needed a choice's value.
+  std::optional<valuet> offset_relation(const exprt &rel, statet &s);
   // Narrows the undecided integers that the relations between two of them
   // in `conjuncts` bound (x < y bounds x from above by y's greatest value,
   // and y from below by x's least). False when no values are left.

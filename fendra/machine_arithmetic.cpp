@@ -354,6 +354,25 @@ valuet machinet::eval_relation(const exprt &e, statet &s)
 {
   if(e.operands().size() != 2)
     throw undecidedt("a relation without two operands");
+  // A choice plus a number needs the choice's value; where the relation
+  // between two choices decides instead, it is asked only then, so that
+  // sums of numbers cost nothing more.
+  if(may_offset(e))
+    try
+    {
+      return eval_plain_relation(e, s);
+    }
+    catch(const need_choicet &)
+    {
+      if(auto v = offset_relation(e, s))
+        return *v;
+      throw;
+    }
+  return eval_plain_relation(e, s);
+}
+
+valuet machinet::eval_plain_relation(const exprt &e, statet &s)
+{
   // An undecided operand is kept: the relation may hold for all its values
   // or split it, instead of enumerating it.
   valuet a = eval_keep(e.op0(), s);

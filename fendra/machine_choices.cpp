@@ -474,6 +474,52 @@ valuet related_part(const lazyt &self, const std::vector<differencet> &with)
   }
   return valuet(lazyt{self.id, std::move(c)});
 }
+
+// The relation `id` between the undecided integers x + kx and y + ky, as
+// their relation x - y <= c decides it: its truth value when the relations
+// `s` keeps imply one; otherwise throws need_choicet with the parts of the
+// newer choice that add the bounds giving each truth value. nullopt when
+// either has gaps or the set has no room for the pair.
+std::optional<valuet> related_relation(const irep_idt &id, const lazyt &lx, const mp_integer &kx,
+                                       const lazyt &ly, const mp_integer &ky, const statet &s)
+{
+  const relationst none;
+  const relationst &r = s.relations() ? *s.relations() : none;
+  const bool is_equality = id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal");
+  if(!lx.choice->ranges.empty() || !ly.choice->ranges.empty() || !r.has_room(lx, ly) ||
+     !(is_equality || id == QUORVEL_ID("<") || id == QUORVEL_ID("<=") ||
+       id == QUORVEL_ID(">") || id == QUORVEL_ID(">=")))
+    return std::nullopt;
+  // The newer choice is split: a call that needs it decided never then
+  // asks its caller to decide a choice the caller has not drawn.
+  const lazyt &self = lx.id > ly.id ? lx : ly;
+  auto request = std::make_shared<choicet>(*self.choice);
+  if(is_equality)
+  {
+    // x + kx == y + ky: x - y is exactly d.
+    const mp_integer d = ky - kx;
+    const differencet le{lx, ly, d}, ge{ly, lx, -d};
+    const differencet less{lx, ly, d - 1}, more{ly, lx, -d - 1};
+    const bool equal = r.implies(lx, ly, le.most) && r.implies(ly, lx, ge.most);
+    if(equal || r.implies(lx, ly, less.most) || r.implies(ly, lx, more.most))
+      return valuet(equal == (id == QUORVEL_ID("=")));
+    for(const differencet &c : {less, more})
+      if(r.admits(c.x, c.y, c.most))
+        request->parts.push_back(related_part(self, {c}));
+    request->parts.push_back(related_part(self, {le, ge}));
+  }
+  else
+  {
+    const differencet yes = difference_of(id, lx, kx, ly, ky);
+    const differencet no{yes.y, yes.x, -yes.most - 1};
+    if(r.implies(yes.x, yes.y, yes.most))
+      return valuet(true);
+    if(r.implies(no.x, no.y, no.most))
+      return valuet(false);
+    request->parts = {related_part(self, {yes}), related_part(self, {no})};
+  }
+  throw need_choicet{lazyt{self.id, std::move(request)}};
+}
 }
 
 valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b,
@@ -497,43 +543,9 @@ valuet machinet::lazy_relation(const exprt &e, const valuet &a, const valuet &b,
       return force_first();
     // Two intervals are split by their relation instead: each part adds
     // the bounds that give it one truth value, and nothing is enumerated.
-    const relationst none;
-    const relationst &r = s.relations() ? *s.relations() : none;
-    const bool is_equality = id == QUORVEL_ID("=") || id == QUORVEL_ID("notequal");
-    if(x.ranges.empty() && y.ranges.empty() && r.has_room(a.get_lazy(), b.get_lazy()) &&
-       (is_equality || id == QUORVEL_ID("<") || id == QUORVEL_ID("<=") ||
-        id == QUORVEL_ID(">") || id == QUORVEL_ID(">=")))
-    {
-      const lazyt &lx = a.get_lazy(), &ly = b.get_lazy();
-      // The newer choice is split: a call that needs it decided never then
-      // asks its caller to decide a choice the caller has not drawn.
-      const lazyt &self = lx.id > ly.id ? lx : ly;
-      const mp_integer zero;
-      auto request = std::make_shared<choicet>(*self.choice);
-      if(is_equality)
-      {
-        const differencet le{lx, ly, zero}, ge{ly, lx, zero};
-        const differencet less{lx, ly, mp_integer(-1)}, more{ly, lx, mp_integer(-1)};
-        const bool equal = r.implies(lx, ly, zero) && r.implies(ly, lx, zero);
-        if(equal || r.implies(lx, ly, less.most) || r.implies(ly, lx, more.most))
-          return valuet(equal == (id == QUORVEL_ID("=")));
-        for(const differencet &d : {less, more})
-          if(r.admits(d.x, d.y, d.most))
-            request->parts.push_back(related_part(self, {d}));
-        request->parts.push_back(related_part(self, {le, ge}));
-      }
-      else
-      {
-        const differencet yes = difference_of(id, lx, zero, ly, zero);
-        const differencet no{yes.y, yes.x, -yes.most - 1};
-        if(r.implies(yes.x, yes.y, yes.most))
-          return valuet(true);
-        if(r.implies(no.x, no.y, no.most))
-          return valuet(false);
-        request->parts = {related_part(self, {yes}), related_part(self, {no})};
-      }
-      throw need_choicet{lazyt{self.id, std::move(request)}};
-    }
+    const mp_integer zero;
+    if(auto v = related_relation(id, a.get_lazy(), zero, b.get_lazy(), zero, s))
+      return *v;
     // Decided by the ranges alone when they do not overlap where it
     // matters; otherwise the one with fewer values is enumerated, and each
     // of its values splits the other.
@@ -738,6 +750,32 @@ std::optional<std::pair<lazyt, mp_integer>> machinet::offset_choice(const exprt 
   if(!plain(v))
     return std::nullopt;
   return std::make_pair(v.get_lazy(), mp_integer(0));
+}
+
+bool machinet::may_offset(const exprt &rel) const
+{
+  if(!is_relation(rel.id()) || rel.operands().size() != 2)
+    return false;
+  const auto moved = [&](const exprt &op) {
+    const irep_idt &id = without_widening(op, ns).id();
+    return id == QUORVEL_ID("+") || id == QUORVEL_ID("-");
+  };
+  return moved(rel.op0()) || moved(rel.op1());
+}
+
+std::optional<valuet> machinet::offset_relation(const exprt &rel, statet &s)
+{
+  std::optional<mp_integer> lo, hi;
+  if(!may_offset(rel) || !integer_range(follow_type(ns, rel.op0().type()), lo, hi) ||
+     !integer_range(follow_type(ns, rel.op1().type()), lo, hi))
+    return std::nullopt;
+  const auto a = offset_choice(rel.op0(), s);
+  if(!a)
+    return std::nullopt;
+  const auto b = offset_choice(rel.op1(), s);
+  if(!b || a->first.id == b->first.id)
+    return std::nullopt;
+  return related_relation(rel.id(), a->first, a->second, b->first, b->second, s);
 }
 
 bool machinet::relate(const exprt &rel, statet &s, bool &related)

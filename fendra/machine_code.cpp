@@ -615,6 +615,7 @@ void decoded_codet::compile_operation(const exprt &e, compiled_instructiont &ci,
     const std::uint32_t b = compile(ops[1], ci);
     op().operands = {a, b};
     op().op = opt::relation;
+    op().offset = machine.may_offset(e);
     return;
   }
   if(auto b = operator_in(id, bitwise_operators))
@@ -1046,6 +1047,27 @@ const valuet &decoded_codet::run_cast(compiled_instructiont &ci, operationt &o, 
 }
 
 const valuet &decoded_codet::run_relation(compiled_instructiont &ci, operationt &o, statet &s)
+{
+  // As eval_relation: a choice plus a number that needs the choice's value
+  // is compared with another choice by their relation, if it can be.
+  if(o.offset)
+    try
+    {
+      return run_plain_relation(ci, o, s);
+    }
+    catch(const need_choicet &)
+    {
+      auto v = machine.offset_relation(*o.expr, s);
+      if(!v)
+        throw;
+      o.value = std::move(*v);
+      return o.value;
+    }
+  return run_plain_relation(ci, o, s);
+}
+
+const valuet &decoded_codet::run_plain_relation(compiled_instructiont &ci, operationt &o,
+                                                statet &s)
 {
   // The first value is kept apart while the second is evaluated, which may
   // change the state: a machine word or a truth value as itself.

@@ -90,6 +90,9 @@ struct operationt
   const typet *followed = nullptr;
   // A condition of floating-point type is read as one by the tree walk.
   bool float_condition = false;
+  // relation: an operand is a sum or difference (see
+  // machinet::offset_relation).
+  bool offset = false;
   // variable: copied as a whole (it may have no value); read as a number
   // (contents written as bytes are refused); the functions whose frames
   // can hold it (null: a global).
@@ -264,6 +267,7 @@ private:
   const valuet &run_rational(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_cast(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_relation(compiled_instructiont &ci, operationt &o, statet &s);
+  const valuet &run_plain_relation(compiled_instructiont &ci, operationt &o, statet &s);
   const valuet &run_bitwise(compiled_instructiont &ci, operationt &o, statet &s);
   // The integer `i` of the type `t` (normalise), into `into`.
   void set_normalised(valuet &into, long long i, const numeric_typet &t, const typet &followed);

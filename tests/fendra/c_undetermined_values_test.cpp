@@ -271,8 +271,66 @@ TEST(c_undetermined_values, related_values_answer_as_their_enumeration_does)
      "int s = nondet_int(); __ZANTHEK_assume(0 <= s && s <= same(c)); FORCE(c); FORCE(s);\n"
      "if(c == 1) assert(s <= 1); if(s == N) assert(c == N);",
      "SUCCESSFUL"},
+    // A branch comparing a value plus a number with another splits by
+    // their relation as well, the number on either side.
+    {"a branch with a number on the right",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x < y + 1) { if(x == N) assert(y != N); }",
+     "FAILED"},
+    {"a branch with a number on the right, out of reach",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x < y + 1) { if(y == 0) assert(x == 0); } else { if(x == 1) assert(y == 0); }",
+     "SUCCESSFUL"},
+    {"a branch with a number on the left",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x + 1 < y) { if(y == 2) assert(x != 0); }",
+     "FAILED"},
+    {"a branch with a number on the left, out of reach",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x + 1 < y) assert(y >= 2 && x <= N - 2); else if(y == N) assert(x >= N - 1);",
+     "SUCCESSFUL"},
+    {"a branch with a number taken away",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x - 2 >= y) { if(x == 2) assert(y != 0); }",
+     "FAILED"},
+    {"a branch with a number taken away, out of reach",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x - 2 >= y) assert(x >= 2 && y <= N - 2); else if(x == N) assert(y >= N - 1);",
+     "SUCCESSFUL"},
+    {"a branch on an equality with numbers on both sides",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x + 1 == y + 3) { if(x == N) assert(y != N - 2); }",
+     "FAILED"},
+    {"a branch on an equality with numbers on both sides, out of reach",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if(x + 1 == y + 3) { if(y == 0) assert(x == 2); if(x == 1) assert(0); }\n"
+     "if(x + 1 != y + 3) { if(x == 2) assert(y != 0); }",
+     "SUCCESSFUL"},
+    // A floating-point condition takes the tree walk for the comparison.
+    {"a branch with a number, through the tree walk",
+     "int x = nondet_int(), y = nondet_int();\n"
+     "__ZANTHEK_assume(0 <= x && x <= N && 0 <= y && y <= N); FORCE(x); FORCE(y);\n"
+     "if((double)(x < y + 1) > 0.5) { if(x == N) assert(y != N); }\n"
+     "if((double)(x - 2 >= y) > 0.5) { if(x == 1) assert(0); }",
+     "FAILED"},
+    // y + 1 wraps for y's greatest value: no relation stands for it, and
+    // the wide value is enumerated as before.
+    {"a number that may wrap round",
+     "unsigned x = nondet_uint(), y = nondet_uint();\n"
+     "__ZANTHEK_assume(x <= N && y >= 4294967295u - N); FORCE(x); FORCE(y);\n"
+     "if(x < y + 1u) assert(y != 4294967295u);",
+     "the value of `y' is too wide to enumerate; limit it with `__ZANTHEK_assume'"},
   };
   check_against_enumeration(cases, "int nondet_int(void);\n"
+                                   "unsigned nondet_uint(void);\n"
                                    "int same(int a) { return a; }\n");
 }
 }
