@@ -338,6 +338,10 @@ private:
   // An undecided integer plus a number that `e` is, without gaps and
   // without a wrap of its type; nullopt otherwise.
   std::optional<std::pair<lazyt, mp_integer>> offset_choice(const exprt &e, statet &s);
+  // Both operands of the integer relation `rel` as offset_choice reads
+  // them, of two different choices; nullopt otherwise.
+  std::optional<std::pair<std::pair<lazyt, mp_integer>, std::pair<lazyt, mp_integer>>>
+  offset_pair(const exprt &rel, statet &s);
   // Whether the relation `rel` has an operand that is a sum or difference
   // (see offset_relation), by its form alone.
   bool may_offset(const exprt &rel) const;

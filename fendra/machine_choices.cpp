@@ -763,19 +763,31 @@ bool machinet::may_offset(const exprt &rel) const
   return moved(rel.op0()) || moved(rel.op1());
 }
 
-std::optional<valuet> machinet::offset_relation(const exprt &rel, statet &s)
+std::optional<std::pair<std::pair<lazyt, mp_integer>, std::pair<lazyt, mp_integer>>>
+machinet::offset_pair(const exprt &rel, statet &s)
 {
   std::optional<mp_integer> lo, hi;
-  if(!may_offset(rel) || !integer_range(follow_type(ns, rel.op0().type()), lo, hi) ||
+  if(!integer_range(follow_type(ns, rel.op0().type()), lo, hi) ||
      !integer_range(follow_type(ns, rel.op1().type()), lo, hi))
     return std::nullopt;
-  const auto a = offset_choice(rel.op0(), s);
+  auto a = offset_choice(rel.op0(), s);
   if(!a)
     return std::nullopt;
-  const auto b = offset_choice(rel.op1(), s);
+  auto b = offset_choice(rel.op1(), s);
   if(!b || a->first.id == b->first.id)
     return std::nullopt;
-  return related_relation(rel.id(), a->first, a->second, b->first, b->second, s);
+  return std::make_pair(std::move(*a), std::move(*b));
+}
+
+std::optional<valuet> machinet::offset_relation(const exprt &rel, statet &s)
+{
+  if(!may_offset(rel))
+    return std::nullopt;
+  const auto p = offset_pair(rel, s);
+  if(!p)
+    return std::nullopt;
+  const auto &[a, b] = *p;
+  return related_relation(rel.id(), a.first, a.second, b.first, b.second, s);
 }
 
 bool machinet::relate(const exprt &rel, statet &s, bool &related)
@@ -786,16 +798,10 @@ bool machinet::relate(const exprt &rel, statet &s, bool &related)
      (id != QUORVEL_ID("<") && id != QUORVEL_ID("<=") && id != QUORVEL_ID(">") &&
       id != QUORVEL_ID(">=") && id != QUORVEL_ID("=")))
     return true;
-  std::optional<mp_integer> lo, hi;
-  if(!integer_range(follow_type(ns, rel.op0().type()), lo, hi) ||
-     !integer_range(follow_type(ns, rel.op1().type()), lo, hi))
+  const auto p = offset_pair(rel, s);
+  if(!p)
     return true;
-  const auto a = offset_choice(rel.op0(), s);
-  if(!a)
-    return true;
-  const auto b = offset_choice(rel.op1(), s);
-  if(!b || a->first.id == b->first.id)
-    return true;
+  const auto *a = &p->first, *b = &p->second;
   const relationst none;
   if(!(s.relations() ? *s.relations() : none).has_room(a->first, b->first))
     return true;
