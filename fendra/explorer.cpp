@@ -518,7 +518,10 @@ struct search_spacet
 namespace
 {
 // The growth of the process's largest resident memory since the
-// exploration began, looked at every `every`-th time it is asked. The
+// exploration began, looked at every `every`-th time it is asked (a
+// system call: asked at every node, it took a few per cent of a search;
+// between two looks a few hundred states grow the memory by far less than
+// any budget). The
 // budget's own count covers the nodes, keys and tables it knows of; this
 // catches what that count misses (values a state copied on a write, which
 // the states along a path share in part), so that the search ends with the
@@ -547,7 +550,7 @@ public:
   }
 
 private:
-  static constexpr std::size_t every = 64;
+  static constexpr std::size_t every = 1024;
   std::size_t asked = 0;
   std::size_t start;
 
