@@ -159,7 +159,7 @@ public:
   // The memory taken, the table's and the recent strings' included.
   std::size_t bytes() const
   {
-    return stored + table_bytes(slot_count) + scratch.capacity() +
+    return stored + table_bytes(slot_count) +
            (recent ? Recent * sizeof(recentt) : 0);
   }
 
@@ -308,6 +308,15 @@ private:
     return k;
   }
 
+  // Copies `bytes` to `out`; where they end there. (An empty view may have
+  // no bytes to copy from at all.)
+  static char *put_bytes(char *out, std::string_view bytes)
+  {
+    if(!bytes.empty())
+      std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+  }
+
   static std::uint64_t get_number(const char *&at)
   {
     std::uint64_t n = 0;
@@ -355,11 +364,10 @@ private:
              key.substr(head.size(), middle.size()) == middle && key.ends_with(tail);
     }
 
-    void append_to(std::string &out) const
+    // Writes the bytes to `out`, which has room for `size()`.
+    void copy_to(char *out) const
     {
-      out.append(head);
-      out.append(middle);
-      out.append(tail);
+      put_bytes(put_bytes(put_bytes(out, head), middle), tail);
     }
   };
 
@@ -433,7 +441,6 @@ private:
   static constexpr std::size_t base_count = 4;
   std::array<std::uint64_t, base_count> bases{};
   std::size_t bases_kept = 0;
-  std::string scratch; // an entry as it is written
 
   // How many bytes `a` and `b` share from their start, at most `n`; eight
   // at a time, for a large key may be compared with four bases.
@@ -506,33 +513,38 @@ private:
       if(size < best_size)
         best = b, best_size = size, best_prefix = prefix, best_suffix = suffix;
     }
-    char number[10];
-    scratch.clear();
+    // Written in place: the room made holds the whole string, and a
+    // difference is smaller.
+    char *const start = blocks.back().bytes.get() + blocks.back().used;
+    char *out = start;
     if(best_size * 5 <= whole * 3)
     {
       const std::string_view base = whole_at(bases[best]);
-      scratch.append(number, put_number(number, (position - bases[best]) << 1 | 1));
+      out += put_number(out, (position - bases[best]) << 1 | 1);
       if(best_prefix < 15 && best_suffix < 15)
-        scratch.push_back(static_cast<char>(best_prefix << 4 | best_suffix));
+        *out++ = static_cast<char>(best_prefix << 4 | best_suffix);
       else
       {
-        scratch.push_back(static_cast<char>(0xff));
-        scratch.append(number, put_number(number, best_prefix));
-        scratch.append(number, put_number(number, best_suffix));
+        *out++ = static_cast<char>(0xff);
+        out += put_number(out, best_prefix);
+        out += put_number(out, best_suffix);
       }
       const std::size_t middle = key.size() - best_prefix - best_suffix;
-      scratch.append(number, put_number(number, middle));
-      scratch.append(key.substr(best_prefix, middle));
+      out += put_number(out, middle);
+      out = put_bytes(out, key.substr(best_prefix, middle));
       const char *p = base.data() + base.size();
       for(std::uint32_t n : payload)
-        scratch.append(number, put_number(number, zigzag(std::int64_t(n) - std::int64_t(get_number(p)))));
-      return append(scratch, false);
+        out += put_number(out, zigzag(std::int64_t(n) - std::int64_t(get_number(p))));
+      blocks.back().used += static_cast<std::size_t>(out - start);
+      return position;
     }
-    scratch.append(number, put_number(number, key.size() << 1));
-    scratch.append(key);
+    out += put_number(out, key.size() << 1);
+    out = put_bytes(out, key);
     for(std::uint32_t n : payload)
-      scratch.append(number, put_number(number, n));
-    return append(scratch, true);
+      out += put_number(out, n);
+    blocks.back().used += static_cast<std::size_t>(out - start);
+    bases[bases_kept++ % base_count] = position;
+    return position;
   }
 
   std::uint64_t next_position() const
@@ -554,17 +566,6 @@ private:
       stored += b.size;
       blocks.push_back(std::move(b));
     }
-  }
-
-  std::uint64_t append(std::string_view entry, bool whole)
-  {
-    blockt &b = blocks.back();
-    const std::uint64_t position = ((blocks.size() - 1) << block_bits) | b.used;
-    std::copy(entry.begin(), entry.end(), b.bytes.get() + b.used);
-    b.used += entry.size();
-    if(whole)
-      bases[bases_kept++ % base_count] = position;
-    return position;
   }
 
   static std::size_t table_bytes(std::size_t slots)
@@ -597,14 +598,17 @@ private:
         const entryt e = entry_at(position);
         const char *p = e.payload;
         for(std::size_t k = 0; k < N; k++)
-          get_number(p);
+          while(static_cast<unsigned char>(*p++) & 0x80)
+          {
+          }
         offset = static_cast<std::size_t>(p - blocks[b].bytes.get());
         std::string_view key = e.head;
         if(e.base)
         {
-          joined.clear();
-          e.append_to(joined);
-          key = joined;
+          if(joined.size() < e.size())
+            joined.resize(std::max(e.size(), 2 * joined.size()));
+          e.copy_to(joined.data());
+          key = std::string_view(joined.data(), e.size());
         }
         const std::uint64_t h = Hash()(key);
         __builtin_prefetch(table.get() + home(h) * slot_size, 1);
