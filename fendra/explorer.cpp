@@ -100,9 +100,12 @@ void maximise_num(extendedt &into, X &x)
     into = std::move(x);
     return;
   }
-  if(x.value < into->value)
+  // One comparison: of rationals with unlike denominators it takes two
+  // products.
+  const int order = x.value.compare(into->value);
+  if(order < 0)
     return;
-  if(into->value < x.value)
+  if(order > 0)
   {
     into = std::move(x);
     return;
@@ -182,7 +185,8 @@ void maximise(extendedt &into, const masst &m)
     maximise_num(into, *m.nonzero());
   else
   {
-    const numt zero;
+    // Made once: a zero's numbers cost an allocation each.
+    static const numt zero;
     maximise_num(into, zero);
   }
 }
@@ -282,11 +286,17 @@ void accumulate(resultt &into, segmentt &&seg, resultt &&r)
   }
 }
 
-bool operator<(const extendedt &x, const extendedt &y)
+// Absent is below every mass; masses by value: negative, zero or positive.
+int compare(const extendedt &x, const extendedt &y)
 {
   if(!x || !y)
-    return !x && y;
-  return *x < *y;
+    return (x ? 1 : 0) - (y ? 1 : 0);
+  return x->value.compare(y->value);
+}
+
+bool operator<(const extendedt &x, const extendedt &y)
+{
+  return compare(x, y) < 0;
 }
 
 // The results of explored states by their keys, kept compactly: equal
@@ -348,10 +358,10 @@ private:
     {
       if(x.violation != y.violation)
         return x.violation < y.violation;
-      if(x.relative < y.relative || y.relative < x.relative)
-        return x.relative < y.relative;
-      if(x.absolute < y.absolute || y.absolute < x.absolute)
-        return x.absolute < y.absolute;
+      if(const int c = compare(x.relative, y.relative); c != 0)
+        return c < 0;
+      if(const int c = compare(x.absolute, y.absolute); c != 0)
+        return c < 0;
       const unsigned ux = unreached_bits(x), uy = unreached_bits(y);
       if(ux != uy)
         return ux < uy;
