@@ -256,6 +256,7 @@ global_chunkt &statet::chunk_w(std::size_t c)
   else if(p.use_count() > 1)
     p = std::make_shared<global_chunkt>(*p);
   p->key = key_cachet();
+  p->replaced_key = key_cachet();
   p->lazies = span_cachet();
   return *p;
 }

@@ -171,6 +171,11 @@ struct global_chunkt
   std::vector<std::pair<irep_idt, valuet>> values;
   mutable key_cachet key;
   mutable span_cachet lazies;
+  // The number of the chunk with one value replaced (statet::viewt), and
+  // by what: a call's key and its caller's are made with the same one.
+  mutable key_cachet replaced_key;
+  mutable unsigned replaced_name = 0;
+  mutable const valuet *replaced_by = nullptr;
 };
 
 // An object made by the program's allocation: its type (an array of the
