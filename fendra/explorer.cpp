@@ -917,8 +917,9 @@ private:
   const dead_localst &dead;
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
+  // With `unit`, the scale is keyed as 1 (see scale_of).
   std::string view_key(const statet &s, std::size_t at, std::size_t function,
-                       bool *local_pointers);
+                       bool *local_pointers, bool unit = false);
   std::uint32_t left_number(statet &s, bool number_new);
   // The number of what a call entered in `s` reaches, as the caller holds
   // it there: what each return must leave for the call to be a step.
@@ -1080,12 +1081,17 @@ std::string searcht::key_of(const statet &s, bool *local_pointers)
 
 // The key of what a call of `function` whose frame is at `at` reaches.
 std::string searcht::view_key(const statet &s, std::size_t at, std::size_t function,
-                              bool *local_pointers)
+                              bool *local_pointers, bool unit)
 {
   statet::viewt view;
   view.base = at;
   view.imports = &*program.frame_names[function];
   view.imports_number = static_cast<std::uint32_t>(function);
+  if(unit)
+  {
+    view.replaced = &program.scale_symbol;
+    view.replacement = &unit_scale();
+  }
   std::string key = s.key(program.mass_symbol, dead, parts, &view);
   if(local_pointers)
     *local_pointers = view.local_pointers;
@@ -1113,18 +1119,10 @@ std::uint32_t searcht::caller_left_number(statet &s, bool scaled, bool number_ne
     const bool changed_old = s.changed_old;
     s.old_choices = s.next_choice;
     s.changed_old = false;
-    std::optional<valuet> scale_value;
-    if(scaled)
-    {
-      scale_value = *s.find_global(program.scale_symbol);
-      set_scale(s, unit_scale());
-    }
     std::shared_ptr<framet> top = s.take_top();
     bool local_pointers = false;
-    const std::string left = view_key(s, callee, function, &local_pointers);
+    const std::string left = view_key(s, callee, function, &local_pointers, scaled);
     s.put_back(std::move(top));
-    if(scale_value)
-      set_scale(s, *scale_value);
     s.old_choices = old_choices;
     s.changed_old = changed_old;
     if(local_pointers)
@@ -1399,15 +1397,11 @@ summaryt searcht::summarise(nodet &node)
   s.changed_old = false;
   // A call whose mass is proportional to the scale is searched at scale 1:
   // runs that reach it along paths of different probabilities share it.
+  // The scale is keyed as 1 without being written: the state's globals
+  // keep their numbers.
   std::optional<rationalt> scale = scale_of(s, function);
-  std::optional<valuet> scale_value;
-  if(scale)
-  {
-    scale_value = *s.find_global(program.scale_symbol);
-    set_scale(s, unit_scale());
-  }
   bool local_pointers = false;
-  std::string key = view_key(s, callee, function, &local_pointers);
+  std::string key = view_key(s, callee, function, &local_pointers, scale.has_value());
   // The root of a search of the call, should it be searched.
   std::optional<statet> root;
   const std::uint64_t h = state_tablet::hash(key);
@@ -1432,12 +1426,14 @@ summaryt searcht::summarise(nodet &node)
           m = *k.found;
       }
     if(!m && open == no_open && !tables.in_place.count(key))
+    {
       root = s;
+      if(scale)
+        set_scale(*root, unit_scale());
+    }
   }
   s.old_choices = old_choices;
   s.changed_old = changed_old;
-  if(scale)
-    set_scale(s, *scale_value);
   if(m)
     return end_summary(node, std::move(*m), true, scale) ? summaryt::summed : summaryt::in_place;
   // A call met again while its own search is open: its result is guessed

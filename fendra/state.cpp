@@ -1197,11 +1197,37 @@ private:
 
   void globals(const irep_idt &skip)
   {
-    for(const auto &chunk : s.globals_->chunks)
+    const auto &chunks = s.globals_->chunks;
+    const std::size_t replaced =
+      view && view->replaced ? s.chunk_of(*view->replaced) : chunks.size();
+    for(std::size_t c = 0; c < chunks.size(); c++)
     {
+      const auto &chunk = chunks[c];
       if(!chunk)
       {
         w.number(0);
+        continue;
+      }
+      if(c == replaced)
+      {
+        // Numbered apart with the value put in: the chunk's own number is
+        // that of what it holds.
+        key_cachet &with = chunk->replaced_key;
+        if(with.id == 0 || with.table != table.serial || chunk->replaced_by != view->replacement ||
+           chunk->replaced_name != view->replaced->get_no())
+        {
+          for(const auto &g : chunk->values)
+          {
+            if(g.first == skip)
+              continue;
+            pw.number(g.first.get_no());
+            pw.value(g.first == *view->replaced ? *view->replacement : g.second);
+          }
+          number(with);
+          chunk->replaced_by = view->replacement;
+          chunk->replaced_name = view->replaced->get_no();
+        }
+        part(with);
         continue;
       }
       if(chunk->key.id == 0 || chunk->key.table != table.serial)

@@ -352,7 +352,9 @@ public:
   // With `view`, the key covers only what a call can reach: the frames from
   // `view->base` up, the globals and the dynamic objects, and from the
   // frames below only the topmost variable of each name in `imports`.
-  // Such a key never equals a key of the whole state. The imported
+  // Such a key never equals a key of the whole state. A view may key one
+  // global as holding another value (`viewt::replaced`): the key is that of
+  // the state with the value written there. The imported
   // variables' part is kept between keys while no frame below the base
   // changes, so a key of a call's state costs no walk down the stack.
   struct viewt
@@ -363,6 +365,13 @@ public:
     std::uint32_t imports_number = 0;
     // Set by the key: whether a value it covers points to a local variable.
     bool local_pointers = false;
+    // Where set, the global `replaced` is keyed as holding `*replacement`
+    // instead of its value, and the state is left as it is: its globals
+    // keep their numbers for the keys that follow.
+    // `replacement` is told apart by its address: it must not change
+    // while keys are made with it.
+    const irep_idt *replaced = nullptr;
+    const valuet *replacement = nullptr;
   };
   std::string key(const irep_idt &skip, const dead_localst &dead, key_tablet &table,
                   viewt *view = nullptr) const;

@@ -429,6 +429,58 @@ TEST(state_keys, imports_below_a_call_key_by_place_and_list)
   EXPECT_NE(key_of(state(1, 2, 3, 4), table), key);
 }
 
+// A view may key one global as holding another value without writing it:
+// the key is that of the state with the value written, the state keeps its
+// own (its whole key is unchanged after), and a later write anywhere in the
+// global's chunk, or another value put in, is seen.
+TEST(state_keys, a_replaced_global_keys_as_if_written)
+{
+  const irep_idt scale_name("replaced_scale"), y_name("replaced_y");
+  const std::vector<irep_idt> imports;
+  auto state = [&](long scale, long y) {
+    statet s;
+    s.lay_out_globals({scale_name, y_name});
+    s.global_w(scale_name) = valuet(mp_integer(scale));
+    s.global_w(y_name) = valuet(mp_integer(y));
+    fendra::framet f;
+    f.locals.emplace(v_name, valuet(mp_integer(0)));
+    s.push(std::move(f));
+    return s;
+  };
+  tablet table;
+  auto view_key = [&](const statet &s, const valuet *replacement) {
+    statet::viewt view;
+    view.base = 0;
+    view.imports = &imports;
+    if(replacement)
+    {
+      view.replaced = &scale_name;
+      view.replacement = replacement;
+    }
+    return s.key(irep_idt(), fendra::dead_localst(), table, &view);
+  };
+  const valuet one(mp_integer(1)), two(mp_integer(2));
+  statet s = state(5, 7);
+  const std::string whole = key_of(s, table);
+  const std::string own = view_key(s, nullptr);
+  EXPECT_EQ(view_key(s, &one), view_key(state(1, 7), nullptr));
+  EXPECT_NE(view_key(s, &one), own);
+  // Asked again, and the state's own keys after: unchanged.
+  EXPECT_EQ(view_key(s, &one), view_key(state(1, 7), nullptr));
+  EXPECT_EQ(view_key(s, nullptr), own);
+  EXPECT_EQ(key_of(s, table), whole);
+  // Another value put in.
+  EXPECT_EQ(view_key(s, &two), view_key(state(2, 7), nullptr));
+  // A write to the other global of the chunk, and to the replaced one.
+  s.global_w(y_name) = valuet(mp_integer(8));
+  EXPECT_EQ(view_key(s, &two), view_key(state(2, 8), nullptr));
+  s.global_w(scale_name) = valuet(mp_integer(9));
+  EXPECT_EQ(view_key(s, &two), view_key(state(2, 8), nullptr));
+  EXPECT_EQ(view_key(s, nullptr), view_key(state(9, 8), nullptr));
+  // States apart only in the replaced global share the key.
+  EXPECT_EQ(view_key(state(3, 8), &one), view_key(state(4, 8), &one));
+}
+
 // A frame is searched for an imported name only where the numbers of its
 // first and last local enclose the name's: one that encloses it without
 // holding it must not stop the search, nor hide the frame below that holds
