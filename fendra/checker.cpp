@@ -177,12 +177,12 @@ int check_program(const contextt &context, const goto_functionst &functions,
         to_rational(symbol->value, initial);
     }
     std::optional<rationalt> best;
-    // No check of the bound assertion sees `best` itself (explorer.h).
-    bool unreached = false;
+    // Whether a check of the bound assertion sees `best` itself (explorer.h).
+    reacht reach = reacht::reached;
     if(outcome.result.absolute)
     {
       best = outcome.result.absolute->value;
-      unreached = outcome.result.absolute->unreached;
+      reach = outcome.result.absolute->reach;
     }
     if(outcome.result.relative)
     {
@@ -190,26 +190,24 @@ int check_program(const contextt &context, const goto_functionst &functions,
       if(!best || *best < r)
       {
         best = r;
-        unreached = outcome.result.relative->unreached;
+        reach = outcome.result.relative->reach;
       }
       else if(*best == r)
-        unreached = unreached && outcome.result.relative->unreached;
+        reach = reach_of_largest(reach, outcome.result.relative->reach);
     }
-    // Against a strict bound equal to a largest mass no check sees, every
-    // check sees less.
-    const bool limit_at_bound =
-      program.has_bound && program.strict && best && *best == program.bound;
-    bool bound_violated =
-      program.has_bound && best &&
-      (program.strict ? !(*best < program.bound) && !(limit_at_bound && unreached)
-                      : program.bound < *best);
+    // Against a strict bound equal to the largest mass, the bound fails
+    // where a run reaches that mass and holds where none does (every check
+    // sees less).
+    const bool at_bound = program.has_bound && program.strict && best && *best == program.bound;
+    bool bound_violated = program.has_bound && best &&
+                          (program.bound < *best || (at_bound && reach == reacht::reached));
     bool failed = outcome.result.violation || bound_violated;
 
     out << "fendra: explored " << outcome.states << " states\n";
-    // A largest mass that is a limit may be reached by no run: against a
-    // strict bound equal to it, whether a run fails is not known unless
-    // the loops of calls that give it show that none does.
-    if(!outcome.result.violation && outcome.limit && limit_at_bound && !unreached)
+    // Only the loops of calls that give a largest mass leave unknown
+    // whether a run reaches it: it is the limit of the masses of their
+    // ever longer runs.
+    if(!failed && at_bound && reach == reacht::unknown)
     {
       out << "fendra: cannot decide: the largest mass equals the bound and is the limit of "
              "the masses of ever longer runs, which none of them may reach\n";

@@ -7,12 +7,16 @@
 // may approach without reaching: a toggle flipped while a fair coin shows
 // heads fails with 1/3 in the limit, and with less in every run that
 // ends; a non-strict bound is then decided exactly; a strict bound equal
-// to it holds where every run of the loop's calls that gives the mass
-// goes round the loop again with a positive probability, so that no
-// check sees the mass itself (the toggle's `mass < 1/3` is successful),
-// and is left undecided where a run may reach it): 0 with a successful
-// verdict when no execution reaches a bound assertion, none when two
-// assertions of the bound's form disagree. Without a complete
+// to it fails where a run that goes round no loop again reaches the mass
+// (an adversary who can stop at once with it, or a failure before the
+// loop giving as much), holds where every run of the loop's calls that
+// gives the mass goes round the loop again with a positive probability,
+// so that no check sees the mass itself (the toggle's `mass < 1/3` is
+// successful), and is left undecided where neither is shown, as where
+// some of a loop's masses are reached and others only approached): 0
+// with a successful verdict when no execution reaches a bound
+// assertion, none when two assertions of the bound's form disagree.
+// Without a complete
 // exploration and without a violation found, no verdict: one line saying
 // why, with the file, line and function of the instruction where it stopped
 // in front (of the user's expressions in it, where an instrumenter made the

@@ -20,7 +20,7 @@ namespace fendra
 numt &numt::operator+=(const numt &d)
 {
   value += d.value;
-  unreached = unreached || d.unreached;
+  reach = reach_of_sum(reach, d.reach);
   if(d.slopes.empty())
     return *this;
   std::vector<std::pair<std::uint32_t, rationalt>> sum;
@@ -51,7 +51,10 @@ numt &numt::operator*=(const rationalt &f)
   if(f.is_zero())
   {
     slopes.clear();
-    unreached = false;
+    // The runs that approached the value all see 0 now, but that is not
+    // worth the proof.
+    if(reach == reacht::unreached)
+      reach = reacht::unknown;
   }
   for(auto &x : slopes)
     x.second *= f;
@@ -90,8 +93,8 @@ std::string budget_reason(const limitst &limits)
 }
 
 // The larger of `into` and `x`, in `into`. Of equal values, the one of the
-// larger slopes, left unreached only where both are (one run reaching the
-// value is enough). `X` is `numt` (moved from) or `const numt`.
+// larger slopes, with what both say of whether a run reaches the value.
+// `X` is `numt` (moved from) or `const numt`.
 template <typename X>
 void maximise_num(extendedt &into, X &x)
 {
@@ -110,10 +113,10 @@ void maximise_num(extendedt &into, X &x)
     into = std::move(x);
     return;
   }
-  const bool unreached = into->unreached && x.unreached;
+  const reacht reach = reach_of_largest(into->reach, x.reach);
   if((!x.slopes.empty() || !into->slopes.empty()) && into->slope_sum() < x.slope_sum())
     into = std::move(x);
-  into->unreached = unreached;
+  into->reach = reach;
 }
 
 void maximise(extendedt &into, extendedt &&x)
@@ -345,11 +348,13 @@ private:
   key_indext<2> index;
   std::vector<resultt> results;
 
-  static unsigned unreached_bits(const resultt &r)
+  // What the result knows of whether runs reach its masses, one number.
+  static unsigned reach_code(const resultt &r)
   {
-    return (r.relative && r.relative->unreached ? 1 : 0) |
-           (r.absolute && r.absolute->unreached ? 2 : 0) |
-           (r.returned && r.returned->unreached ? 4 : 0);
+    unsigned code = 0;
+    for(const extendedt *x : {&r.relative, &r.absolute, &r.returned})
+      code = 3 * code + (*x ? static_cast<unsigned>((*x)->reach) : 0);
+    return code;
   }
 
   struct result_less
@@ -362,7 +367,7 @@ private:
         return c < 0;
       if(const int c = compare(x.absolute, y.absolute); c != 0)
         return c < 0;
-      const unsigned ux = unreached_bits(x), uy = unreached_bits(y);
+      const unsigned ux = reach_code(x), uy = reach_code(y);
       if(ux != uy)
         return ux < uy;
       // `returns` is kept apart.
@@ -791,8 +796,6 @@ struct tablest
   // answer.
   std::unordered_set<std::string> in_place;
   std::size_t in_place_bytes = 0;
-  // Some group was solved with runs that return from its calls.
-  bool limit = false;
   // What the nodes on the paths of all searches take, counted in the
   // memory budget beside the remembered states.
   std::size_t path_bytes = 0;
@@ -1775,13 +1778,13 @@ bool searcht::refer(nodet &node, std::size_t open, const std::string &key, std::
   {
     r.relative = numt(k.relative->value);
     r.relative->slopes.emplace_back(2 * (2 * u), rationalt(1));
-    r.relative->unreached = true;
+    r.relative->reach = reacht::unreached;
   }
   if(k.returned)
   {
     r.returned = numt(k.returned->value);
     r.returned->slopes.emplace_back(2 * (2 * u + 1), rationalt(1));
-    r.returned->unreached = true;
+    r.returned->reach = reacht::unreached;
   }
   r.open = open;
   return end_summary(node, std::move(r), true, scale);
@@ -1811,12 +1814,13 @@ const extendedt &component(const resultt &r, std::size_t c)
   return c % 2 == 0 ? r.relative : r.returned;
 }
 
-// What a result said of values reached only in the limit, forgotten.
+// What a result said of values reached only in the limit, forgotten; a
+// value a run reaches stays so.
 void forget_unreached(resultt &r)
 {
   for(extendedt *x : {&r.relative, &r.absolute, &r.returned})
-    if(*x)
-      (*x)->unreached = false;
+    if(*x && (*x)->reach == reacht::unreached)
+      (*x)->reach = reacht::unknown;
 }
 
 // Why a group fails where one of its calls leaves what it reaches changed:
@@ -2002,12 +2006,14 @@ bool searcht::close_round()
   // with a positive probability, or into a value unreached already, so by
   // induction on the depth of the calls every check of the bound
   // assertion they make sees less than the solution, strictly. Otherwise
-  // nothing is said.
+  // they are unknown. A value found reached stays so either way: the
+  // guesses were taken as reached by none, so a run that meets none
+  // gives it.
   bool limits_hold = solved;
   for(std::size_t u = 0; limits_hold && u < unknowns.size(); u++)
     if(in_group(unknowns[u]) && unknowns[u].referred())
       for(std::size_t c : {2 * u, 2 * u + 1})
-        if(const extendedt &x = component(*unknowns[u].found, c); x && !x->unreached)
+        if(const extendedt &x = component(*unknowns[u].found, c); x && x->reach != reacht::unreached)
           limits_hold = false;
   if(!limits_hold)
   {
@@ -2020,8 +2026,6 @@ bool searcht::close_round()
   {
     if(!in_group(k))
       continue;
-    if(k.relative || k.returned)
-      tables.limit = true;
     if(changed && !decides_old && k.leaves_changed() && tables.in_place.insert(k.key).second)
       tables.in_place_bytes += 2 * k.key.size() + 4 * sizeof(void *);
     if(solved && k.found)
@@ -2098,10 +2102,7 @@ outcomet search(machinet &machine, const programt &program, const limitst &limit
     if(top.request)
       searches.push_back(top.search_request());
     else if(searches.size() == 1)
-    {
-      top.outcome.limit = tables.limit;
       return std::move(top.outcome);
-    }
     else if(!top.close_round())
     {
       std::unique_ptr<searcht> call = std::move(searches.back());

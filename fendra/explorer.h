@@ -118,13 +118,14 @@
 // solution: the largest mass the runs that end reach, in the limit
 // (maximal reachability over the adversary's strategies), which may be
 // reached by none of them (see checker.h). The group's results are then
-// remembered. Whether any run reaches such a value is found in the last
-// round: the guesses are taken as reached by none, a sum as unreached
-// where a part is, and the largest of equal masses where all are; where
-// every guessed result comes out unreached, every run giving it goes
-// round the loop again with a positive probability, and by induction on
-// the depth of the calls no check sees the value itself
-// (numt::unreached); otherwise nothing is said of it. Where the line's system is singular (its runs may go round
+// remembered. Whether a check sees such a value itself is found in the
+// last round (reacht): the guesses are taken as reached by none. A
+// result that comes out reached is given by a run that meets no guess,
+// so that run sees it. Where every guessed result comes out
+// unreached, every run giving it goes round the loop again with a
+// positive probability, and by induction on the depth of the calls no
+// check sees the value itself. Otherwise the results not reached are
+// unknown. Where the line's system is singular (its runs may go round
 // for ever with probability 1), the next guesses are the results at the
 // guesses themselves, which also lie at or below the least solution. A
 // group that needs more than 10000 rounds ends the search undecided with
@@ -152,6 +153,7 @@
 #include <fendra/machine.h>
 #include <fendra/progress.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -160,6 +162,22 @@
 
 namespace fendra
 {
+// What is known of whether a check of the bound assertion sees a mass
+// itself, in the order of the knowledge a largest mass keeps: a sum is
+// known reached where every part is, and unreached where one part is
+// (its runs see at most each part's largest, so the sum only where they
+// see every part's); the largest of equal masses is reached where one is
+// (one run is enough), and unreached where all are.
+enum class reacht : std::uint8_t
+{
+  unreached, // by no run: the limit of the masses of ever longer runs
+  unknown,
+  reached // by a run that sees it at a check
+};
+
+inline reacht reach_of_sum(reacht x, reacht y) { return std::min(x, y); }
+inline reacht reach_of_largest(reacht x, reacht y) { return std::max(x, y); }
+
 // A mass, with its slopes in the results of the calls of a group being
 // solved (see above): sorted by number, none zero. A call of the group has
 // two results (the mass its runs see, component 2u, and the mass returning
@@ -175,11 +193,10 @@ struct numt
 
   rationalt value;
   std::vector<std::pair<std::uint32_t, rationalt>> slopes;
-  // No check of the bound assertion sees the value itself: it is the limit
-  // of the masses of ever longer runs of a loop of calls, every one of
-  // them below it (see close_round in explorer.cpp). False where that is
-  // not known.
-  bool unreached = false;
+  // Whether a check sees the value itself. Every mass a run meets is
+  // reached; the guesses of a group are not, nor what was found from them
+  // (see close_round in explorer.cpp).
+  reacht reach = reacht::reached;
 
   numt() = default;
   explicit numt(rationalt v) : value(std::move(v)) {}
@@ -190,7 +207,12 @@ struct numt
   }
   numt &operator+=(const numt &d);
   numt &operator*=(const rationalt &f);
-  bool is_zero() const { return value.is_zero() && slopes.empty(); }
+  // A zero not known to be reached is kept, so that a sum it enters is
+  // not taken as reached.
+  bool is_zero() const
+  {
+    return value.is_zero() && slopes.empty() && reach == reacht::reached;
+  }
   // The sum of the slopes in guesses, a found result counting as the sum of
   // its own (which `steepness` carries): of two equal values, the one of
   // the larger sum is taken, so that a round's line rises as steeply as
@@ -254,9 +276,6 @@ struct outcomet
   std::string reason; // why not complete
   resultt result;
   std::size_t states = 0;
-  // The result was found by solving a group of calls that come back to
-  // themselves: the largest mass may be a limit that no run reaches.
-  bool limit = false;
 };
 
 class explorert

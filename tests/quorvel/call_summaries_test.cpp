@@ -496,18 +496,44 @@ TEST(call_summaries, a_wide_walk_gets_its_exact_mass)
 // assertion `mass <= b` holds in every run exactly when b is at least 1/3,
 // and `mass < b` when b is at least 1/3 too, as every run of the loop's
 // calls that gives the mass goes round the loop again with a positive
-// probability. Where a run may reach the mass, a strict bound equal to it
-// gets no verdict.
+// probability. Where a run that meets no loop again gives the largest
+// mass, a strict bound equal to it fails. A run of the instrumented
+// program enumerates a tree of outcomes the adversary may cut anywhere,
+// so a finite run sees less than a loop's limit.
 TEST(call_summaries, a_limit_of_a_loop_decides_the_bound_exactly)
 {
   use_printer();
-  const std::string limit = "status 2\nfendra: cannot decide: the largest mass equals the bound "
-                            "and is the limit of the masses of ever longer runs, which none of "
-                            "them may reach\n";
   const std::string toggle = "  int x = 0;\n"
                              "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
                              "    x = !x;\n"
                              "  assert(x == 0);\n";
+  // At x == 1 a round's heads may leave the loop with x = 2, which then
+  // fails with the chance `p`; x == 0 and x == 1 alone pass and fail.
+  const auto leave_at_one = [](const std::string &p) {
+    return "  int x = 0;\n"
+           "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+           "  {\n"
+           "    if(x == 1 && nondet_bool())\n"
+           "    {\n"
+           "      x = 2;\n"
+           "      break;\n"
+           "    }\n"
+           "    x = !x;\n"
+           "  }\n"
+           "  _Bool d = __ZANTHEK_prob_biased_coin(" + p + ");\n"
+           "  assert(x == 0 || (x == 2 && !d));\n";
+  };
+  // The adversary skips the loop (failing with `p`) or toggles.
+  const auto stop_or_toggle = [](const std::string &p) {
+    return "  _Bool stop = nondet_bool();\n"
+           "  int x = 0;\n"
+           "  while(!stop && __ZANTHEK_prob_biased_coin(1, 2))\n"
+           "    x = !x;\n"
+           "  _Bool d = __ZANTHEK_prob_biased_coin(" + p + ");\n"
+           "  assert(!(stop ? d : x == 1));\n";
+  };
+  const std::string holds = "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: ";
+  const std::string fails = "status 0\nVERIFICATION FAILED\n__quorvel::mass: ";
   const struct
   {
     std::string body; // of main
@@ -515,49 +541,64 @@ TEST(call_summaries, a_limit_of_a_loop_decides_the_bound_exactly)
     bool strict;
     std::string answer;
   } cases[] = {
-    {toggle, rationalt(1, 3), false, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
-    {toggle, rationalt(33, 100), false, "status 0\nVERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
-    {toggle, rationalt(34, 100), true, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
-    {toggle, rationalt(1, 3), true, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/3\n"},
-    {toggle, rationalt(33, 100), true, "status 0\nVERIFICATION FAILED\n__quorvel::mass: 1/3\n"},
+    {toggle, rationalt(1, 3), false, holds + "1/3\n"},
+    {toggle, rationalt(33, 100), false, fails + "1/3\n"},
+    {toggle, rationalt(34, 100), true, holds + "1/3\n"},
+    {toggle, rationalt(1, 3), true, holds + "1/3\n"},
+    {toggle, rationalt(33, 100), true, fails + "1/3\n"},
     // A coin read after a loop: every run that fails leaves the loop
     // first, so the failures of the finished runs add up to less than 1/2.
     {"  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
      "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
      "    ;\n"
      "  assert(!c);\n",
-     rationalt(1, 2), true, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/2\n"},
-    // The run that fails before the loop reaches 1/2: FAILED would be
-    // exact, and no verdict is safe; SUCCESSFUL would be wrong.
+     rationalt(1, 2), true, holds + "1/2\n"},
+    // The run that fails before the loop (c heads) is checked with 1/2
+    // at once; the loop adds nothing after it.
     {"  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
      "  assert(!c);\n"
      "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
      "    ;\n",
-     rationalt(1, 2), true, limit},
-    // The adversary's other choice reaches 1/3 without the loop.
-    {"  _Bool stop = nondet_bool();\n"
-     "  int x = 0;\n"
-     "  while(!stop && __ZANTHEK_prob_biased_coin(1, 2))\n"
+     rationalt(1, 2), true, fails + "1/2\n"},
+    // The same with a loop that toggles and never fails: 1/3 before it.
+    {"  int x = 0;\n"
+     "  _Bool c = __ZANTHEK_prob_biased_coin(1, 3);\n"
+     "  assert(!c);\n"
+     "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
      "    x = !x;\n"
-     "  _Bool d = __ZANTHEK_prob_biased_coin(1, 3);\n"
-     "  assert(!(stop ? d : x == 1));\n",
-     rationalt(1, 3), true, limit},
-    // Inside the loop: at x == 1 the adversary leaves with x = 2, which
-    // fails with 2/3, rather than toggling on; the runs that do so and
-    // end reach 5/12.
+     "  assert(x < 2);\n",
+     rationalt(1, 3), true, fails + "1/3\n"},
+    // Stopping at once fails with exactly 1/3, the toggle's limit.
+    {stop_or_toggle("1, 3"), rationalt(1, 3), true, fails + "1/3\n"},
+    // Stopping fails with 1/4 only: the largest is the toggle's limit.
+    {stop_or_toggle("1, 4"), rationalt(1, 3), true, holds + "1/3\n"},
+    // Leaving at the first x == 1 with heads: 1/2 (1/2 (2/3) + 1/2) =
+    // 5/12 after two rounds at most, more than toggling on gives.
+    {leave_at_one("2, 3"), rationalt(5, 12), true, fails + "5/12\n"},
+    // With p = 1/3 leaving at x == 1 fails with 1/3, as much as toggling
+    // on does in the limit from x == 0: the run that leaves at the first
+    // chance reaches 1/2 (1/2 (1/3) + 1/2) = 1/3, the limit itself.
+    {leave_at_one("1, 3"), rationalt(1, 3), true, fails + "1/3\n"},
+    // With p = 1/4 leaving fails with less than toggling on (1/4 < 1/3):
+    // the largest, 1/3, is the toggle's limit again.
+    {leave_at_one("1, 4"), rationalt(1, 3), true, holds + "1/3\n"},
+    // Two toggles one after the other fail together with 1/3 1/3 in the
+    // limit; each finite run falls short in both.
     {"  int x = 0;\n"
      "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
-     "  {\n"
-     "    if(x == 1 && nondet_bool())\n"
-     "    {\n"
-     "      x = 2;\n"
-     "      break;\n"
-     "    }\n"
      "    x = !x;\n"
-     "  }\n"
-     "  _Bool d = __ZANTHEK_prob_biased_coin(2, 3);\n"
-     "  assert(x == 0 || (x == 2 && !d));\n",
-     rationalt(5, 12), true, limit},
+     "  int y = 0;\n"
+     "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "    y = !y;\n"
+     "  assert(x == 0 || y == 0);\n",
+     rationalt(1, 9), true, holds + "1/9\n"},
+    // An adversary may flip a coin for ever and stops once it shows
+    // heads: every run that ends has flipped tails at least once.
+    {"  _Bool won = 0;\n"
+     "  while(!won && nondet_bool())\n"
+     "    won = __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "  assert(!won);\n",
+     rationalt(1), true, holds + "1\n"},
   };
   for(const auto &c : cases)
     EXPECT_EQ(check_loop(c.body, c.bound, c.strict).answer, c.answer)
