@@ -445,10 +445,12 @@ struct nodet
   bool anchor = false;
   bool kept = false;
 
-  nodet(statet &&s, segmentt &&entered, std::size_t steps, masst &&path_delta,
+  // `entered`: none for an empty segment, made in place (a segment is a
+  // few hundred bytes).
+  nodet(statet &&s, segmentt *entered, std::size_t steps, masst &&path_delta,
         std::size_t resets, std::size_t low)
     : state(std::move(s)),
-      entered_by(std::move(entered)),
+      entered_by(entered ? std::move(*entered) : segmentt()),
       low(low),
       steps(steps),
       path_delta(std::move(path_delta)),
@@ -955,10 +957,12 @@ private:
   void incomplete(const std::string &why);
   void drop_stale(statet &s) const;
   stopt advance(statet &s, segmentt &seg, std::size_t &steps, lazyt &choice);
-  // `entered` and `path_delta` by value: they may live in the stack, which
-  // the new node may move. `s` may too: the new node is made before the
-  // old ones move.
-  void push(statet &&s, segmentt entered, std::size_t steps, masst path_delta,
+  eventst step_events; // what a step of advance makes
+  // `entered` is the segment from the parent, none for a child of a choice
+  // (nothing ran since its parent). `path_delta` by value: it may live in
+  // the stack, which the new node may move. `s` and `entered` may too: the
+  // new node is made before the old ones move.
+  void push(statet &&s, segmentt *entered, std::size_t steps, masst path_delta,
             std::size_t resets);
   void deliver(nodet &parent, resultt &&r, segmentt &&entered, std::size_t low);
   void pop_with(resultt &&r, std::size_t low);
@@ -1006,10 +1010,10 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
                        lazyt &choice)
 {
   std::size_t executed = 0;
-  // Emptied before each step rather than made anew: a step makes events
-  // seldom, and making the numbers' room afresh costs more than a step's
-  // check of what it left.
-  eventst events;
+  // Emptied before each step rather than made anew (here or per call: the
+  // making of its numbers' room is a store of a few hundred bytes): a step
+  // makes events seldom.
+  eventst &events = step_events;
   while(true)
   {
     const framet &f = s.top();
@@ -1176,7 +1180,7 @@ std::size_t searcht::open_search(std::string_view key, std::uint64_t h) const
   return no_open;
 }
 
-void searcht::push(statet &&s, segmentt entered, std::size_t steps, masst path_delta,
+void searcht::push(statet &&s, segmentt *entered, std::size_t steps, masst path_delta,
                    std::size_t resets)
 {
   if(s.changed_old && !stack.empty())
@@ -1185,11 +1189,11 @@ void searcht::push(statet &&s, segmentt entered, std::size_t steps, masst path_d
     // the call: the call's effect is not summed up, so nothing of it is.
     resultt r;
     r.returns = mixed_returns;
-    deliver(stack.back(), std::move(r), std::move(entered), stack.size());
+    deliver(stack.back(), std::move(r), entered ? std::move(*entered) : segmentt(),
+            stack.size());
     return;
   }
-  stack.emplace_back(std::move(s), std::move(entered), steps, std::move(path_delta), resets,
-                     stack.size());
+  stack.emplace_back(std::move(s), entered, steps, std::move(path_delta), resets, stack.size());
 }
 
 // Hands a finished child's result to its parent.
@@ -1586,7 +1590,9 @@ void searcht::execute(nodet &node)
   // as it was, so a node that branches at once keeps its state and any other
   // node runs its state on into its successor's, without a copy.
   statet &copy = node.state;
-  segmentt seg;
+  // The node's own, untouched until now: run into in place, as a segment
+  // made here would be a few hundred bytes zeroed and then moved.
+  segmentt &seg = node.successor_segment;
   std::size_t steps = node.steps;
   lazyt choice;
   try
@@ -1615,7 +1621,6 @@ void searcht::execute(nodet &node)
     }
     else
     {
-      node.successor_segment = std::move(seg);
       node.successor_stop = stop;
       node.steps = steps;
     }
@@ -1654,7 +1659,7 @@ bool searcht::next_child()
     statet child = node.next + 1 == node.values.size() ? std::move(node.state) : node.state;
     child.decide(node.choice, node.values[node.next]);
     node.next++;
-    push(std::move(child), segmentt(), node.steps, node.path_delta,
+    push(std::move(child), nullptr, node.steps, node.path_delta,
          node.resets);
     return true;
   }
@@ -1686,7 +1691,7 @@ bool searcht::next_child()
     fold();
   nodet &top = stack.back();
   const std::size_t size = stack.size();
-  push(std::move(top.state), std::move(top.successor_segment), top.steps, std::move(delta),
+  push(std::move(top.state), &top.successor_segment, top.steps, std::move(delta),
        resets);
   if(stack.size() > size)
     stack.back().anchors = anchors;
@@ -2056,7 +2061,7 @@ void searcht::start(statet initial)
   stack.clear();
   if(!on_path.empty())
     on_path.clear();
-  push(std::move(initial), segmentt(), 0, masst(), 0);
+  push(std::move(initial), nullptr, 0, masst(), 0);
 }
 
 bool searcht::step()
