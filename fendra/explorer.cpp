@@ -325,16 +325,22 @@ public:
 
   void insert(std::string_view key, std::uint64_t h, const resultt &r)
   {
-    // Most results are met before: found without a copy.
-    auto id = result_ids.find(r);
-    if(id == result_ids.end())
+    // Most results are met before, most often the one met last: found
+    // without a copy, and without a walk of the tree where it is the last.
+    const result_less less;
+    if(!last || less(r, *last->first) || less(*last->first, r))
     {
-      resultt rest = r;
-      rest.returns = 0;
-      id = result_ids.emplace(rest, static_cast<std::uint32_t>(results.size())).first;
-      results.push_back(std::move(rest));
+      auto id = result_ids.find(r);
+      if(id == result_ids.end())
+      {
+        resultt rest = r;
+        rest.returns = 0;
+        id = result_ids.emplace(rest, static_cast<std::uint32_t>(results.size())).first;
+        results.push_back(std::move(rest));
+      }
+      last.emplace(&id->first, id->second);
     }
-    index.insert(key, h, {id->second, r.returns});
+    index.insert(key, h, {last->second, r.returns});
   }
 
   std::size_t size() const { return index.size(); }
@@ -375,6 +381,9 @@ private:
     }
   };
   std::map<resultt, std::uint32_t, result_less> result_ids;
+  // The result inserted last (a key of the map, which never moves) and its
+  // number.
+  std::optional<std::pair<const resultt *, std::uint32_t>> last;
 };
 
 // The numbers of the parts of states (frames, chunks of globals, large
