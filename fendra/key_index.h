@@ -438,8 +438,16 @@ private:
   // The whole strings stored last: a new string is stored as its
   // difference from the one of them it shares the most bytes with, where
   // that saves enough.
+  // Each with its bytes and payload as read, so that comparing a string
+  // with it reads nothing back (the blocks never move).
   static constexpr std::size_t base_count = 4;
-  std::array<std::uint64_t, base_count> bases{};
+  struct baset
+  {
+    std::uint64_t position = 0;
+    std::string_view bytes;
+    payloadt payload{};
+  };
+  std::array<baset, base_count> bases{};
   std::size_t bases_kept = 0;
 
   // How many bytes `a` and `b` share from their start, at most `n`; eight
@@ -496,20 +504,19 @@ private:
     std::size_t best = 0, best_size = SIZE_MAX, best_prefix = 0, best_suffix = 0;
     for(std::size_t b = 0; b < std::min(bases_kept, base_count); b++)
     {
-      const std::string_view base = whole_at(bases[b]);
+      const std::string_view base = bases[b].bytes;
       const std::size_t common = std::min(base.size(), key.size());
       const std::size_t prefix = shared_start(base.data(), key.data(), common);
       const std::size_t suffix = shared_end(base.data() + base.size(),
                                             key.data() + key.size(), common - prefix);
       const std::size_t middle = key.size() - prefix - suffix;
-      std::size_t size = number_size((position - bases[b]) << 1 | 1) + 1 +
+      std::size_t size = number_size((position - bases[b].position) << 1 | 1) + 1 +
                          (prefix < 15 && suffix < 15
                             ? 0
                             : number_size(prefix) + number_size(suffix)) +
                          number_size(middle) + middle;
-      const char *p = base.data() + base.size();
-      for(std::uint32_t n : payload)
-        size += number_size(zigzag(std::int64_t(n) - std::int64_t(get_number(p))));
+      for(std::size_t k = 0; k < N; k++)
+        size += number_size(zigzag(std::int64_t(payload[k]) - std::int64_t(bases[b].payload[k])));
       if(size < best_size)
         best = b, best_size = size, best_prefix = prefix, best_suffix = suffix;
     }
@@ -519,8 +526,8 @@ private:
     char *out = start;
     if(best_size * 5 <= whole * 3)
     {
-      const std::string_view base = whole_at(bases[best]);
-      out += put_number(out, (position - bases[best]) << 1 | 1);
+      const baset &base = bases[best];
+      out += put_number(out, (position - base.position) << 1 | 1);
       if(best_prefix < 15 && best_suffix < 15)
         *out++ = static_cast<char>(best_prefix << 4 | best_suffix);
       else
@@ -532,18 +539,18 @@ private:
       const std::size_t middle = key.size() - best_prefix - best_suffix;
       out += put_number(out, middle);
       out = put_bytes(out, key.substr(best_prefix, middle));
-      const char *p = base.data() + base.size();
-      for(std::uint32_t n : payload)
-        out += put_number(out, zigzag(std::int64_t(n) - std::int64_t(get_number(p))));
+      for(std::size_t k = 0; k < N; k++)
+        out += put_number(out, zigzag(std::int64_t(payload[k]) - std::int64_t(base.payload[k])));
       blocks.back().used += static_cast<std::size_t>(out - start);
       return position;
     }
     out += put_number(out, key.size() << 1);
+    const std::string_view bytes(out, key.size());
     out = put_bytes(out, key);
     for(std::uint32_t n : payload)
       out += put_number(out, n);
     blocks.back().used += static_cast<std::size_t>(out - start);
-    bases[bases_kept++ % base_count] = position;
+    bases[bases_kept++ % base_count] = {position, bytes, payload};
     return position;
   }
 
