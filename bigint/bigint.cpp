@@ -881,6 +881,14 @@ void BigInt::div(const BigInt &x, const BigInt &y, BigInt &q, BigInt &r)
 
 // Machine integers
 
+unsigned BigInt::trailing_zeros() const
+{
+  for(unsigned i = 0; i < length; ++i)
+    if(digit[i] != 0)
+      return 32 * i + static_cast<unsigned>(__builtin_ctz(digit[i]));
+  return 0;
+}
+
 bool BigInt::is_long() const
 {
   if(length <= 1)

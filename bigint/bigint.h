@@ -153,6 +153,8 @@ public:
 
   // True when the value fits a signed 64-bit integer.
   bool is_long() const;
+  // The number of low zero bits of the magnitude (0 for zero).
+  unsigned trailing_zeros() const;
   // The low 64 bits of the magnitude; the sign is not applied.
   unsigned long long to_ulong() const;
   // The low 64 bits of the magnitude, negated for a negative number.

@@ -148,6 +148,28 @@ mp_integer gcd(const mp_integer &a_in, const mp_integer &b_in)
     return b;
   if(a == b)
     return a;
+  if(a.is_zero())
+    return b;
+  if(b.is_zero())
+    return a;
+
+  // gcd(2^i a', 2^j b') = 2^min(i, j) gcd(a', b'): the powers of two,
+  // which the masses of coin tosses are full of, come off in one pass
+  // instead of a division per step.
+  unsigned shift = 0;
+  if(a.get_length() > 2 || b.get_length() > 2)
+  {
+    const unsigned za = a.trailing_zeros(), zb = b.trailing_zeros();
+    shift = za < zb ? za : zb;
+    if(za != 0)
+      a = a >> za;
+    if(zb != 0)
+      b = b >> zb;
+    if(a == 1 || b == 1)
+      return mp_integer(1) << shift;
+    if(b > a)
+      std::swap(a, b);
+  }
 
   while(!b.is_zero())
   {
@@ -157,5 +179,5 @@ mp_integer gcd(const mp_integer &a_in, const mp_integer &b_in)
     QUORVEL_ASSERT_MSG(b < a, "b<tmp_b");
   }
   QUORVEL_ASSERT_MSG(!a.is_negative(), "!a.is_negative()");
-  return a;
+  return shift == 0 ? a : a << shift;
 }

@@ -30,21 +30,67 @@ void rationalt::same_denominator(rationalt &other)
   other.denominator = denominator;
 }
 
+// a/b + sign c/d in lowest terms, with g = gcd(b, d): the sum is
+// (a (d/g) + sign c (b/g)) / (b/g) d, and only g can divide both parts of
+// it, so the one gcd taken is with g, not with the whole sum (no gcd at
+// all where the denominators are coprime).
+void rationalt::add(const rationalt &other, bool subtract)
+{
+  if(&other == this)
+  {
+    const rationalt copy(other);
+    add(copy, subtract);
+    return;
+  }
+  if(denominator == other.denominator)
+  {
+    if(subtract)
+      numerator -= other.numerator;
+    else
+      numerator += other.numerator;
+    normalize();
+    return;
+  }
+  const mp_integer g = gcd(denominator, other.denominator);
+  if(g == 1)
+  {
+    numerator *= other.denominator;
+    mp_integer cross = other.numerator * denominator;
+    if(subtract)
+      numerator -= cross;
+    else
+      numerator += cross;
+    denominator *= other.denominator;
+    return;
+  }
+  denominator /= g;
+  numerator *= other.denominator / g;
+  mp_integer cross = other.numerator * denominator;
+  if(subtract)
+    numerator -= cross;
+  else
+    numerator += cross;
+  const mp_integer h = gcd(numerator, g);
+  if(h == 1)
+    denominator *= other.denominator;
+  else
+  {
+    numerator /= h;
+    denominator *= other.denominator / h;
+  }
+  if(numerator.is_zero())
+    denominator = 1;
+}
+
 rationalt &rationalt::operator+=(const rationalt &other)
 {
-  rationalt tmp(other);
-  same_denominator(tmp);
-  numerator += tmp.numerator;
-  normalize();
+  add(other, false);
   return *this;
 }
 
 rationalt &rationalt::operator-=(const rationalt &other)
 {
-  rationalt tmp(other);
-  same_denominator(tmp);
-  numerator -= tmp.numerator;
-  normalize();
+  add(other, true);
   return *this;
 }
 
@@ -98,15 +144,40 @@ bool rationalt::multiply_words(std::uint64_t n, bool negative, std::uint64_t d)
   return true;
 }
 
+// (a/b) (c/d) in lowest terms as (a/g1)(c/g2) / (b/g2)(d/g1), with
+// g1 = gcd(a, d) and g2 = gcd(c, b): two gcds of the factors' parts
+// instead of one of the product's.
+void rationalt::multiply(const mp_integer &top, const mp_integer &bottom)
+{
+  if(numerator.is_zero() || top.is_zero())
+  {
+    numerator = 0;
+    denominator = 1;
+    return;
+  }
+  const mp_integer g1 = gcd(numerator, bottom), g2 = gcd(top, denominator);
+  if(g1 != 1)
+    numerator /= g1;
+  if(g2 != 1)
+    denominator /= g2;
+  numerator *= g2 == 1 ? top : top / g2;
+  denominator *= g1 == 1 ? bottom : bottom / g1;
+}
+
 rationalt &rationalt::operator*=(const rationalt &other)
 {
   std::uint64_t n, d;
   if(word_magnitude(other.numerator, n) && word_magnitude(other.denominator, d) &&
      multiply_words(n, other.numerator.is_negative(), d))
     return *this;
-  numerator *= other.numerator;
-  denominator *= other.denominator;
-  normalize();
+  if(&other == this)
+  {
+    // A square of parts without a common divisor has none either.
+    numerator *= mp_integer(numerator);
+    denominator *= mp_integer(denominator);
+    return *this;
+  }
+  multiply(other.numerator, other.denominator);
   return *this;
 }
 
@@ -118,10 +189,13 @@ rationalt &rationalt::operator/=(const rationalt &n)
      multiply_words(top, n.numerator.is_negative(), bottom))
     return *this;
   // n may be this number itself: take its parts first.
-  const mp_integer n_numerator(n.numerator), n_denominator(n.denominator);
-  numerator *= n_denominator;
-  denominator *= n_numerator;
-  normalize();
+  mp_integer n_numerator(n.numerator), n_denominator(n.denominator);
+  if(n_numerator.is_negative())
+  {
+    n_numerator.negate();
+    n_denominator.negate();
+  }
+  multiply(n_denominator, n_numerator);
   return *this;
 }
 

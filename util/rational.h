@@ -7,8 +7,11 @@
 // broken invariants. The text form is the decimal numerator, followed by "/"
 // and the decimal denominator when that is not 1.
 //
-// Cost: each operation multiplies the parts and runs one gcd (Euclid's
-// algorithm by remainders). A product or quotient of values whose parts all
+// Cost: a sum takes the gcd of the denominators and then one with that
+// gcd (none where they are coprime); a product the gcds of each numerator
+// with the other denominator; never one of the whole result's parts (gcds
+// are Euclid's algorithm by remainders after the common powers of two come
+// off). A product or quotient of values whose parts all
 // fit a machine word is computed in words, cancelling across before it
 // multiplies, and allocates nothing while its result fits one too.
 #ifndef QUORVEL_UTIL_RATIONAL_H
@@ -84,6 +87,12 @@ public:
   }
 
 private:
+  // this + other, or this - other where `subtract`.
+  void add(const rationalt &other, bool subtract);
+  // this * top / bottom, where top / bottom is in lowest terms and bottom
+  // is positive.
+  void multiply(const mp_integer &top, const mp_integer &bottom);
+
   // *this times (negative ? -1 : 1) * n / d with d > 0, both in lowest
   // terms, in machine words; false (and nothing changed) when a part is
   // wider than a word.

@@ -202,6 +202,21 @@ TEST(mp_arith, gcd_of_magnitudes)
     EXPECT_EQ(gcd(c.a, c.b), c.g) << c.a << " " << c.b;
     EXPECT_EQ(gcd(c.b, c.a), c.g) << c.b << " " << c.a;
   }
+  // Wide values whose common divisor is partly a power of two.
+  const mp_integer two100 = mp_integer(1) << 100, two70 = mp_integer(1) << 70;
+  const struct
+  {
+    mp_integer a, b, g;
+  } wide[] = {{two100 * 3, two70 * 9, two70 * 3},
+              {two100, two70 * 7, two70},
+              {-two100 * 5, two100 * 25, two100 * 5},
+              {two100 + 1, two70, 1},
+              {two100 * 15, 0, two100 * 15}};
+  for(const auto &c : wide)
+  {
+    EXPECT_EQ(gcd(c.a, c.b), c.g) << c.a << " " << c.b;
+    EXPECT_EQ(gcd(c.b, c.a), c.g) << c.b << " " << c.a;
+  }
 
   std::mt19937_64 gen(3);
   for(int i = 0; i < 50; ++i)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -147,6 +148,48 @@ TEST(rational, products_at_the_edge_of_a_machine_word)
     EXPECT_EQ(text(c.result), c.text);
     EXPECT_FALSE(c.result.get_denominator().is_negative()) << c.text;
     EXPECT_EQ(gcd(c.result.get_numerator(), c.result.get_denominator()), 1) << c.text;
+  }
+}
+
+TEST(rational, big_parts_keep_the_value_and_the_normal_form)
+{
+  // Parts wider than a word, with shared powers of two and shared odd
+  // factors between the denominators and across numerators and
+  // denominators: each result must equal its definition by cross products
+  // and be in normal form.
+  std::mt19937_64 gen(11);
+  const auto big = [&]() {
+    mp_integer v = mp_integer(static_cast<unsigned long long>(gen() | 1));
+    for(unsigned i = gen() % 3; i > 0; --i)
+      v *= static_cast<unsigned long long>(gen() | 1);
+    return v;
+  };
+  const mp_integer shared = big();
+  for(int i = 0; i < 200; ++i)
+  {
+    mp_integer nx = big(), dx = big(), ny = big(), dy = big();
+    if(i % 2 == 0)
+      dx *= shared, dy *= shared;
+    if(i % 3 == 0)
+      nx *= dy;
+    dx = dx << static_cast<unsigned>(gen() % 200);
+    dy = dy << static_cast<unsigned>(gen() % 200);
+    if(i % 5 == 0)
+      nx.negate();
+    const rationalt x(nx, dx), y(ny, dy);
+    const rationalt sum = x + y, difference = x - y, product = x * y, quotient = x / y;
+    EXPECT_EQ(sum * rationalt(x.get_denominator() * y.get_denominator()),
+              rationalt(x.get_numerator() * y.get_denominator() +
+                        y.get_numerator() * x.get_denominator()));
+    EXPECT_EQ(difference + y, x);
+    EXPECT_EQ(product, rationalt(nx * ny, dx * dy));
+    EXPECT_EQ(quotient, rationalt(nx * dy, dx * ny));
+    EXPECT_EQ(x - x, 0);
+    for(const rationalt *r : {&sum, &difference, &product, &quotient})
+    {
+      EXPECT_FALSE(r->get_denominator().is_negative());
+      EXPECT_EQ(gcd(r->get_numerator(), r->get_denominator()), 1);
+    }
   }
 }
 
