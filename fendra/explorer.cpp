@@ -660,6 +660,8 @@ struct join_tallyt
 
 // What the searches of one exploration share: the results of states (of
 // the whole state, and of the part a call reaches) and the numbers of parts.
+class searcht;
+
 struct tablest
 {
   explicit tablest(const programt &program)
@@ -712,6 +714,10 @@ struct tablest
     }
   };
   std::vector<unknownt> unknowns;
+  // The searches of calls under way, by the hashes of their keys: a call
+  // is looked up at every summary, and the searches nest as deep as the
+  // runs of a loop go.
+  std::unordered_multimap<std::uint64_t, const searcht *> open_calls;
   // The unknowns by the hashes of their keys: a group has as many as the
   // calls searched in it, and each call looks itself up.
   std::unordered_multimap<std::uint64_t, std::size_t> unknown_index;
@@ -884,6 +890,21 @@ public:
   {
   }
 
+  ~searcht()
+  {
+    if(!open_as)
+      return;
+    const auto [from, to] = tables.open_calls.equal_range(own_hash);
+    for(auto at = from; at != to; ++at)
+      if(at->second == this)
+      {
+        tables.open_calls.erase(at);
+        break;
+      }
+  }
+  searcht(const searcht &) = delete;
+  searcht &operator=(const searcht &) = delete;
+
   // Starts afresh from `initial`.
   void start(statet initial);
   // One move of the search: the first visit of the top node, its next
@@ -928,6 +949,7 @@ private:
   const std::size_t callee_function;
   const searcht *const caller; // the search this one is of a call in
   const std::size_t nesting; // searches of calls this one is inside
+  bool open_as = false; // in tables.open_calls
   const dead_localst &dead;
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
@@ -1183,10 +1205,18 @@ void searcht::add_return(resultt &into, segmentt &&seg, statet &s)
 // key `key` (of hash `h`).
 std::size_t searcht::open_search(std::string_view key, std::uint64_t h) const
 {
-  for(const searcht *s = this; s && s->nesting > 0; s = s->caller)
-    if(!s->stack.empty() && s->stack.front().hash == h && s->stack.front().key == key)
-      return s->nesting;
-  return no_open;
+  // Every search under way is this one or one it is inside; of those whose
+  // root is the call, the innermost.
+  std::size_t innermost = no_open;
+  const auto [from, to] = tables.open_calls.equal_range(h);
+  for(auto at = from; at != to; ++at)
+  {
+    const searcht &s = *at->second;
+    if(s.nesting > 0 && !s.stack.empty() && s.stack.front().hash == h &&
+       s.stack.front().key == key && (innermost == no_open || s.nesting > innermost))
+      innermost = s.nesting;
+  }
+  return innermost;
 }
 
 void searcht::push(statet &&s, segmentt *entered, std::size_t steps, masst path_delta,
@@ -1555,6 +1585,8 @@ std::unique_ptr<searcht> searcht::search_request()
   call->root_hash = q.hash;
   call->root_state = q.root;
   call->start(std::move(q.root));
+  tables.open_calls.emplace(call->own_hash, call.get());
+  call->open_as = true;
   return call;
 }
 
