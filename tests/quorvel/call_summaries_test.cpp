@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -353,6 +355,65 @@ std::string walk_mass(int w)
   return mass.str();
 }
 
+// A walk on the places 1..w-1 of a square, absorbed where a counter
+// reaches 0 or w: each round a fair coin picks the counter and another
+// moves it up or down. The body of main, from (x, y), failing where x
+// reaches 0.
+std::string grid_body(int w, int x, int y)
+{
+  const std::string n = std::to_string(w);
+  return "  int x = " + std::to_string(x) + ", y = " + std::to_string(y) + ";\n"
+         "  while(0 < x && x < " + n + " && 0 < y && y < " + n + ")\n"
+         "  {\n"
+         "    if(__ZANTHEK_prob_biased_coin(1, 2))\n"
+         "      x += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
+         "    else\n"
+         "      y += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
+         "  }\n"
+         "  assert(x != 0);\n";
+}
+
+// The probability that the walk above reaches x = 0, from its equations
+// h(p) = the mean of h over p's four neighbours (1 at x = 0, 0 on the other
+// sides), solved by dense Gauss-Jordan elimination over rationals.
+std::string grid_mass(int w, int x0, int y0)
+{
+  const int side = w - 1, n = side * side;
+  const auto at = [&](int x, int y) { return (y - 1) * side + (x - 1); };
+  std::vector<std::vector<rationalt>> a(n, std::vector<rationalt>(n + 1));
+  for(int x = 1; x < w; x++)
+    for(int y = 1; y < w; y++)
+    {
+      auto &row = a[at(x, y)];
+      row[at(x, y)] = 1;
+      for(const auto &[nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
+        if(nx == 0 && 0 < ny && ny < w)
+          row[n] += rationalt(1, 4);
+        else if(0 < nx && nx < w && 0 < ny && ny < w)
+          row[at(nx, ny)] -= rationalt(1, 4);
+    }
+  for(int c = 0; c < n; c++)
+  {
+    int p = c;
+    while(a[p][c].is_zero())
+      p++;
+    std::swap(a[p], a[c]);
+    const rationalt pivot = a[c][c];
+    for(auto &v : a[c])
+      v /= pivot;
+    for(int r = 0; r < n; r++)
+      if(r != c && !a[r][c].is_zero())
+      {
+        const rationalt f = a[r][c];
+        for(int k = c; k <= n; k++)
+          a[r][k] -= f * a[c][k];
+      }
+  }
+  std::ostringstream mass;
+  mass << a[at(x0, y0)][n];
+  return mass.str();
+}
+
 reportt check_loop(const std::string &body, const rationalt &bound = rationalt(2),
                    bool strict = false)
 {
@@ -421,6 +482,15 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
      "1/3"},
     {"a biased walk on 0..8 with absorbing ends", walk_body(8), walk_mass(8)},
     {"a biased walk on 0..40 with absorbing ends", walk_body(40), walk_mass(40)},
+    // Two counters: each place's calls meet those of its four neighbours,
+    // so the group's system is shaped as the square, not as a chain.
+    // By hand: from a corner h = 1/4 + (h of the two neighbours) / 4, and
+    // from the opposite corner, which sees only those, their sum / 4.
+    {"a walk on a square of 2 by 2 places from a corner", grid_body(3, 1, 1), "3/8"},
+    {"a walk on a square of 3 by 3 places from a corner", grid_body(4, 1, 1),
+     grid_mass(4, 1, 1)},
+    {"a walk on a square of 5 by 5 places from off its middle", grid_body(6, 2, 4),
+     grid_mass(6, 2, 4)},
     {"an adversary stakes 1 or 2 each round of a fair walk on 0..4 from 2",
      "  int x = 2;\n"
      "  while(0 < x && x < 4)\n"
