@@ -737,8 +737,16 @@ void decoded_codet::fold(compiled_instructiont &ci, std::uint32_t at)
 
 const valuet &decoded_codet::run(compiled_instructiont &ci, std::uint32_t n, statet &s)
 {
-  const nestingt level(machine.expression_nesting, machinet::max_nesting, nested_too_deeply);
   operationt &o = ci.operations[n];
+  if(o.op == opt::constant || o.op == opt::variable)
+  {
+    // Most operations are these leaves, which nest nothing below them:
+    // checked against the limit as any operation is, without being counted.
+    if(machine.expression_nesting >= machinet::max_nesting)
+      throw undecidedt(nested_too_deeply);
+    return o.op == opt::constant ? o.value : run_variable(o, s);
+  }
+  const nestingt level(machine.expression_nesting, machinet::max_nesting, nested_too_deeply);
   switch(o.op)
   {
   case opt::tree:
@@ -769,7 +777,7 @@ const valuet &decoded_codet::run(compiled_instructiont &ci, std::uint32_t n, sta
   case opt::logic_not:
   {
     const bool b = !run_condition(ci, o.operands[0], s);
-    o.value = valuet(b);
+    o.value.set_bool(b);
     return o.value;
   }
   case opt::logic_and:
@@ -784,7 +792,7 @@ const valuet &decoded_codet::run(compiled_instructiont &ci, std::uint32_t n, sta
         result = !is_and;
         break;
       }
-    o.value = valuet(result);
+    o.value.set_bool(result);
     return o.value;
   }
   case opt::choose:
@@ -807,9 +815,9 @@ bool decoded_codet::run_condition(compiled_instructiont &ci, std::uint32_t n, st
   return truth_value(run_forced(ci, n, s));
 }
 
-const valuet *topmost_local(const statet &s, const irep_idt &name,
-                            const programt::holderst &holders, std::size_t own,
-                            std::size_t *frame)
+const valuet *find_topmost_local(const statet &s, const irep_idt &name,
+                                 const programt::holderst &holders, std::size_t own,
+                                 std::uint32_t &slot, std::size_t *frame)
 {
   // A frame of a holder that has the variable: the top one, if it does, is
   // the topmost (and with `bottom`, the top frame of the entry function is
@@ -817,7 +825,7 @@ const valuet *topmost_local(const statet &s, const irep_idt &name,
   const framet &top = s.top();
   if(top.function == own)
   {
-    auto it = top.locals.find(name);
+    auto it = top.locals.find(name, slot);
     if(it != top.locals.end())
     {
       if(frame)
@@ -831,7 +839,7 @@ const valuet *topmost_local(const statet &s, const irep_idt &name,
   if(holders.bottom && s.depth() > 0 && s.frame(0).function == functions[0])
   {
     const framet &fr = s.frame(0);
-    auto it = fr.locals.find(name);
+    auto it = fr.locals.find(name, slot);
     if(it == fr.locals.end())
       return nullptr;
     if(frame)
@@ -843,7 +851,7 @@ const valuet *topmost_local(const statet &s, const irep_idt &name,
     const framet &fr = s.frame(f);
     if(std::find(functions.begin(), functions.end(), fr.function) == functions.end())
       continue;
-    auto it = fr.locals.find(name);
+    auto it = fr.locals.find(name, slot);
     if(it != fr.locals.end())
     {
       if(frame)
@@ -858,20 +866,20 @@ const valuet *decoded_codet::guard_value(const compiled_instructiont &ci, const 
 {
   // As evaluation finds the variable: the topmost frame that has it, else
   // the globals.
-  const valuet *v =
-    ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders, ci.guard_own)
-                     : nullptr;
+  const valuet *v = ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders,
+                                                    ci.guard_own, ci.guard_slot)
+                                     : nullptr;
   return v ? v : s.find_global(ci.guard_name);
 }
 
 objreft decoded_codet::variable_ref(const irep_idt &name, const programt::holderst *holders,
-                               std::size_t own, const statet &s) const
+                                    std::size_t own, std::uint32_t &slot, const statet &s) const
 {
   // As eval_lvalue finds a symbol.
   objreft r;
   r.name = name;
   r.root = objreft::roott::global;
-  if(holders && topmost_local(s, name, *holders, own, &r.frame))
+  if(holders && topmost_local(s, name, *holders, own, slot, &r.frame))
     r.root = objreft::roott::local;
   return r;
 }
@@ -880,12 +888,14 @@ const valuet &decoded_codet::run_variable(operationt &o, statet &s)
 {
   // As eval_lvalue finds a symbol: the topmost frame that has it, else the
   // globals; and as read checks it.
-  const valuet *v = o.holders ? topmost_local(s, o.name, *o.holders, o.own) : nullptr;
+  const valuet *v = o.holders ? topmost_local(s, o.name, *o.holders, o.own, o.slot) : nullptr;
   if(!v)
     v = s.find_global(o.name);
   if(!v)
   {
-    // A global that nothing declared yet: the tree walk makes it.
+    // A global that nothing declared yet: the tree walk makes it, one level
+    // below this operation.
+    const nestingt level(machine.expression_nesting, machinet::max_nesting, nested_too_deeply);
     o.value = o.copy ? machine.eval_access(*o.expr, s, true) : machine.eval_keep(*o.expr, s);
     return o.value;
   }
@@ -908,7 +918,7 @@ void decoded_codet::set_normalised(valuet &into, long long i, const numeric_type
       into = machine.normalise(mp_integer(i), followed);
     return;
   case numeric_typet::kindt::boolean:
-    into = valuet(i != 0);
+    into.set_bool(i != 0);
     return;
   case numeric_typet::kindt::integer:
     into.set_integer(i);
@@ -1037,7 +1047,7 @@ const valuet &decoded_codet::run_cast(compiled_instructiont &ci, operationt &o, 
     if(load_integer(v, word, big))
       set_normalised(o.value, word, o.type, *o.followed);
     else if(o.type.kind == numeric_typet::kindt::boolean)
-      o.value = valuet(!big->is_zero());
+      o.value.set_bool(!big->is_zero());
     else
       o.value = machine.normalise(*big, *o.followed);
     return o.value;
@@ -1107,7 +1117,7 @@ const valuet &decoded_codet::run_plain_relation(compiled_instructiont &ci, opera
     if(a_form == formt::word)
       o.held.set_integer(a_word);
     else if(a_form == formt::truth)
-      o.held = valuet(a_word != 0);
+      o.held.set_bool(a_word != 0);
     o.value = machine.lazy_relation(*o.expr, o.held, b, s);
     return o.value;
   }
@@ -1122,20 +1132,20 @@ const valuet &decoded_codet::run_plain_relation(compiled_instructiont &ci, opera
     }
     else
       cmp = b.get_big().is_negative() ? 1 : -1;
-    o.value = valuet(compares(o.what, cmp));
+    o.value.set_bool(compares(o.what, cmp));
     return o.value;
   }
   if(a_form == formt::truth && b.is_bool())
   {
     // As relation_value orders truth values: false before true.
     const long long bw = b.get_bool() ? 1 : 0;
-    o.value = valuet(compares(o.what, a_word < bw ? -1 : (a_word == bw ? 0 : 1)));
+    o.value.set_bool(compares(o.what, a_word < bw ? -1 : (a_word == bw ? 0 : 1)));
     return o.value;
   }
   if(a_form == formt::word)
     o.held.set_integer(a_word);
   else if(a_form == formt::truth)
-    o.held = valuet(a_word != 0);
+    o.held.set_bool(a_word != 0);
   o.value = machine.relation_value(*o.expr, o.held, b, s);
   return o.value;
 }
@@ -1216,7 +1226,8 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
   // before the value is computed.
   std::size_t frame = 0;
   const bool local =
-    ci.lhs_holders && topmost_local(s, ci.lhs, *ci.lhs_holders, ci.lhs_own, &frame);
+    ci.lhs_holders &&
+    topmost_local(s, ci.lhs, *ci.lhs_holders, ci.lhs_own, ci.lhs_slot, &frame);
   machinet::drawing_fort naming(machine, ci.lhs, false);
   const valuet *v = &run(ci, ci.rhs, s);
   // As write and root_slot do for a whole variable that is there; one that
@@ -1229,7 +1240,7 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
     framet &f = s.frame_w(frame);
     if(frame + 1 == s.depth())
       top = &f;
-    return &f.locals.find(ci.lhs)->second;
+    return &f.locals.find(ci.lhs, ci.lhs_slot)->second;
   };
   const auto variable = [&] {
     objreft r;
@@ -1267,7 +1278,7 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
       if(valuet *to = slot())
       {
         if(truth)
-          *to = valuet(word != 0);
+          to->set_bool(word != 0);
         else
           to->set_integer(word);
       }
@@ -1276,9 +1287,12 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
       return top;
     }
   }
-  if(ci.operations[ci.rhs].op == opt::variable)
+  // A variable read is written from where it is: a slot that the write
+  // copies to own leaves the shared original as it was. Only the general
+  // write, which may add a variable beside it, needs it kept apart.
+  valuet *const to = slot();
+  if(!to && ci.operations[ci.rhs].op == opt::variable)
   {
-    // Kept apart from the state, which the write changes.
     ci.scratch = *v;
     v = &ci.scratch;
   }
@@ -1303,12 +1317,15 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
       v = &ci.scratch;
     }
   }
-  if(valuet *to = slot())
-    *to = *v;
+  if(to)
+  {
+    if(to != v)
+      *to = *v;
+  }
   else
     machine.write(variable(), s, *v);
   // Renaming a choice may make other frames writable, never copy this one
-  // again: it is the state's own.
+  // again: it is the state's own. It reads the choice before it renames.
   if(v->is_lazy())
     machine.name_after(v->get_lazy(), ci.lhs, s, ci.rhs_result_of);
   return top;
@@ -1350,12 +1367,16 @@ void decoded_codet::run_call(compiled_instructiont &ci, const instructiont &ins,
   // frame.
   std::optional<objreft> lhs;
   if(ci.call_result)
-    lhs = variable_ref(ci.lhs, ci.lhs_holders, ci.lhs_own, s);
-  std::vector<valuet> arguments;
-  arguments.reserve(ci.arguments.size());
+    lhs = variable_ref(ci.lhs, ci.lhs_holders, ci.lhs_own, ci.lhs_slot, s);
+  // The arguments go to a list kept for every call, so that a call makes
+  // no room for them; nothing a call runs before the frame is pushed makes
+  // another call.
+  std::vector<valuet> &arguments = call_arguments;
+  arguments.clear();
   for(std::uint32_t a : ci.arguments)
     arguments.push_back(run(ci, a, s));
   s.top_w().pc++;
   machine.enter(ci.callee, std::move(lhs), arguments, s);
+  arguments.clear();
 }
 }

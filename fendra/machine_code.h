@@ -49,10 +49,42 @@ struct numeric_typet
 // found (`holders`: the functions whose frames can hold it); null when no
 // frame does. `own`: the function of the instruction that reads it when
 // that is a holder (else SIZE_MAX), whose frame, on top while the instruction
-// runs, is looked at first. `frame` gets the frame's position.
-const valuet *topmost_local(const statet &s, const irep_idt &name,
-                            const programt::holderst &holders, std::size_t own,
-                            std::size_t *frame = nullptr);
+// runs, is looked at first. `frame` gets the frame's position. `slot`: the
+// variable's position in the frame that last held it, tried first and kept
+// up to date (see localst::find).
+const valuet *find_topmost_local(const statet &s, const irep_idt &name,
+                                 const programt::holderst &holders, std::size_t own,
+                                 std::uint32_t &slot, std::size_t *frame);
+// Nearly every read finds the variable at its slot in the top frame or in
+// the bottom one: that much is inline, the search is not.
+inline const valuet *topmost_local(const statet &s, const irep_idt &name,
+                                   const programt::holderst &holders, std::size_t own,
+                                   std::uint32_t &slot, std::size_t *frame = nullptr)
+{
+  const framet &top = s.top();
+  if(top.function == own)
+  {
+    if(const valuet *v = top.locals.at_slot(name, slot))
+    {
+      if(frame)
+        *frame = s.depth() - 1;
+      return v;
+    }
+  }
+  else if(holders.bottom && s.frame(0).function == holders.functions[0])
+  {
+    // The bottom frame, of the entry function, as find_topmost_local
+    // looks there next.
+    const valuet *v = s.frame(0).locals.at_slot(name, slot);
+    if(v)
+    {
+      if(frame)
+        *frame = 0;
+      return v;
+    }
+  }
+  return find_topmost_local(s, name, holders, own, slot, frame);
+}
 
 // One operation of a decoded expression.
 struct operationt
@@ -100,6 +132,7 @@ struct operationt
   bool number_type = false;
   const programt::holderst *holders = nullptr;
   std::size_t own = SIZE_MAX; // see topmost_local
+  std::uint32_t slot = 0;     // see topmost_local
   irep_idt name;
   const exprt *expr = nullptr;
   std::vector<std::uint32_t> operands;
@@ -134,6 +167,7 @@ struct compiled_instructiont
   irep_idt guard_name;
   const programt::holderst *guard_holders = nullptr;
   std::size_t guard_own = SIZE_MAX; // see topmost_local
+  mutable std::uint32_t guard_slot = 0;
   // The guard decoded as that variable (negated with `guard_negated`): a
   // truth value it holds decides the jump without running the guard.
   bool guard_direct = false;
@@ -146,6 +180,7 @@ struct compiled_instructiont
   irep_idt lhs;
   const programt::holderst *lhs_holders = nullptr;
   std::size_t lhs_own = SIZE_MAX; // see topmost_local
+  std::uint32_t lhs_slot = 0;
   numeric_typet lhs_type;
   const typet *lhs_followed = nullptr;
   std::uint32_t rhs = none;
@@ -237,6 +272,8 @@ private:
   const namespacet &ns;
   // By function and position.
   std::vector<std::vector<compiled_instructiont>> compiled;
+  // The arguments of the call being made (see run_call).
+  std::vector<valuet> call_arguments;
 
   compiled_instructiont &decode(std::size_t function, std::size_t pc);
   // Appends the operations of `e` and returns the position of its root;
@@ -259,7 +296,7 @@ private:
   const valuet &run_variable(operationt &o, statet &s);
   // What eval_lvalue makes of the symbol `name` (held by `holders`).
   objreft variable_ref(const irep_idt &name, const programt::holderst *holders,
-                       std::size_t own, const statet &s) const;
+                       std::size_t own, std::uint32_t &slot, const statet &s) const;
   const valuet &run_arithmetic(compiled_instructiont &ci, operationt &o, statet &s);
   // The integer `word`, or `big` when it has one, as a value of the type of
   // `o`, into its value.

@@ -156,7 +156,9 @@ void machinet::enter(std::size_t index, std::optional<objreft> return_to,
     throw undecidedt("calls are nested more than " + std::to_string(max_call_depth) +
                      " deep; if the recursion ends at all, raise the bound with "
                      "`--max-call-depth', an option of fendra run directly");
-  framet f;
+  // Made where the stack keeps it, not moved there.
+  auto frame = std::make_shared<framet>();
+  framet &f = *frame;
   f.function = index;
   f.return_to = std::move(return_to);
   for(std::size_t i = 0; i < callee.parameters.size(); i++)
@@ -173,7 +175,7 @@ void machinet::enter(std::size_t index, std::optional<objreft> return_to,
       f.locals[p] = nondet(symbol->type, s);
     }
   }
-  s.push(std::move(f));
+  s.push(std::move(frame));
 }
 
 void machinet::assign(const exprt &code, statet &s)

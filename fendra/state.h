@@ -91,6 +91,28 @@ public:
     auto it = place(name);
     return it != items.end() && it->first == name ? it : items.end();
   }
+  // The same, looked for first at `slot`, where an earlier frame of the
+  // same function held it (the frames of one function hold alike
+  // variables, mostly at alike positions); `slot` is set to where it is.
+  iterator find(const irep_idt &name, std::uint32_t &slot)
+  {
+    if(slot < items.size() && items[slot].first == name)
+      return items.begin() + slot;
+    auto it = find(name);
+    if(it != items.end())
+      slot = static_cast<std::uint32_t>(it - items.begin());
+    return it;
+  }
+  const_iterator find(const irep_idt &name, std::uint32_t &slot) const
+  {
+    return const_cast<localst *>(this)->find(name, slot);
+  }
+  // The variable at `slot` when it is `name`, else null: the quick half of
+  // find(name, slot).
+  const valuet *at_slot(const irep_idt &name, std::uint32_t slot) const
+  {
+    return slot < items.size() && items[slot].first == name ? &items[slot].second : nullptr;
+  }
   std::size_t count(const irep_idt &name) const { return find(name) != end() ? 1 : 0; }
   // The variable `name`, which must be there.
   const valuet &at(const irep_idt &name) const
@@ -163,6 +185,25 @@ struct framet
   // the bottom up to this frame, valid while what it was made from is
   // unchanged.
   mutable stack_cachet stack;
+
+  framet() = default;
+  // A frame is copied only to be changed (statet::frame_w), which clears
+  // its key: the copy starts without one rather than copy its list of
+  // choices.
+  framet(const framet &o)
+    : function(o.function),
+      pc(o.pc),
+      locals(o.locals),
+      return_to(o.return_to),
+      return_value(o.return_value),
+      serial(o.serial),
+      lazies(o.lazies),
+      stack(o.stack)
+  {
+  }
+  framet(framet &&) = default;
+  framet &operator=(const framet &) = default;
+  framet &operator=(framet &&) = default;
 };
 
 // A few global variables, sorted by the numbers of their names.
@@ -232,10 +273,12 @@ public:
   }
   const framet &top() const { return *frames.back(); }
   framet &top_w() { return frame_w(frames.size() - 1); }
-  void push(framet f)
+  void push(framet f) { push(std::make_shared<framet>(std::move(f))); }
+  // The same of a frame made in place, which no other state holds.
+  void push(std::shared_ptr<framet> f)
   {
-    f.serial = next_frame_serial();
-    frames.push_back(std::make_shared<framet>(std::move(f)));
+    f->serial = next_frame_serial();
+    frames.push_back(std::move(f));
   }
   void pop()
   {

@@ -222,6 +222,15 @@ public:
   std::uint32_t lazy_id() const { return std::get<lazyt>(data).id; }
   const lazyt &get_lazy() const { return std::get<lazyt>(data); }
 
+  // A truth value, in place when this value is one already (no visit of
+  // what it held).
+  void set_bool(bool b)
+  {
+    if(is_bool())
+      std::get<1>(data) = b;
+    else
+      data.emplace<1>(b);
+  }
   void set_integer(long long i)
   {
     if(is_word())
