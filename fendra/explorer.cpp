@@ -928,10 +928,9 @@ public:
   // it already and found no result remembered for it.
   std::string root_key;
   std::uint64_t root_hash = 0;
-  // A search of a call: the key and the state it started from.
+  // A search of a call: the key of the state it started from.
   std::string own_key;
   std::uint64_t own_hash = 0;
-  std::optional<statet> root_state;
 
 private:
   machinet &machine;
@@ -978,6 +977,10 @@ private:
   void set_scale(statet &s, const valuet &v) const;
   // The scale of the call whose search is waiting (see scale_of).
   std::optional<rationalt> request_scale;
+  // A search of a call: the state it starts from, made again for another
+  // round from the caller's node, which stands at the call untouched while
+  // the search runs (kept, it would be a copy per call searched).
+  statet round_root() const;
   // In the search of a call: the choice drawn before the call that a run
   // of it was about to decide, where the search stopped (see resume).
   std::optional<lazyt> decides_old;
@@ -1573,6 +1576,16 @@ void searcht::set_scale(statet &s, const valuet &v) const
   *s.find_global_w(program.scale_symbol) = v;
 }
 
+statet searcht::round_root() const
+{
+  statet root = caller->stack.back().state;
+  root.old_choices = root.next_choice;
+  root.changed_old = false;
+  if(caller->request_scale)
+    set_scale(root, unit_scale());
+  return root;
+}
+
 std::unique_ptr<searcht> searcht::search_request()
 {
   call_requestt q = std::move(*request);
@@ -1583,7 +1596,6 @@ std::unique_ptr<searcht> searcht::search_request()
   call->own_hash = q.hash;
   call->root_key = std::move(q.key);
   call->root_hash = q.hash;
-  call->root_state = q.root;
   call->start(std::move(q.root));
   tables.open_calls.emplace(call->own_hash, call.get());
   call->open_as = true;
@@ -2033,7 +2045,7 @@ bool searcht::close_round()
     outcome.complete = complete;
     root_key = own_key;
     root_hash = own_hash;
-    start(*root_state);
+    start(round_root());
     return true;
   }
   // Solved (every call's result of this round is its least, and is
