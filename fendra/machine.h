@@ -300,8 +300,16 @@ private:
   const valuet &root_value(const objreft &r, statet &s);
   valuet &root_slot(const objreft &r, statet &s);
 
-  // Decides a lazy value or asks the caller to fork on it.
-  const valuet &force(const valuet &v) const;
+  // Decides a lazy value or asks the caller to fork on it. Inline: asked of
+  // nearly every operand.
+  const valuet &force(const valuet &v) const
+  {
+    if(v.is_lazy() || v.is_none())
+      refuse_unforced(v);
+    return v;
+  }
+  // Throws what force throws for a lazy value or none.
+  [[noreturn]] void refuse_unforced(const valuet &v) const;
 
   // An undetermined value of the type: an undecided choice, aggregates of
   // them, and for a pointer no value at all (undecided when it is read).
@@ -383,7 +391,7 @@ private:
   void step_assign(const instructiont &ins, compiled_instructiont &ci, statet &s,
                    eventst &events);
   void step_declaration(const instructiont &ins, const compiled_instructiont &ci, statet &s);
-  void step_other(const instructiont &ins, statet &s);
+  void step_other(const instructiont &ins, const compiled_instructiont &ci, statet &s);
 
   void call(const instructiont &ins, statet &s);
   // Pushes the frame of a call of the function `index`, which has a body.

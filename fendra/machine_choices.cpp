@@ -218,13 +218,11 @@ std::string machinet::value_name(const choicet &c) const
   return (c.element ? "an element of `" : "`") + name + "'";
 }
 
-const valuet &machinet::force(const valuet &v) const
+void machinet::refuse_unforced(const valuet &v) const
 {
   if(v.is_lazy())
     throw need_choicet{v.get_lazy()};
-  if(v.is_none())
-    throw undecidedt("a variable is read that has no value");
-  return v;
+  throw undecidedt("a variable is read that has no value");
 }
 
 valuet machinet::eval_nondet(const exprt &e, statet &s)

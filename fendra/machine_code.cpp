@@ -348,9 +348,16 @@ compiled_instructiont &decoded_codet::decode(std::size_t function, std::size_t p
     if(!ins.code->operands().empty() && ins.code->op0().is_not_nil())
       ci.rhs = compile(ins.code->op0(), ci);
     break;
+  case OTHER:
+  {
+    // A statement that does nothing but move on (see machinet::step_other).
+    const irep_idt &statement = ins.code->get(QUORVEL_ID("statement"));
+    ci.does_nothing = statement == QUORVEL_ID("skip") || statement == QUORVEL_ID("dead") ||
+                      statement == QUORVEL_ID("output") || statement.empty();
+    break;
+  }
   case END_FUNCTION:
   case NO_INSTRUCTION_TYPE:
-  case OTHER:
   case SYNC:
   case SKIP:
   case START_THREAD:
@@ -860,16 +867,6 @@ const valuet *find_topmost_local(const statet &s, const irep_idt &name,
     }
   }
   return nullptr;
-}
-
-const valuet *decoded_codet::guard_value(const compiled_instructiont &ci, const statet &s) const
-{
-  // As evaluation finds the variable: the topmost frame that has it, else
-  // the globals.
-  const valuet *v = ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders,
-                                                    ci.guard_own, ci.guard_slot)
-                                     : nullptr;
-  return v ? v : s.find_global(ci.guard_name);
 }
 
 objreft decoded_codet::variable_ref(const irep_idt &name, const programt::holderst *holders,

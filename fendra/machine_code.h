@@ -205,6 +205,8 @@ struct compiled_instructiont
   std::size_t callee = none;
   std::vector<std::uint32_t> arguments;
   bool call_result = false;
+  // OTHER: a statement that only moves on (skip, dead, output).
+  bool does_nothing = false;
   // The number of operands of the instruction's code.
   std::size_t code_operands = 0;
   // The value assigned, when it must be changed or kept apart from the
@@ -252,7 +254,16 @@ public:
   bool run_condition(compiled_instructiont &ci, std::uint32_t n, statet &s);
   // The variable a GOTO's guard reads (guard_variable), null when no frame
   // and no global has it yet.
-  const valuet *guard_value(const compiled_instructiont &ci, const statet &s) const;
+  // Asked before every jump and again by it: inline.
+  const valuet *guard_value(const compiled_instructiont &ci, const statet &s) const
+  {
+    // As evaluation finds the variable: the topmost frame that has it, else
+    // the globals.
+    const valuet *v = ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders,
+                                                      ci.guard_own, ci.guard_slot)
+                                       : nullptr;
+    return v ? v : s.find_global(ci.guard_name);
+  }
   // Carries out a decoded assignment. Gives the top frame when it wrote the
   // variable there: that frame is writable still, and the step moves its pc
   // on without asking for it again.

@@ -308,7 +308,7 @@ step_resultt machinet::step(statet &s, eventst &events)
     step_declaration(ins, ci, s);
     return step_resultt::running;
   case OTHER:
-    step_other(ins, s);
+    step_other(ins, ci, s);
     return step_resultt::running;
   case FUNCTION_CALL:
     decoded.run_call(ci, ins, s);
@@ -456,8 +456,13 @@ void machinet::step_declaration(const instructiont &ins, const compiled_instruct
   s.top_w().pc++;
 }
 
-void machinet::step_other(const instructiont &ins, statet &s)
+void machinet::step_other(const instructiont &ins, const compiled_instructiont &ci, statet &s)
 {
+  if(ci.does_nothing)
+  {
+    s.top_w().pc++;
+    return;
+  }
   const exprt &code = *ins.code;
   const irep_idt &statement = code.get(QUORVEL_ID("statement"));
   if(statement == QUORVEL_ID("decl") && !code.operands().empty())
