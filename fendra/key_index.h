@@ -309,12 +309,34 @@ private:
   }
 
   // Copies `bytes` to `out`; where they end there. (An empty view may have
-  // no bytes to copy from at all.)
+  // no bytes to copy from at all.) Most are a few bytes, copied in at most
+  // two moves that may overlap, without a call.
   static char *put_bytes(char *out, std::string_view bytes)
   {
-    if(!bytes.empty())
-      std::memcpy(out, bytes.data(), bytes.size());
-    return out + bytes.size();
+    const char *from = bytes.data();
+    const std::size_t n = bytes.size();
+    if(n >= 8 && n <= 16)
+      move<std::uint64_t>(out, from, n);
+    else if(n >= 4 && n < 8)
+      move<std::uint32_t>(out, from, n);
+    else if(n > 16)
+      std::memcpy(out, from, n);
+    else
+      for(std::size_t i = 0; i < n; i++)
+        out[i] = from[i];
+    return out + n;
+  }
+
+  // Copies `n` bytes, at least one word and at most two, as the first and
+  // the last word.
+  template <typename Word>
+  static void move(char *out, const char *from, std::size_t n)
+  {
+    Word a, b;
+    std::memcpy(&a, from, sizeof a);
+    std::memcpy(&b, from + n - sizeof b, sizeof b);
+    std::memcpy(out, &a, sizeof a);
+    std::memcpy(out + n - sizeof b, &b, sizeof b);
   }
 
   static std::uint64_t get_number(const char *&at)
