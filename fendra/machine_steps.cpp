@@ -67,7 +67,7 @@ statet machinet::initial_state()
     if(symbol->static_lifetime && symbol->name != program.mass_symbol)
       globals.push_back(symbol);
   }
-  s.lay_out_globals(names);
+  s.lay_out_globals(names, program.scale_symbol);
   for(const symbolt *global : globals)
   {
     const symbolt &symbol = *global;

@@ -216,20 +216,31 @@ private:
 
 key_tablet::key_tablet() : serial(next_table_serial++) {}
 
-void statet::lay_out_globals(const std::vector<irep_idt> &names)
+void statet::lay_out_globals(const std::vector<irep_idt> &names, const irep_idt &apart)
 {
   const std::size_t size = chunk_size(names.size());
   auto layout = std::make_shared<layoutt>();
-  for(std::size_t i = 0; i < names.size(); i++)
-  {
-    const unsigned n = names[i].get_no();
+  auto place = [&](const irep_idt &name, std::size_t chunk) {
+    const unsigned n = name.get_no();
     if(n >= layout->chunk_of.size())
       layout->chunk_of.resize(n + 1, layoutt::none);
     if(layout->chunk_of[n] == layoutt::none)
-      layout->chunk_of[n] = static_cast<std::uint32_t>(i / size);
+      layout->chunk_of[n] = static_cast<std::uint32_t>(chunk);
+  };
+  std::size_t i = 0;
+  bool held = false;
+  for(const irep_idt &name : names)
+  {
+    if(!apart.empty() && name == apart)
+      held = true;
+    else
+      place(name, i++ / size);
   }
+  std::size_t chunks = (i + size - 1) / size;
+  if(held)
+    place(apart, chunks++);
   auto dir = std::make_shared<directoryt>();
-  dir->chunks.resize(std::max<std::size_t>(1, (names.size() + size - 1) / size));
+  dir->chunks.resize(std::max<std::size_t>(1, chunks));
   dir->layout = std::move(layout);
   globals_ = std::move(dir);
 }

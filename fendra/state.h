@@ -301,7 +301,10 @@ public:
   // step and of a key does not grow with the number of globals.
   // Lays out the chunks for these globals (in this order); only on a
   // state without globals. Other globals go to a chunk by their number.
-  void lay_out_globals(const std::vector<irep_idt> &names);
+  // `apart` (where not empty), written at almost every step, gets a chunk
+  // of its own after the others: its writes leave the others' numbers
+  // standing, and copy one value.
+  void lay_out_globals(const std::vector<irep_idt> &names, const irep_idt &apart = irep_idt());
   // The global `name`, or nullptr when the state has none of that name.
   const valuet *find_global(const irep_idt &name) const;
   // The same, writable.

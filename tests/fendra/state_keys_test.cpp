@@ -432,53 +432,111 @@ TEST(state_keys, imports_below_a_call_key_by_place_and_list)
 // A view may key one global as holding another value without writing it:
 // the key is that of the state with the value written, the state keeps its
 // own (its whole key is unchanged after), and a later write anywhere in the
-// global's chunk, or another value put in, is seen.
+// global's chunk, or another value put in, is seen. The same with the
+// global in a chunk of its own (laid out apart), where a write to the other
+// global leaves its chunk's number standing.
 TEST(state_keys, a_replaced_global_keys_as_if_written)
 {
   const irep_idt scale_name("replaced_scale"), y_name("replaced_y");
-  const std::vector<irep_idt> imports;
-  auto state = [&](long scale, long y) {
-    statet s;
-    s.lay_out_globals({scale_name, y_name});
-    s.global_w(scale_name) = valuet(mp_integer(scale));
-    s.global_w(y_name) = valuet(mp_integer(y));
-    fendra::framet f;
-    f.locals.emplace(v_name, valuet(mp_integer(0)));
-    s.push(std::move(f));
-    return s;
+  for(const irep_idt &apart : {irep_idt(), scale_name})
+  {
+    SCOPED_TRACE(apart.empty() ? "one chunk" : "the scale apart");
+    const std::vector<irep_idt> imports;
+    auto state = [&](long scale, long y) {
+      statet s;
+      s.lay_out_globals({scale_name, y_name}, apart);
+      s.global_w(scale_name) = valuet(mp_integer(scale));
+      s.global_w(y_name) = valuet(mp_integer(y));
+      fendra::framet f;
+      f.locals.emplace(v_name, valuet(mp_integer(0)));
+      s.push(std::move(f));
+      return s;
+    };
+    tablet table;
+    auto view_key = [&](const statet &s, const valuet *replacement) {
+      statet::viewt view;
+      view.base = 0;
+      view.imports = &imports;
+      if(replacement)
+      {
+        view.replaced = &scale_name;
+        view.replacement = replacement;
+      }
+      return s.key(irep_idt(), fendra::dead_localst(), table, &view);
+    };
+    const valuet one(mp_integer(1)), two(mp_integer(2));
+    statet s = state(5, 7);
+    const std::string whole = key_of(s, table);
+    const std::string own = view_key(s, nullptr);
+    EXPECT_EQ(view_key(s, &one), view_key(state(1, 7), nullptr));
+    EXPECT_NE(view_key(s, &one), own);
+    // Asked again, and the state's own keys after: unchanged.
+    EXPECT_EQ(view_key(s, &one), view_key(state(1, 7), nullptr));
+    EXPECT_EQ(view_key(s, nullptr), own);
+    EXPECT_EQ(key_of(s, table), whole);
+    // Another value put in.
+    EXPECT_EQ(view_key(s, &two), view_key(state(2, 7), nullptr));
+    // A write to the other global of the chunk, and to the replaced one.
+    s.global_w(y_name) = valuet(mp_integer(8));
+    EXPECT_EQ(view_key(s, &two), view_key(state(2, 8), nullptr));
+    s.global_w(scale_name) = valuet(mp_integer(9));
+    EXPECT_EQ(view_key(s, &two), view_key(state(2, 8), nullptr));
+    EXPECT_EQ(view_key(s, nullptr), view_key(state(9, 8), nullptr));
+    // States apart only in the replaced global share the key.
+    EXPECT_EQ(view_key(state(3, 8), &one), view_key(state(4, 8), &one));
+  }
+}
+
+// A global laid out apart is found, written and keyed as any other, whether
+// or not it is among the globals laid out; states alike but for one global
+// have alike keys only where that global is alike.
+TEST(state_keys, a_global_laid_out_apart_is_keyed_like_the_others)
+{
+  const irep_idt a_name("apart_a"), b_name("apart_b"), c_name("apart_c");
+  struct layout_caset
+  {
+    const char *name;
+    std::vector<irep_idt> names;
+    irep_idt apart;
   };
-  tablet table;
-  auto view_key = [&](const statet &s, const valuet *replacement) {
-    statet::viewt view;
-    view.base = 0;
-    view.imports = &imports;
-    if(replacement)
+  const std::vector<layout_caset> cases{
+    {"none apart", {a_name, b_name, c_name}, irep_idt()},
+    {"the first apart", {a_name, b_name, c_name}, a_name},
+    {"the last apart", {a_name, b_name, c_name}, c_name},
+    {"apart but not laid out", {a_name, b_name}, c_name},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    tablet table;
+    auto state = [&](long a, long b, long cv) {
+      statet s;
+      s.lay_out_globals(c.names, c.apart);
+      s.global_w(a_name) = valuet(mp_integer(a));
+      s.global_w(b_name) = valuet(mp_integer(b));
+      s.global_w(c_name) = valuet(mp_integer(cv));
+      return s;
+    };
+    statet s = state(1, 2, 3);
+    for(const auto &[name, v] : {std::pair{a_name, 1L}, {b_name, 2L}, {c_name, 3L}})
     {
-      view.replaced = &scale_name;
-      view.replacement = replacement;
+      ASSERT_NE(s.find_global(name), nullptr);
+      EXPECT_EQ(s.find_global(name)->get_integer(), v);
     }
-    return s.key(irep_idt(), fendra::dead_localst(), table, &view);
-  };
-  const valuet one(mp_integer(1)), two(mp_integer(2));
-  statet s = state(5, 7);
-  const std::string whole = key_of(s, table);
-  const std::string own = view_key(s, nullptr);
-  EXPECT_EQ(view_key(s, &one), view_key(state(1, 7), nullptr));
-  EXPECT_NE(view_key(s, &one), own);
-  // Asked again, and the state's own keys after: unchanged.
-  EXPECT_EQ(view_key(s, &one), view_key(state(1, 7), nullptr));
-  EXPECT_EQ(view_key(s, nullptr), own);
-  EXPECT_EQ(key_of(s, table), whole);
-  // Another value put in.
-  EXPECT_EQ(view_key(s, &two), view_key(state(2, 7), nullptr));
-  // A write to the other global of the chunk, and to the replaced one.
-  s.global_w(y_name) = valuet(mp_integer(8));
-  EXPECT_EQ(view_key(s, &two), view_key(state(2, 8), nullptr));
-  s.global_w(scale_name) = valuet(mp_integer(9));
-  EXPECT_EQ(view_key(s, &two), view_key(state(2, 8), nullptr));
-  EXPECT_EQ(view_key(s, nullptr), view_key(state(9, 8), nullptr));
-  // States apart only in the replaced global share the key.
-  EXPECT_EQ(view_key(state(3, 8), &one), view_key(state(4, 8), &one));
+    const std::string key = key_of(s, table);
+    EXPECT_EQ(key_of(state(1, 2, 3), table), key);
+    EXPECT_NE(key_of(state(4, 2, 3), table), key);
+    EXPECT_NE(key_of(state(1, 4, 3), table), key);
+    EXPECT_NE(key_of(state(1, 2, 4), table), key);
+    // A write and its undoing, each global in turn: the key follows.
+    for(const irep_idt &name : {a_name, b_name, c_name})
+    {
+      *s.find_global_w(name) = valuet(mp_integer(9));
+      EXPECT_NE(key_of(s, table), key);
+      *s.find_global_w(name) = valuet(mp_integer(name == a_name ? 1 : name == b_name ? 2 : 3));
+      EXPECT_EQ(key_of(s, table), key);
+    }
+  }
 }
 
 // A frame is searched for an imported name only where the numbers of its
