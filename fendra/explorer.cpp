@@ -327,8 +327,7 @@ public:
   {
     // Most results are met before, most often the one met last: found
     // without a copy, and without a walk of the tree where it is the last.
-    const result_less less;
-    if(!last || less(r, *last->first) || less(*last->first, r))
+    if(!last || !result_less::alike(r, *last->first))
     {
       auto id = result_ids.find(r);
       if(id == result_ids.end())
@@ -365,6 +364,14 @@ private:
 
   struct result_less
   {
+    // Neither orders before the other, told in one pass.
+    static bool alike(const resultt &x, const resultt &y)
+    {
+      return x.violation == y.violation && compare(x.relative, y.relative) == 0 &&
+             compare(x.absolute, y.absolute) == 0 && reach_code(x) == reach_code(y) &&
+             compare(x.returned, y.returned) == 0;
+    }
+
     bool operator()(const resultt &x, const resultt &y) const
     {
       if(x.violation != y.violation)
