@@ -795,20 +795,21 @@ public:
   void numbered_choices(const std::vector<std::uint32_t> &choices, choice_numberingt &seen)
   {
     const std::uint32_t first = seen.size();
-    std::size_t at = out.size();
-    number(choices.size() << 1);
-    bool in_order = true;
-    for(std::size_t i = 0; i < choices.size(); i++)
+    // The places are written only from the first out of order.
+    std::size_t i = 0;
+    for(; i < choices.size(); i++)
+      if(seen.place(choices[i]) != first + i)
+        break;
+    if(i == choices.size() && i != 0)
     {
-      const std::uint32_t place = seen.place(choices[i]);
-      in_order = in_order && place == first + i;
-      number(place);
-    }
-    if(in_order && !choices.empty())
-    {
-      out.truncate(at);
       number((choices.size() << 1) | 1);
+      return;
     }
+    number(choices.size() << 1);
+    for(std::size_t k = 0; k < i; k++)
+      number(first + k);
+    for(; i < choices.size(); i++)
+      number(seen.place(choices[i]));
   }
 
   // A choice is written with its number in `met` and the range it may still
