@@ -413,7 +413,7 @@ public:
   std::size_t bytes() const { return numbers.bytes(); }
 
 private:
-  key_indext<1, key_hasht, 1024> numbers;
+  key_indext<1, key_hasht, 256> numbers;
 };
 
 enum class stopt
