@@ -911,6 +911,12 @@ public:
   }
   searcht(const searcht &) = delete;
   searcht &operator=(const searcht &) = delete;
+  // One is made for every call searched.
+  static void *operator new(std::size_t size) { return small_object_poolt::allocate(size); }
+  static void operator delete(void *p, std::size_t size)
+  {
+    small_object_poolt::deallocate(p, size);
+  }
 
   // Starts afresh from `initial`.
   void start(statet initial);

@@ -157,7 +157,7 @@ void machinet::enter(std::size_t index, std::optional<objreft> return_to,
                      " deep; if the recursion ends at all, raise the bound with "
                      "`--max-call-depth', an option of fendra run directly");
   // Made where the stack keeps it, not moved there.
-  auto frame = std::make_shared<framet>();
+  auto frame = make_pooled<framet>();
   framet &f = *frame;
   f.function = index;
   f.return_to = std::move(return_to);

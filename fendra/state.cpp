@@ -239,7 +239,7 @@ void statet::lay_out_globals(const std::vector<irep_idt> &names, const irep_idt 
   std::size_t chunks = (i + size - 1) / size;
   if(held)
     place(apart, chunks++);
-  auto dir = std::make_shared<directoryt>();
+  auto dir = make_pooled<directoryt>();
   dir->chunks.resize(std::max<std::size_t>(1, chunks));
   dir->layout = std::move(layout);
   globals_ = std::move(dir);
@@ -260,12 +260,12 @@ std::size_t statet::chunk_of(const irep_idt &name) const
 global_chunkt &statet::chunk_w(std::size_t c)
 {
   if(globals_.use_count() > 1)
-    globals_ = std::make_shared<directoryt>(*globals_);
+    globals_ = make_pooled<directoryt>(*globals_);
   auto &p = globals_->chunks[c];
   if(!p)
-    p = std::make_shared<global_chunkt>();
+    p = make_pooled<global_chunkt>();
   else if(p.use_count() > 1)
-    p = std::make_shared<global_chunkt>(*p);
+    p = make_pooled<global_chunkt>(*p);
   p->key = key_cachet();
   p->replaced_key = key_cachet();
   p->lazies = span_cachet();
@@ -298,7 +298,7 @@ valuet &statet::global_w(const irep_idt &name)
 
 void statet::own_frame(std::size_t i)
 {
-  frames[i] = std::make_shared<framet>(*frames[i]);
+  frames[i] = make_pooled<framet>(*frames[i]);
 }
 
 void statet::clear_key(framet &f)

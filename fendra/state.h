@@ -11,6 +11,7 @@
 #include <fendra/relations.h>
 #include <fendra/value.h>
 
+#include <util/small_object_pool.h>
 #include <util/type.h>
 
 #include <algorithm>
@@ -29,6 +30,15 @@
 
 namespace fendra
 {
+// The frames, chunks of globals and objects of states are made and dropped
+// at almost every step: they come from the pool of small blocks, whose
+// free lists serve them without a call of the C allocator.
+template <typename T, typename... A>
+std::shared_ptr<T> make_pooled(A &&...a)
+{
+  return std::allocate_shared<T>(small_object_allocatort<T>(), std::forward<A>(a)...);
+}
+
 // Frames per block of the stack in a state's key.
 constexpr std::size_t stack_block = 8;
 
@@ -71,8 +81,9 @@ class localst
 {
 public:
   using value_type = std::pair<irep_idt, valuet>;
-  using iterator = std::vector<value_type>::iterator;
-  using const_iterator = std::vector<value_type>::const_iterator;
+  using itemst = std::vector<value_type, small_object_allocatort<value_type>>;
+  using iterator = itemst::iterator;
+  using const_iterator = itemst::const_iterator;
 
   iterator begin() { return items.begin(); }
   iterator end() { return items.end(); }
@@ -165,7 +176,7 @@ private:
   {
     return const_cast<localst *>(this)->place(name);
   }
-  std::vector<value_type> items;
+  itemst items;
 };
 
 struct framet
@@ -209,7 +220,7 @@ struct framet
 // A few global variables, sorted by the numbers of their names.
 struct global_chunkt
 {
-  std::vector<std::pair<irep_idt, valuet>> values;
+  localst::itemst values;
   mutable key_cachet key;
   mutable span_cachet lazies;
   // The number of the chunk with one value replaced (statet::viewt), and
@@ -249,7 +260,7 @@ public:
 class statet
 {
 public:
-  statet() : globals_(std::make_shared<directoryt>()) {}
+  statet() : globals_(make_pooled<directoryt>()) {}
 
   // The call stack. Frames and the globals are shared between copies of a
   // state and copied only when one of the copies changes them, so a state
@@ -273,7 +284,7 @@ public:
   }
   const framet &top() const { return *frames.back(); }
   framet &top_w() { return frame_w(frames.size() - 1); }
-  void push(framet f) { push(std::make_shared<framet>(std::move(f))); }
+  void push(framet f) { push(make_pooled<framet>(std::move(f))); }
   // The same of a frame made in place, which no other state holds.
   void push(std::shared_ptr<framet> f)
   {
@@ -320,14 +331,14 @@ public:
   {
     auto &p = heap[i];
     if(p.use_count() > 1)
-      p = std::make_shared<dynamic_objectt>(*p);
+      p = make_pooled<dynamic_objectt>(*p);
     p->key = key_cachet();
     return *p;
   }
   // Adds an object and returns its number.
   std::size_t allocate(dynamic_objectt o)
   {
-    heap.push_back(std::make_shared<dynamic_objectt>(std::move(o)));
+    heap.push_back(make_pooled<dynamic_objectt>(std::move(o)));
     return heap.size() - 1;
   }
   // Drops the objects from number `n` on; no fewer than `n` must exist.
@@ -437,14 +448,15 @@ private:
   struct directoryt
   {
     std::shared_ptr<const layoutt> layout;
-    std::vector<std::shared_ptr<global_chunkt>> chunks{1};
+    std::vector<std::shared_ptr<global_chunkt>, small_object_allocatort<std::shared_ptr<global_chunkt>>>
+      chunks{1};
   };
 
-  std::vector<std::shared_ptr<framet>> frames;
+  std::vector<std::shared_ptr<framet>, small_object_allocatort<std::shared_ptr<framet>>> frames;
   // The numbers of the stack's blocks from `stack_keys_base_` up, as the
   // last key made them; the frames below `stack_clean_` are unchanged
   // since, so a key renumbers only the blocks above.
-  mutable std::vector<stack_keyt> stack_keys_;
+  mutable std::vector<stack_keyt, small_object_allocatort<stack_keyt>> stack_keys_;
   mutable std::size_t stack_keys_base_ = 0;
   mutable std::size_t stack_clean_ = 0;
   // The part of the imported variables as the last key with a view made

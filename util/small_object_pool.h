@@ -1,6 +1,7 @@
 // small_object_poolt: allocation of the small blocks that trees are made of
-// (nodes and the entries of their child maps), which the system builds and
-// drops by the million. Blocks of up to max_size bytes come in size classes
+// (nodes and the entries of their child maps), and of the frames, lists and
+// searches of the checker's states, which the system builds and drops by the
+// million. Blocks of up to max_size bytes come in size classes
 // of 8 bytes, each served from its own free list; when its list is empty,
 // a class cuts the next block from its current 64 KiB slab, which is
 // touched only as it is handed out. A freed block goes back to the list of its
@@ -28,7 +29,7 @@
 class small_object_poolt
 {
 public:
-  static constexpr std::size_t max_size = 128;
+  static constexpr std::size_t max_size = 1024;
   static constexpr std::size_t granule = 8;
 
   // A block of 1 to max_size bytes.
