@@ -154,6 +154,7 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
   case choicet::kindt::boolean:
     // True first: a skipped outcome is the shorter execution, and
     // exploring it first keeps the search shallow.
+    values.reserve(2);
     values.push_back(valuet(true));
     values.push_back(valuet(false));
     break;
@@ -174,6 +175,8 @@ std::vector<valuet> machinet::choice_values(const choicet &c) const
                          "' has no body");
       throw undecidedt(subject + " is too wide to enumerate; limit it with `__ZANTHEK_assume'");
     }
+    // At most max_width values: one allocation.
+    values.reserve(count->to_ulong());
     const auto intervals = intervals_of(c);
     for(const auto &interval : *intervals)
       for(mp_integer i = interval.first; i <= interval.second; ++i)
