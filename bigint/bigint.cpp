@@ -62,6 +62,84 @@ char digit_char(unsigned d)
   return (char)(d < 10 ? '0' + d : 'A' + (d - 10));
 }
 
+// Most numbers fit the smallest array, and are made and dropped by the
+// million: those arrays go back to a list of the thread's, which gives
+// them out again for a fraction of the C allocator's work. The list is
+// bounded, and its arrays are released when the thread ends. Under
+// AddressSanitizer every array comes from the allocator, so that the
+// sanitizer still sees each use after release.
+constexpr unsigned smallest_capacity = 6;
+
+class spare_arrayst
+{
+public:
+  BigInt::onedig_t *take()
+  {
+    if(first == nullptr)
+      return new BigInt::onedig_t[smallest_capacity];
+    blockt *b = first;
+    first = b->next;
+    count--;
+    return reinterpret_cast<BigInt::onedig_t *>(b);
+  }
+  void give(BigInt::onedig_t *d) noexcept
+  {
+    if(count == most)
+    {
+      delete[] d;
+      return;
+    }
+    blockt *b = reinterpret_cast<blockt *>(d);
+    b->next = first;
+    first = b;
+    count++;
+  }
+  ~spare_arrayst()
+  {
+    while(first != nullptr)
+    {
+      blockt *b = first;
+      first = b->next;
+      delete[] reinterpret_cast<BigInt::onedig_t *>(b);
+    }
+  }
+
+private:
+  union blockt
+  {
+    blockt *next;
+    BigInt::onedig_t digits[smallest_capacity];
+  };
+  static constexpr std::size_t most = 1 << 16;
+  blockt *first = nullptr;
+  std::size_t count = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+BigInt::onedig_t *new_digits(unsigned c)
+{
+  return new BigInt::onedig_t[c];
+}
+void delete_digits(BigInt::onedig_t *d, unsigned)
+{
+  delete[] d;
+}
+#else
+thread_local spare_arrayst spare_arrays;
+
+BigInt::onedig_t *new_digits(unsigned c)
+{
+  return c == smallest_capacity ? spare_arrays.take() : new BigInt::onedig_t[c];
+}
+void delete_digits(BigInt::onedig_t *d, unsigned c)
+{
+  if(c == smallest_capacity)
+    spare_arrays.give(d);
+  else
+    delete[] d;
+}
+#endif
+
 // The value of a two-digit magnitude.
 BigInt::twodig_t low64(const BigInt::onedig_t *d, unsigned n)
 {
@@ -74,8 +152,8 @@ BigInt::twodig_t low64(const BigInt::onedig_t *d, unsigned n)
 
 unsigned BigInt::capacity_for(unsigned n)
 {
-  if(n <= 6)
-    return 6;
+  if(n <= smallest_capacity)
+    return smallest_capacity;
   // The smallest c >= n with 4c + 8 a multiple of 32.
   unsigned long long bytes = ((4ULL * n + 39) & ~31ULL) - 8;
   return (unsigned)(bytes / 4);
@@ -86,14 +164,14 @@ void BigInt::release()
   if(allocated != 0)
   {
     std::memset(digit, 0, allocated * sizeof(onedig_t));
-    delete[] digit;
+    delete_digits(digit, allocated);
   }
 }
 
 void BigInt::replace_array(unsigned n)
 {
   unsigned c = capacity_for(n);
-  onedig_t *fresh = new onedig_t[c];
+  onedig_t *fresh = new_digits(c);
   release();
   digit = fresh;
   allocated = c;
@@ -104,7 +182,7 @@ void BigInt::reserve(unsigned n)
   if(allocated >= n)
     return;
   unsigned c = capacity_for(n);
-  onedig_t *fresh = new onedig_t[c];
+  onedig_t *fresh = new_digits(c);
   if(length != 0)
     std::memcpy(fresh, digit, length * sizeof(onedig_t));
   release();
@@ -122,7 +200,8 @@ void BigInt::trim()
 
 // Construction
 
-BigInt::BigInt() : allocated(6), length(0), digit(new onedig_t[6]), non_negative(true)
+BigInt::BigInt()
+  : allocated(smallest_capacity), length(0), digit(new_digits(smallest_capacity)), non_negative(true)
 {
 }
 
@@ -160,7 +239,7 @@ BigInt::BigInt(const char *text, unsigned base) : BigInt()
 BigInt::BigInt(const BigInt &other)
   : allocated(capacity_for(other.length)),
     length(other.length),
-    digit(new onedig_t[allocated]),
+    digit(new_digits(allocated)),
     non_negative(other.non_negative)
 {
   copy_digits(digit, other.digit, length);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 void PrintTo(const BigInt &n, std::ostream *os);
@@ -616,4 +617,50 @@ TEST(bigint, moved_from_number_is_usable)
   BigInt d(std::move(a));
   a.scan_on("12", 10);
   EXPECT_EQ(a, 12);
+}
+
+// Small arrays dropped are handed out again: no two live numbers may share
+// one, whatever order they are made and dropped in, and a number dropped
+// on another thread than the one that made it is no exception.
+TEST(bigint, arrays_reused_are_never_shared)
+{
+  // each number beside what it must hold: v, or v * 2^200 (seven digits)
+  struct expectedt
+  {
+    long long v;
+    bool wide;
+    BigInt value() const { return wide ? BigInt(v) << 200 : BigInt(v); }
+  };
+  std::vector<BigInt> live;
+  std::vector<expectedt> expected;
+  for(long long round = 0; round < 3; round++)
+  {
+    for(long long i = 0; i < 3000; i++)
+    {
+      const expectedt e{round * 100000 + i, i % 3 == 0};
+      live.push_back(e.value());
+      expected.push_back(e);
+    }
+    // drop every other one, then make as many again
+    std::vector<BigInt> kept;
+    std::vector<expectedt> kept_expected;
+    for(std::size_t i = 0; i < live.size(); i += 2)
+    {
+      kept.push_back(std::move(live[i]));
+      kept_expected.push_back(expected[i]);
+    }
+    live = std::move(kept);
+    expected = std::move(kept_expected);
+  }
+  std::vector<BigInt> copies(live.begin(), live.end());
+  std::thread other([moved = std::move(copies)]() mutable { moved.clear(); });
+  other.join();
+  std::vector<BigInt> fresh;
+  for(int i = 0; i < 2000; i++)
+    fresh.emplace_back(-7 * i);
+  ASSERT_EQ(live.size(), expected.size());
+  for(std::size_t i = 0; i < live.size(); i++)
+    EXPECT_EQ(live[i], expected[i].value()) << i;
+  for(int i = 0; i < 2000; i++)
+    EXPECT_EQ(fresh[i], -7 * i);
 }
