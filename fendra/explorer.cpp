@@ -2027,6 +2027,12 @@ bool searcht::close_round()
       stand_for(r);
     else if(auto u = tables.unknown(own_key, own_hash))
       tables.unknowns[*u].found = r;
+    // The calls of this search's group (its own among them) belong to the
+    // group of that outer search now: a later search at this nesting is
+    // another one, whose group must not take them in, nor drop them.
+    for(auto &k : tables.unknowns)
+      if(k.nesting >= nesting)
+        k.nesting = r.open;
     return false;
   }
   const std::optional<std::size_t> u = tables.unknown(own_key, own_hash);

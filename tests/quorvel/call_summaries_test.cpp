@@ -519,6 +519,22 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
      "    won = __ZANTHEK_prob_biased_coin(1, 2);\n"
      "  assert(!won);\n",
      "1"},
+    // The coins' loop closes inside the search of another round's call
+    // that depends on an outer guess; a later search at the same depth
+    // must leave that loop's calls to the outer group.
+    {"an adversary keeps two coins' walk going, or stops where nothing fails",
+     "  int s = 0;\n"
+     "  while(s < 4)\n"
+     "    if(s == 0)\n"
+     "      s = __ZANTHEK_prob_biased_coin(1, 2) ? 3 : 1;\n"
+     "    else if(s == 1)\n"
+     "      s = __ZANTHEK_prob_biased_coin(1, 2) ? 2 : 1;\n"
+     "    else if(s == 2)\n"
+     "      s = nondet_bool() ? 0 : 0;\n"
+     "    else\n"
+     "      s = nondet_bool() ? 0 : 5;\n"
+     "  assert(s != 4);\n",
+     "0"},
     // The continuation of each outcome of a uniform choice sets the
     // outcome's variable in main's frame and returns with it changed; only
     // the enumeration around it puts it back, so the loop closes there.
