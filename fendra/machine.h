@@ -390,7 +390,7 @@ private:
                    eventst &events);
   void step_assign(const instructiont &ins, compiled_instructiont &ci, statet &s,
                    eventst &events);
-  void step_declaration(const instructiont &ins, const compiled_instructiont &ci, statet &s);
+  void step_declaration(const instructiont &ins, compiled_instructiont &ci, statet &s);
   void step_other(const instructiont &ins, const compiled_instructiont &ci, statet &s);
 
   void call(const instructiont &ins, statet &s);

@@ -354,6 +354,20 @@ compiled_instructiont &decoded_codet::decode(std::size_t function, std::size_t p
     const irep_idt &statement = ins.code->get(QUORVEL_ID("statement"));
     ci.does_nothing = statement == QUORVEL_ID("skip") || statement == QUORVEL_ID("dead") ||
                       statement == QUORVEL_ID("output") || statement.empty();
+    // An expression statement without a side effect: its value is dropped,
+    // and what it is made of is the same at every step.
+    if(statement == QUORVEL_ID("expression") && !ins.code->operands().empty())
+    {
+      try
+      {
+        machine.expression_statement(ins.code->op0());
+        ci.does_nothing = true;
+      }
+      catch(const undecidedt &)
+      {
+        // The step gives the reason.
+      }
+    }
     break;
   }
   case END_FUNCTION:
@@ -989,14 +1003,13 @@ const valuet &decoded_codet::run_arithmetic(compiled_instructiont &ci, operation
 const valuet &decoded_codet::run_rational(compiled_instructiont &ci, operationt &o, statet &s)
 {
   // As eval_arithmetic on rationals.
-  rationalt &r = o.value.rational_result();
+  rationalt *result;
   {
     const valuet &first = run_forced(ci, o.operands[0], s);
-    if(first.is_rational())
-      r = first.get_rational();
-    else
-      r = as_rational(first);
+    result = first.is_rational() ? &o.value.rational_result(first.get_rational())
+                                 : &o.value.rational_result(as_rational(first));
   }
+  rationalt &r = *result;
   if(o.what == operatort::negate)
   {
     r = rationalt() - r;

@@ -205,7 +205,8 @@ struct compiled_instructiont
   std::size_t callee = none;
   std::vector<std::uint32_t> arguments;
   bool call_result = false;
-  // OTHER: a statement that only moves on (skip, dead, output).
+  // OTHER: a statement that only moves on (skip, dead, output, an expression
+  // without a side effect).
   bool does_nothing = false;
   // The number of operands of the instruction's code.
   std::size_t code_operands = 0;

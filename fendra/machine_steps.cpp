@@ -430,7 +430,7 @@ void machinet::step_assign(const instructiont &ins, compiled_instructiont &ci, s
   s.top_w().pc++;
 }
 
-void machinet::step_declaration(const instructiont &ins, const compiled_instructiont &ci,
+void machinet::step_declaration(const instructiont &ins, compiled_instructiont &ci,
                                 statet &s)
 {
   const exprt &code = *ins.code;
@@ -439,7 +439,7 @@ void machinet::step_declaration(const instructiont &ins, const compiled_instruct
   if(ci.declared)
   {
     framet &top = s.top_w();
-    top.locals[ci.lhs] = valuet(lazyt{s.next_choice++, ci.declared});
+    top.locals.at_or_add(ci.lhs, ci.lhs_slot).set_lazy(s.next_choice++, ci.declared);
     if(ci.code_operands == 1)
     {
       top.pc++;

@@ -85,6 +85,18 @@ public:
   using iterator = itemst::iterator;
   using const_iterator = itemst::const_iterator;
 
+  localst() = default;
+  // A frame is copied to be changed, often by a declaration: the copy has
+  // room for a few variables more, as a new frame has.
+  localst(const localst &o)
+  {
+    items.reserve(std::max(few, o.items.size()));
+    items.insert(items.end(), o.items.begin(), o.items.end());
+  }
+  localst(localst &&) = default;
+  localst &operator=(const localst &) = default;
+  localst &operator=(localst &&) = default;
+
   iterator begin() { return items.begin(); }
   iterator end() { return items.end(); }
   const_iterator begin() const { return items.begin(); }
@@ -144,6 +156,16 @@ public:
   }
   // The variable `name`, added without a value when it is missing.
   valuet &operator[](const irep_idt &name) { return emplace(name, valuet()).first->second; }
+  // The same, looked for first at `slot` as find(name, slot) looks, which
+  // is set to where it is.
+  valuet &at_or_add(const irep_idt &name, std::uint32_t &slot)
+  {
+    if(slot < items.size() && items[slot].first == name)
+      return items[slot].second;
+    auto it = emplace(name, valuet()).first;
+    slot = static_cast<std::uint32_t>(it - items.begin());
+    return it->second;
+  }
   // Adds `name` with the value `v` unless it is there.
   std::pair<iterator, bool> emplace(const irep_idt &name, valuet v)
   {

@@ -231,6 +231,19 @@ public:
     else
       data.emplace<1>(b);
   }
+  // The undecided choice `id` described by `c`, in place when this value
+  // is a choice already.
+  void set_lazy(std::uint32_t id, const std::shared_ptr<const choicet> &c)
+  {
+    if(is_lazy())
+    {
+      auto &l = std::get<8>(data);
+      l.id = id;
+      l.choice = c;
+    }
+    else
+      data.emplace<8>(lazyt{id, c});
+  }
   void set_integer(long long i)
   {
     if(is_word())
@@ -277,12 +290,16 @@ public:
     auto &r = std::get<4>(data);
     return r.use_count() == 1 ? std::move(*r) : *r;
   }
-  // A rational of this value's own to compute a result in, in place: what
-  // it holds first is left from an earlier result or zero.
-  rationalt &rational_result()
+  // A rational of this value's own to compute a result in, in place,
+  // starting as `start`: the one it holds when no other value shares it,
+  // else a new one.
+  template <typename R>
+  rationalt &rational_result(R &&start)
   {
-    if(!is_rational() || std::get<4>(data).use_count() > 1)
-      data.emplace<4>(std::make_shared<rationalt>());
+    if(is_rational() && std::get<4>(data).use_count() == 1)
+      *std::get<4>(data) = std::forward<R>(start);
+    else
+      data.emplace<4>(std::make_shared<rationalt>(std::forward<R>(start)));
     return *std::get<4>(data);
   }
 

@@ -1,12 +1,14 @@
 // Variables found by the slot an earlier frame held them at: the slot is
 // only a first guess, so a frame laid out otherwise (a variable more or
 // less before it, a slot past its end) still gives the variable of that
-// name, from the frame evaluation would take it from.
+// name, from the frame evaluation would take it from; a declaration adds
+// its variable in order when the frame lacks it.
 #include <fendra/machine_code.h>
 #include <fendra/state.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -133,5 +135,52 @@ TEST(frame_slots, the_topmost_holder_frame_gives_the_variable_whatever_slot_is_r
         EXPECT_EQ(frame, c.frame);
         EXPECT_EQ(v, &s.frame(frame).locals.at(c.name));
       }
+  }
+}
+
+TEST(frame_slots, a_declaration_writes_its_variable_whatever_slot_is_remembered)
+{
+  // Named in this order, so numbered and laid out in it.
+  const irep_idt p("decl_slot_p"), q("decl_slot_q"), r("decl_slot_r");
+  struct casest
+  {
+    std::string what;
+    std::vector<irep_idt> before; // the frame's variables, each holding 1
+    std::uint32_t slot;
+  };
+  const std::vector<casest> cases = {
+    {"there, at its slot", {p, q, r}, 1},
+    {"there, at another slot", {p, q, r}, 2},
+    {"there, slot past the end", {p, q}, 9},
+    {"missing, slot of another", {p, r}, 1},
+    {"missing, slot of another, at the end", {p, r}, 0},
+    {"missing from an empty frame", {}, 0},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    fendra::localst locals;
+    for(const irep_idt &n : c.before)
+      locals[n] = valuet(mp_integer(1));
+    // Copied, as a frame is before a step changes it.
+    fendra::localst copy = locals;
+    std::uint32_t slot = c.slot;
+    copy.at_or_add(q, slot) = valuet(mp_integer(7));
+    // Every other variable kept, q holding 7 and found at the slot set.
+    std::vector<irep_idt> names;
+    for(const auto &[name, value] : copy)
+    {
+      names.push_back(name);
+      EXPECT_EQ(value.get_word(), name == q ? 7 : 1);
+    }
+    std::vector<irep_idt> expected = c.before;
+    if(std::find(expected.begin(), expected.end(), q) == expected.end())
+      expected.push_back(q);
+    std::sort(expected.begin(), expected.end(),
+              [](const irep_idt &a, const irep_idt &b) { return a.get_no() < b.get_no(); });
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(copy.at_slot(q, slot), &copy.at(q));
+    // The original is untouched.
+    EXPECT_EQ(locals.count(q), std::count(c.before.begin(), c.before.end(), q));
   }
 }
