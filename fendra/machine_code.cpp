@@ -326,6 +326,27 @@ compiled_instructiont &decoded_codet::decode(std::size_t function, std::size_t p
         const operationt &read = ci.guard_negated ? ci.operations[root.operands[0]] : root;
         ci.guard_direct = read.op == opt::variable && !read.copy;
       }
+      else if(!ci.guard_true)
+      {
+        // A variable compared with a truth value (`x == true`): as the
+        // relation compares two truth values, the variable or its negation.
+        const operationt &root = ci.operations[ci.guard];
+        if(root.op == opt::relation &&
+           (root.what == operatort::eq || root.what == operatort::ne) &&
+           root.operands.size() == 2)
+        {
+          const operationt &read = ci.operations[root.operands[0]];
+          const operationt &truth = ci.operations[root.operands[1]];
+          if(read.op == opt::variable && !read.copy && truth.op == opt::constant &&
+             truth.value.is_bool())
+          {
+            ci.guard_name = read.name;
+            ci.guard_holders = read.holders;
+            ci.guard_negated = truth.value.get_bool() != (root.what == operatort::eq);
+            ci.guard_direct = true;
+          }
+        }
+      }
     }
     break;
   case ASSUME:

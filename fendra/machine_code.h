@@ -168,8 +168,10 @@ struct compiled_instructiont
   const programt::holderst *guard_holders = nullptr;
   std::size_t guard_own = SIZE_MAX; // see topmost_local
   mutable std::uint32_t guard_slot = 0;
-  // The guard decoded as that variable (negated with `guard_negated`): a
-  // truth value it holds decides the jump without running the guard.
+  // The guard decoded as that variable (negated with `guard_negated`), or
+  // as a variable compared with a truth value (`x == true`, with the
+  // variable's name and holders above but no guard_variable): a truth value
+  // it holds decides the jump without running the guard.
   bool guard_direct = false;
   bool guard_negated = false;
   // ASSIGN of a value to a variable: the variable (also the one a DECL
