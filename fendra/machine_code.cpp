@@ -922,7 +922,7 @@ const valuet &decoded_codet::run_variable(operationt &o, statet &s)
   // globals; and as read checks it.
   const valuet *v = o.holders ? topmost_local(s, o.name, *o.holders, o.own, o.slot) : nullptr;
   if(!v)
-    v = s.find_global(o.name);
+    v = s.find_global(o.name, o.global_slot);
   if(!v)
   {
     // A global that nothing declared yet: the tree walk makes it, one level
@@ -1260,6 +1260,15 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
     ci.lhs_holders &&
     topmost_local(s, ci.lhs, *ci.lhs_holders, ci.lhs_own, ci.lhs_slot, &frame);
   machinet::drawing_fort naming(machine, ci.lhs, false);
+  operationt &rhs = ci.operations[ci.rhs];
+  if(rhs.op == opt::draw && local)
+  {
+    // A new choice, written in its place: drawn for this variable, it is
+    // named after it already.
+    framet &f = s.frame_w(frame);
+    f.locals.find(ci.lhs, ci.lhs_slot)->second.set_lazy(s.next_choice++, rhs.drawn);
+    return frame + 1 == s.depth() ? &f : nullptr;
+  }
   const valuet *v = &run(ci, ci.rhs, s);
   // As write and root_slot do for a whole variable that is there; one that
   // is not yet there (a global that nothing declared) takes the general
@@ -1267,7 +1276,7 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
   framet *top = nullptr;
   const auto slot = [&]() -> valuet * {
     if(!local)
-      return s.find_global_w(ci.lhs);
+      return s.find_global_w(ci.lhs, ci.lhs_global_slot);
     framet &f = s.frame_w(frame);
     if(frame + 1 == s.depth())
       top = &f;
@@ -1351,7 +1360,14 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
   if(to)
   {
     if(to != v)
-      *to = *v;
+    {
+      // A choice is copied as its number and its description, without the
+      // visit of a general copy.
+      if(v->is_lazy())
+        to->set_lazy(v->lazy_id(), v->get_lazy().choice);
+      else
+        *to = *v;
+    }
   }
   else
     machine.write(variable(), s, *v);

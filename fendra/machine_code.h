@@ -133,6 +133,7 @@ struct operationt
   const programt::holderst *holders = nullptr;
   std::size_t own = SIZE_MAX; // see topmost_local
   std::uint32_t slot = 0;     // see topmost_local
+  statet::global_slott global_slot; // where the global of the name was
   irep_idt name;
   const exprt *expr = nullptr;
   std::vector<std::uint32_t> operands;
@@ -168,6 +169,7 @@ struct compiled_instructiont
   const programt::holderst *guard_holders = nullptr;
   std::size_t guard_own = SIZE_MAX; // see topmost_local
   mutable std::uint32_t guard_slot = 0;
+  mutable statet::global_slott guard_global_slot;
   // The guard decoded as that variable (negated with `guard_negated`), or
   // as a variable compared with a truth value (`x == true`, with the
   // variable's name and holders above but no guard_variable): a truth value
@@ -183,6 +185,7 @@ struct compiled_instructiont
   const programt::holderst *lhs_holders = nullptr;
   std::size_t lhs_own = SIZE_MAX; // see topmost_local
   std::uint32_t lhs_slot = 0;
+  statet::global_slott lhs_global_slot;
   numeric_typet lhs_type;
   const typet *lhs_followed = nullptr;
   std::uint32_t rhs = none;
@@ -265,7 +268,7 @@ public:
     const valuet *v = ci.guard_holders ? topmost_local(s, ci.guard_name, *ci.guard_holders,
                                                       ci.guard_own, ci.guard_slot)
                                        : nullptr;
-    return v ? v : s.find_global(ci.guard_name);
+    return v ? v : s.find_global(ci.guard_name, ci.guard_global_slot);
   }
   // Carries out a decoded assignment. Gives the top frame when it wrote the
   // variable there: that frame is writable still, and the step moves its pc

@@ -29,16 +29,6 @@ std::size_t chunk_size(std::size_t globals)
     size++;
   return size;
 }
-
-const valuet *find_in(const global_chunkt *c, const irep_idt &name)
-{
-  if(!c)
-    return nullptr;
-  auto it = std::lower_bound(
-    c->values.begin(), c->values.end(), name.get_no(),
-    [](const std::pair<irep_idt, valuet> &e, unsigned n) { return e.first.get_no() < n; });
-  return it != c->values.end() && it->first == name ? &it->second : nullptr;
-}
 }
 
 // The choices of the blocks below, and this block's own: sorted by their
@@ -274,15 +264,31 @@ global_chunkt &statet::chunk_w(std::size_t c)
 
 const valuet *statet::find_global(const irep_idt &name) const
 {
-  return find_in(globals_->chunks[chunk_of(name)].get(), name);
+  global_slott slot;
+  return find_global_slot(name, slot);
+}
+
+const valuet *statet::find_global_slot(const irep_idt &name, global_slott &slot) const
+{
+  const std::size_t c = chunk_of(name);
+  const global_chunkt *chunk = globals_->chunks[c].get();
+  if(!chunk)
+    return nullptr;
+  const auto &values = chunk->values;
+  auto it = std::lower_bound(
+    values.begin(), values.end(), name.get_no(),
+    [](const std::pair<irep_idt, valuet> &e, unsigned n) { return e.first.get_no() < n; });
+  if(it == values.end() || it->first != name)
+    return nullptr;
+  slot.chunk = static_cast<std::uint32_t>(c);
+  slot.index = static_cast<std::uint32_t>(it - values.begin());
+  return &it->second;
 }
 
 valuet *statet::find_global_w(const irep_idt &name)
 {
-  const std::size_t c = chunk_of(name);
-  if(!find_in(globals_->chunks[c].get(), name))
-    return nullptr;
-  return const_cast<valuet *>(find_in(&chunk_w(c), name));
+  global_slott slot;
+  return find_global_w(name, slot);
 }
 
 valuet &statet::global_w(const irep_idt &name)

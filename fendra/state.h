@@ -342,6 +342,31 @@ public:
   const valuet *find_global(const irep_idt &name) const;
   // The same, writable.
   valuet *find_global_w(const irep_idt &name);
+  // Where a global was last found: its chunk and its position there. The
+  // states of one program lay their globals out alike, so it is where the
+  // next state holds it too, nearly always; it is checked before it is used.
+  struct global_slott
+  {
+    std::uint32_t chunk = UINT32_MAX;
+    std::uint32_t index = 0;
+  };
+  // The same two, looked for first at `slot`, which is set to where the
+  // global is.
+  const valuet *find_global(const irep_idt &name, global_slott &slot) const
+  {
+    const auto &chunks = globals_->chunks;
+    if(slot.chunk < chunks.size())
+      if(const global_chunkt *c = chunks[slot.chunk].get())
+        if(slot.index < c->values.size() && c->values[slot.index].first == name)
+          return &c->values[slot.index].second;
+    return find_global_slot(name, slot);
+  }
+  valuet *find_global_w(const irep_idt &name, global_slott &slot)
+  {
+    if(!find_global(name, slot))
+      return nullptr;
+    return &chunk_w(slot.chunk).values[slot.index].second;
+  }
   // The global `name`, added without a value when it is missing.
   valuet &global_w(const irep_idt &name);
 
@@ -504,6 +529,8 @@ private:
   void keep_relations(relationst &&r);
 
   std::size_t chunk_of(const irep_idt &name) const;
+  // find_global(name, slot) where the slot does not hold the global.
+  const valuet *find_global_slot(const irep_idt &name, global_slott &slot) const;
   // Serials of frames and of numberings of the stack, from one counter.
   static std::uint64_t next_frame_serial() { return next_serial_++; }
   inline static std::uint64_t next_serial_ = 1;

@@ -2,7 +2,8 @@
 // only a first guess, so a frame laid out otherwise (a variable more or
 // less before it, a slot past its end) still gives the variable of that
 // name, from the frame evaluation would take it from; a declaration adds
-// its variable in order when the frame lacks it.
+// its variable in order when the frame lacks it. Globals are found the same
+// way by their chunk and their position in it.
 #include <fendra/machine_code.h>
 #include <fendra/state.h>
 
@@ -183,4 +184,60 @@ TEST(frame_slots, a_declaration_writes_its_variable_whatever_slot_is_remembered)
     // The original is untouched.
     EXPECT_EQ(locals.count(q), std::count(c.before.begin(), c.before.end(), q));
   }
+}
+
+TEST(frame_slots, a_global_is_found_whatever_slot_is_remembered)
+{
+  // Named first, so numbered below the others: added late, it goes before
+  // them.
+  const irep_idt early("gslot_early");
+  const irep_idt g1("gslot_1"), g2("gslot_2"), g3("gslot_3");
+  const irep_idt missing("gslot_missing");
+  statet s;
+  s.lay_out_globals({g1, g2, g3});
+  s.global_w(g1) = valuet(mp_integer(1));
+  s.global_w(g2) = valuet(mp_integer(2));
+  s.global_w(g3) = valuet(mp_integer(3));
+  // The right slot, another global's, one past the end, one of a chunk
+  // that does not exist, and a global added since, out of the layout.
+  using slott = statet::global_slott;
+  const slott right = [&] {
+    slott found;
+    EXPECT_EQ(s.find_global(g2, found), s.find_global(g2));
+    return found;
+  }();
+  for(const slott start : {right, slott{right.chunk, right.index + 1}, slott{right.chunk, 99},
+                           slott{UINT32_MAX, 0}, slott{7, 1}, slott{}})
+  {
+    SCOPED_TRACE("slot " + std::to_string(start.chunk) + "/" + std::to_string(start.index));
+    slott slot = start;
+    const valuet *v = s.find_global(g2, slot);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->get_word(), 2);
+    EXPECT_EQ(slot.chunk, right.chunk);
+    EXPECT_EQ(slot.index, right.index);
+    slott none = start;
+    EXPECT_EQ(s.find_global(missing, none), nullptr);
+    // A write through a slot changes the copy alone, and that global alone.
+    statet copy = s;
+    slott w = start;
+    valuet *to = copy.find_global_w(g2, w);
+    ASSERT_NE(to, nullptr);
+    *to = valuet(mp_integer(20));
+    EXPECT_EQ(copy.find_global(g2)->get_word(), 20);
+    EXPECT_EQ(copy.find_global(g1)->get_word(), 1);
+    EXPECT_EQ(copy.find_global(g3)->get_word(), 3);
+    EXPECT_EQ(s.find_global(g2)->get_word(), 2);
+    slott w_missing = start;
+    EXPECT_EQ(copy.find_global_w(missing, w_missing), nullptr);
+  }
+  // A global added before the others moves them: a stale slot still finds
+  // each by its name, and is set anew.
+  slott stale = right;
+  s.global_w(early) = valuet(mp_integer(9));
+  EXPECT_EQ(s.find_global(g2, stale)->get_word(), 2);
+  EXPECT_EQ(stale.index, right.index + 1);
+  slott early_slot;
+  EXPECT_EQ(s.find_global(early, early_slot)->get_word(), 9);
+  EXPECT_EQ(s.find_global(early, early_slot), s.find_global(early));
 }
