@@ -61,28 +61,18 @@ inline const valuet *topmost_local(const statet &s, const irep_idt &name,
                                    const programt::holderst &holders, std::size_t own,
                                    std::uint32_t &slot, std::size_t *frame = nullptr)
 {
-  const framet &top = s.top();
-  if(top.function == own)
-  {
-    if(const valuet *v = top.locals.at_slot(name, slot))
+  // The top frame when it is the reader's, else the bottom one, of the
+  // entry function, as find_topmost_local looks there next.
+  std::size_t at = s.depth() - 1;
+  if(s.top().function != own)
+    at = holders.bottom && s.frame(0).function == holders.functions[0] ? 0 : SIZE_MAX;
+  if(at != SIZE_MAX)
+    if(const valuet *v = s.frame(at).locals.at_slot(name, slot))
     {
       if(frame)
-        *frame = s.depth() - 1;
+        *frame = at;
       return v;
     }
-  }
-  else if(holders.bottom && s.frame(0).function == holders.functions[0])
-  {
-    // The bottom frame, of the entry function, as find_topmost_local
-    // looks there next.
-    const valuet *v = s.frame(0).locals.at_slot(name, slot);
-    if(v)
-    {
-      if(frame)
-        *frame = 0;
-      return v;
-    }
-  }
   return find_topmost_local(s, name, holders, own, slot, frame);
 }
 

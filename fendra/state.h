@@ -119,7 +119,7 @@ public:
   // variables, mostly at alike positions); `slot` is set to where it is.
   iterator find(const irep_idt &name, std::uint32_t &slot)
   {
-    if(slot < items.size() && items[slot].first == name)
+    if(holds_at(name, slot))
       return items.begin() + slot;
     auto it = find(name);
     if(it != items.end())
@@ -134,7 +134,12 @@ public:
   // find(name, slot).
   const valuet *at_slot(const irep_idt &name, std::uint32_t slot) const
   {
-    return slot < items.size() && items[slot].first == name ? &items[slot].second : nullptr;
+    return holds_at(name, slot) ? &items[slot].second : nullptr;
+  }
+  // Whether the variable at `slot` is `name`.
+  bool holds_at(const irep_idt &name, std::uint32_t slot) const
+  {
+    return slot < items.size() && items[slot].first == name;
   }
   std::size_t count(const irep_idt &name) const { return find(name) != end() ? 1 : 0; }
   // The variable `name`, which must be there.
@@ -160,7 +165,7 @@ public:
   // is set to where it is.
   valuet &at_or_add(const irep_idt &name, std::uint32_t &slot)
   {
-    if(slot < items.size() && items[slot].first == name)
+    if(holds_at(name, slot))
       return items[slot].second;
     auto it = emplace(name, valuet()).first;
     slot = static_cast<std::uint32_t>(it - items.begin());
