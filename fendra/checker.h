@@ -16,6 +16,13 @@
 // some of a loop's masses are reached and others only approached): 0
 // with a successful verdict when no execution reaches a bound
 // assertion, none when two assertions of the bound's form disagree.
+// Where every increase of the mass adds one global (the path probability
+// of an enumeration of a probabilistic program's runs), the program is
+// read as that enumeration: a call whose mass is in proportion to it and
+// whose runs never come back (they go round a loop for ever, or end the
+// program) counts as coming back having added nothing, so that the
+// outcomes enumerated after it are still counted; they are runs of their
+// own, which one run that never ends would otherwise hide.
 // Without a complete
 // exploration and without a violation found, no verdict: one line saying
 // why, with the file, line and function of the instruction where it stopped

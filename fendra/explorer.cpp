@@ -986,6 +986,12 @@ private:
   bool end_summary(nodet &node, resultt &&r, bool reused,
                    const std::optional<rationalt> &scale);
   std::optional<rationalt> scale_of(const statet &s, std::size_t function) const;
+  // Whether a call of `function` is part of an enumeration of outcomes:
+  // its mass is in proportion to the scale (see explorer.h).
+  bool enumerates(std::size_t function) const
+  {
+    return !program.scale_symbol.empty() && !program.sets_scale[function];
+  }
   // Sets the scale of `s` to `v` (a rational), shared rather than copied.
   void set_scale(statet &s, const valuet &v) const;
   // The scale of the call whose search is waiting (see scale_of).
@@ -1542,6 +1548,12 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused,
   tally.used++;
   if(reused)
     tally.failed_since_reuse = 0;
+  // An enumeration whose runs never come back (a loop that never ends, a
+  // run that ends the program) is over all the same for the outcomes
+  // enumerated after it: they are runs of their own, and what the runs
+  // inside saw is counted already.
+  if(!r.returned && enumerates(function))
+    r.returned = numt(rationalt(0));
   if(scale)
   {
     if(r.relative)
@@ -1840,6 +1852,14 @@ bool searcht::refer(nodet &node, std::size_t open, const std::string &key, std::
   // A return must leave what the call reaches as the caller holds it here.
   const std::uint32_t leaves = caller_left_number(s, scale.has_value(), true);
   auto &k = tables.unknowns[u];
+  // In an enumeration (a call whose mass is proportional to the scale),
+  // the call met again stands for the rest of its loop's runs, which the
+  // enumeration walks whether or not the first of them ever ends. Its
+  // returning runs are first taken to add nothing, not to be absent:
+  // absent, no outcome enumerated after it would ever be reached, and the
+  // rounds would stay below the runs that end.
+  if(k.leaves == 0 && !k.returned && enumerates(s.top().function))
+    k.returned = numt(rationalt(0));
   if(k.leaves == 0)
     k.leaves = leaves;
   else if(k.leaves != leaves)
@@ -2029,15 +2049,31 @@ bool searcht::close_round()
       tables.unknowns[*u].found = r;
     // The calls of this search's group (its own among them) belong to the
     // group of that outer search now: a later search at this nesting is
-    // another one, whose group must not take them in, nor drop them.
+    // another one, whose group must not take them in, nor drop them. Their
+    // results, and every result found from a search at this nesting or
+    // deeper (those of calls that joined an outer group in an earlier
+    // round, too), hang on that group's guesses from now on: a caller that
+    // takes one is left open until that group is solved, not just until a
+    // search at this nesting ends.
     for(auto &k : tables.unknowns)
+    {
       if(k.nesting >= nesting)
         k.nesting = r.open;
+      for(std::optional<resultt> *x : {&k.found, &k.given})
+        if(*x && (*x)->open != no_open && (*x)->open >= nesting)
+          (*x)->open = r.open;
+    }
     return false;
   }
   const std::optional<std::size_t> u = tables.unknown(own_key, own_hash);
   if(!u)
+  {
+    // A result that still hangs on guesses, with no group left to solve
+    // them, would hand a round's guess up as a mass: no answer instead.
+    if(r.open != no_open)
+      incomplete("a result of a loop of calls depends on guesses its group did not solve");
     return false;
+  }
   tables.unknowns[*u].found = r;
   std::optional<std::string> why = decides_old         ? std::string(leaves_changed)
                                    : outcome.complete ? solve_group()

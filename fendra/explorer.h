@@ -112,13 +112,19 @@
 // size, not its cube). When the
 // outermost search of the group ends, the line's fixed point is solved
 // exactly (a linear system over rationals) and becomes the next round's
-// guesses: from guesses of nothing (no run returns, nothing is seen), the
+// guesses: from guesses of nothing (no run returns, nothing is seen; in an
+// enumeration, where the mass is proportional to the scale, returning runs
+// that add nothing, since the enumeration goes on to the next outcome
+// whether or not the runs of the one before ever end), the
 // rounds rise through the runs that give the largest, never past the least
 // solution, and stop when a round gives back its guesses. That is the least
 // solution: the largest mass the runs that end reach, in the limit
 // (maximal reachability over the adversary's strategies), which may be
 // reached by none of them (see checker.h). The group's results are then
-// remembered. Whether a check sees such a value itself is found in the
+// remembered. A group that joins an outer one takes its results with it:
+// they hang on the outer guesses until that group is solved, and a search
+// left with a result that hangs on guesses no group will solve ends
+// undecided rather than hand a guess up as a mass. Whether a check sees such a value itself is found in the
 // last round (reacht): the guesses are taken as reached by none. A
 // result that comes out reached is given by a run that meets no guess,
 // so that run sees it. Where every guessed result comes out

@@ -187,9 +187,12 @@ TEST(call_summaries, give_the_mass_of_full_exploration)
 // whole search is made, and checks it with summaries or without.
 // `strict`: the bound assertion `mass <= b` is made `mass < b`.
 reportt check_instrumented(contextt &context, goto_functionst &functions, bool summarise = true,
-                           rationalt bound = rationalt(2), bool strict = false)
+                           rationalt bound = rationalt(2), bool strict = false,
+                           std::vector<std::string> options = {})
 {
-  const cmdlinet cmdline = command_line({"--instrumenter", "dfs-functions"});
+  options.push_back("--instrumenter");
+  options.push_back("dfs-functions");
+  const cmdlinet cmdline = command_line(options);
   collecting_handlert handler;
   auto instrumenter = make_instrumenter("dfs-functions", cmdline, context, handler, functions);
   testing::internal::CaptureStdout();
@@ -415,7 +418,7 @@ std::string grid_mass(int w, int x0, int y0)
 }
 
 reportt check_loop(const std::string &body, const rationalt &bound = rationalt(2),
-                   bool strict = false)
+                   bool strict = false, const std::vector<std::string> &options = {})
 {
   c_programt program;
   EXPECT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
@@ -426,7 +429,7 @@ reportt check_loop(const std::string &body, const rationalt &bound = rationalt(2
                                "{\n" +
                                body + "  return 0;\n}\n"))
     << program.messages();
-  return check_instrumented(program.context, program.functions, true, bound, strict);
+  return check_instrumented(program.context, program.functions, true, bound, strict, options);
 }
 
 // Loops that end with probability 1: the enumeration of each round's coin
@@ -565,6 +568,88 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
   {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(check_loop(c.body).answer,
+              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+  }
+}
+
+// Outcomes enumerated after one whose runs never end, or come round the
+// loop again first: the enumeration of that outcome never ends, yet the
+// later ones are runs of their own and count. They once got masses below
+// the exact ones (1/10 for 1/6, 0 for 1/2), under --no-skip and with
+// skipping alike, because the runs after such an outcome were taken never
+// to come, and because results of calls that had joined an outer group
+// were reused as if they held for good.
+TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
+{
+  use_printer();
+  // Each place s < n throws its choice and goes to a place; n fails, n + 1
+  // ends safely.
+  const auto chain = [](int n, const std::vector<std::string> &places) {
+    std::ostringstream body;
+    body << "  int s = 0;\n  while(s < " << n << ")\n  {\n";
+    for(std::size_t i = 0; i < places.size(); i++)
+      body << "    " << (i == 0 ? "if" : "else if") << "(s == " << i << ")\n    {\n"
+           << places[i] << "    }\n";
+    body << "  }\n  assert(s != " << n << ");\n";
+    return body.str();
+  };
+  const auto coin = [](const std::string &p, int heads, int tails) {
+    return "      if(__ZANTHEK_prob_biased_coin(" + p + ")) s = " + std::to_string(heads) +
+           "; else s = " + std::to_string(tails) + ";\n";
+  };
+  const auto uniform = [](const std::vector<int> &to) {
+    std::string text = "      int r = __ZANTHEK_prob_uniform_int(0, " +
+                       std::to_string(to.size() - 1) + ");\n";
+    for(std::size_t k = 0; k < to.size(); k++)
+      text += "      " + std::string(k == 0 ? "" : "else ") + "if(r == " + std::to_string(k) +
+              ") s = " + std::to_string(to[k]) + ";\n";
+    return text;
+  };
+  // x0 = x2 / 2, x1 = x0, x2 = 2/3 x1 + 1/3 x3, x3 = (x2 + 1 + x1) / 3.
+  const std::string three_ways = chain(
+    4, {coin("1, 2", 2, 5), coin("2, 3", 0, 1), coin("2, 3", 1, 3), uniform({2, 4, 1})});
+  // x0 = x1 / 2, x1 = 2/3 x0 + 1/3 x2, x2 = x1 / 2 + 1/2: the coin at 1
+  // shows tails first, which leads back to 0.
+  const std::string back_first =
+    chain(3, {coin("1, 2", 1, 4), coin("2, 3", 0, 2), coin("1, 2", 1, 3)});
+  // Places 1 and 4 pass to each other; x0 = 2/7.
+  const std::string five_places =
+    chain(5, {uniform({6, 6, 2, 4}), coin("1, 2", 5, 2), coin("1, 2", 4, 3), uniform({0, 6}),
+              coin("1, 4", 4, 1)});
+  // Tails never ends, deterministically or through a choice of one
+  // outcome; heads, enumerated after it, fails.
+  const std::string tails_for_ever = "  int x = 0;\n"
+                                     "  if(!__ZANTHEK_prob_biased_coin(1, 2))\n"
+                                     "    while(1)\n"
+                                     "      x = 1 - x;\n"
+                                     "  assert(0);\n";
+  const std::string tails_choose_for_ever = "  int x = 0;\n"
+                                            "  if(!__ZANTHEK_prob_biased_coin(1, 2))\n"
+                                            "    while(1)\n"
+                                            "      x = __ZANTHEK_prob_uniform_int(0, 0);\n"
+                                            "  assert(0);\n";
+  const struct
+  {
+    std::string name;
+    const std::string &body;
+    std::vector<std::string> options;
+    std::string mass;
+  } cases[] = {
+    {"a uniform choice of three places", three_ways, {}, "1/9"},
+    {"a uniform choice of three places, no skipping", three_ways, {"--no-skip"}, "1/9"},
+    {"a coin whose tails lead back, no skipping", back_first, {"--no-skip"}, "1/6"},
+    {"a coin whose tails lead back", back_first, {}, "1/6"},
+    {"five places, two passing to each other", five_places, {}, "2/7"},
+    {"five places, no skipping", five_places, {"--no-skip"}, "2/7"},
+    {"tails loops for ever, no skipping", tails_for_ever, {"--no-skip"}, "1/2"},
+    {"tails loops for ever, indexed copies", tails_for_ever, {"--no-skip", "--use-arrays"}, "1/2"},
+    {"tails chooses for ever, no skipping", tails_choose_for_ever, {"--no-skip"}, "1/2"},
+    {"tails chooses for ever", tails_choose_for_ever, {}, "1/2"},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(check_loop(c.body, rationalt(2), false, c.options).answer,
               "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
   }
 }
