@@ -6,6 +6,8 @@
 // multiplied and divided back around the call of the continuation).
 #include <quorvel/func_dfs_instrumenter.h>
 
+#include <optional>
+
 #include <util/expr_util.h>
 #include <util/rational_tools.h>
 #include <util/std_expr.h>
@@ -112,7 +114,7 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
 
   std::list<targett> to_test;
   const targett head = add_loop_head(body, info, c, outcome, first, to_test);
-  const copiest copies = save_written(body, info);
+  const copiest copies = save_written(body, info, c);
 
   if(!failed)
   {
@@ -129,7 +131,8 @@ bool func_dfs_instrumentert::add_quorvel_loop_function(const prob_keyt &choice,
   }
 
   restore_written(body, info, copies);
-  add_loop_tail(body, info, outcome, last, next, head, to_test);
+  add_loop_tail(body, info, c, outcome, last, next, head, to_test);
+  choice_of_loop[info.loop_function] = c;
 
   fix_function_body(body, info.loop_function);
   return failed;
@@ -176,7 +179,8 @@ func_dfs_instrumentert::add_loop_head(goto_programt &body, const prob_infot &inf
 }
 
 func_dfs_instrumentert::copiest func_dfs_instrumentert::save_written(goto_programt &body,
-                                                                     const prob_infot &info)
+                                                                     const prob_infot &info,
+                                                                     targett choice)
 {
   copiest copies;
   if(cmdline.isset("no-restore"))
@@ -186,7 +190,7 @@ func_dfs_instrumentert::copiest func_dfs_instrumentert::save_written(goto_progra
   for(auto w_it = info.written.rbegin(); w_it != info.written.rend(); ++w_it)
   {
     const exprt &x = *w_it;
-    if(copies.find(x) != copies.end())
+    if(copies.find(x) != copies.end() || !must_keep(choice, x))
       continue;
 
     const std::optional<symbolt> saved = saved_variable(x);
@@ -243,9 +247,9 @@ void func_dfs_instrumentert::restore_written(goto_programt &body, const prob_inf
 }
 
 void func_dfs_instrumentert::add_loop_tail(goto_programt &body, const prob_infot &info,
-                                           const exprt &outcome, const exprt &last,
-                                           const code_assignt &next, targett head,
-                                           const std::list<targett> &to_test)
+                                           targett choice, const exprt &outcome,
+                                           const exprt &last, const code_assignt &next,
+                                           targett head, const std::list<targett> &to_test)
 {
   const bool use_arrays = cmdline.isset("use-arrays");
 
@@ -257,17 +261,30 @@ void func_dfs_instrumentert::add_loop_tail(goto_programt &body, const prob_infot
 
   append(body, make_goto(head, true_exprt()));
 
-  targett exit;
+  // What the choice resets, reset again: its caller reset it before the
+  // call, so the enumeration leaves it as it found it.
+  const std::vector<exprt> &resets = reset_at(choice);
+  std::optional<targett> exit;
+  for(const exprt &x : resets)
+  {
+    const targett reset = append(body, make_assign(x, gen_zero(x.type())));
+    if(!exit)
+      exit = reset;
+  }
   if(use_arrays)
-    exit = step_choice_index(body, info, "-");
+  {
+    const targett step = step_choice_index(body, info, "-");
+    if(!exit)
+      exit = step;
+  }
 
   targett ret = append(body, make_return());
-  if(!use_arrays)
+  if(!exit)
     exit = ret;
 
   append(body, make_instruction(END_FUNCTION));
 
-  test->targets.push_back(exit);
+  test->targets.push_back(*exit);
   for(targett jump : to_test)
     jump->targets.push_back(test);
 }

@@ -43,13 +43,11 @@ bool func_dfs_instrumentert::instrument(rationalt &bound)
       return true;
     if(instrument_first_pass(prob_call_map))
       return true;
+    // Before the per-choice functions, which save only what is kept, and
+    // before "main" is trimmed.
+    analyse_kept(value_set_analysis);
     if(instrument_second_pass(prob_call_map, prob_ids_map, value_set_analysis))
       return true;
-    // After the per-choice functions, whose saved variables come out in the
-    // order the value sets first name objects in, and before "main" is
-    // trimmed.
-    if(cmdline.isset("no-restore"))
-      refuse_unrestored_reads(value_set_analysis);
     if(instrument_third_pass(functions_with_body, prob_call_map, prob_ids_map,
                              value_set_analysis, end_targets_map))
       return true;

@@ -7,10 +7,12 @@
 //     probabilistic choices;
 //   - choice k becomes a call of `__quorvel::prob<k>_loop`, which walks the
 //     outcomes of the choice; for each outcome that the checker does not
-//     skip it saves what the rest of the run may write, multiplies the path
-//     probability by the outcome's probability, calls `__quorvel::prob<k>`
-//     (the rest of the run, with the outcome assigned, itself cut at the
-//     next choices), divides back and restores;
+//     skip it saves what the rest of the run may write and a later outcome
+//     may read, multiplies the path probability by the outcome's
+//     probability, calls `__quorvel::prob<k>` (the rest of the run, with
+//     the outcome assigned, itself cut at the next choices), divides back
+//     and restores; the numbers no later outcome reads are set to zero
+//     before the call and before it returns (func_dfs_kept.cpp);
 //   - a violated user assertion calls `__quorvel::target`;
 //   - "main" starts with mass := 0 and probability := 1.
 // The passes run in the order of `instrument`: move_decls, pass 1 (symbols
@@ -139,12 +141,33 @@ protected:
   // (without skipping only); added on first use.
   const symbolt &stop_symbol();
 
-  // With --no-restore, an outcome starts from what the previous outcomes of
-  // the choice left behind. Throws instrumentation_errort, naming the
-  // variable and the choice, when "main" writes a variable after a choice
-  // (other than by the choice itself) that the choice's next outcome may
-  // read before writing it again.
-  void refuse_unrestored_reads(value_setst &value_sets);
+  // What each choice of "main" must keep across its outcomes (see
+  // func_dfs_kept.cpp). With --no-restore, an outcome starts from what the
+  // previous outcomes of the choice left behind: throws
+  // instrumentation_errort, naming the variable and the choice, when "main"
+  // writes a variable after a choice (other than by the choice itself)
+  // that the choice's next outcome may read before writing it again.
+  void analyse_kept(value_setst &value_sets);
+  // Whether the enumeration of `choice` (a position in "main") saves and
+  // restores `written`: false only where no outcome it returns into reads
+  // it before writing it.
+  bool must_keep(targett choice, const exprt &written) const;
+  // The variables `choice` resets instead of keeping them: set to zero
+  // before its enumeration is called and before it returns.
+  const std::vector<exprt> &reset_at(targett choice) const;
+  // Per choice of "main": the variables written after some choice that it
+  // resets, by identifier and as expressions.
+  struct keptt
+  {
+    std::set<irep_idt> dead;
+    std::vector<exprt> reset;
+  };
+  std::map<targett, keptt> kept;
+  // The choice each enumeration function stands for.
+  std::map<irep_idt, targett> choice_of_loop;
+  // Where a choice's place became the first of its resets (pass 4): the
+  // call of its enumeration, which the end of the piece follows.
+  std::map<targett, targett> call_after_resets;
 
   // The outcome under enumeration: prres<k>, or prres<k>_array[prres<k>_index].
   exprt outcome_expr(const prob_infot &info) const;
@@ -160,11 +183,11 @@ protected:
   targett step_choice_index(goto_programt &body, const prob_infot &info, const char *op);
   targett add_loop_head(goto_programt &body, const prob_infot &info, targett choice,
                         const exprt &outcome, const exprt &first, std::list<targett> &to_test);
-  copiest save_written(goto_programt &body, const prob_infot &info);
+  copiest save_written(goto_programt &body, const prob_infot &info, targett choice);
   void restore_written(goto_programt &body, const prob_infot &info, const copiest &copies);
-  void add_loop_tail(goto_programt &body, const prob_infot &info, const exprt &outcome,
-                     const exprt &last, const code_assignt &next, targett head,
-                     const std::list<targett> &to_test);
+  void add_loop_tail(goto_programt &body, const prob_infot &info, targett choice,
+                     const exprt &outcome, const exprt &last, const code_assignt &next,
+                     targett head, const std::list<targett> &to_test);
 };
 
 #endif

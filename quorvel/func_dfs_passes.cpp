@@ -205,6 +205,22 @@ bool func_dfs_instrumentert::instrument_fourth_pass(const prob_call_mapt &prob_c
 
       const symbolt &symbol = ns.lookup(loop_function);
 
+      // What the choice resets is set before the call; the choice's place
+      // becomes the first of those, so that the jumps to it still arrive.
+      const auto choice = choice_of_loop.find(loop_function);
+      const targett place = it;
+      if(choice != choice_of_loop.end())
+        for(const exprt &x : reset_at(choice->second))
+        {
+          goto_programt::instructiont reset = make_assign(x, gen_zero(x.type()));
+          reset.location = it->location;
+          replace_in_place(*it, reset);
+          it = entry.second.body.insert_after(it);
+          it->location = reset.location;
+        }
+      if(it != place)
+        call_after_resets[place] = it;
+
       it->type = FUNCTION_CALL;
       it->targets.clear();
       it->guard.make_true();

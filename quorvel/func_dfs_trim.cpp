@@ -273,7 +273,13 @@ bool func_dfs_instrumentert::instrument_function_end_points(const irep_idt &func
       it->location = instrumenter_location;
     }
     else if(end_points.find(it) != end_points.end())
+    {
+      // The enumeration is called after the resets its choice's place
+      // became the first of.
+      if(const auto call = call_after_resets.find(it); call != call_after_resets.end())
+        it = call->second;
       it = jump_to_return_after(it);
+    }
     else if(!block_ends && assumptions.find(it) != assumptions.end() && !it->guard.is_true())
     {
       // The checker may stop the run here and return: that adds nothing,

@@ -605,6 +605,14 @@ TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
               ") s = " + std::to_string(to[k]) + ";\n";
     return text;
   };
+  const auto adversary = [](const std::vector<int> &to) {
+    std::string text = "      int r = nondet_int();\n"
+                       "      __ZANTHEK_assume(0 <= r && r < " + std::to_string(to.size()) + ");\n";
+    for(std::size_t k = 0; k < to.size(); k++)
+      text += "      " + std::string(k == 0 ? "" : "else ") + "if(r == " + std::to_string(k) +
+              ") s = " + std::to_string(to[k]) + ";\n";
+    return text;
+  };
   // x0 = x2 / 2, x1 = x0, x2 = 2/3 x1 + 1/3 x3, x3 = (x2 + 1 + x1) / 3.
   const std::string three_ways = chain(
     4, {coin("1, 2", 2, 5), coin("2, 3", 0, 1), coin("2, 3", 1, 3), uniform({2, 4, 1})});
@@ -616,6 +624,15 @@ TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
   const std::string five_places =
     chain(5, {uniform({6, 6, 2, 4}), coin("1, 2", 5, 2), coin("1, 2", 4, 3), uniform({0, 6}),
               coin("1, 4", 4, 1)});
+  // Each branch's own `r` is dead at every other choice: kept, it held
+  // the last outcome of an earlier round and kept apart calls of the same
+  // place without end, until the memory ran out.
+  const std::string six_places =
+    chain(6, {coin("1, 2", 5, 2), uniform({2, 5, 2, 3}), uniform({3, 7, 2, 3}), coin("1, 5", 6, 5),
+              uniform({7, 6, 1}), uniform({0, 4})});
+  const std::string five_with_adversary =
+    chain(5, {uniform({6, 3, 3, 2}), adversary({0, 5}), coin("3, 4", 0, 4), uniform({0, 2, 0, 5}),
+              uniform({1, 4, 3, 1})});
   // Tails never ends, deterministically or through a choice of one
   // outcome; heads, enumerated after it, fails.
   const std::string tails_for_ever = "  int x = 0;\n"
@@ -641,6 +658,8 @@ TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
     {"a coin whose tails lead back", back_first, {}, "1/6"},
     {"five places, two passing to each other", five_places, {}, "2/7"},
     {"five places, no skipping", five_places, {"--no-skip"}, "2/7"},
+    {"six places, each branch with its own temporary", six_places, {}, "145/358"},
+    {"five places, one the adversary's", five_with_adversary, {}, "37/84"},
     {"tails loops for ever, no skipping", tails_for_ever, {"--no-skip"}, "1/2"},
     {"tails loops for ever, indexed copies", tails_for_ever, {"--no-skip", "--use-arrays"}, "1/2"},
     {"tails chooses for ever, no skipping", tails_choose_for_ever, {"--no-skip"}, "1/2"},
@@ -651,6 +670,39 @@ TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
     SCOPED_TRACE(c.name);
     EXPECT_EQ(check_loop(c.body, rationalt(2), false, c.options).answer,
               "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+  }
+}
+
+// `v` is dead at the second coin (written before any read after it), but
+// the first coin's heads, enumerated after its tails, reads it: the second
+// coin's enumeration must put back what its runs write into it, or heads
+// would see what tails' runs left (or the zero of a reset) and fail.
+TEST(call_summaries, what_an_earlier_choice_reads_is_kept_by_later_ones)
+{
+  use_printer();
+  const std::string first_reads_second_writes = "  int v = 5;\n"
+                                                "  _Bool a = __ZANTHEK_prob_biased_coin(1, 2);\n"
+                                                "  if(a)\n"
+                                                "    assert(v == 5);\n"
+                                                "  _Bool b = __ZANTHEK_prob_biased_coin(1, 2);\n"
+                                                "  v = b;\n";
+  // The same where a temporary of the second coin's branch is dead
+  // everywhere: reset, it changes nothing.
+  const std::string with_a_temporary = "  int v = 5;\n"
+                                       "  _Bool a = __ZANTHEK_prob_biased_coin(1, 2);\n"
+                                       "  if(a)\n"
+                                       "    assert(v == 5);\n"
+                                       "  int t = __ZANTHEK_prob_uniform_int(0, 2);\n"
+                                       "  v = t == 2;\n"
+                                       "  assert(!(t == 1 && a));\n";
+  for(const std::vector<std::string> &options :
+      {std::vector<std::string>{}, {"--no-skip"}, {"--use-arrays"}})
+  {
+    SCOPED_TRACE(options.empty() ? std::string("default") : options.front());
+    EXPECT_EQ(check_loop(first_reads_second_writes, rationalt(2), false, options).answer,
+              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 0\n");
+    EXPECT_EQ(check_loop(with_a_temporary, rationalt(2), false, options).answer,
+              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/6\n");
   }
 }
 

@@ -1,11 +1,25 @@
-// When --no-restore may change the answer. Without restoring, the next
-// outcome of a choice starts from what the run of the previous outcome
-// left behind; that is the state the choice saw only where nothing the
-// rest of the run writes is read again before it is overwritten. A
-// backward liveness analysis over "main" (everything is inlined into it)
-// finds what is read before being written from each choice on; a forward
-// walk from the choice finds what the rest of the run may write. The
-// choice's own left side is left out: the next outcome assigns it first.
+// What the enumeration of a choice must keep across its outcomes. The
+// next outcome of a choice must start from the state the choice saw, but
+// only where it may read it: a variable the rest of the run overwrites
+// before reading it (a temporary of another branch, a block's variable)
+// may be left as the last outcome left it. A backward liveness analysis
+// over "main" (everything is inlined into it) finds what is read before
+// being written from each choice on; a forward walk from each choice finds
+// what the rest of the run may write.
+//
+// A variable is kept (saved and restored around each outcome) at a choice
+// where it is live, and at every choice that a choice where it is live
+// reaches: that enumeration returns into the earlier one's outcome, whose
+// next outcome reads it. A number or truth value dead at a choice and at
+// every choice that reaches it is not kept but reset: set to zero before
+// the enumeration is called and again before it returns. No run reads it
+// before writing it, so the reset changes no answer; but calls that differ
+// only in what such a variable held (a temporary of another branch, a
+// block's variable, the last outcome of an earlier round) meet, and the
+// enumeration still leaves what it reaches as it found it, so the checker
+// reuses it. With --no-restore nothing is kept or reset, which is refused
+// where it could change the answer. The choice's own left side is left out
+// of that check: the next outcome assigns it first.
 //
 // Reads through a pointer read every object the value sets name for it
 // (all of them for an unknown pointer); only an assignment to a whole
@@ -180,8 +194,9 @@ static void read_value(goto_programt::const_targett at, const exprt &expr,
     read_value(at, operand, value_sets, access);
 }
 
-void func_dfs_instrumentert::refuse_unrestored_reads(value_setst &value_sets)
+void func_dfs_instrumentert::analyse_kept(value_setst &value_sets)
 {
+  kept.clear();
   goto_programt *main_body = find_main_body();
   if(main_body == nullptr)
     return;
@@ -331,27 +346,76 @@ void func_dfs_instrumentert::refuse_unrestored_reads(value_setst &value_sets)
     }
   }
 
-  for(std::size_t choice : choices)
-  {
-    const std::vector<bool> reached = reached_after({choice});
+  std::vector<std::vector<bool>> reached(choices.size());
+  for(std::size_t c = 0; c < choices.size(); c++)
+    reached[c] = reached_after({choices[c]});
 
-    for(std::size_t i = 0; i < n; i++)
+  if(cmdline.isset("no-restore"))
+  {
+    for(std::size_t c = 0; c < choices.size(); c++)
     {
-      if(!reached[i] || i == choice)
-        continue;
-      for(const auto &written : accesses[i].writes)
+      const std::size_t choice = choices[c];
+      for(std::size_t i = 0; i < n; i++)
       {
-        if(!live[choice].test(variables.number(written)))
+        if(!reached[c][i] || i == choice)
           continue;
-        const std::string what =
-          written.id() == "symbol"
-            ? "'" + saved_variable(written)->base_name.as_string() + "' is"
-            : std::string("the dynamically allocated objects are");
-        throw instrumentation_errort("--no-restore would change the answer: " + what +
-                                     " written after the probabilistic choice" +
-                                     location_suffix(positions[choice]->location) +
-                                     " and read by its next outcome before being written again");
+        for(const auto &written : accesses[i].writes)
+        {
+          if(!live[choice].test(variables.number(written)))
+            continue;
+          const std::string what =
+            written.id() == "symbol"
+              ? "'" + saved_variable(written)->base_name.as_string() + "' is"
+              : std::string("the dynamically allocated objects are");
+          throw instrumentation_errort(
+            "--no-restore would change the answer: " + what +
+            " written after the probabilistic choice" +
+            location_suffix(positions[choice]->location) +
+            " and read by its next outcome before being written again");
+        }
       }
     }
+    return;
   }
+
+  // Per choice: live there, or at a choice that reaches it.
+  for(std::size_t c = 0; c < choices.size(); c++)
+  {
+    bitsett keep = live[choices[c]];
+    for(std::size_t d = 0; d < choices.size(); d++)
+      if(d != c && reached[d][choices[c]])
+        keep.unite(live[choices[d]]);
+    keptt &k = kept[positions[choices[c]]];
+    for(unsigned v = 0; v < tracked; v++)
+    {
+      const exprt &x = variables.expression(v);
+      // A number or truth value is given one value instead of being
+      // kept; anything else (the dynamic objects among them) is kept.
+      const irep_idt &type = x.type().id();
+      if(keep.test(v) || x.id() != "symbol" ||
+         (type != "signedbv" && type != "unsignedbv" && type != "bool"))
+        continue;
+      k.dead.insert(to_symbol_expr(x).get_identifier());
+      k.reset.push_back(x);
+    }
+  }
+}
+
+bool func_dfs_instrumentert::must_keep(targett choice, const exprt &written) const
+{
+  const auto at = kept.find(choice);
+  if(at == kept.end())
+    return true;
+  const irep_idt id =
+    written.id() == "symbol" ? to_symbol_expr(written).get_identifier() : irep_idt();
+  // What the analysis did not see written after a choice is kept: it is
+  // not known to be dead.
+  return at->second.dead.count(id) == 0;
+}
+
+const std::vector<exprt> &func_dfs_instrumentert::reset_at(targett choice) const
+{
+  static const std::vector<exprt> none;
+  const auto at = kept.find(choice);
+  return at == kept.end() ? none : at->second.reset;
 }
