@@ -4,6 +4,7 @@
 // calls and returns at the ends of each piece (pass 5).
 #include <quorvel/func_dfs_instrumenter.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -250,6 +251,25 @@ bool func_dfs_instrumentert::instrument_function_end_points(const irep_idt &func
   // it would block all later outcomes.
   const bool block_ends = !cmdline.isset("no-skip");
 
+  // Where a run stops at an assumption, `stop` is put back to false on the
+  // way out: it is true only between its test and the return, so that the
+  // enumeration around the piece leaves it as it found it and the checker
+  // can reuse its search.
+  std::optional<targett> stopped;
+  auto stop_and_return = [&](const exprt &stop) {
+    if(!stopped)
+    {
+      stopped = body.insert_before(last);
+      (*stopped)->make_assignment();
+      (*stopped)->code = code_assignt(stop, false_exprt());
+      (*stopped)->location = instrumenter_location;
+      targett back = body.insert_before(last);
+      back->make_goto(ret, true_exprt());
+      back->location = instrumenter_location;
+    }
+    return *stopped;
+  };
+
   auto jump_to_return_after = [&](targett it) {
     targett jump = body.insert_after(it);
     jump->make_goto(ret, true_exprt());
@@ -293,7 +313,7 @@ bool func_dfs_instrumentert::instrument_function_end_points(const irep_idt &func
       it->code = code_assignt(stop, side_effect_expr_nondett(stop.type()));
       it->location = instrumenter_location;
       targett jump = body.insert_after(it);
-      jump->make_goto(ret, stop);
+      jump->make_goto(stop_and_return(stop), stop);
       jump->location = instrumenter_location;
       it = body.insert_after(jump);
       it->make_assumption(condition);

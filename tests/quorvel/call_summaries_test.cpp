@@ -633,6 +633,12 @@ TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
   const std::string five_with_adversary =
     chain(5, {uniform({6, 3, 3, 2}), adversary({0, 5}), coin("3, 4", 0, 4), uniform({0, 2, 0, 5}),
               uniform({1, 4, 3, 1})});
+  // Without skipping, an assumption lets a run stop and return; the flag
+  // that says so must be clear again when the enumeration returns, or no
+  // call of the loop is reused and the path probability grows without end.
+  const std::string six_with_adversary =
+    chain(6, {adversary({3, 7}), uniform({2, 0, 7, 5}), uniform({6, 2}), uniform({4, 4, 7}),
+              uniform({5, 2, 7, 3}), uniform({0, 3})});
   // Tails never ends, deterministically or through a choice of one
   // outcome; heads, enumerated after it, fails.
   const std::string tails_for_ever = "  int x = 0;\n"
@@ -660,6 +666,8 @@ TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
     {"five places, no skipping", five_places, {"--no-skip"}, "2/7"},
     {"six places, each branch with its own temporary", six_places, {}, "145/358"},
     {"five places, one the adversary's", five_with_adversary, {}, "37/84"},
+    {"six places, one the adversary's, no skipping", six_with_adversary, {"--no-skip"}, "1/4"},
+    {"six places, one the adversary's", six_with_adversary, {}, "1/4"},
     {"tails loops for ever, no skipping", tails_for_ever, {"--no-skip"}, "1/2"},
     {"tails loops for ever, indexed copies", tails_for_ever, {"--no-skip", "--use-arrays"}, "1/2"},
     {"tails chooses for ever, no skipping", tails_choose_for_ever, {"--no-skip"}, "1/2"},
