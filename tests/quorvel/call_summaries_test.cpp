@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -376,25 +377,12 @@ std::string grid_body(int w, int x, int y)
          "  assert(x != 0);\n";
 }
 
-// The probability that the walk above reaches x = 0, from its equations
-// h(p) = the mean of h over p's four neighbours (1 at x = 0, 0 on the other
-// sides), solved by dense Gauss-Jordan elimination over rationals.
-std::string grid_mass(int w, int x0, int y0)
+// Solves the square system `a` (each row its coefficients, then its
+// constant) by dense Gauss-Jordan elimination over rationals; the
+// solution. The system must be regular.
+std::vector<rationalt> solve_dense(std::vector<std::vector<rationalt>> a)
 {
-  const int side = w - 1, n = side * side;
-  const auto at = [&](int x, int y) { return (y - 1) * side + (x - 1); };
-  std::vector<std::vector<rationalt>> a(n, std::vector<rationalt>(n + 1));
-  for(int x = 1; x < w; x++)
-    for(int y = 1; y < w; y++)
-    {
-      auto &row = a[at(x, y)];
-      row[at(x, y)] = 1;
-      for(const auto &[nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
-        if(nx == 0 && 0 < ny && ny < w)
-          row[n] += rationalt(1, 4);
-        else if(0 < nx && nx < w && 0 < ny && ny < w)
-          row[at(nx, ny)] -= rationalt(1, 4);
-    }
+  const int n = static_cast<int>(a.size());
   for(int c = 0; c < n; c++)
   {
     int p = c;
@@ -412,8 +400,151 @@ std::string grid_mass(int w, int x0, int y0)
           a[r][k] -= f * a[c][k];
       }
   }
+  std::vector<rationalt> x;
+  for(const auto &row : a)
+    x.push_back(row[n]);
+  return x;
+}
+
+// The probability that the walk above reaches x = 0, from its equations
+// h(p) = the mean of h over p's four neighbours (1 at x = 0, 0 on the other
+// sides).
+std::string grid_mass(int w, int x0, int y0)
+{
+  const int side = w - 1, n = side * side;
+  const auto at = [&](int x, int y) { return (y - 1) * side + (x - 1); };
+  std::vector<std::vector<rationalt>> a(n, std::vector<rationalt>(n + 1));
+  for(int x = 1; x < w; x++)
+    for(int y = 1; y < w; y++)
+    {
+      auto &row = a[at(x, y)];
+      row[at(x, y)] = 1;
+      for(const auto &[nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
+        if(nx == 0 && 0 < ny && ny < w)
+          row[n] += rationalt(1, 4);
+        else if(0 < nx && nx < w && 0 < ny && ny < w)
+          row[at(nx, ny)] -= rationalt(1, 4);
+    }
   std::ostringstream mass;
-  mass << a[at(x0, y0)][n];
+  mass << solve_dense(std::move(a))[at(x0, y0)];
+  return mass.str();
+}
+
+// One place of a chain of places 0..n-1, run from place 0 while s < n:
+// a coin (heads with num/den: to[0], else to[1]), a uniform choice of
+// to[k], or the adversary's choice of to[k]. Place n fails, n + 1 and
+// beyond end safely.
+struct placet
+{
+  enum kindt
+  {
+    coin,
+    uniform,
+    adversary
+  } kind;
+  std::vector<int> to;
+  int num = 1, den = 2;
+};
+
+std::string chain_body(int n, const std::vector<placet> &places)
+{
+  std::ostringstream body;
+  body << "  int s = 0;\n  while(s < " << n << ")\n  {\n";
+  for(std::size_t i = 0; i < places.size(); i++)
+  {
+    const placet &p = places[i];
+    body << "    " << (i == 0 ? "if" : "else if") << "(s == " << i << ")\n    {\n";
+    if(p.kind == placet::coin)
+      body << "      if(__ZANTHEK_prob_biased_coin(" << p.num << ", " << p.den << ")) s = " << p.to[0]
+           << "; else s = " << p.to[1] << ";\n";
+    else
+    {
+      if(p.kind == placet::uniform)
+        body << "      int r = __ZANTHEK_prob_uniform_int(0, " << p.to.size() - 1 << ");\n";
+      else
+        body << "      int r = nondet_int();\n"
+             << "      __ZANTHEK_assume(0 <= r && r < " << p.to.size() << ");\n";
+      for(std::size_t k = 0; k < p.to.size(); k++)
+        body << "      " << (k == 0 ? "" : "else ") << "if(r == " << k << ") s = " << p.to[k]
+             << ";\n";
+    }
+    body << "    }\n";
+  }
+  body << "  }\n  assert(s != " << n << ");\n";
+  return body.str();
+}
+
+// The largest probability of reaching place n from 0, over the
+// adversary's memoryless strategies (which suffice): under each, the
+// places that cannot reach n have 0, the others solve their equations.
+std::string chain_mass(int n, const std::vector<placet> &places)
+{
+  std::vector<std::size_t> pick(places.size(), 0);
+  rationalt best(0);
+  while(true)
+  {
+    // The step probabilities under `pick`.
+    std::vector<std::map<int, rationalt>> step(n);
+    for(int i = 0; i < n; i++)
+    {
+      const placet &p = places[i];
+      if(p.kind == placet::coin)
+      {
+        step[i][p.to[0]] += rationalt(p.num, p.den);
+        step[i][p.to[1]] += rationalt(1) - rationalt(p.num, p.den);
+      }
+      else if(p.kind == placet::uniform)
+        for(int t : p.to)
+          step[i][t] += rationalt(1, static_cast<int>(p.to.size()));
+      else
+        step[i][p.to[pick[i]]] += rationalt(1);
+    }
+    std::vector<bool> reaches(n + 2, false);
+    reaches[n] = true;
+    for(bool grew = true; grew;)
+    {
+      grew = false;
+      for(int i = 0; i < n; i++)
+        for(const auto &[t, q] : step[i])
+          if(!reaches[i] && t <= n && reaches[t] && !q.is_zero())
+            reaches[i] = grew = true;
+    }
+    if(reaches[0])
+    {
+      std::vector<int> row_of(n, -1), places_of;
+      for(int i = 0; i < n; i++)
+        if(reaches[i])
+        {
+          row_of[i] = static_cast<int>(places_of.size());
+          places_of.push_back(i);
+        }
+      const std::size_t m = places_of.size();
+      std::vector<std::vector<rationalt>> a(m, std::vector<rationalt>(m + 1));
+      for(std::size_t r = 0; r < m; r++)
+      {
+        a[r][r] += rationalt(1);
+        for(const auto &[t, q] : step[places_of[r]])
+          if(t == n)
+            a[r][m] += q;
+          else if(t < n && row_of[t] >= 0)
+            a[r][row_of[t]] -= q;
+      }
+      const rationalt x = solve_dense(std::move(a))[row_of[0]];
+      if(best < x)
+        best = x;
+    }
+    std::size_t i = 0;
+    while(i < places.size() &&
+          (places[i].kind != placet::adversary || ++pick[i] == places[i].to.size()))
+    {
+      pick[i] = 0;
+      i++;
+    }
+    if(i == places.size())
+      break;
+  }
+  std::ostringstream mass;
+  mass << best;
   return mass.str();
 }
 
@@ -711,6 +842,54 @@ TEST(call_summaries, what_an_earlier_choice_reads_is_kept_by_later_ones)
               "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 0\n");
     EXPECT_EQ(check_loop(with_a_temporary, rationalt(2), false, options).answer,
               "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: 1/6\n");
+  }
+}
+
+// Chains found by a random differential against every memoryless
+// strategy, each of which once ended with a wrong mass (2/7 as
+// 17158679/60055552), ran out of memory, or ran without end; the mass
+// here is solved by the test itself.
+TEST(call_summaries, random_chains_get_their_exact_maxima)
+{
+  use_printer();
+  using k = placet;
+  const std::vector<std::pair<int, std::vector<placet>>> chains{
+    {5,
+     {{k::uniform, {6, 6, 2, 4}}, {k::coin, {5, 2}}, {k::coin, {4, 3}}, {k::uniform, {0, 6}},
+      {k::coin, {4, 1}, 1, 4}}},
+    {6,
+     {{k::coin, {2, 3}, 1, 4}, {k::uniform, {3, 6, 3, 6}}, {k::coin, {0, 5}, 1, 3},
+      {k::coin, {6, 2}, 3, 4}, {k::uniform, {4, 7, 7, 1}}, {k::coin, {4, 2}, 2, 4}}},
+    {5,
+     {{k::uniform, {2, 3, 1}}, {k::coin, {0, 1}, 2, 3}, {k::coin, {3, 6}, 1, 3},
+      {k::coin, {1, 4}, 2, 3}, {k::uniform, {3, 6, 1, 5}}}},
+    {5,
+     {{k::uniform, {6, 3, 3, 2}}, {k::adversary, {0, 5}}, {k::coin, {0, 4}, 3, 4},
+      {k::uniform, {0, 2, 0, 5}}, {k::uniform, {1, 4, 3, 1}}}},
+    {6,
+     {{k::adversary, {3, 7}}, {k::uniform, {2, 0, 7, 5}}, {k::uniform, {6, 2}},
+      {k::uniform, {4, 4, 7}}, {k::uniform, {5, 2, 7, 3}}, {k::uniform, {0, 3}}}},
+    {3, {{k::adversary, {0, 2}}, {k::coin, {0, 2}, 2, 3}, {k::coin, {4, 0}, 1, 5}}},
+    {6,
+     {{k::uniform, {1, 4, 2, 3}}, {k::coin, {7, 0}}, {k::uniform, {6, 6, 1}}, {k::coin, {2, 5}, 1, 4},
+      {k::uniform, {1, 0, 1, 0}}, {k::uniform, {1, 5, 2}}}},
+    {6,
+     {{k::adversary, {1, 1, 2}}, {k::uniform, {2, 2, 5, 4}}, {k::uniform, {3, 4, 5, 6}},
+      {k::uniform, {1, 1}}, {k::coin, {2, 7}, 2, 3}, {k::uniform, {0, 5, 2}}}},
+    {5,
+     {{k::uniform, {3, 3, 6, 5}}, {k::uniform, {3, 0, 3, 4}}, {k::uniform, {2, 2, 1}},
+      {k::uniform, {3, 4, 2, 3}}, {k::uniform, {0, 0}}}},
+    {6,
+     {{k::uniform, {6, 3, 1, 5}}, {k::uniform, {4, 3, 0, 3}}, {k::uniform, {0, 2, 6}},
+      {k::coin, {3, 7}}, {k::adversary, {1, 3}}, {k::coin, {2, 7}, 1, 3}}},
+  };
+  for(std::size_t c = 0; c < chains.size(); c++)
+  {
+    SCOPED_TRACE("chain " + std::to_string(c));
+    const auto &[n, places] = chains[c];
+    EXPECT_EQ(check_loop(chain_body(n, places)).answer,
+              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + chain_mass(n, places) +
+                "\n");
   }
 }
 
