@@ -124,7 +124,8 @@
 // remembered. A group that joins an outer one takes its results with it:
 // they hang on the outer guesses until that group is solved, and a search
 // left with a result that hangs on guesses no group will solve ends
-// undecided rather than hand a guess up as a mass. Whether a check sees such a value itself is found in the
+// undecided rather than hand a guess up as a mass. Whether a check sees
+// such a value itself is found in the
 // last round (reacht): the guesses are taken as reached by none. A
 // result that comes out reached is given by a run that meets no guess,
 // so that run sees it. Where every guessed result comes out

@@ -156,13 +156,8 @@ protected:
   // before its enumeration is called and before it returns.
   const std::vector<exprt> &reset_at(targett choice) const;
   // Per choice of "main": the variables written after some choice that it
-  // resets, by identifier and as expressions.
-  struct keptt
-  {
-    std::set<irep_idt> dead;
-    std::vector<exprt> reset;
-  };
-  std::map<targett, keptt> kept;
+  // resets.
+  std::map<targett, std::vector<exprt>> kept;
   // The choice each enumeration function stands for.
   std::map<irep_idt, targett> choice_of_loop;
   // Where a choice's place became the first of its resets (pass 4): the

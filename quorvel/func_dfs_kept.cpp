@@ -385,7 +385,7 @@ void func_dfs_instrumentert::analyse_kept(value_setst &value_sets)
     for(std::size_t d = 0; d < choices.size(); d++)
       if(d != c && reached[d][choices[c]])
         keep.unite(live[choices[d]]);
-    keptt &k = kept[positions[choices[c]]];
+    std::vector<exprt> &reset = kept[positions[choices[c]]];
     for(unsigned v = 0; v < tracked; v++)
     {
       const exprt &x = variables.expression(v);
@@ -395,27 +395,27 @@ void func_dfs_instrumentert::analyse_kept(value_setst &value_sets)
       if(keep.test(v) || x.id() != "symbol" ||
          (type != "signedbv" && type != "unsignedbv" && type != "bool"))
         continue;
-      k.dead.insert(to_symbol_expr(x).get_identifier());
-      k.reset.push_back(x);
+      reset.push_back(x);
     }
   }
 }
 
 bool func_dfs_instrumentert::must_keep(targett choice, const exprt &written) const
 {
-  const auto at = kept.find(choice);
-  if(at == kept.end())
+  // Only what the choice resets goes unsaved: the rest is not known to be
+  // dead.
+  if(written.id() != "symbol")
     return true;
-  const irep_idt id =
-    written.id() == "symbol" ? to_symbol_expr(written).get_identifier() : irep_idt();
-  // What the analysis did not see written after a choice is kept: it is
-  // not known to be dead.
-  return at->second.dead.count(id) == 0;
+  const irep_idt &id = to_symbol_expr(written).get_identifier();
+  for(const exprt &x : reset_at(choice))
+    if(to_symbol_expr(x).get_identifier() == id)
+      return false;
+  return true;
 }
 
 const std::vector<exprt> &func_dfs_instrumentert::reset_at(targett choice) const
 {
   static const std::vector<exprt> none;
   const auto at = kept.find(choice);
-  return at == kept.end() ? none : at->second.reset;
+  return at == kept.end() ? none : at->second;
 }

@@ -713,63 +713,34 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
 TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
 {
   use_printer();
-  // Each place s < n throws its choice and goes to a place; n fails, n + 1
-  // ends safely.
-  const auto chain = [](int n, const std::vector<std::string> &places) {
-    std::ostringstream body;
-    body << "  int s = 0;\n  while(s < " << n << ")\n  {\n";
-    for(std::size_t i = 0; i < places.size(); i++)
-      body << "    " << (i == 0 ? "if" : "else if") << "(s == " << i << ")\n    {\n"
-           << places[i] << "    }\n";
-    body << "  }\n  assert(s != " << n << ");\n";
-    return body.str();
-  };
-  const auto coin = [](const std::string &p, int heads, int tails) {
-    return "      if(__ZANTHEK_prob_biased_coin(" + p + ")) s = " + std::to_string(heads) +
-           "; else s = " + std::to_string(tails) + ";\n";
-  };
-  const auto uniform = [](const std::vector<int> &to) {
-    std::string text = "      int r = __ZANTHEK_prob_uniform_int(0, " +
-                       std::to_string(to.size() - 1) + ");\n";
-    for(std::size_t k = 0; k < to.size(); k++)
-      text += "      " + std::string(k == 0 ? "" : "else ") + "if(r == " + std::to_string(k) +
-              ") s = " + std::to_string(to[k]) + ";\n";
-    return text;
-  };
-  const auto adversary = [](const std::vector<int> &to) {
-    std::string text = "      int r = nondet_int();\n"
-                       "      __ZANTHEK_assume(0 <= r && r < " + std::to_string(to.size()) + ");\n";
-    for(std::size_t k = 0; k < to.size(); k++)
-      text += "      " + std::string(k == 0 ? "" : "else ") + "if(r == " + std::to_string(k) +
-              ") s = " + std::to_string(to[k]) + ";\n";
-    return text;
-  };
+  using k = placet;
   // x0 = x2 / 2, x1 = x0, x2 = 2/3 x1 + 1/3 x3, x3 = (x2 + 1 + x1) / 3.
-  const std::string three_ways = chain(
-    4, {coin("1, 2", 2, 5), coin("2, 3", 0, 1), coin("2, 3", 1, 3), uniform({2, 4, 1})});
+  const std::string three_ways =
+    chain_body(4, {{k::coin, {2, 5}}, {k::coin, {0, 1}, 2, 3}, {k::coin, {1, 3}, 2, 3},
+                   {k::uniform, {2, 4, 1}}});
   // x0 = x1 / 2, x1 = 2/3 x0 + 1/3 x2, x2 = x1 / 2 + 1/2: the coin at 1
   // shows tails first, which leads back to 0.
   const std::string back_first =
-    chain(3, {coin("1, 2", 1, 4), coin("2, 3", 0, 2), coin("1, 2", 1, 3)});
+    chain_body(3, {{k::coin, {1, 4}}, {k::coin, {0, 2}, 2, 3}, {k::coin, {1, 3}}});
   // Places 1 and 4 pass to each other; x0 = 2/7.
   const std::string five_places =
-    chain(5, {uniform({6, 6, 2, 4}), coin("1, 2", 5, 2), coin("1, 2", 4, 3), uniform({0, 6}),
-              coin("1, 4", 4, 1)});
+    chain_body(5, {{k::uniform, {6, 6, 2, 4}}, {k::coin, {5, 2}}, {k::coin, {4, 3}},
+                   {k::uniform, {0, 6}}, {k::coin, {4, 1}, 1, 4}});
   // Each branch's own `r` is dead at every other choice: kept, it held
   // the last outcome of an earlier round and kept apart calls of the same
   // place without end, until the memory ran out.
   const std::string six_places =
-    chain(6, {coin("1, 2", 5, 2), uniform({2, 5, 2, 3}), uniform({3, 7, 2, 3}), coin("1, 5", 6, 5),
-              uniform({7, 6, 1}), uniform({0, 4})});
+    chain_body(6, {{k::coin, {5, 2}}, {k::uniform, {2, 5, 2, 3}}, {k::uniform, {3, 7, 2, 3}},
+                   {k::coin, {6, 5}, 1, 5}, {k::uniform, {7, 6, 1}}, {k::uniform, {0, 4}}});
   const std::string five_with_adversary =
-    chain(5, {uniform({6, 3, 3, 2}), adversary({0, 5}), coin("3, 4", 0, 4), uniform({0, 2, 0, 5}),
-              uniform({1, 4, 3, 1})});
+    chain_body(5, {{k::uniform, {6, 3, 3, 2}}, {k::adversary, {0, 5}}, {k::coin, {0, 4}, 3, 4},
+                   {k::uniform, {0, 2, 0, 5}}, {k::uniform, {1, 4, 3, 1}}});
   // Without skipping, an assumption lets a run stop and return; the flag
   // that says so must be clear again when the enumeration returns, or no
   // call of the loop is reused and the path probability grows without end.
   const std::string six_with_adversary =
-    chain(6, {adversary({3, 7}), uniform({2, 0, 7, 5}), uniform({6, 2}), uniform({4, 4, 7}),
-              uniform({5, 2, 7, 3}), uniform({0, 3})});
+    chain_body(6, {{k::adversary, {3, 7}}, {k::uniform, {2, 0, 7, 5}}, {k::uniform, {6, 2}},
+                   {k::uniform, {4, 4, 7}}, {k::uniform, {5, 2, 7, 3}}, {k::uniform, {0, 3}}});
   // Tails never ends, deterministically or through a choice of one
   // outcome; heads, enumerated after it, fails.
   const std::string tails_for_ever = "  int x = 0;\n"
