@@ -1930,8 +1930,12 @@ std::optional<std::string> searcht::solve_group()
     const auto &k = unknowns[u];
     if(k.nesting < nesting)
       continue;
+    // A call of the group that this round did not search (its result
+    // came from earlier in the round, or no run met it): no result of the
+    // round takes its guesses but through slopes, which are refused
+    // below, so it keeps them and has no row.
     if(!k.found)
-      return "a call met again inside its own search was not searched to its end";
+      continue;
     const resultt &f = *k.found;
     if(f.absolute)
       return "a call met again inside its own search sets the mass";
@@ -1987,7 +1991,7 @@ std::optional<std::string> searcht::solve_group()
   for(std::size_t u = 0; u < unknowns.size(); u++)
   {
     auto &k = unknowns[u];
-    if(k.nesting < nesting || !k.referred())
+    if(k.nesting < nesting || !k.referred() || !k.found)
       continue;
     for(std::size_t c : {2 * u, 2 * u + 1})
     {
@@ -2124,7 +2128,7 @@ bool searcht::close_round()
   // gives it.
   bool limits_hold = solved;
   for(std::size_t u = 0; limits_hold && u < unknowns.size(); u++)
-    if(in_group(unknowns[u]) && unknowns[u].referred())
+    if(in_group(unknowns[u]) && unknowns[u].referred() && unknowns[u].found)
       for(std::size_t c : {2 * u, 2 * u + 1})
         if(const extendedt &x = component(*unknowns[u].found, c); x && x->reach != reacht::unreached)
           limits_hold = false;

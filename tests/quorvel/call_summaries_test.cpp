@@ -477,7 +477,7 @@ std::string chain_body(int n, const std::vector<placet> &places)
 // The largest probability of reaching place n from 0, over the
 // adversary's memoryless strategies (which suffice): under each, the
 // places that cannot reach n have 0, the others solve their equations.
-std::string chain_mass(int n, const std::vector<placet> &places)
+rationalt chain_mass(int n, const std::vector<placet> &places)
 {
   std::vector<std::size_t> pick(places.size(), 0);
   rationalt best(0);
@@ -543,9 +543,7 @@ std::string chain_mass(int n, const std::vector<placet> &places)
     if(i == places.size())
       break;
   }
-  std::ostringstream mass;
-  mass << best;
-  return mass.str();
+  return best;
 }
 
 reportt check_loop(const std::string &body, const rationalt &bound = rationalt(2),
@@ -858,9 +856,17 @@ TEST(call_summaries, random_chains_get_their_exact_maxima)
   {
     SCOPED_TRACE("chain " + std::to_string(c));
     const auto &[n, places] = chains[c];
+    const rationalt mass = chain_mass(n, places);
+    std::ostringstream text;
+    text << mass;
     EXPECT_EQ(check_loop(chain_body(n, places)).answer,
-              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + chain_mass(n, places) +
-                "\n");
+              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + text.str() + "\n");
+    // As quorvel's first check asks: a bound the largest mass may pass,
+    // where the search that fails goes on to the largest all the same.
+    EXPECT_EQ(check_loop(chain_body(n, places), rationalt(1, 2)).answer,
+              std::string("status 0\nVERIFICATION ") +
+                (mass > rationalt(1, 2) ? "FAILED" : "SUCCESSFUL") +
+                "\n__quorvel::mass: " + text.str() + "\n");
   }
 }
 
