@@ -2,6 +2,7 @@
 
 #include <fendra/key_index.h>
 #include <fendra/linear_system.h>
+#include <fendra/strong_components.h>
 
 #include <algorithm>
 #include <map>
@@ -1914,6 +1915,80 @@ void forget_unreached(resultt &r)
       (*x)->reach = reacht::unknown;
 }
 
+// The next guesses of a group from the lines of its round (`a`, in the
+// unknowns of its components) and its results at the guesses (`found`).
+// Where the runs that give the largest results of some components only go
+// round among them (a class of the lines that names no component outside
+// it, each line's slopes summing to 1), the system is singular: those
+// runs may go round for ever with probability 1. Such a component takes
+// its result, which is still at or below the least solution; the others
+// are solved with those held at their results, which lie above the
+// guesses, so their solution is again between the guesses and the least
+// solution. Where such a run ties with one that leaves the class, as at
+// the solution itself, the class's results are their least already and
+// the rest is solved exactly in this one round. Where the others are
+// singular too, every component takes its result.
+std::vector<rationalt> next_guesses(std::vector<sparse_equationt> a,
+                                    const std::vector<rationalt> &found)
+{
+  const std::size_t n = a.size();
+  const auto classes = strong_components(
+    n, [&](std::size_t v) { return a[v].terms.size(); },
+    [&](std::size_t v, std::size_t k) { return a[v].terms[k].first; });
+  std::vector<std::size_t> class_of(n);
+  for(std::size_t c = 0; c < classes.size(); c++)
+    for(std::size_t v : classes[c])
+      class_of[v] = c;
+  std::vector<bool> held(n, false);
+  bool any_held = false;
+  for(std::size_t c = 0; c < classes.size(); c++)
+  {
+    bool closed = true;
+    for(std::size_t v : classes[c])
+    {
+      // The coefficients of a line sum to 1 less the sum of its slopes.
+      rationalt sum;
+      for(const auto &[u, coefficient] : a[v].terms)
+      {
+        closed = closed && class_of[u] == c;
+        sum += coefficient;
+      }
+      closed = closed && sum.is_zero();
+    }
+    if(closed)
+      for(std::size_t v : classes[c])
+        held[v] = any_held = true;
+  }
+  if(!any_held)
+  {
+    std::optional<std::vector<rationalt>> solved = solve_linear_system(std::move(a));
+    return solved ? std::move(*solved) : found;
+  }
+  std::vector<std::size_t> number(n, SIZE_MAX), free;
+  for(std::size_t v = 0; v < n; v++)
+    if(!held[v])
+    {
+      number[v] = free.size();
+      free.push_back(v);
+    }
+  std::vector<sparse_equationt> rest(free.size());
+  for(std::size_t i = 0; i < free.size(); i++)
+  {
+    sparse_equationt &line = a[free[i]];
+    rest[i].constant = std::move(line.constant);
+    for(auto &[u, coefficient] : line.terms)
+      if(held[u])
+        rest[i].constant -= coefficient * found[u];
+      else
+        rest[i].terms.emplace_back(number[u], std::move(coefficient));
+  }
+  std::vector<rationalt> next = found;
+  if(std::optional<std::vector<rationalt>> solved = solve_linear_system(std::move(rest)))
+    for(std::size_t i = 0; i < free.size(); i++)
+      next[free[i]] = std::move((*solved)[i]);
+  return next;
+}
+
 // Why a group fails where one of its calls leaves what it reaches changed:
 // its outermost call is then explored where it is made.
 constexpr const char *leaves_changed = "a call of a loop leaves what it reaches changed";
@@ -1982,11 +2057,7 @@ std::optional<std::string> searcht::solve_group()
       if(!coefficient.is_zero())
         a[i].terms.emplace_back(j, std::move(coefficient));
   }
-  // A singular system: the line's runs may go round for ever with
-  // probability 1. The next guesses are then the results themselves, still
-  // at or below the least solution, and equal to the guesses once solved.
-  const std::optional<std::vector<rationalt>> solved = solve_linear_system(std::move(a));
-  const std::vector<rationalt> &next = solved ? *solved : found;
+  const std::vector<rationalt> next = next_guesses(std::move(a), found);
   bool same = true;
   for(std::size_t u = 0; u < unknowns.size(); u++)
   {

@@ -2,6 +2,7 @@
 
 #include <fendra/linear_system.h>
 #include <fendra/program.h>
+#include <fendra/strong_components.h>
 
 #include <util/invariant.h>
 
@@ -13,58 +14,9 @@ namespace fendra
 {
 std::vector<std::vector<std::size_t>> witness_components(const witnesst &w)
 {
-  // Tarjan's algorithm with a stack of its own: a run may make thousands of
-  // choices, too deep for the machine's stack.
-  const std::size_t n = w.nodes.size();
-  constexpr std::size_t unvisited = SIZE_MAX;
-  std::vector<std::size_t> index(n, unvisited), low(n, 0);
-  std::vector<bool> on_stack(n, false);
-  std::vector<std::size_t> stack;
-  std::vector<std::pair<std::size_t, std::size_t>> calls; // node, next edge
-  std::vector<std::vector<std::size_t>> components;
-  std::size_t counter = 0;
-  for(std::size_t start = 0; start < n; start++)
-  {
-    if(index[start] != unvisited)
-      continue;
-    calls.emplace_back(start, 0);
-    while(!calls.empty())
-    {
-      auto &[v, next] = calls.back();
-      if(next == 0 && index[v] == unvisited)
-      {
-        index[v] = low[v] = counter++;
-        stack.push_back(v);
-        on_stack[v] = true;
-      }
-      const auto &edges = w.nodes[v].edges;
-      if(next < edges.size())
-      {
-        const std::size_t to = edges[next++].to;
-        if(index[to] == unvisited)
-          calls.emplace_back(to, 0);
-        else if(on_stack[to])
-          low[v] = std::min(low[v], index[to]);
-        continue;
-      }
-      const std::size_t done = v;
-      calls.pop_back();
-      if(!calls.empty())
-        low[calls.back().first] = std::min(low[calls.back().first], low[done]);
-      if(low[done] != index[done])
-        continue;
-      components.emplace_back();
-      std::size_t x;
-      do
-      {
-        x = stack.back();
-        stack.pop_back();
-        on_stack[x] = false;
-        components.back().push_back(x);
-      } while(x != done);
-    }
-  }
-  return components;
+  return strong_components(
+    w.nodes.size(), [&](std::size_t v) { return w.nodes[v].edges.size(); },
+    [&](std::size_t v, std::size_t k) { return w.nodes[v].edges[k].to; });
 }
 
 bool is_loop(const witnesst &w, const std::vector<std::size_t> &component)

@@ -692,6 +692,26 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
      "  while(face > (strict ? 4 : 6));\n"
      "  assert(face != 3);\n",
      "1/4"},
+    // At the solution, the run that fails at once and the one that goes
+    // round again give the same; the rounds once took the one that goes
+    // round, whose lines are singular, and crept up to 1 a step at a time
+    // until the limit of rounds ended them without an answer.
+    {"an adversary may fail at once, or go on to a fair die of two faces",
+     "  int s = 0;\n"
+     "  while(s < 4)\n"
+     "    if(s == 0)\n"
+     "    {\n"
+     "      int r = nondet_int();\n"
+     "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+     "      s = r == 0 ? 4 : 1;\n"
+     "    }\n"
+     "    else\n"
+     "    {\n"
+     "      int q = __ZANTHEK_prob_uniform_int(0, 1);\n"
+     "      s = q == 0 ? 0 : 1;\n"
+     "    }\n"
+     "  assert(s != 4);\n",
+     "1"},
   };
   for(const auto &c : cases)
   {
@@ -851,6 +871,9 @@ TEST(call_summaries, random_chains_get_their_exact_maxima)
     {6,
      {{k::uniform, {6, 3, 1, 5}}, {k::uniform, {4, 3, 0, 3}}, {k::uniform, {0, 2, 6}},
       {k::coin, {3, 7}}, {k::adversary, {1, 3}}, {k::coin, {2, 7}, 1, 3}}},
+    {4,
+     {{k::coin, {2, 3}, 2, 4}, {k::adversary, {4, 0}}, {k::uniform, {1, 3}},
+      {k::coin, {0, 2}, 2, 4}}},
   };
   for(std::size_t c = 0; c < chains.size(); c++)
   {
