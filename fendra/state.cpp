@@ -1,5 +1,7 @@
 #include <fendra/state.h>
 
+#include <util/invariant.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -1179,38 +1181,86 @@ private:
     {
       // In the order of the list, which its number names.
       pw.number(view->imports_number);
-      // Locals are sorted by the numbers of their names, and the frames
-      // of other functions mostly hold names numbered apart: a frame is
-      // searched only where its first and last name enclose the name.
-      for(const irep_idt &name : *view->imports)
-      {
-        const unsigned n = name.get_no();
-        const framet *holder = nullptr;
-        const valuet *held = nullptr;
-        for(std::size_t i = base; i > 0 && !held; i--)
-        {
-          const auto &locals = s.frames[i - 1]->locals;
-          if(locals.empty() || n < locals.begin()->first.get_no() ||
-             n > std::prev(locals.end())->first.get_no())
-            continue;
-          const auto at = locals.find(name);
-          if(at != locals.end())
-          {
-            holder = s.frames[i - 1].get();
-            held = &at->second;
-          }
-        }
-        if(!held || dead.dead(holder->function, holder->pc, n))
-          pw.tag(key_writert::tag_absent);
+      const std::vector<irep_idt> &names = *view->imports;
+      const std::vector<const valuet *> held = find_imports(names);
+      for(std::size_t k = 0; k < names.size(); k++)
+        if(held[k])
+          pw.value(*held[k]);
         else
-          pw.value(*held);
-      }
+          pw.tag(key_writert::tag_absent);
       number(imported.key);
       imported.base = base;
       imported.imports = view->imports;
       imported.number = view->imports_number;
     }
     part(imported.key);
+  }
+
+  // Where each of `names` (sorted by number) is held, from the top frame
+  // below the base down, and not dead there: none where it is absent.
+  std::vector<const valuet *> find_imports(const std::vector<irep_idt> &names) const
+  {
+    const std::vector<std::uint32_t> &frames = holders(names);
+    std::vector<const valuet *> held(names.size(), nullptr);
+    for(std::size_t k = 0; k < names.size(); k++)
+    {
+      if(frames[k] == key_tablet::absent)
+        continue;
+      const framet &frame = *s.frames[frames[k]];
+      const auto value = frame.locals.find(names[k]);
+      QUORVEL_ASSERT_MSG(value != frame.locals.end(), "the frame found for a variable holds it");
+      if(!dead.dead(frame.function, frame.pc, names[k].get_no()))
+        held[k] = &value->second;
+    }
+    return held;
+  }
+
+  // The frames that hold `names`, from the table's entry for the caller's
+  // frame where it has one.
+  const std::vector<std::uint32_t> &holders(const std::vector<irep_idt> &names) const
+  {
+    const std::uint64_t caller = base > 0 ? s.frames[base - 1]->serial : 0;
+    if(table.holders.empty())
+      table.holders.resize(4096);
+    key_tablet::holderst &entry =
+      table.holders[((caller ^ reinterpret_cast<std::uintptr_t>(&names)) * 0x9e3779b97f4a7c15u) >>
+                    52];
+    if(caller == 0 || entry.serial != caller || entry.names != &names)
+    {
+      entry.serial = caller;
+      entry.names = &names;
+      walk_for(names, entry.frames);
+    }
+    return entry.frames;
+  }
+
+  // One walk down the stack from below the base, for all of `names` at
+  // once. Locals are sorted by the numbers of their names, and the frames
+  // of other functions mostly hold names numbered apart: a frame is
+  // searched only for the names its first and last name enclose.
+  void walk_for(const std::vector<irep_idt> &names, std::vector<std::uint32_t> &frames) const
+  {
+    frames.assign(names.size(), key_tablet::absent);
+    std::size_t left = names.size();
+    const auto number_below = [](const irep_idt &name, unsigned n) { return name.get_no() < n; };
+    for(std::size_t i = base; i > 0 && left > 0; i--)
+    {
+      const auto &locals = s.frames[i - 1]->locals;
+      if(locals.empty())
+        continue;
+      const unsigned last = std::prev(locals.end())->first.get_no();
+      for(auto k = std::lower_bound(names.begin(), names.end(), locals.begin()->first.get_no(),
+                                    number_below);
+          k != names.end() && k->get_no() <= last; ++k)
+      {
+        std::uint32_t &holder = frames[static_cast<std::size_t>(k - names.begin())];
+        if(holder == key_tablet::absent && locals.find(*k) != locals.end())
+        {
+          holder = static_cast<std::uint32_t>(i - 1);
+          left--;
+        }
+      }
+    }
   }
 
   void globals(const irep_idt &skip)
