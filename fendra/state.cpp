@@ -1046,6 +1046,8 @@ private:
   const std::size_t base;
   // A choice the key met is related to one it did not (see relations).
   bool reaches_out = false;
+  // The holders of the imports of a view of the whole stack: none.
+  mutable std::vector<std::uint32_t> nowhere;
 
   // The relations between the choices the key met, by their places. The
   // closed set says all there is about them (see relationst). A relation
@@ -1215,52 +1217,76 @@ private:
     return held;
   }
 
-  // The frames that hold `names`, from the table's entry for the caller's
-  // frame where it has one.
+  // The frames that hold `names`: the topmost holder of each in the frames
+  // below the base.
   const std::vector<std::uint32_t> &holders(const std::vector<irep_idt> &names) const
   {
-    const std::uint64_t caller = base > 0 ? s.frames[base - 1]->serial : 0;
-    if(table.holders.empty())
-      table.holders.resize(4096);
-    key_tablet::holderst &entry =
-      table.holders[((caller ^ reinterpret_cast<std::uintptr_t>(&names)) * 0x9e3779b97f4a7c15u) >>
-                    52];
-    if(caller == 0 || entry.serial != caller || entry.names != &names)
+    if(base == 0)
     {
-      entry.serial = caller;
-      entry.names = &names;
-      walk_for(names, entry.frames);
+      nowhere.assign(names.size(), key_tablet::absent);
+      return nowhere;
     }
-    return entry.frames;
+    return held_up_to(names, base - 1);
   }
 
-  // One walk down the stack from below the base, for all of `names` at
-  // once. Locals are sorted by the numbers of their names, and the frames
-  // of other functions mostly hold names numbered apart: a frame is
-  // searched only for the names its first and last name enclose.
-  void walk_for(const std::vector<irep_idt> &names, std::vector<std::uint32_t> &frames) const
+  // The topmost holder of each of `names` in frames 0 .. top: the table's
+  // entry for the frame at `top`, made where it has none from the entry of
+  // the last frame of the block of frames below, and so on down. A stack
+  // as deep as the runs of a loop is walked once, a block at a time; a key
+  // walks at most a block or two.
+  const std::vector<std::uint32_t> &held_up_to(const std::vector<irep_idt> &names,
+                                               std::size_t top) const
   {
-    frames.assign(names.size(), key_tablet::absent);
-    std::size_t left = names.size();
-    const auto number_below = [](const irep_idt &name, unsigned n) { return name.get_no() < n; };
-    for(std::size_t i = base; i > 0 && left > 0; i--)
+    constexpr std::size_t block = 32;
+    if(table.holders.empty())
+      table.holders.resize(4096);
+    const auto entry_of = [&](std::size_t at) -> key_tablet::holderst & {
+      const std::uint64_t h =
+        (s.frames[at]->serial ^ reinterpret_cast<std::uintptr_t>(&names)) * 0x9e3779b97f4a7c15u;
+      return table.holders[h >> 52];
+    };
+    // The frames without an entry, from `top` down to one that has one.
+    std::vector<std::size_t> missing;
+    std::vector<std::uint32_t> held;
+    std::size_t done = 0; // the frames below are in `held`
+    for(std::size_t at = top;;)
     {
-      const auto &locals = s.frames[i - 1]->locals;
-      if(locals.empty())
-        continue;
-      const unsigned last = std::prev(locals.end())->first.get_no();
-      for(auto k = std::lower_bound(names.begin(), names.end(), locals.begin()->first.get_no(),
-                                    number_below);
-          k != names.end() && k->get_no() <= last; ++k)
+      const key_tablet::holderst &e = entry_of(at);
+      if(e.serial != 0 && e.serial == s.frames[at]->serial && e.names == &names)
       {
-        std::uint32_t &holder = frames[static_cast<std::size_t>(k - names.begin())];
-        if(holder == key_tablet::absent && locals.find(*k) != locals.end())
-        {
-          holder = static_cast<std::uint32_t>(i - 1);
-          left--;
-        }
+        held = e.frames;
+        done = at + 1;
+        break;
       }
+      missing.push_back(at);
+      if(at < block)
+        break;
+      at = at / block * block - 1;
     }
+    if(done == 0)
+      held.assign(names.size(), key_tablet::absent);
+    const auto number_below = [](const irep_idt &name, unsigned n) { return name.get_no() < n; };
+    for(auto m = missing.rbegin(); m != missing.rend(); ++m)
+    {
+      // Upwards, so that the topmost holder of a name is the one kept.
+      for(; done <= *m; done++)
+      {
+        const auto &locals = s.frames[done]->locals;
+        if(locals.empty())
+          continue;
+        const unsigned last = std::prev(locals.end())->first.get_no();
+        for(auto k = std::lower_bound(names.begin(), names.end(), locals.begin()->first.get_no(),
+                                      number_below);
+            k != names.end() && k->get_no() <= last; ++k)
+          if(locals.find(*k) != locals.end())
+            held[static_cast<std::size_t>(k - names.begin())] = static_cast<std::uint32_t>(done);
+      }
+      key_tablet::holderst &e = entry_of(*m);
+      e.serial = s.frames[*m]->serial;
+      e.names = &names;
+      e.frames = held;
+    }
+    return entry_of(top).frames;
   }
 
   void globals(const irep_idt &skip)
