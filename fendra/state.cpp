@@ -1046,8 +1046,6 @@ private:
   const std::size_t base;
   // A choice the key met is related to one it did not (see relations).
   bool reaches_out = false;
-  // The holders of the imports of a view of the whole stack: none.
-  mutable std::vector<std::uint32_t> nowhere;
 
   // The relations between the choices the key met, by their places. The
   // closed set says all there is about them (see relationst). A relation
@@ -1202,8 +1200,10 @@ private:
   // below the base down, and not dead there: none where it is absent.
   std::vector<const valuet *> find_imports(const std::vector<irep_idt> &names) const
   {
-    const std::vector<std::uint32_t> &frames = holders(names);
     std::vector<const valuet *> held(names.size(), nullptr);
+    if(base == 0)
+      return held;
+    const std::vector<std::uint32_t> &frames = held_up_to(names, base - 1);
     for(std::size_t k = 0; k < names.size(); k++)
     {
       if(frames[k] == key_tablet::absent)
@@ -1215,18 +1215,6 @@ private:
         held[k] = &value->second;
     }
     return held;
-  }
-
-  // The frames that hold `names`: the topmost holder of each in the frames
-  // below the base.
-  const std::vector<std::uint32_t> &holders(const std::vector<irep_idt> &names) const
-  {
-    if(base == 0)
-    {
-      nowhere.assign(names.size(), key_tablet::absent);
-      return nowhere;
-    }
-    return held_up_to(names, base - 1);
   }
 
   // The topmost holder of each of `names` in frames 0 .. top: the table's
@@ -1252,7 +1240,7 @@ private:
     for(std::size_t at = top;;)
     {
       const key_tablet::holderst &e = entry_of(at);
-      if(e.serial != 0 && e.serial == s.frames[at]->serial && e.names == &names)
+      if(e.serial == s.frames[at]->serial && e.names == &names)
       {
         held = e.frames;
         done = at + 1;

@@ -283,17 +283,18 @@ public:
   virtual std::uint32_t intern(std::string_view bytes) = 0;
   const std::uint64_t serial;
 
-  // Which frame below a call's holds each variable the call reaches there,
-  // by the serial of the caller's frame: while that frame is unchanged,
-  // so is the stack below it but for values (only the top frame declares
-  // a variable, and a frame below the caller's goes only after it), so
-  // a key finds what a call reaches without walking a stack as deep as
-  // the runs of a loop go. A few thousand entries, each replaced by the
-  // next call that falls on it.
+  // Which frame holds each variable a call reaches below its own, in the
+  // frames up to one, by that frame's serial (the caller's, or the last of
+  // a block of frames below it): while that frame is unchanged, so are
+  // the frames below it but for values (only the top frame declares a
+  // variable, and a frame below goes only after it), so a key finds what
+  // a call reaches without walking a stack as deep as the runs of a loop
+  // go. A few thousand entries, each replaced by the next that falls on
+  // it.
   struct holderst
   {
-    std::uint64_t serial = 0; // of the caller's frame; 0: empty
-    const void *names = nullptr;
+    std::uint64_t serial = 0; // of the frame; no frame has 0
+    const void *names = nullptr; // none: empty
     std::vector<std::uint32_t> frames; // by name, `absent` where none holds it
   };
   static constexpr std::uint32_t absent = UINT32_MAX;

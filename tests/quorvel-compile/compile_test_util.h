@@ -6,6 +6,8 @@
 
 #include <tests/quorvel/driver_test_util.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <regex>
@@ -56,6 +58,28 @@ inline tool_resultt bound(const std::vector<std::string> &arguments,
                           const std::string &capture_dir)
 {
   return run_tool("quorvel", arguments, search_path(""), capture_dir);
+}
+
+// `body` as the whole of main, with the examples' choices.h, compiled by
+// quorvel-compile and bounded by quorvel with `options`: the search
+// succeeds with the bounds [maximum, maximum].
+inline void expect_exact_bounds(const std::string &body, const std::string &maximum,
+                                const std::vector<std::string> &options = {})
+{
+  temp_dirt work;
+  write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
+  write_file(work / "prog.c",
+             "#include \"choices.h\"\nint main(void)\n{\n" + body + "  return 0;\n}\n");
+  const tool_resultt compiled = compile({work / "prog.c"}, work.path);
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+  std::vector<std::string> arguments = options;
+  arguments.push_back(work / "prog.gb");
+  const tool_resultt result = bound(arguments, work.path);
+  EXPECT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_NE(result.out.find("\nVERIFICATION SUCCESSFUL\n  bounds              : [" + maximum +
+                            ", " + maximum + "]\n"),
+            std::string::npos)
+    << result.out;
 }
 
 // The names in a folder.

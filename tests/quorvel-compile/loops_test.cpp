@@ -42,18 +42,7 @@ TEST(loops, chains_get_their_exact_maxima)
   for(const caset &c : cases)
   {
     SCOPED_TRACE(c.name);
-    temp_dirt work;
-    write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
-    write_file(work / "prog.c", std::string("#include \"choices.h\"\nint main(void)\n{\n") +
-                                  c.body + "  return 0;\n}\n");
-    const tool_resultt compiled = compile({work / "prog.c"}, work.path);
-    ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
-    const tool_resultt result = bound({work / "prog.gb"}, work.path);
-    EXPECT_EQ(result.exit_code, 0) << result.out;
-    EXPECT_NE(result.out.find(std::string("\nVERIFICATION SUCCESSFUL\n  bounds              : [") +
-                              c.maximum + ", " + c.maximum + "]\n"),
-              std::string::npos)
-      << result.out;
+    expect_exact_bounds(c.body, c.maximum);
   }
 }
 }

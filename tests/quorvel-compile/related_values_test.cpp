@@ -62,18 +62,7 @@ TEST(related_values, wide_values_related_to_each_other_bound_exactly)
     for(const char *instrumenter : {"dfs-functions", "dfs-arrays", "loop"})
     {
       SCOPED_TRACE(std::string(c.name) + " with " + instrumenter);
-      temp_dirt work;
-      write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
-      write_file(work / "prog.c", std::string("#include \"choices.h\"\nint main(void)\n{\n") +
-                                    c.body + "  return 0;\n}\n");
-      const tool_resultt compiled = compile({work / "prog.c"}, work.path);
-      ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
-      const tool_resultt result = bound({"--instrumenter", instrumenter, work / "prog.gb"}, work.path);
-      EXPECT_EQ(result.exit_code, 0) << result.out;
-      EXPECT_NE(result.out.find(std::string("\nVERIFICATION SUCCESSFUL\n  bounds              : [") +
-                                c.maximum + ", " + c.maximum + "]\n"),
-                std::string::npos)
-        << result.out;
+      expect_exact_bounds(c.body, c.maximum, {"--instrumenter", instrumenter});
     }
 }
 }
