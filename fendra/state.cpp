@@ -1179,15 +1179,28 @@ private:
     if(imported.key.id == 0 || imported.key.table != table.serial || imported.base != base ||
        imported.imports != view->imports || imported.number != view->imports_number)
     {
-      // In the order of the list, which its number names.
+      // In the order of the list, which its number names: each where it
+      // is held from the top frame below the base down, and not dead
+      // there; absent where no frame holds it.
       pw.number(view->imports_number);
       const std::vector<irep_idt> &names = *view->imports;
-      const std::vector<const valuet *> held = find_imports(names);
+      const std::vector<std::uint32_t> *frames = base ? &held_up_to(names, base - 1) : nullptr;
       for(std::size_t k = 0; k < names.size(); k++)
-        if(held[k])
-          pw.value(*held[k]);
+      {
+        const valuet *held = nullptr;
+        if(frames && (*frames)[k] != key_tablet::absent)
+        {
+          const framet &frame = *s.frames[(*frames)[k]];
+          const auto value = frame.locals.find(names[k]);
+          QUORVEL_ASSERT_MSG(value != frame.locals.end(), "the frame found for a variable holds it");
+          if(!dead.dead(frame.function, frame.pc, names[k].get_no()))
+            held = &value->second;
+        }
+        if(held)
+          pw.value(*held);
         else
           pw.tag(key_writert::tag_absent);
+      }
       number(imported.key);
       imported.base = base;
       imported.imports = view->imports;
@@ -1196,32 +1209,13 @@ private:
     part(imported.key);
   }
 
-  // Where each of `names` (sorted by number) is held, from the top frame
-  // below the base down, and not dead there: none where it is absent.
-  std::vector<const valuet *> find_imports(const std::vector<irep_idt> &names) const
-  {
-    std::vector<const valuet *> held(names.size(), nullptr);
-    if(base == 0)
-      return held;
-    const std::vector<std::uint32_t> &frames = held_up_to(names, base - 1);
-    for(std::size_t k = 0; k < names.size(); k++)
-    {
-      if(frames[k] == key_tablet::absent)
-        continue;
-      const framet &frame = *s.frames[frames[k]];
-      const auto value = frame.locals.find(names[k]);
-      QUORVEL_ASSERT_MSG(value != frame.locals.end(), "the frame found for a variable holds it");
-      if(!dead.dead(frame.function, frame.pc, names[k].get_no()))
-        held[k] = &value->second;
-    }
-    return held;
-  }
-
   // The topmost holder of each of `names` in frames 0 .. top: the table's
   // entry for the frame at `top`, made where it has none from the entry of
-  // the last frame of the block of frames below, and so on down. A stack
-  // as deep as the runs of a loop is walked once, a block at a time; a key
-  // walks at most a block or two.
+  // the frame below (the caller's caller holds still while its callee
+  // makes calls), else of the last frame of the block of frames below,
+  // and so on down. A stack as deep as the runs of a loop is walked once,
+  // a block at a time; a key walks at most a frame or two, a block or two
+  // where the frame below has no entry.
   const std::vector<std::uint32_t> &held_up_to(const std::vector<irep_idt> &names,
                                                std::size_t top) const
   {
@@ -1234,22 +1228,26 @@ private:
       return table.holders[h >> 52];
     };
     // The frames without an entry, from `top` down to one that has one.
-    std::vector<std::size_t> missing;
-    std::vector<std::uint32_t> held;
+    std::vector<std::size_t> &missing = table.holders_missing;
+    std::vector<std::uint32_t> &held = table.holders_held;
+    missing.clear();
     std::size_t done = 0; // the frames below are in `held`
     for(std::size_t at = top;;)
     {
       const key_tablet::holderst &e = entry_of(at);
       if(e.serial == s.frames[at]->serial && e.names == &names)
       {
-        held = e.frames;
+        held.assign(e.frames.begin(), e.frames.end());
         done = at + 1;
         break;
       }
       missing.push_back(at);
-      if(at < block)
+      if(at == top && at > 0)
+        at--;
+      else if(at < block)
         break;
-      at = at / block * block - 1;
+      else
+        at = at / block * block - 1;
     }
     if(done == 0)
       held.assign(names.size(), key_tablet::absent);
@@ -1259,15 +1257,26 @@ private:
       // Upwards, so that the topmost holder of a name is the one kept.
       for(; done <= *m; done++)
       {
+        // Both are sorted by number: one pass over the two.
         const auto &locals = s.frames[done]->locals;
         if(locals.empty())
           continue;
-        const unsigned last = std::prev(locals.end())->first.get_no();
-        for(auto k = std::lower_bound(names.begin(), names.end(), locals.begin()->first.get_no(),
-                                      number_below);
-            k != names.end() && k->get_no() <= last; ++k)
-          if(locals.find(*k) != locals.end())
+        auto l = locals.begin();
+        for(auto k = std::lower_bound(names.begin(), names.end(), l->first.get_no(), number_below);
+            k != names.end() && l != locals.end();)
+        {
+          const unsigned name = k->get_no(), local = l->first.get_no();
+          if(name < local)
+            ++k;
+          else if(local < name)
+            ++l;
+          else
+          {
             held[static_cast<std::size_t>(k - names.begin())] = static_cast<std::uint32_t>(done);
+            ++k;
+            ++l;
+          }
+        }
       }
       key_tablet::holderst &e = entry_of(*m);
       e.serial = s.frames[*m]->serial;

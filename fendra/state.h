@@ -284,13 +284,13 @@ public:
   const std::uint64_t serial;
 
   // Which frame holds each variable a call reaches below its own, in the
-  // frames up to one, by that frame's serial (the caller's, or the last of
-  // a block of frames below it): while that frame is unchanged, so are
-  // the frames below it but for values (only the top frame declares a
-  // variable, and a frame below goes only after it), so a key finds what
-  // a call reaches without walking a stack as deep as the runs of a loop
-  // go. A few thousand entries, each replaced by the next that falls on
-  // it.
+  // frames up to one, by that frame's serial (the caller's, the caller's
+  // caller's, or the last of a block of frames below them): while that
+  // frame is unchanged, so are the frames below it but for values (only
+  // the top frame declares a variable, and a frame below goes only after
+  // it), so a key finds what a call reaches without walking a stack as
+  // deep as the runs of a loop go. A few thousand entries, each replaced
+  // by the next that falls on it.
   struct holderst
   {
     std::uint64_t serial = 0; // of the frame; no frame has 0
@@ -299,6 +299,9 @@ public:
   };
   static constexpr std::uint32_t absent = UINT32_MAX;
   std::vector<holderst> holders;
+  // Room for making an entry, kept so that a key allocates none.
+  std::vector<std::size_t> holders_missing;
+  std::vector<std::uint32_t> holders_held;
 };
 
 class statet
