@@ -75,6 +75,11 @@ bool func_dfs_instrumentert::instrument(rationalt &bound)
 
     add_first(symbol_expr(probability_symbol), from_rational(rationalt(1)));
     add_first(symbol_expr(mass_symbol), from_rational(rationalt(0)));
+    // The stop flag is false from the start, as after every stopped run:
+    // otherwise the first assumption met would turn it from no value into
+    // false, and every enumeration around it would leave its view changed.
+    if(const auto stop = context.symbols.find(stop_symbol_name); stop != context.symbols.end())
+      add_first(symbol_expr(stop->second), false_exprt());
 
     compute_all_numbers();
 

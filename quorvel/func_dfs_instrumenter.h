@@ -140,6 +140,7 @@ protected:
   // __quorvel::stop: whether the checker stops a run at an assumption
   // (without skipping only); added on first use.
   const symbolt &stop_symbol();
+  static constexpr const char *stop_symbol_name = "__quorvel::stop";
 
   // What each choice of "main" must keep across its outcomes (see
   // func_dfs_kept.cpp). With --no-restore, an outcome starts from what the

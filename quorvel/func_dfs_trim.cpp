@@ -197,7 +197,7 @@ bool func_dfs_instrumentert::instrument_fifth_pass(functions_with_bodyt &functio
 const symbolt &func_dfs_instrumentert::stop_symbol()
 {
   symbolt stop;
-  stop.name = "__quorvel::stop";
+  stop.name = stop_symbol_name;
   stop.base_name = "stop";
   stop.type = typet("bool");
   stop.lvalue = true;

@@ -759,6 +759,12 @@ TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
   const std::string six_with_adversary =
     chain_body(6, {{k::adversary, {3, 7}}, {k::uniform, {2, 0, 7, 5}}, {k::uniform, {6, 2}},
                    {k::uniform, {4, 4, 7}}, {k::uniform, {5, 2, 7, 3}}, {k::uniform, {0, 3}}});
+  // The adversary ends the loop or goes back to a coin whose tails stay:
+  // nothing fails. Without skipping, the flag was first set at the first
+  // assumption met, so the calls of the loop that ran past it left it
+  // changed, were explored where they were made, and nested without end.
+  const std::string adversary_after_coin =
+    chain_body(2, {{k::coin, {1, 0}, 2, 3}, {k::adversary, {3, 0}}});
   // Tails never ends, deterministically or through a choice of one
   // outcome; heads, enumerated after it, fails.
   const std::string tails_for_ever = "  int x = 0;\n"
@@ -788,6 +794,8 @@ TEST(call_summaries, later_outcomes_count_after_one_that_comes_round_again)
     {"five places, one the adversary's", five_with_adversary, {}, "37/84"},
     {"six places, one the adversary's, no skipping", six_with_adversary, {"--no-skip"}, "1/4"},
     {"six places, one the adversary's", six_with_adversary, {}, "1/4"},
+    {"an adversary's way back to a coin, no skipping", adversary_after_coin, {"--no-skip"}, "0"},
+    {"an adversary's way back to a coin", adversary_after_coin, {}, "0"},
     {"tails loops for ever, no skipping", tails_for_ever, {"--no-skip"}, "1/2"},
     {"tails loops for ever, indexed copies", tails_for_ever, {"--no-skip", "--use-arrays"}, "1/2"},
     {"tails chooses for ever, no skipping", tails_choose_for_ever, {"--no-skip"}, "1/2"},
