@@ -2114,6 +2114,12 @@ bool searcht::close_round()
     return false;
   tables.new_guesses(nesting);
   resultt &r = outcome.result;
+  // A call that joined a group further out in an earlier round is
+  // searched again in that group's later rounds: its result is one of
+  // that group's, solved with it, not on its own.
+  if(const auto u = tables.unknown(own_key, own_hash))
+    if(const std::size_t joined = tables.unknowns[*u].nesting; joined < nesting && joined < r.open)
+      r.open = joined;
   // A call of a group whose outermost search is further out, which
   // decides (also where this search was given up: the outer one is then).
   if(r.open < nesting)

@@ -17,7 +17,39 @@ TEST(loops, chains_get_their_exact_maxima)
     const char *name;
     const char *body;
     const char *maximum;
+    std::vector<std::string> options = {};
   };
+  // Two choices a place, the adversary's way to three places: x0 = x3 =
+  // 1/6 + x1 / 6, x1 = x0 / 2. A call that had joined the group of a
+  // search further out was searched again in a later round of that
+  // group, and its own group was solved without it: "depends on another
+  // that is open".
+  const char *two_choices_a_place =
+    "  int s = 0;\n"
+    "  while(s < 4)\n"
+    "  {\n"
+    "    if(s == 0)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 3);\n"
+    "      s = r == 0 ? 3 : r == 1 ? 2 : 1;\n"
+    "    }\n"
+    "    else if(s == 1)\n"
+    "      s = __ZANTHEK_prob_uniform_int(0, 1) ? 0 : 5;\n"
+    "    else if(s == 2)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 4);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      s = w == 1 ? 5 : c ? 0 : 1;\n"
+    "    }\n"
+    "    else\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      s = c && w == 1 ? 4 : !c && w == 2 ? 1 : 5;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(s != 4);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -38,11 +70,13 @@ TEST(loops, chains_get_their_exact_maxima)
      "  }\n"
      "  assert(s != 5);\n",
      "2/3"},
+    {"two choices a place", two_choices_a_place, "2/11"},
+    {"two choices a place, no skipping", two_choices_a_place, "2/11", {"--no-skip"}},
   };
   for(const caset &c : cases)
   {
     SCOPED_TRACE(c.name);
-    expect_exact_bounds(c.body, c.maximum);
+    expect_exact_bounds(c.body, c.maximum, c.options);
   }
 }
 }
