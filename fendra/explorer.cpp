@@ -2114,6 +2114,12 @@ bool searcht::close_round()
     return false;
   tables.new_guesses(nesting);
   resultt &r = outcome.result;
+  // An enumeration whose runs never come back counts as coming back
+  // having added nothing, as its callers take it (see end_summary): the
+  // calls met again inside it took that for its guess, and the group
+  // solves that value.
+  if(!r.returned && enumerates(callee_function))
+    r.returned = numt(rationalt(0));
   // A call that joined a group further out in an earlier round is
   // searched again in that group's later rounds: its result is one of
   // that group's, solved with it, not on its own.

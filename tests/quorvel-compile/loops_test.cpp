@@ -50,6 +50,27 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(s != 4);\n";
+  // Nothing fails; place 1 keeps the run going for ever. The enumeration
+  // of the uniform choice at place 2 was met again with its returning runs
+  // guessed to add nothing, while its own search found that none return:
+  // the solving then had no value for the guess ("depends on another that
+  // is open").
+  const char *a_place_that_never_ends =
+    "  int s = 0;\n"
+    "  while(s < 3)\n"
+    "  {\n"
+    "    if(s == 0)\n"
+    "      s = __ZANTHEK_prob_uniform_int(0, 1) ? 4 : 2;\n"
+    "    else if(s == 1)\n"
+    "      s = nondet_bool() ? 1 : 1;\n"
+    "    else\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      s = !c && w == 0 ? 0 : !c && w == 1 ? 1 : c && w == 2 ? 2 : 4;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(s != 3);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -72,6 +93,9 @@ TEST(loops, chains_get_their_exact_maxima)
      "2/3"},
     {"two choices a place", two_choices_a_place, "2/11"},
     {"two choices a place, no skipping", two_choices_a_place, "2/11", {"--no-skip"}},
+    {"a place that never ends behind two choices", a_place_that_never_ends, "0"},
+    {"a place that never ends behind two choices, no skipping", a_place_that_never_ends, "0",
+     {"--no-skip"}},
   };
   for(const caset &c : cases)
   {
