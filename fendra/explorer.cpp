@@ -945,6 +945,12 @@ public:
   // A search of a call: the key of the state it started from.
   std::string own_key;
   std::uint64_t own_hash = 0;
+  // Which calls were worth searching apart when the search began: each
+  // round of its loop's solving starts from them again, so that a round
+  // searches apart the calls the first one did; a call explored in place
+  // in a later round would give that round's system other unknowns, and
+  // the rounds would no longer rise.
+  std::vector<call_tallyt> reuses_at_start;
 
 private:
   machinet &machine;
@@ -1620,6 +1626,7 @@ std::unique_ptr<searcht> searcht::search_request()
                                         q.function, this);
   call->own_key = q.key;
   call->own_hash = q.hash;
+  call->reuses_at_start = tables.reuses;
   call->root_key = std::move(q.key);
   call->root_hash = q.hash;
   call->start(std::move(q.root));
@@ -2187,6 +2194,7 @@ bool searcht::close_round()
     outcome.complete = complete;
     root_key = own_key;
     root_hash = own_hash;
+    tables.reuses = reuses_at_start;
     start(round_root());
     return true;
   }

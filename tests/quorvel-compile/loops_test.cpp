@@ -71,6 +71,45 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(s != 3);\n";
+  // x5 = x1 = x4 / 2 (place 3 comes back to 5, a tie the adversary may
+  // go round for ever), x4 = (x2 + 1 + x4) / 6, x2 = x5 / 2: x0 = 1/38.
+  // The calls of places 0 to 2 are explored in place once they have not
+  // paid; that happened between two rounds of the loop's solving, the
+  // later round's system had other unknowns, and the rounds went down.
+  const char *searched_apart_in_one_round_only =
+    "  int s = 0;\n"
+    "  while(s < 6)\n"
+    "  {\n"
+    "    if(s == 0)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(u == 0) s = 7; else if(u == 1) s = 2;\n"
+    "    }\n"
+    "    else if(s == 1)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(u == 0) s = 7; else if(u == 1) s = 4;\n"
+    "    }\n"
+    "    else if(s == 2)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(u == 0) s = 5; else if(u == 1) s = 7;\n"
+    "    }\n"
+    "    else if(s == 3)\n"
+    "      s = __ZANTHEK_prob_biased_coin(1, 3) ? 5 : 3;\n"
+    "    else if(s == 4)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      if(c == 0 && w == 0) s = 2;\n"
+    "      else if(c == 1 && w == 0) s = 6;\n"
+    "      else if(c == 1 && w == 2) s = 4;\n"
+    "      else s = 7;\n"
+    "    }\n"
+    "    else\n"
+    "      s = nondet_bool() ? 3 : 1;\n"
+    "  }\n"
+    "  assert(s != 6);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -96,6 +135,8 @@ TEST(loops, chains_get_their_exact_maxima)
     {"a place that never ends behind two choices", a_place_that_never_ends, "0"},
     {"a place that never ends behind two choices, no skipping", a_place_that_never_ends, "0",
      {"--no-skip"}},
+    {"calls searched apart in one round only, no skipping", searched_apart_in_one_round_only,
+     "1/38", {"--no-skip"}},
   };
   for(const caset &c : cases)
   {
