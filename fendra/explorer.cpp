@@ -675,6 +675,9 @@ struct tablest
   explicit tablest(const programt &program)
     : reuses(program.functions.size()), joins(program.forward_joins)
   {
+    for(std::size_t f = 0; f < program.functions.size(); f++)
+      if(!program.functions[f].body.empty() && program.frame_names[f])
+        searchable.push_back(f);
   }
 
   state_tablet memo;
@@ -690,6 +693,22 @@ struct tablest
   }
   // Per function: what searching its calls apart has paid so far.
   std::vector<call_tallyt> reuses;
+  // The functions whose calls may be searched apart (the others' tallies
+  // never change), and their tallies as they stand.
+  std::vector<std::size_t> searchable;
+  std::vector<call_tallyt> searchable_reuses() const
+  {
+    std::vector<call_tallyt> now;
+    now.reserve(searchable.size());
+    for(std::size_t f : searchable)
+      now.push_back(reuses[f]);
+    return now;
+  }
+  void restore_reuses(const std::vector<call_tallyt> &then)
+  {
+    for(std::size_t i = 0; i < searchable.size(); i++)
+      reuses[searchable[i]] = then[i];
+  }
   // Per forward join (instructiont::join): whether keying it pays.
   std::vector<join_tallyt> joins;
   // The calls of the groups being solved: those met again while their own
@@ -1626,7 +1645,7 @@ std::unique_ptr<searcht> searcht::search_request()
                                         q.function, this);
   call->own_key = q.key;
   call->own_hash = q.hash;
-  call->reuses_at_start = tables.reuses;
+  call->reuses_at_start = tables.searchable_reuses();
   call->root_key = std::move(q.key);
   call->root_hash = q.hash;
   call->start(std::move(q.root));
@@ -2194,7 +2213,7 @@ bool searcht::close_round()
     outcome.complete = complete;
     root_key = own_key;
     root_hash = own_hash;
-    tables.reuses = reuses_at_start;
+    tables.restore_reuses(reuses_at_start);
     start(round_root());
     return true;
   }
