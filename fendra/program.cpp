@@ -919,6 +919,18 @@ struct undeclaredt
   }
 };
 
+// The number of the name an instruction declares in the top frame, if
+// it is a declaration.
+std::optional<unsigned> declared_name(const instructiont &ins)
+{
+  const bool is_decl =
+    ins.type == DECL ||
+    (ins.type == OTHER && ins.code->get(QUORVEL_ID("statement")) == QUORVEL_ID("decl"));
+  if(is_decl && !ins.code->operands().empty() && ins.code->op0().id() == QUORVEL_ID("symbol"))
+    return ins.code->op0().get(QUORVEL_ID("identifier")).get_no();
+  return std::nullopt;
+}
+
 undeclaredt find_undeclared(const functiont &fn)
 {
   undeclaredt u;
@@ -926,16 +938,9 @@ undeclaredt find_undeclared(const functiont &fn)
   std::vector<std::optional<unsigned>> declares(size);
   for(std::size_t i = 0; i < size; i++)
   {
-    const instructiont &ins = fn.body[i];
-    const bool is_decl = ins.type == DECL || (ins.type == OTHER && ins.code->get(QUORVEL_ID(
-                                                                     "statement")) ==
-                                                                     QUORVEL_ID("decl"));
-    if(is_decl && !ins.code->operands().empty() &&
-       ins.code->op0().id() == QUORVEL_ID("symbol"))
-    {
-      declares[i] = ins.code->op0().get(QUORVEL_ID("identifier")).get_no();
+    declares[i] = declared_name(fn.body[i]);
+    if(declares[i])
       u.names.push_back(*declares[i]);
-    }
   }
   std::sort(u.names.begin(), u.names.end());
   u.names.erase(std::unique(u.names.begin(), u.names.end()), u.names.end());
@@ -1030,6 +1035,10 @@ void programt::find_frame_names(const namespacet &ns)
       std::set<unsigned> found, taken;
       collect_symbols(*ins.code, found, taken);
       collect_symbols(*ins.guard, found, taken);
+      // A declaration makes its variable in the top frame: the name (in
+      // its initial value too) reaches no frame below.
+      if(const std::optional<unsigned> declared = declared_name(ins))
+        found.erase(*declared);
       for(unsigned n : found)
       {
         const symbolt *symbol;

@@ -110,6 +110,46 @@ TEST(loops, chains_get_their_exact_maxima)
     "      s = nondet_bool() ? 3 : 1;\n"
     "  }\n"
     "  assert(s != 6);\n";
+  // Seven places, most with two choices: x0 = x1 = x6 / 2 + x3 / 4,
+  // x2 = (x4 + 2 x1 + x5) / 4, x3 = x5 / 2, x4 = (x5 + x2) / 12 +
+  // (x6 + x1) / 4, x5 = (2 x4 + x2) / 3, x6 = (1 + 2 x4) / 3: x0 =
+  // 499/1823. The key of a call of
+  // the loop held the outcome, skip and copy variables of every
+  // enumeration around it, as if each function's own declarations read
+  // the frames below: calls one round deeper never met again, and the
+  // searches nested until the memory budget ran out.
+  const char *outer_enumerations_left_out =
+    "  int s = 0;\n"
+    "  while(s < 7)\n"
+    "  {\n"
+    "    if(s == 0)\n"
+    "      s = 1;\n"
+    "    else if(s == 1)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      s = w ? 6 : c ? 8 : 3;\n"
+    "    }\n"
+    "    else if(s == 2)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      s = c ? (w ? 4 : 1) : (w ? 1 : 5);\n"
+    "    }\n"
+    "    else if(s == 3)\n"
+    "      s = __ZANTHEK_prob_biased_coin(1, 2) ? 8 : 5;\n"
+    "    else if(s == 4)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 4);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      s = c ? (w == 0 ? 5 : w == 1 ? 2 : 8) : (w == 0 ? 8 : w == 1 ? 6 : 1);\n"
+    "    }\n"
+    "    else if(s == 5)\n"
+    "      s = __ZANTHEK_prob_biased_coin(2, 3) ? 4 : 2;\n"
+    "    else\n"
+    "      s = __ZANTHEK_prob_biased_coin(1, 3) ? 7 : 4;\n"
+    "  }\n"
+    "  assert(s != 7);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -137,6 +177,8 @@ TEST(loops, chains_get_their_exact_maxima)
      {"--no-skip"}},
     {"calls searched apart in one round only, no skipping", searched_apart_in_one_round_only,
      "1/38", {"--no-skip"}},
+    {"the enumerations around a call left out of its key", outer_enumerations_left_out,
+     "499/1823"},
   };
   for(const caset &c : cases)
   {
