@@ -741,6 +741,33 @@ struct tablest
     }
   };
   std::vector<unknownt> unknowns;
+  // Per nesting of a group's outermost search: whether its round took the
+  // seen mass of a call met again as zero where the call's guess had none
+  // (see searcht::refer). Such a round is never the last.
+  std::vector<bool> provisional;
+  void mark_provisional(std::size_t nesting)
+  {
+    if(provisional.size() <= nesting)
+      provisional.resize(nesting + 1, false);
+    provisional[nesting] = true;
+  }
+  bool is_provisional(std::size_t nesting) const
+  {
+    return nesting < provisional.size() && provisional[nesting];
+  }
+  // The marks of `from` and deeper move to `to`, or are dropped (`to`
+  // none).
+  void move_provisional(std::size_t from, std::size_t to)
+  {
+    bool any = false;
+    for(std::size_t o = from; o < provisional.size(); o++)
+    {
+      any = any || provisional[o];
+      provisional[o] = false;
+    }
+    if(any && to != SIZE_MAX)
+      mark_provisional(to);
+  }
   // The searches of calls under way, by the hashes of their keys: a call
   // is looked up at every summary, and the searches nest as deep as the
   // runs of a loop go.
@@ -913,8 +940,12 @@ public:
       callee_function(callee_function),
       caller(caller),
       nesting(caller ? caller->nesting + 1 : 0),
+      outer_first_rounds(caller ? caller->first_round() : true),
       dead(program.dead_locals)
   {
+    // Searches at this nesting and deeper have ended: what their rounds
+    // were is no longer.
+    tables.move_provisional(nesting, SIZE_MAX);
   }
 
   ~searcht()
@@ -987,6 +1018,10 @@ private:
   const std::size_t callee_function;
   const searcht *const caller; // the search this one is of a call in
   const std::size_t nesting; // searches of calls this one is inside
+  // Every search this one is inside is in the first round of its loop's
+  // solving (a search starts a round only once those inside it ended).
+  const bool outer_first_rounds;
+  bool first_round() const { return outer_first_rounds && rounds == 0; }
   bool open_as = false; // in tables.open_calls
   const dead_localst &dead;
 
@@ -1892,11 +1927,19 @@ bool searcht::refer(nodet &node, std::size_t open, const std::string &key, std::
   else if(k.leaves != leaves)
     k.leaves = mixed_returns;
   resultt r;
-  if(k.relative)
+  // A call whose guess sees nothing is taken, in the first round, to see
+  // a mass of zero: otherwise a run learns that a check lies beyond a
+  // call met again only a round later, one call of the loop a round (a
+  // walk's first round sees the checks from one side only). What the
+  // round finds through such a guess is kept only where the runs it
+  // names see a check without it (see solve_group).
+  if(k.relative || first_round())
   {
-    r.relative = numt(k.relative->value);
+    r.relative = numt(k.relative ? k.relative->value : rationalt(0));
     r.relative->slopes.emplace_back(2 * (2 * u), rationalt(1));
     r.relative->reach = reacht::unreached;
+    if(!k.relative)
+      tables.mark_provisional(k.nesting);
   }
   if(k.returned)
   {
@@ -2056,6 +2099,15 @@ std::optional<std::string> searcht::solve_group()
   // met.
   std::vector<sparse_equationt> a(n);
   std::vector<rationalt> found(n); // the results at the guesses
+  // In a round that took guesses of nothing seen as zero (see refer), a
+  // seen mass may stand for runs that see no check at all: a line is kept
+  // only where it names no component without a value and the seen masses
+  // it names are kept in turn, down to lines of runs that see a check
+  // without a guess (below). The others, and every line that names one,
+  // are left out, and their components have no value.
+  const bool provisional = tables.is_provisional(nesting);
+  std::vector<bool> left_out(n, false);
+  std::vector<std::vector<std::size_t>> named(provisional ? n : 0);
   for(std::size_t i = 0; i < n; i++)
   {
     const std::size_t c = comps[i];
@@ -2069,13 +2121,25 @@ std::optional<std::string> searcht::solve_group()
         continue;
       const std::size_t d = j / 2;
       const extendedt *taken = nullptr;
-      if(d < rows.size() && rows[d] != SIZE_MAX)
+      const bool has_row = d < rows.size() && rows[d] != SIZE_MAX;
+      if(has_row)
       {
+        if(provisional)
+          named[i].push_back(rows[d]);
         const auto &o = unknowns[d / 2];
         taken = j % 2 == 0 ? &(d % 2 == 0 ? o.relative : o.returned) : &component(*o.found, d);
       }
       if(!taken || !*taken)
-        return "a call met again inside its own search depends on another that is open";
+      {
+        if(!provisional)
+          return "a call met again inside its own search depends on another that is open";
+        // A seen mass guessed as zero (see refer) takes nothing off.
+        if(has_row && j % 2 == 0 && d % 2 == 0)
+          row[rows[d]] -= slope;
+        else
+          left_out[i] = true;
+        continue;
+      }
       row[rows[d]] -= slope;
       a[i].constant -= slope * (*taken)->value;
     }
@@ -2083,8 +2147,63 @@ std::optional<std::string> searcht::solve_group()
       if(!coefficient.is_zero())
         a[i].terms.emplace_back(j, std::move(coefficient));
   }
+  if(provisional)
+  {
+    // Seen masses: the least set whose lines name seen masses of the set
+    // alone (a class of them that only name each other, as a loop that
+    // never reaches a check does, is not in it). The masses returning
+    // runs add are kept; they take no guess as zero.
+    std::vector<bool> kept(n);
+    for(std::size_t i = 0; i < n; i++)
+      kept[i] = !left_out[i] && comps[i] % 2 == 1;
+    const auto all_kept = [&](std::size_t i) {
+      return std::all_of(named[i].begin(), named[i].end(),
+                         [&](std::size_t d) { return kept[d] || comps[d] % 2 == 1; });
+    };
+    for(bool more = true; more;)
+    {
+      more = false;
+      for(std::size_t i = 0; i < n; i++)
+        if(!kept[i] && !left_out[i] && all_kept(i))
+          kept[i] = more = true;
+    }
+    // Then every line that names one left out is left out too.
+    for(bool more = true; more;)
+    {
+      more = false;
+      for(std::size_t i = 0; i < n; i++)
+        if(kept[i] && !std::all_of(named[i].begin(), named[i].end(),
+                                   [&](std::size_t d) { return kept[d]; }))
+        {
+          kept[i] = false;
+          more = true;
+        }
+    }
+    for(std::size_t i = 0; i < n; i++)
+      left_out[i] = !kept[i];
+    std::vector<std::size_t> position(n, SIZE_MAX);
+    std::vector<sparse_equationt> b;
+    std::vector<rationalt> found_kept;
+    for(std::size_t i = 0; i < n; i++)
+      if(!left_out[i])
+      {
+        position[i] = b.size();
+        found_kept.push_back(found[i]);
+        b.push_back(std::move(a[i]));
+      }
+    for(auto &line : b)
+      for(auto &term : line.terms)
+        term.first = position[term.first];
+    for(std::size_t c = 0; c < rows.size(); c++)
+      if(rows[c] != SIZE_MAX)
+        rows[c] = position[rows[c]];
+    a = std::move(b);
+    found = std::move(found_kept);
+  }
   const std::vector<rationalt> next = next_guesses(std::move(a), found);
-  bool same = true;
+  // A round with guesses taken as zero is never the last: its results
+  // hang on them.
+  bool same = !provisional;
   for(std::size_t u = 0; u < unknowns.size(); u++)
   {
     auto &k = unknowns[u];
@@ -2168,6 +2287,7 @@ bool searcht::close_round()
     // round, too), hang on that group's guesses from now on: a caller that
     // takes one is left open until that group is solved, not just until a
     // search at this nesting ends.
+    tables.move_provisional(nesting, r.open);
     for(auto &k : tables.unknowns)
     {
       if(k.nesting >= nesting)
@@ -2193,6 +2313,8 @@ bool searcht::close_round()
                                                       : std::optional<std::string>(std::string());
   if(!why && ++rounds > 10000)
     why = "the solving of a loop of calls takes more than 10000 rounds";
+  // The next round, or none: no guess is taken as zero any more.
+  tables.move_provisional(nesting, SIZE_MAX);
   auto &unknowns = tables.unknowns;
   const auto in_group = [&](const tablest::unknownt &k) { return k.nesting >= nesting; };
   if(!why)
