@@ -2151,54 +2151,66 @@ std::optional<std::string> searcht::solve_group()
   {
     // Seen masses: the least set whose lines name seen masses of the set
     // alone (a class of them that only name each other, as a loop that
-    // never reaches a check does, is not in it). The masses returning
-    // runs add are kept; they take no guess as zero.
-    std::vector<bool> kept(n);
+    // never reaches a check does, is not in it), found by a walk from the
+    // lines that name none outside it. The masses returning runs add are
+    // kept; they take no guess as zero.
+    std::vector<std::vector<std::size_t>> naming(n); // the lines naming each
+    std::vector<std::size_t> waiting(n, 0); // seen masses named, not kept yet
+    std::vector<bool> kept(n, false);
+    std::vector<std::size_t> work;
     for(std::size_t i = 0; i < n; i++)
-      kept[i] = !left_out[i] && comps[i] % 2 == 1;
-    const auto all_kept = [&](std::size_t i) {
-      return std::all_of(named[i].begin(), named[i].end(),
-                         [&](std::size_t d) { return kept[d] || comps[d] % 2 == 1; });
-    };
-    for(bool more = true; more;)
     {
-      more = false;
-      for(std::size_t i = 0; i < n; i++)
-        if(!kept[i] && !left_out[i] && all_kept(i))
-          kept[i] = more = true;
+      for(std::size_t d : named[i])
+      {
+        naming[d].push_back(i);
+        if(comps[d] % 2 == 0)
+          waiting[i]++;
+      }
+      if(!left_out[i] && (comps[i] % 2 == 1 || waiting[i] == 0))
+      {
+        kept[i] = true;
+        if(comps[i] % 2 == 0)
+          work.push_back(i);
+      }
     }
-    // Then every line that names one left out is left out too.
-    for(bool more = true; more;)
+    while(!work.empty())
     {
-      more = false;
-      for(std::size_t i = 0; i < n; i++)
-        if(kept[i] && !std::all_of(named[i].begin(), named[i].end(),
-                                   [&](std::size_t d) { return kept[d]; }))
+      const std::size_t d = work.back();
+      work.pop_back();
+      for(std::size_t i : naming[d])
+        if(--waiting[i] == 0 && !kept[i] && !left_out[i])
         {
-          kept[i] = false;
-          more = true;
+          kept[i] = true;
+          work.push_back(i);
         }
     }
+    // Then every line that names one left out is left out too.
     for(std::size_t i = 0; i < n; i++)
+      if(!kept[i])
+        work.push_back(i);
+    while(!work.empty())
+    {
+      const std::size_t d = work.back();
+      work.pop_back();
+      for(std::size_t i : naming[d])
+        if(kept[i])
+        {
+          kept[i] = false;
+          work.push_back(i);
+        }
+    }
+    // A line left out becomes one of its own (x = its result here), which
+    // no line kept names: the system stays regular, the kept lines solve
+    // as before, and its value is dropped below.
+    for(std::size_t i = 0; i < n; i++)
+    {
       left_out[i] = !kept[i];
-    std::vector<std::size_t> position(n, SIZE_MAX);
-    std::vector<sparse_equationt> b;
-    std::vector<rationalt> found_kept;
-    for(std::size_t i = 0; i < n; i++)
-      if(!left_out[i])
+      if(left_out[i])
       {
-        position[i] = b.size();
-        found_kept.push_back(found[i]);
-        b.push_back(std::move(a[i]));
+        a[i].terms.assign(1, {i, rationalt(1)});
+        a[i].constant = found[i];
       }
-    for(auto &line : b)
-      for(auto &term : line.terms)
-        term.first = position[term.first];
-    for(std::size_t c = 0; c < rows.size(); c++)
-      if(rows[c] != SIZE_MAX)
-        rows[c] = position[rows[c]];
-    a = std::move(b);
-    found = std::move(found_kept);
+    }
   }
   const std::vector<rationalt> next = next_guesses(std::move(a), found);
   // A round with guesses taken as zero is never the last: its results
@@ -2213,7 +2225,7 @@ std::optional<std::string> searcht::solve_group()
     {
       extendedt &g = c % 2 == 0 ? k.relative : k.returned;
       extendedt x;
-      if(rows[c] != SIZE_MAX)
+      if(rows[c] != SIZE_MAX && !left_out[rows[c]])
         x = numt(next[rows[c]]);
       if(g && (!x || x->value < g->value))
         return "the solving of a loop of calls went down";

@@ -117,15 +117,15 @@
 // that add nothing, since the enumeration goes on to the next outcome
 // whether or not the runs of the one before ever end), the
 // rounds rise through the runs that give the largest, never past the least
-// solution, and stop when a round gives back its guesses. In the first
-// round a call met again that is guessed to see nothing is taken to see
-// zero, so that a check beyond it counts in that round rather than one
-// call of the loop a round later (a walk would take a round a place);
-// of what that round finds, only the lines of runs that see a check
-// through lines kept in turn are kept, and it is never the last round. That is the least
+// solution, and stop when a round gives back its guesses. That is the least
 // solution: the largest mass the runs that end reach, in the limit
 // (maximal reachability over the adversary's strategies), which may be
-// reached by none of them (see checker.h). The group's results are then
+// reached by none of them (see checker.h). In the first round a call met
+// again that is guessed to see nothing is taken to see zero, so that a
+// check beyond it counts in that round rather than one call of the loop
+// a round later (a walk would take a round a place); of what that round
+// finds, only the lines of runs that see a check through lines kept in
+// turn are kept, and it is never the last round. The group's results are then
 // remembered. A group that joins an outer one takes its results with it:
 // they hang on the outer guesses until that group is solved, and a search
 // left with a result that hangs on guesses no group will solve ends
