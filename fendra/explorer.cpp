@@ -266,6 +266,13 @@ void merge(resultt &into, resultt &&r)
   into.open = std::min(into.open, r.open);
 }
 
+// Whether the mass changed along `seg`: something added to it, or it was
+// set.
+bool moves(const segmentt &seg)
+{
+  return seg.reset || seg.delta.nonzero();
+}
+
 // Adds to `into` the result of a node entered through `seg`, given the
 // result `r` of what follows it. Every caller is done with both, and the
 // maxima are taken straight into `into`, so no result is made between.
@@ -461,6 +468,16 @@ struct nodet
   std::size_t anchors = 0;
   bool anchor = false;
   bool kept = false;
+  // The cycles of states through this node (see searcht::finish): where
+  // their members start in the search's list, whether a step between two
+  // of their nodes moves the mass or sets it, and whether a member was met
+  // again before the cycles were done.
+  std::size_t members_from = 0;
+  bool cycle_moves = false;
+  bool met_member = false;
+  // When the node was pushed, in the order of the search: it grows along
+  // the stack.
+  std::uint64_t order = 0;
 
   // `entered`: none for an empty segment, made in place (a segment is a
   // few hundred bytes).
@@ -546,6 +563,51 @@ struct search_spacet
 {
   std::vector<nodet> stack;
   path_indext on_path;
+  // The remembered nodes that ended on a cycle of states whose entry is
+  // still on the stack (see searcht::finish): their keys, their hashes and
+  // when they were pushed; and where each is in that list by its hash.
+  struct membert
+  {
+    std::string key;
+    std::uint64_t hash;
+    std::uint64_t order;
+  };
+  std::vector<membert> members;
+  std::unordered_multimap<std::uint64_t, std::size_t> member_at;
+
+  std::size_t find_member(std::string_view key, std::uint64_t h) const
+  {
+    const auto [from, to] = member_at.equal_range(h);
+    for(auto at = from; at != to; ++at)
+      if(members[at->second].key == key)
+        return at->second;
+    return no_node;
+  }
+  // Forgets the members from `from` on; returns the bytes of their keys.
+  std::size_t drop_members(std::size_t from)
+  {
+    std::size_t bytes = 0;
+    for(std::size_t i = from; i < members.size(); i++)
+    {
+      bytes += members[i].key.capacity();
+      const auto [lo, hi] = member_at.equal_range(members[i].hash);
+      for(auto at = lo; at != hi; ++at)
+        if(at->second == i)
+        {
+          member_at.erase(at);
+          break;
+        }
+    }
+    members.resize(from);
+    return bytes;
+  }
+};
+
+// Thrown where a cycle of states whose members were met again before it
+// was done turns out to move the mass: the exploration is redone without
+// meeting them (see searcht::finish).
+struct cycle_movest
+{
 };
 }
 
@@ -803,12 +865,13 @@ struct tablest
     for(std::size_t u = 0; u < unknowns.size(); u++)
       unknown_index.emplace(unknowns[u].hash, u);
   }
-  // The results of searches of calls that hold for this round's guesses
-  // only (their `open` is set), by the call's key: within a round, a call
-  // met again has the result its search found, as a call of a group met
-  // after its search ended does (unknownt::found), so a call explored in
-  // place after its search was thrown away, or met again on another path,
-  // finds the searches of the calls it makes done. A
+  // The results of searches of calls, and of the states inside them, that
+  // hold for this round's guesses only (their `open` is set), by key:
+  // within a round, a call met again has the result its search found, as
+  // a call of a group met after its search ended does (unknownt::found),
+  // so a call explored in place after its search was thrown away, or met
+  // again on another path, finds the searches of the calls it makes done;
+  // and a state met again on another way is not explored anew. A
   // result of `open` o depends on guesses of the groups whose outermost
   // search is at nesting o or deeper, so it stands while `generation[o]`
   // is what it was; the end or the new round of a search bumps the
@@ -1023,6 +1086,7 @@ private:
   const bool outer_first_rounds;
   bool first_round() const { return outer_first_rounds && rounds == 0; }
   bool open_as = false; // in tables.open_calls
+  std::uint64_t pushed = 0; // nodes pushed (nodet::order)
   const dead_localst &dead;
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
@@ -1316,6 +1380,7 @@ void searcht::push(statet &&s, segmentt *entered, std::size_t steps, masst path_
     return;
   }
   stack.emplace_back(std::move(s), entered, steps, std::move(path_delta), resets, stack.size());
+  stack.back().order = pushed++;
 }
 
 // Hands a finished child's result to its parent.
@@ -1331,11 +1396,21 @@ void searcht::deliver(nodet &parent, resultt &&r, segmentt &&entered, std::size_
 // node. The result goes before the node does, so nothing is moved twice.
 void searcht::pop_with(resultt &&r, std::size_t low)
 {
-  tables.path_bytes -= stack.back().bytes;
+  nodet &node = stack.back();
+  tables.path_bytes -= node.bytes;
   if(stack.size() == 1)
     outcome.result = std::move(r);
   else
-    deliver(stack[stack.size() - 2], std::move(r), std::move(stack.back().entered_by), low);
+  {
+    nodet &parent = stack[stack.size() - 2];
+    // A node that reached back below itself is on a cycle with its parent.
+    if(low < stack.size() - 1)
+    {
+      parent.cycle_moves = parent.cycle_moves || node.cycle_moves || moves(node.entered_by);
+      parent.met_member = parent.met_member || node.met_member;
+    }
+    deliver(parent, std::move(r), std::move(node.entered_by), low);
+  }
   stack.pop_back();
 }
 
@@ -1422,7 +1497,10 @@ bool searcht::enter_rest(nodet &node)
       node.hash = state_tablet::hash(node.key);
       node.bytes += node.key.capacity();
       tables.path_bytes += node.key.capacity();
-      if(std::optional<resultt> m = memo.find(node.key, node.hash))
+      std::optional<resultt> m = memo.find(node.key, node.hash);
+      if(!m)
+        m = tables.round_result(node.key);
+      if(m)
       {
         if(join)
           join->met(true);
@@ -1430,6 +1508,27 @@ bool searcht::enter_rest(nodet &node)
         return true;
       }
     }
+    // A member of a cycle still open is met as a node on the stack is:
+    // what runs from it do, runs from here do through it (see finish).
+    // The path to it parts from this one at the last node on the stack
+    // pushed before it, which its cycles reach through the child that led
+    // to it: that node's low link, which names a node on the stack at or
+    // above the cycles' entry, is this one's.
+    if(limits.meet_cycle_members)
+      if(const std::size_t w = space.find_member(node.key, node.hash); w != no_node)
+      {
+        const std::uint64_t order = space.members[w].order;
+        const auto parts = std::partition_point(
+          stack.begin(), stack.end(), [&](const nodet &n) { return n.order < order; });
+        if(parts != stack.begin())
+        {
+          if(join)
+            join->met(true);
+          node.met_member = true;
+          pop_with(resultt(), std::prev(parts)->low);
+          return true;
+        }
+      }
     const std::size_t p = on_path.find(stack, node.key, node.hash);
     if(p != no_node)
     {
@@ -1451,6 +1550,7 @@ bool searcht::enter_rest(nodet &node)
   if(node.memoised)
   {
     on_path.add(stack);
+    node.members_from = space.members.size();
     const framet &top = node.state.top();
     const functiont &fn = program.functions[top.function];
     if(index > 0 && top.pc < fn.body.size() && fn.body[top.pc].always_keyed)
@@ -1485,7 +1585,8 @@ bool searcht::over_budget()
     unwind();
     return true;
   }
-  if(memo.bytes() + parts.bytes() + tables.path_bytes + tables.in_place_bytes + deepest <=
+  if(memo.bytes() + parts.bytes() + tables.path_bytes + tables.in_place_bytes +
+         tables.round_bytes + deepest <=
        limits.memory_budget &&
      !tables.resident.exceeds(limits.memory_budget))
     return false;
@@ -1894,10 +1995,34 @@ void searcht::finish()
   if(node.memoised)
   {
     on_path.remove(stack);
-    if(low >= index && node.acc.open == no_open)
-      memo.insert(node.key, node.hash, node.acc);
-    else if(low >= index && index == 0 && base > 0)
-      tables.remember_for_round(node.key, node.acc);
+    auto &members = space.members;
+    if(low >= index)
+    {
+      // The nodes that ended on the cycles through this one, where no step
+      // between two of them changes the mass: each reaches this node and
+      // is reached from it with the mass as it was, so what runs from it
+      // do is what runs from this node do. Where a step does change it, a
+      // member met again was not the same as its entry after all.
+      if(node.cycle_moves && node.met_member)
+        throw cycle_movest();
+      const bool open = node.acc.open != no_open;
+      for(std::size_t i = node.members_from; i < members.size() && !node.cycle_moves; i++)
+        if(open)
+          tables.remember_for_round(members[i].key, node.acc);
+        else
+          memo.insert(members[i].key, members[i].hash, node.acc);
+      if(open)
+        tables.remember_for_round(node.key, node.acc);
+      else
+        memo.insert(node.key, node.hash, node.acc);
+      tables.path_bytes -= space.drop_members(node.members_from);
+    }
+    else
+    {
+      tables.path_bytes += node.key.capacity();
+      space.member_at.emplace(node.hash, members.size());
+      members.push_back({std::move(node.key), node.hash, node.order});
+    }
   }
   pop_with(std::move(node.acc), low < index ? low : index);
 }
@@ -2415,6 +2540,7 @@ void searcht::start(statet initial)
 {
   // What a search given up left behind.
   stack.clear();
+  tables.path_bytes -= space.drop_members(0);
   if(!on_path.empty())
     on_path.clear();
   push(std::move(initial), nullptr, 0, masst(), 0);
@@ -2478,15 +2604,24 @@ outcomet explorert::run(statet initial)
 {
   try
   {
-    try
+    // Redone without dropping stale elements where a dropped one is read
+    // after all, and without meeting the members of open cycles where one
+    // turns out to move the mass; neither is thrown once it is off.
+    limitst tried = limits;
+    while(true)
     {
-      return search(machine, program, limits, progress, initial);
-    }
-    catch(const dropped_readt &)
-    {
-      limitst keep_all = limits;
-      keep_all.drop_stale_elements = false;
-      return search(machine, program, keep_all, progress, std::move(initial));
+      try
+      {
+        return search(machine, program, tried, progress, initial);
+      }
+      catch(const dropped_readt &)
+      {
+        tried.drop_stale_elements = false;
+      }
+      catch(const cycle_movest &)
+      {
+        tried.meet_cycle_members = false;
+      }
     }
   }
   catch(const std::bad_alloc &)

@@ -92,15 +92,18 @@
 // still open (a run that comes back to where it was, as the enumeration of
 // a coin thrown in a loop does, one call deeper each round) is not
 // searched again. Its result is a guess, taken with slope 1 in it; the
-// results that depend on a guess are not remembered, and say so (`open`).
+// results that depend on a guess are remembered for the round only, and
+// say so (`open`).
 // Each such result is the largest over runs of sums of masses found and of
 // guesses times probabilities: a convex, piecewise linear function of the
 // guesses. Within a round, a call whose search ended has the result that
 // search found (for the round's guesses) wherever it is met again: on
 // another path, or inside a caller explored where it is made after its
 // own search was thrown away, so that a loop whose calls leave their
-// caller changed is searched once a round, not once a path; those results
-// are dropped when a search they may depend on ends or starts a round.
+// caller changed is searched once a round, not once a path; so has a state
+// whose result depends on the guesses, wherever the round meets it again
+// (else each way to it explores it anew). Those results are dropped when
+// a search they may depend on ends or starts a round.
 // The search carries with every mass the slopes of the run that
 // gives it (numt; of equal masses, the steeper), which draw a line
 // below the function everywhere and on it at the guesses. A call of the
@@ -158,7 +161,18 @@
 // remembered. A node whose low link is below its own index has a result
 // that leaves out what the cut cycle would add through that ancestor: it is
 // right only on this path, is not remembered, and its low link is handed up
-// to its parent, until the ancestor itself completes.
+// to its parent, until the ancestor itself completes. Such a node (a
+// member of the cycles through that ancestor, their entry) waits in a list
+// with its low link until the entry completes. Where no step between two
+// nodes of those cycles adds to the mass or sets it, each member reaches
+// the entry and is reached from it with the mass as it was, so its result
+// is the entry's, and it is remembered with it. Until then, a member met
+// again is met as a node on the stack is: an empty result, with a low link
+// that lies on the current path between the entry and here. So every way
+// into a cycle of the adversary's choices explores it once, not once a
+// path through it. Where a step of the cycles turns out to change the mass
+// after a member was met again, the exploration is redone without meeting
+// members.
 #ifndef QUORVEL_FENDRA_EXPLORER_H
 #define QUORVEL_FENDRA_EXPLORER_H
 
@@ -276,6 +290,10 @@ struct limitst
   // Drop the stale elements of indexed arrays at merge points (see
   // programt::indexed_arrays); off, states differing there stay apart.
   bool drop_stale_elements = true;
+  // Meet a remembered state that ended on a cycle whose entry is still on
+  // the path as that entry is met (see explorer.h); off, every way into
+  // the cycle explores it again.
+  bool meet_cycle_members = true;
   // Explore a call once for every state it can reach, and reuse its effect
   // where it leaves that state as it found it; off, every call is
   // explored where it is made.

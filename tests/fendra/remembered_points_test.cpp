@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -552,5 +553,113 @@ TEST(remembered_points, function_entries_are_keyed_only_where_that_pays)
         EXPECT_LE(states_of(r), c.most_states) << r.text;
       }
     }
+}
+
+// A cycle of the adversary's choices: at its head c picks one of two ways
+// to a join that both leave the same state, one of them (where c is false
+// or true) setting the mass to 1/2, then c picks again between going
+// round and the end. The join ends on the cycle through the head, so the
+// way explored second meets it as a state of a cycle not yet done; with
+// the mass set on that way, what the join saw on the first way is not what
+// it sees on this one.
+void a_way_round_sets_the_mass(B &b, bool set_where_false)
+{
+  loop_startt l(b, rationalt(0));
+  const symbol_exprt &mass = l.mass, &c = l.c;
+  b.label("head");
+  b.nondet(c);
+  b.jump("second", c);
+  if(set_where_false)
+    b.assign(mass, b.rational(rationalt(1, 2)));
+  b.assign(c, B::negation(B::true_expr()));
+  b.jump("join", B::true_expr());
+  b.label("second");
+  if(!set_where_false)
+    b.assign(mass, b.rational(rationalt(1, 2)));
+  b.assign(c, B::negation(B::true_expr()));
+  b.label("join");
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(100))));
+  b.nondet(c);
+  b.jump("head", c);
+  b.end_function();
+}
+
+TEST(remembered_points, a_cycle_whose_ways_set_the_mass_keeps_what_each_way_sees)
+{
+  for(const bool set_where_false : {true, false})
+    for(const bool meet : {true, false})
+    {
+      SCOPED_TRACE(std::string(set_where_false ? "set where c is false" : "set where c is true") +
+                   (meet ? "" : ", members never met"));
+      B b;
+      a_way_round_sets_the_mass(b, set_where_false);
+      fendra::limitst limits;
+      limits.meet_cycle_members = meet;
+      const reportt r = check(b, limits);
+      EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
+      EXPECT_TRUE(r.has("__quorvel::mass: 1/2")) << r.text;
+    }
+}
+
+// Places of the adversary's alone, each with two ways on (the first taken
+// first): from s, to p, or adding 1/4 to q; from p, to a or q; from a, to
+// w or back to p; from w, back to a or out adding 1/2; from q, to w or out
+// adding 1/8. p, a, w and q are one cycle, entered at p; w and a end on
+// it before q is reached, and q meets w there. q's result is w's 1/2, met
+// again from s with 1/4 more: 3/4. Taken as a cycle closed at q itself, q
+// would be remembered with its own way out, 1/8.
+void a_cycle_met_again_through_a_member(B &b)
+{
+  enum : long { s, p, a, w, q };
+  loop_startt l(b, rationalt(0));
+  const typet &t = l.t;
+  const symbol_exprt &mass = l.mass, &i = l.i, &c = l.c;
+  const auto go = [&](long place) {
+    b.assign(i, b.integer(place, t));
+    b.assign(c, B::negation(B::true_expr()));
+    b.jump("head", B::true_expr());
+  };
+  const auto leave = [&](const rationalt &r) {
+    add_mass(b, mass, r);
+    b.jump("end", B::true_expr());
+  };
+  // The place's first way, then its second.
+  const auto place = [&](long at, const std::function<void()> &first,
+                         const std::function<void()> &second) {
+    const std::string n = std::to_string(at);
+    b.label("at" + n);
+    b.nondet(c);
+    b.jump("first" + n, c);
+    second();
+    b.label("first" + n);
+    first();
+  };
+  b.assign(i, b.integer(s, t));
+  b.label("head");
+  for(long at : {p, a, w, q})
+    b.jump("at" + std::to_string(at), B::relation("=", i, b.integer(at, t)));
+  place(s, [&] { go(p); }, [&] { add_mass(b, mass, rationalt(1, 4)); go(q); });
+  place(p, [&] { go(a); }, [&] { go(q); });
+  place(a, [&] { go(w); }, [&] { go(p); });
+  place(w, [&] { go(a); }, [&] { leave(rationalt(1, 2)); });
+  place(q, [&] { go(w); }, [&] { leave(rationalt(1, 8)); });
+  b.label("end");
+  b.plain_assert(B::relation("<=", mass, b.rational(rationalt(100))));
+  b.end_function();
+}
+
+TEST(remembered_points, a_state_that_meets_a_cycle_through_a_member_is_on_it)
+{
+  for(const bool meet : {true, false})
+  {
+    SCOPED_TRACE(meet ? "members met" : "members never met");
+    B b;
+    a_cycle_met_again_through_a_member(b);
+    fendra::limitst limits;
+    limits.meet_cycle_members = meet;
+    const reportt r = check(b, limits);
+    EXPECT_TRUE(r.has("VERIFICATION SUCCESSFUL")) << r.text;
+    EXPECT_TRUE(r.has("__quorvel::mass: 3/4")) << r.text;
+  }
 }
 }

@@ -150,6 +150,92 @@ TEST(loops, chains_get_their_exact_maxima)
     "      s = __ZANTHEK_prob_biased_coin(1, 3) ? 7 : 4;\n"
     "  }\n"
     "  assert(s != 7);\n";
+  // Places 0, 1, 3, 4, 6, 7 and 8 are the adversary's alone, each with
+  // three ways on, most round among them; place 5 draws one of four,
+  // place 2 fails with 1/3. Going round to 5 for ever: x5 = 1/12 + x5 / 2,
+  // so 1/6. A state of the adversary's cycles was remembered only once
+  // the first of them was done, so every way into them explored them again
+  // (as many times as there are paths through them without a repeat).
+  const char *cycles_of_the_adversary_alone =
+    "  int s = 0;\n"
+    "  while(s < 9)\n"
+    "  {\n"
+    "    if(s == 2)\n"
+    "      s = __ZANTHEK_prob_biased_coin(1, 3) ? 9 : 10;\n"
+    "    else if(s == 5)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 3);\n"
+    "      s = u == 0 ? 1 : u == 1 ? 6 : u == 2 ? 10 : 2;\n"
+    "    }\n"
+    "    else\n"
+    "    {\n"
+    "      int x = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= x && x < 3);\n"
+    "      if(s == 0) s = x == 0 ? 3 : x == 1 ? 5 : 6;\n"
+    "      else if(s == 1) s = x == 0 ? 4 : x == 1 ? 5 : 7;\n"
+    "      else if(s == 3) s = x == 0 ? 1 : x == 1 ? 3 : 6;\n"
+    "      else if(s == 4) s = x == 0 ? 0 : x == 1 ? 6 : 10;\n"
+    "      else if(s == 6) s = x == 0 ? 4 : x == 1 ? 3 : 5;\n"
+    "      else if(s == 7) s = x == 0 ? 6 : x == 1 ? 1 : 10;\n"
+    "      else s = x == 0 ? 0 : x == 1 ? 7 : 10;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(s != 9);\n";
+  // A coin of 1/3 leads to place 4, from which the adversary fails at
+  // once through place 1; the other places go round through the
+  // adversary's and a uniform draw. Inside the search of a call of the
+  // loop, a state met again on another way in the same round had a result
+  // that hung on that round's guesses, and was explored again, once a way.
+  const char *states_met_again_within_a_round =
+    "  int place = 0;\n"
+    "  while(place < 7)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      if(__ZANTHEK_prob_biased_coin(1, 3)) place = 4; else place = 8;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      int x = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= x && x < 3);\n"
+    "      if(x == 0) place = 7;\n"
+    "      else if(x == 1) place = 3;\n"
+    "      else if(x == 2) place = 3;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      int x = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= x && x < 3);\n"
+    "      if(x == 0) place = 5;\n"
+    "      else if(x == 1) place = 3;\n"
+    "      else if(x == 2) place = 8;\n"
+    "    }\n"
+    "    else if(place == 4)\n"
+    "    {\n"
+    "      int x = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= x && x < 3);\n"
+    "      if(x == 0) place = 6;\n"
+    "      else if(x == 1) place = 1;\n"
+    "      else if(x == 2) place = 6;\n"
+    "    }\n"
+    "    else if(place == 5)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 3);\n"
+    "      if(u == 0) place = 6;\n"
+    "      else if(u == 1) place = 4;\n"
+    "      else if(u == 2) place = 6;\n"
+    "      else if(u == 3) place = 3;\n"
+    "    }\n"
+    "    else if(place == 6)\n"
+    "    {\n"
+    "      int x = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= x && x < 3);\n"
+    "      if(x == 0) place = 4;\n"
+    "      else if(x == 1) place = 7;\n"
+    "      else if(x == 2) place = 4;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 7);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -179,6 +265,11 @@ TEST(loops, chains_get_their_exact_maxima)
      "1/38", {"--no-skip"}},
     {"the enumerations around a call left out of its key", outer_enumerations_left_out,
      "499/1823"},
+    {"cycles of the adversary alone around a draw", cycles_of_the_adversary_alone, "1/6"},
+    {"cycles of the adversary alone around a draw, no skipping",
+     cycles_of_the_adversary_alone, "1/6", {"--no-skip"}},
+    {"states met again within a round of a loop's solving", states_met_again_within_a_round,
+     "1/3"},
   };
   for(const caset &c : cases)
   {
