@@ -559,6 +559,22 @@ private:
 // What a search keeps while it runs. Searches of calls nest, and each depth
 // of nesting keeps its own from one search to the next, so that the stack
 // and the index keep their storage instead of growing anew for every call.
+// A line of a round's system over the components of calls named by their
+// keys (0: the seen mass, 1: what returning runs add), so that it outlives
+// the numbering of its round.
+struct kept_termt
+{
+  std::string key;
+  std::uint64_t hash;
+  std::size_t part;
+  rationalt coefficient;
+};
+struct kept_linet
+{
+  std::vector<kept_termt> terms;
+  rationalt constant;
+};
+
 struct search_spacet
 {
   std::vector<nodet> stack;
@@ -790,6 +806,10 @@ struct tablest
     std::size_t nesting = 0; // of the call's search
     extendedt relative, returned;
     std::optional<resultt> found, given;
+    // Of each component, the last line of a round that left the classes of
+    // lines going round among themselves (see next_guesses), by the keys
+    // of the components it names.
+    std::optional<kept_linet> kept[2];
     std::uint32_t leaves = 0;
     // Met again while its search was open: it has guesses.
     bool referred() const { return leaves != 0; }
@@ -2109,51 +2129,50 @@ void forget_unreached(resultt &r)
       (*x)->reach = reacht::unknown;
 }
 
-// The next guesses of a group from the lines of its round (`a`, in the
-// unknowns of its components) and its results at the guesses (`found`).
-// Where the runs that give the largest results of some components only go
-// round among them (a class of the lines that names no component outside
-// it, each line's slopes summing to 1), the system is singular: those
-// runs may go round for ever with probability 1. Such a component takes
-// its result, which is still at or below the least solution; the others
-// are solved with those held at their results, which lie above the
-// guesses, so their solution is again between the guesses and the least
-// solution. Where such a run ties with one that leaves the class, as at
-// the solution itself, the class's results are their least already and
-// the rest is solved exactly in this one round. Where the others are
-// singular too, every component takes its result.
-std::vector<rationalt> next_guesses(std::vector<sparse_equationt> a,
-                                    const std::vector<rationalt> &found)
+// The classes of the lines of a round that only go round among
+// themselves: each names no component outside its class, and its slopes
+// sum to 1 (its coefficients to 0).
+std::vector<std::vector<std::size_t>> closed_classes(const std::vector<sparse_equationt> &a)
 {
   const std::size_t n = a.size();
-  const auto classes = strong_components(
+  auto classes = strong_components(
     n, [&](std::size_t v) { return a[v].terms.size(); },
     [&](std::size_t v, std::size_t k) { return a[v].terms[k].first; });
   std::vector<std::size_t> class_of(n);
   for(std::size_t c = 0; c < classes.size(); c++)
     for(std::size_t v : classes[c])
       class_of[v] = c;
-  std::vector<bool> held(n, false);
-  bool any_held = false;
+  std::vector<std::vector<std::size_t>> closed;
   for(std::size_t c = 0; c < classes.size(); c++)
   {
-    bool closed = true;
+    bool is_closed = true;
     for(std::size_t v : classes[c])
     {
-      // The coefficients of a line sum to 1 less the sum of its slopes.
       rationalt sum;
       for(const auto &[u, coefficient] : a[v].terms)
       {
-        closed = closed && class_of[u] == c;
+        is_closed = is_closed && class_of[u] == c;
         sum += coefficient;
       }
-      closed = closed && sum.is_zero();
+      is_closed = is_closed && sum.is_zero();
     }
-    if(closed)
-      for(std::size_t v : classes[c])
-        held[v] = any_held = true;
+    if(is_closed)
+      closed.push_back(std::move(classes[c]));
   }
-  if(!any_held)
+  return closed;
+}
+
+// The lines solved with the components of their closed classes held at
+// their results (see next_guesses).
+std::vector<rationalt> solve_held(std::vector<sparse_equationt> a,
+                                  const std::vector<rationalt> &found)
+{
+  const std::size_t n = a.size();
+  std::vector<bool> held(n, false);
+  for(const auto &members : closed_classes(a))
+    for(std::size_t v : members)
+      held[v] = true;
+  if(std::find(held.begin(), held.end(), true) == held.end())
   {
     std::optional<std::vector<rationalt>> solved = solve_linear_system(std::move(a));
     return solved ? std::move(*solved) : found;
@@ -2180,6 +2199,52 @@ std::vector<rationalt> next_guesses(std::vector<sparse_equationt> a,
   if(std::optional<std::vector<rationalt>> solved = solve_linear_system(std::move(rest)))
     for(std::size_t i = 0; i < free.size(); i++)
       next[free[i]] = std::move((*solved)[i]);
+  return next;
+}
+
+// The next guesses of a group from the lines of its round (`a`, in the
+// unknowns of its components), its results at the guesses (`found`) and
+// the last line of each component that left such a class in an earlier
+// round (`kept`).
+// Where the runs that give the largest results of some components only go
+// round among them (a closed class), the system is singular: those runs
+// may go round for ever with probability 1. Such a component takes its
+// result, which is still at or below the least solution; the others are
+// solved with those held at their results, which lie above the guesses,
+// so their solution is again between the guesses and the least solution.
+// Where the others are singular too, every component takes its result.
+//
+// Held so, a class lags a round behind the lines that leave it, and where
+// the rounds take turns at holding one class and another, they only
+// approach the solution. So the system is also solved with the lines of
+// closed classes that have one kept from an earlier round in their place:
+// every line is the mass of some runs as a function
+// of the components, at or below the largest, so those lines are some
+// strategy of the adversary's, and their solution (its closed classes
+// held in turn) lies at or below the least solution too. Each component
+// takes the larger of the two solutions. Where a round then gives back
+// its guesses, so did the first solution, as before.
+std::vector<rationalt> next_guesses(std::vector<sparse_equationt> a,
+                                    const std::vector<rationalt> &found,
+                                    std::vector<std::optional<sparse_equationt>> kept)
+{
+  std::vector<sparse_equationt> trial;
+  for(const auto &members : closed_classes(a))
+    for(std::size_t v : members)
+      if(kept[v])
+      {
+        if(trial.empty())
+          trial = a;
+        trial[v] = std::move(*kept[v]);
+      }
+  std::vector<rationalt> next = solve_held(std::move(a), found);
+  if(!trial.empty())
+  {
+    const std::vector<rationalt> other = solve_held(std::move(trial), found);
+    for(std::size_t v = 0; v < next.size(); v++)
+      if(next[v] < other[v])
+        next[v] = other[v];
+  }
   return next;
 }
 
@@ -2337,7 +2402,58 @@ std::optional<std::string> searcht::solve_group()
       }
     }
   }
-  const std::vector<rationalt> next = next_guesses(std::move(a), found);
+  // The lines kept from earlier rounds in this round's numbering (none
+  // where they name a component without a row here).
+  std::vector<std::optional<sparse_equationt>> kept(n);
+  for(std::size_t i = 0; i < n; i++)
+  {
+    const std::size_t c = comps[i];
+    const auto &k = unknowns[c / 2];
+    if(provisional || !k.kept[c % 2])
+      continue;
+    const kept_linet &line = *k.kept[c % 2];
+    sparse_equationt e;
+    e.constant = line.constant;
+    bool named = true;
+    for(const kept_termt &t : line.terms)
+    {
+      const auto u = tables.unknown(t.key, t.hash);
+      const std::size_t d = u ? 2 * *u + t.part : SIZE_MAX;
+      named = named && u && rows[d] != SIZE_MAX;
+      if(!named)
+        break;
+      e.terms.emplace_back(rows[d], t.coefficient);
+    }
+    if(named)
+    {
+      std::sort(e.terms.begin(), e.terms.end(),
+                [](const auto &x, const auto &y) { return x.first < y.first; });
+      kept[i] = std::move(e);
+    }
+  }
+  // This round's lines outside the closed classes are kept for the next.
+  if(!provisional)
+  {
+    std::vector<bool> closed(n, false);
+    for(const auto &members : closed_classes(a))
+      for(std::size_t v : members)
+        closed[v] = true;
+    for(std::size_t i = 0; i < n; i++)
+    {
+      if(closed[i])
+        continue;
+      kept_linet line;
+      line.constant = a[i].constant;
+      for(const auto &[j, coefficient] : a[i].terms)
+      {
+        const auto &o = unknowns[comps[j] / 2];
+        line.terms.push_back({o.key, o.hash, comps[j] % 2, coefficient});
+      }
+      unknowns[comps[i] / 2].kept[comps[i] % 2] = std::move(line);
+    }
+  }
+  const std::vector<rationalt> next =
+    next_guesses(std::move(a), found, std::move(kept));
   // A round with guesses taken as zero is never the last: its results
   // hang on them.
   bool same = !provisional;

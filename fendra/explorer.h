@@ -142,7 +142,10 @@
 // check sees the value itself. Otherwise the results not reached are
 // unknown. Where the line's system is singular (its runs may go round
 // for ever with probability 1), the next guesses are the results at the
-// guesses themselves, which also lie at or below the least solution. A
+// guesses themselves, which also lie at or below the least solution; so
+// that such a class does not lag a round behind the lines that leave it,
+// the system is also solved with the lines its calls had in an earlier
+// round where they left it, and each guess is the larger of the two. A
 // group that needs more than 10000 rounds ends the search undecided with
 // its reason. In one where a call leaves what it reaches changed (the
 // continuation of an outcome of a uniform choice sets a variable of a

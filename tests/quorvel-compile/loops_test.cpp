@@ -236,6 +236,75 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(place != 7);\n";
+  // Nine places, drawn at random. The best runs of some calls of the loop
+  // go round among themselves for ever at one round's guesses and leave
+  // at the next, two such classes taking turns: held at their results,
+  // each lagged a round behind the other, and the rounds only approached
+  // the maximum, 239/353.
+  const char *classes_that_take_turns_going_round =
+    "  int place = 0;\n"
+    "  while(place < 9)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(2, 3);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      if(c == 0 && w == 0) place = 4;\n"
+    "      else if(c == 0 && w == 1) place = 3;\n"
+    "      else if(c == 0 && w == 2) place = 5;\n"
+    "      else if(c == 1 && w == 0) place = 6;\n"
+    "      else if(c == 1 && w == 1) place = 1;\n"
+    "      else if(c == 1 && w == 2) place = 7;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      int x = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= x && x < 2);\n"
+    "      if(x == 0) place = 5;\n"
+    "      else if(x == 1) place = 1;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 3);\n"
+    "      if(u == 0) place = 9;\n"
+    "      else if(u == 1) place = 1;\n"
+    "      else if(u == 2) place = 0;\n"
+    "      else if(u == 3) place = 7;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      if(__ZANTHEK_prob_biased_coin(3, 5)) place = 8; else place = 2;\n"
+    "    }\n"
+    "    else if(place == 4)\n"
+    "    {\n"
+    "      int x = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= x && x < 2);\n"
+    "      if(x == 0) place = 9;\n"
+    "      else if(x == 1) place = 3;\n"
+    "    }\n"
+    "    else if(place == 5)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(2, 3);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(c == 0 && w == 0) place = 9;\n"
+    "      else if(c == 0 && w == 1) place = 6;\n"
+    "      else if(c == 1 && w == 0) place = 10;\n"
+    "      else if(c == 1 && w == 1) place = 7;\n"
+    "    }\n"
+    "    else if(place == 6)\n"
+    "    {\n"
+    "      if(nondet_bool()) place = 8; else place = 0;\n"
+    "    }\n"
+    "    else if(place == 7)\n"
+    "    {\n"
+    "      if(nondet_bool()) place = 2; else place = 10;\n"
+    "    }\n"
+    "    else if(place == 8)\n"
+    "    {\n"
+    "      if(__ZANTHEK_prob_biased_coin(1, 2)) place = 8; else place = 6;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 9);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -270,6 +339,8 @@ TEST(loops, chains_get_their_exact_maxima)
      cycles_of_the_adversary_alone, "1/6", {"--no-skip"}},
     {"states met again within a round of a loop's solving", states_met_again_within_a_round,
      "1/3"},
+    {"classes of calls that take turns going round", classes_that_take_turns_going_round,
+     "239/353"},
   };
   for(const caset &c : cases)
   {
