@@ -556,9 +556,6 @@ private:
   }
 };
 
-// What a search keeps while it runs. Searches of calls nest, and each depth
-// of nesting keeps its own from one search to the next, so that the stack
-// and the index keep their storage instead of growing anew for every call.
 // A line of a round's system over the components of calls named by their
 // keys (0: the seen mass, 1: what returning runs add), so that it outlives
 // the numbering of its round.
@@ -575,6 +572,9 @@ struct kept_linet
   rationalt constant;
 };
 
+// What a search keeps while it runs. Searches of calls nest, and each depth
+// of nesting keeps its own from one search to the next, so that the stack
+// and the index keep their storage instead of growing anew for every call.
 struct search_spacet
 {
   std::vector<nodet> stack;
@@ -593,6 +593,8 @@ struct search_spacet
 
   std::size_t find_member(std::string_view key, std::uint64_t h) const
   {
+    if(members.empty())
+      return no_node;
     const auto [from, to] = member_at.equal_range(h);
     for(auto at = from; at != to; ++at)
       if(members[at->second].key == key)
@@ -2025,16 +2027,16 @@ void searcht::finish()
       // member met again was not the same as its entry after all.
       if(node.cycle_moves && node.met_member)
         throw cycle_movest();
-      const bool open = node.acc.open != no_open;
-      for(std::size_t i = node.members_from; i < members.size() && !node.cycle_moves; i++)
-        if(open)
-          tables.remember_for_round(members[i].key, node.acc);
+      const auto remember = [&](const std::string &key, std::uint64_t h) {
+        if(node.acc.open == no_open)
+          memo.insert(key, h, node.acc);
         else
-          memo.insert(members[i].key, members[i].hash, node.acc);
-      if(open)
-        tables.remember_for_round(node.key, node.acc);
-      else
-        memo.insert(node.key, node.hash, node.acc);
+          tables.remember_for_round(key, node.acc);
+      };
+      if(!node.cycle_moves)
+        for(std::size_t i = node.members_from; i < members.size(); i++)
+          remember(members[i].key, members[i].hash);
+      remember(node.key, node.hash);
       tables.path_bytes -= space.drop_members(node.members_from);
     }
     else
@@ -2129,20 +2131,20 @@ void forget_unreached(resultt &r)
       (*x)->reach = reacht::unknown;
 }
 
-// The classes of the lines of a round that only go round among
-// themselves: each names no component outside its class, and its slopes
-// sum to 1 (its coefficients to 0).
-std::vector<std::vector<std::size_t>> closed_classes(const std::vector<sparse_equationt> &a)
+// Which lines of a round lie in a class that only goes round among
+// itself (a closed class): each of its lines names no component outside
+// it, and their slopes sum to 1 (their coefficients to 0).
+std::vector<bool> closed_rows(const std::vector<sparse_equationt> &a)
 {
   const std::size_t n = a.size();
-  auto classes = strong_components(
+  const auto classes = strong_components(
     n, [&](std::size_t v) { return a[v].terms.size(); },
     [&](std::size_t v, std::size_t k) { return a[v].terms[k].first; });
   std::vector<std::size_t> class_of(n);
   for(std::size_t c = 0; c < classes.size(); c++)
     for(std::size_t v : classes[c])
       class_of[v] = c;
-  std::vector<std::vector<std::size_t>> closed;
+  std::vector<bool> closed(n, false);
   for(std::size_t c = 0; c < classes.size(); c++)
   {
     bool is_closed = true;
@@ -2157,21 +2159,19 @@ std::vector<std::vector<std::size_t>> closed_classes(const std::vector<sparse_eq
       is_closed = is_closed && sum.is_zero();
     }
     if(is_closed)
-      closed.push_back(std::move(classes[c]));
+      for(std::size_t v : classes[c])
+        closed[v] = true;
   }
   return closed;
 }
 
-// The lines solved with the components of their closed classes held at
-// their results (see next_guesses).
+// The lines solved with those of closed classes (`held`) held at their
+// results (see next_guesses).
 std::vector<rationalt> solve_held(std::vector<sparse_equationt> a,
-                                  const std::vector<rationalt> &found)
+                                  const std::vector<rationalt> &found,
+                                  const std::vector<bool> &held)
 {
   const std::size_t n = a.size();
-  std::vector<bool> held(n, false);
-  for(const auto &members : closed_classes(a))
-    for(std::size_t v : members)
-      held[v] = true;
   if(std::find(held.begin(), held.end(), true) == held.end())
   {
     std::optional<std::vector<rationalt>> solved = solve_linear_system(std::move(a));
@@ -2203,9 +2203,9 @@ std::vector<rationalt> solve_held(std::vector<sparse_equationt> a,
 }
 
 // The next guesses of a group from the lines of its round (`a`, in the
-// unknowns of its components), its results at the guesses (`found`) and
-// the last line of each component that left such a class in an earlier
-// round (`kept`).
+// unknowns of its components), which of them are closed (`closed`), its
+// results at the guesses (`found`) and the last line of each component
+// that left a closed class in an earlier round (`earlier`).
 // Where the runs that give the largest results of some components only go
 // round among them (a closed class), the system is singular: those runs
 // may go round for ever with probability 1. Such a component takes its
@@ -2217,35 +2217,89 @@ std::vector<rationalt> solve_held(std::vector<sparse_equationt> a,
 // Held so, a class lags a round behind the lines that leave it, and where
 // the rounds take turns at holding one class and another, they only
 // approach the solution. So the system is also solved with the lines of
-// closed classes that have one kept from an earlier round in their place:
-// every line is the mass of some runs as a function
-// of the components, at or below the largest, so those lines are some
-// strategy of the adversary's, and their solution (its closed classes
-// held in turn) lies at or below the least solution too. Each component
-// takes the larger of the two solutions. Where a round then gives back
-// its guesses, so did the first solution, as before.
+// closed classes that have one from an earlier round in their place:
+// every line is the mass of some runs as a function of the components, at
+// or below the largest, so those lines are some strategy of the
+// adversary's, and their solution (its closed classes held in turn) lies
+// at or below the least solution too. Each component takes the larger of
+// the two solutions. Where a round then gives back its guesses, so did the
+// first solution, as before.
 std::vector<rationalt> next_guesses(std::vector<sparse_equationt> a,
+                                    const std::vector<bool> &closed,
                                     const std::vector<rationalt> &found,
-                                    std::vector<std::optional<sparse_equationt>> kept)
+                                    std::vector<std::optional<sparse_equationt>> earlier)
 {
   std::vector<sparse_equationt> trial;
-  for(const auto &members : closed_classes(a))
-    for(std::size_t v : members)
-      if(kept[v])
-      {
-        if(trial.empty())
-          trial = a;
-        trial[v] = std::move(*kept[v]);
-      }
-  std::vector<rationalt> next = solve_held(std::move(a), found);
+  for(std::size_t v = 0; v < a.size(); v++)
+    if(closed[v] && earlier[v])
+    {
+      if(trial.empty())
+        trial = a;
+      trial[v] = std::move(*earlier[v]);
+    }
+  std::vector<rationalt> next = solve_held(std::move(a), found, closed);
   if(!trial.empty())
   {
-    const std::vector<rationalt> other = solve_held(std::move(trial), found);
+    const std::vector<bool> held = closed_rows(trial);
+    const std::vector<rationalt> other = solve_held(std::move(trial), found, held);
     for(std::size_t v = 0; v < next.size(); v++)
       if(next[v] < other[v])
         next[v] = other[v];
   }
   return next;
+}
+
+// Keeps the lines of a round (`a`, of the components `comps`) that are not
+// closed, by the keys of what they name, with their calls' unknowns.
+void keep_lines(std::vector<tablest::unknownt> &unknowns, const std::vector<std::size_t> &comps,
+                const std::vector<sparse_equationt> &a, const std::vector<bool> &closed)
+{
+  for(std::size_t i = 0; i < a.size(); i++)
+  {
+    if(closed[i])
+      continue;
+    kept_linet line;
+    line.constant = a[i].constant;
+    for(const auto &[j, coefficient] : a[i].terms)
+    {
+      const auto &o = unknowns[comps[j] / 2];
+      line.terms.push_back({o.key, o.hash, comps[j] % 2, coefficient});
+    }
+    unknowns[comps[i] / 2].kept[comps[i] % 2] = std::move(line);
+  }
+}
+
+// The lines kept from earlier rounds for the components `comps`, in this
+// round's numbering (`rows` of each component); none where a line names a
+// component without a row here.
+std::vector<std::optional<sparse_equationt>> earlier_lines(const tablest &tables,
+                                                           const std::vector<std::size_t> &comps,
+                                                           const std::vector<std::size_t> &rows)
+{
+  std::vector<std::optional<sparse_equationt>> earlier(comps.size());
+  for(std::size_t i = 0; i < comps.size(); i++)
+  {
+    const std::optional<kept_linet> &line = tables.unknowns[comps[i] / 2].kept[comps[i] % 2];
+    if(!line)
+      continue;
+    sparse_equationt e;
+    e.constant = line->constant;
+    bool named = true;
+    for(std::size_t t = 0; named && t < line->terms.size(); t++)
+    {
+      const kept_termt &term = line->terms[t];
+      const auto u = tables.unknown(term.key, term.hash);
+      named = u && rows[2 * *u + term.part] != SIZE_MAX;
+      if(named)
+        e.terms.emplace_back(rows[2 * *u + term.part], term.coefficient);
+    }
+    if(!named)
+      continue;
+    std::sort(e.terms.begin(), e.terms.end(),
+              [](const auto &x, const auto &y) { return x.first < y.first; });
+    earlier[i] = std::move(e);
+  }
+  return earlier;
 }
 
 // Why a group fails where one of its calls leaves what it reaches changed:
@@ -2402,58 +2456,17 @@ std::optional<std::string> searcht::solve_group()
       }
     }
   }
-  // The lines kept from earlier rounds in this round's numbering (none
-  // where they name a component without a row here).
-  std::vector<std::optional<sparse_equationt>> kept(n);
-  for(std::size_t i = 0; i < n; i++)
-  {
-    const std::size_t c = comps[i];
-    const auto &k = unknowns[c / 2];
-    if(provisional || !k.kept[c % 2])
-      continue;
-    const kept_linet &line = *k.kept[c % 2];
-    sparse_equationt e;
-    e.constant = line.constant;
-    bool named = true;
-    for(const kept_termt &t : line.terms)
-    {
-      const auto u = tables.unknown(t.key, t.hash);
-      const std::size_t d = u ? 2 * *u + t.part : SIZE_MAX;
-      named = named && u && rows[d] != SIZE_MAX;
-      if(!named)
-        break;
-      e.terms.emplace_back(rows[d], t.coefficient);
-    }
-    if(named)
-    {
-      std::sort(e.terms.begin(), e.terms.end(),
-                [](const auto &x, const auto &y) { return x.first < y.first; });
-      kept[i] = std::move(e);
-    }
-  }
-  // This round's lines outside the closed classes are kept for the next.
+  // Lines from earlier rounds stand in for closed classes; a round with
+  // guesses taken as zero neither keeps its lines nor takes earlier ones.
+  const std::vector<bool> closed = closed_rows(a);
+  std::vector<std::optional<sparse_equationt>> earlier(n);
   if(!provisional)
   {
-    std::vector<bool> closed(n, false);
-    for(const auto &members : closed_classes(a))
-      for(std::size_t v : members)
-        closed[v] = true;
-    for(std::size_t i = 0; i < n; i++)
-    {
-      if(closed[i])
-        continue;
-      kept_linet line;
-      line.constant = a[i].constant;
-      for(const auto &[j, coefficient] : a[i].terms)
-      {
-        const auto &o = unknowns[comps[j] / 2];
-        line.terms.push_back({o.key, o.hash, comps[j] % 2, coefficient});
-      }
-      unknowns[comps[i] / 2].kept[comps[i] % 2] = std::move(line);
-    }
+    earlier = earlier_lines(tables, comps, rows);
+    keep_lines(unknowns, comps, a, closed);
   }
   const std::vector<rationalt> next =
-    next_guesses(std::move(a), found, std::move(kept));
+    next_guesses(std::move(a), closed, found, std::move(earlier));
   // A round with guesses taken as zero is never the last: its results
   // hang on them.
   bool same = !provisional;

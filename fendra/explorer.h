@@ -166,12 +166,12 @@
 // right only on this path, is not remembered, and its low link is handed up
 // to its parent, until the ancestor itself completes. Such a node (a
 // member of the cycles through that ancestor, their entry) waits in a list
-// with its low link until the entry completes. Where no step between two
+// until the entry completes. Where no step between two
 // nodes of those cycles adds to the mass or sets it, each member reaches
 // the entry and is reached from it with the mass as it was, so its result
 // is the entry's, and it is remembered with it. Until then, a member met
-// again is met as a node on the stack is: an empty result, with a low link
-// that lies on the current path between the entry and here. So every way
+// again is met as a node on the stack is: an empty result, with the low
+// link of the node where the path to it parts from the current one. So every way
 // into a cycle of the adversary's choices explores it once, not once a
 // path through it. Where a step of the cycles turns out to change the mass
 // after a member was met again, the exploration is redone without meeting
