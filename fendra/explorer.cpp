@@ -627,6 +627,14 @@ struct search_spacet
 struct cycle_movest
 {
 };
+
+// Thrown where a cycle of states closes inside a call of an enumeration
+// explored where it is made because its function's searches stopped
+// paying: the exploration is redone with every such call searched on its
+// own (see searcht::closes_cycle).
+struct enumeration_cyclet
+{
+};
 }
 
 namespace
@@ -1155,6 +1163,7 @@ private:
   join_tallyt *entering_join = nullptr; // of the node being entered
 
   void incomplete(const std::string &why);
+  void closes_cycle(const statet &s) const;
   void drop_stale(statet &s) const;
   stopt advance(statet &s, segmentt &seg, std::size_t &steps, lazyt &choice);
   eventst step_events; // what a step of advance makes
@@ -1544,6 +1553,7 @@ bool searcht::enter_rest(nodet &node)
           stack.begin(), stack.end(), [&](const nodet &n) { return n.order < order; });
         if(parts != stack.begin())
         {
+          closes_cycle(node.state);
           if(join)
             join->met(true);
           node.met_member = true;
@@ -1559,6 +1569,7 @@ bool searcht::enter_rest(nodet &node)
       const nodet &ancestor = stack[p];
       if(tracked && node.resets == ancestor.resets && ancestor.path_delta < node.path_delta)
         incomplete("the mass grows without bound along a cycle");
+      closes_cycle(node.state);
       if(join)
         join->met(true);
       pop_with(resultt(), p);
@@ -1626,7 +1637,31 @@ bool searcht::summarisable(const statet &s) const
      callee <= base || s.top().return_to ||
      !program.frame_names[s.top().function])
     return false;
-  return tables.reuses[s.top().function].worth_searching();
+  const std::size_t function = s.top().function;
+  return tables.reuses[function].worth_searching() ||
+         (!limits.give_up_enumerations && enumerates(function));
+}
+
+// A run that goes round for ever inside a call of an enumeration never
+// comes back to the outcomes enumerated after it. Searched on its own, such
+// a call counts as coming back having added nothing (see end_summary), so
+// the later outcomes are runs of their own; explored where it is made, the
+// run going round simply never reaches them. A cycle closing in `s` while
+// a frame above this search's own call is a call of an enumeration whose
+// function is no longer searched apart may be such a run: telling it from
+// a loop whose other runs come back would take the call's whole search,
+// so the exploration is redone with every such call searched apart.
+void searcht::closes_cycle(const statet &s) const
+{
+  if(!limits.give_up_enumerations || !tracked)
+    return;
+  for(std::size_t i = base + 1; i < s.depth(); i++)
+  {
+    const std::size_t function = s.frame(i).function;
+    if(enumerates(function) && program.frame_names[function] &&
+       !tables.reuses[function].worth_searching())
+      throw enumeration_cyclet();
+  }
 }
 
 // At the entry of a call: searches the call on its own, or reuses that
@@ -2734,8 +2769,10 @@ outcomet explorert::run(statet initial)
   try
   {
     // Redone without dropping stale elements where a dropped one is read
-    // after all, and without meeting the members of open cycles where one
-    // turns out to move the mass; neither is thrown once it is off.
+    // after all, without meeting the members of open cycles where one
+    // turns out to move the mass, and with every call of an enumeration
+    // searched apart where a cycle closes inside one explored in place;
+    // none is thrown once it is off.
     limitst tried = limits;
     while(true)
     {
@@ -2750,6 +2787,10 @@ outcomet explorert::run(statet initial)
       catch(const cycle_movest &)
       {
         tried.meet_cycle_members = false;
+      }
+      catch(const enumeration_cyclet &)
+      {
+        tried.give_up_enumerations = false;
       }
     }
   }

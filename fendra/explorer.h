@@ -78,8 +78,17 @@
 // before it, or whose result goes into a variable is explored where it is
 // made, as it always was. A search thrown away is work done twice, so a function's calls stop
 // being searched apart after a few such failures in a row with no search
-// of its calls reused in between (fewer when none ever stood); which calls
-// are searched apart changes the states explored, never the answer.
+// of its calls reused in between (fewer when none ever stood). Which calls
+// are searched apart changes the states explored, and the answer in one
+// case only: a call of an enumeration whose runs never come back (they go
+// round for ever) counts, searched apart, as coming back having added
+// nothing, so the outcomes enumerated after it are runs of their own,
+// while explored where it is made its runs never reach them. So where a
+// cycle of states closes inside a call of an enumeration that is explored
+// where it is made because its function was given up, the exploration is
+// redone with every call of an enumeration searched apart. (A call of an
+// enumeration explored in place for what it does, as one that leaves
+// something changed, is not covered.)
 // Searches of calls nest as deep as the calls do: a search waiting for the
 // one of a call it makes keeps its place on a stack of searches, not on
 // the machine's stack, so no depth of nesting is refused. Where the mass
@@ -301,6 +310,9 @@ struct limitst
   // where it leaves that state as it found it; off, every call is
   // explored where it is made.
   bool summarise_calls = true;
+  // Stop searching the calls of an enumeration apart once their searches
+  // do not pay (see explorer.h); off, each is searched on its own.
+  bool give_up_enumerations = true;
 };
 
 struct outcomet

@@ -305,6 +305,41 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(place != 9);\n";
+  // Place 0 fails with 2/3 * 1/3 and goes to place 2 with 1/3 * 1/3;
+  // with 2/3 * 1/3 it goes to place 1, which goes round for ever; place
+  // 2 comes back to 0 with 1/2 * 1/3: x0 = 2/9 + x0 / 54 = 12/53.
+  // Without skipping, the outcomes of a draw are walked in order in one
+  // run; once the searches of the draw's enumeration stopped paying, its
+  // calls were explored where they were made, the run going round at
+  // place 1 never came back to the outcomes after it, and 2/9 was
+  // reported as exact.
+  const char *an_outcome_whose_runs_never_come_back =
+    "  int place = 0;\n"
+    "  while(place < 3)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(2, 3);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      if(c == 0 && w == 0) place = 4;\n"
+    "      else if(c == 0 && w == 1) place = 2;\n"
+    "      else if(c == 0 && w == 2) place = 4;\n"
+    "      else if(c == 1 && w == 0) place = 4;\n"
+    "      else if(c == 1 && w == 1) place = 3;\n"
+    "      else if(c == 1 && w == 2) place = 1;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      if(nondet_bool()) place = 1; else place = 1;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      if(c == 1 && w == 1) place = 0; else place = 4;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 3);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -341,6 +376,9 @@ TEST(loops, chains_get_their_exact_maxima)
      "1/3"},
     {"classes of calls that take turns going round", classes_that_take_turns_going_round,
      "239/353"},
+    {"an outcome whose runs never come back", an_outcome_whose_runs_never_come_back, "12/53"},
+    {"an outcome whose runs never come back, no skipping", an_outcome_whose_runs_never_come_back,
+     "12/53", {"--no-skip"}},
   };
   for(const caset &c : cases)
   {
