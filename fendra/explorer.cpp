@@ -2516,8 +2516,17 @@ std::optional<std::string> searcht::solve_group()
       extendedt x;
       if(rows[c] != SIZE_MAX && !left_out[rows[c]])
         x = numt(next[rows[c]]);
+      // Below the guess, or nothing seen yet: the round's lines did not
+      // all come from one set of guesses (a group further in solved some
+      // calls with the others' guesses as they were then, and its lines
+      // were found from those). Both values are masses of some runs, at or
+      // below the least solution, so the guess stays, and the round is not
+      // the last: a guess above the least solution is never given back.
       if(g && (!x || x->value < g->value))
-        return "the solving of a loop of calls went down";
+      {
+        same = false;
+        continue;
+      }
       if(!g != !x || (g && g->value != x->value))
         same = false;
       g = std::move(x);

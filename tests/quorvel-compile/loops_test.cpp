@@ -340,6 +340,50 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(place != 3);\n";
+  // Places 0, 1 and 3 draw a coin and a two-valued choice, the adversary
+  // at place 2 goes back to 0 (better than 1): x3 = x0 / 2 + 1/2, x1 =
+  // 3/8 + 3 x0 / 8, x0 = (x1 + x0 + x3 + 1) / 4 = 15/17. Without skipping,
+  // a group further in solved some calls of the loop from the others'
+  // guesses as they were then, and the loop's next round found a call
+  // below the guess it brought: "the solving of a loop of calls went
+  // down".
+  const char *guesses_solved_further_in =
+    "  int place = 0;\n"
+    "  while(place < 4)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(c == 0 && w == 0) place = 1;\n"
+    "      else if(c == 0 && w == 1) place = 2;\n"
+    "      else if(c == 1 && w == 0) place = 3;\n"
+    "      else if(c == 1 && w == 1) place = 4;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(c == 0 && w == 0) place = 5;\n"
+    "      else if(c == 0 && w == 1) place = 4;\n"
+    "      else if(c == 1 && w == 0) place = 2;\n"
+    "      else if(c == 1 && w == 1) place = 3;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      if(nondet_bool()) place = 1; else place = 0;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(c == 0 && w == 0) place = 2;\n"
+    "      else if(c == 0 && w == 1) place = 4;\n"
+    "      else if(c == 1 && w == 0) place = 4;\n"
+    "      else if(c == 1 && w == 1) place = 2;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 4);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -376,6 +420,8 @@ TEST(loops, chains_get_their_exact_maxima)
      "1/3"},
     {"classes of calls that take turns going round", classes_that_take_turns_going_round,
      "239/353"},
+    {"guesses solved further in, no skipping", guesses_solved_further_in, "15/17",
+     {"--no-skip"}},
     {"an outcome whose runs never come back", an_outcome_whose_runs_never_come_back, "12/53"},
     {"an outcome whose runs never come back, no skipping", an_outcome_whose_runs_never_come_back,
      "12/53", {"--no-skip"}},
