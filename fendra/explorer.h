@@ -129,7 +129,10 @@
 // that add nothing, since the enumeration goes on to the next outcome
 // whether or not the runs of the one before ever end), the
 // rounds rise through the runs that give the largest, never past the least
-// solution, and stop when a round gives back its guesses. That is the least
+// solution, and stop when a round gives back its guesses (a round that
+// finds a call below its guess, or seeing nothing yet, as where a group
+// further in solved it from guesses as they were then, keeps that guess
+// and is not the last: both are masses of some runs). That is the least
 // solution: the largest mass the runs that end reach, in the limit
 // (maximal reachability over the adversary's strategies), which may be
 // reached by none of them (see checker.h). In the first round a call met
