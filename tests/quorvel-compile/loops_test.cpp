@@ -384,6 +384,37 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(place != 4);\n";
+  // The same fault where the run that never comes back goes round a
+  // place without choices (2) and the adversary stands before the draw:
+  // x0 = max(0, x1), x1 = x0 / 4 + 1/4 + 1/4 (place 3 always fails):
+  // 2/3, reported as 1/2 without skipping.
+  const char *a_place_without_choices_that_never_ends =
+    "  int place = 0;\n"
+    "  while(place < 4)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      if(nondet_bool()) place = 5; else place = 1;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(c == 0 && w == 0) place = 0;\n"
+    "      else if(c == 0 && w == 1) place = 2;\n"
+    "      else if(c == 1 && w == 0) place = 3;\n"
+    "      else if(c == 1 && w == 1) place = 4;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      place = 2;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      if(nondet_bool()) place = 4; else place = 4;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 4);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -425,6 +456,8 @@ TEST(loops, chains_get_their_exact_maxima)
     {"an outcome whose runs never come back", an_outcome_whose_runs_never_come_back, "12/53"},
     {"an outcome whose runs never come back, no skipping", an_outcome_whose_runs_never_come_back,
      "12/53", {"--no-skip"}},
+    {"a place without choices that never ends, no skipping",
+     a_place_without_choices_that_never_ends, "2/3", {"--no-skip"}},
   };
   for(const caset &c : cases)
   {
