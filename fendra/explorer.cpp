@@ -1120,9 +1120,12 @@ private:
   const dead_localst &dead;
 
   std::string key_of(const statet &s, bool *local_pointers = nullptr);
-  // With `unit`, the scale is keyed as 1 (see scale_of).
+  // With `unit`, the scale is keyed as 1 (see scale_of). With `boundary`,
+  // the key is of the call's entry or of a return from it, where the
+  // imports the call restores are no part of it (programt::
+  // restored_imports); inside the call they may hold what it wrote.
   std::string view_key(const statet &s, std::size_t at, std::size_t function,
-                       bool *local_pointers, bool unit = false);
+                       bool *local_pointers, bool boundary, bool unit = false);
   std::uint32_t left_number(statet &s, bool number_new);
   // The number of what a call entered in `s` reaches, as the caller holds
   // it there: what each return must leave for the call to be a step.
@@ -1292,17 +1295,19 @@ std::string searcht::key_of(const statet &s, bool *local_pointers)
 {
   if(base == 0)
     return s.key(program.mass_symbol, dead, parts);
-  return view_key(s, base, callee_function, local_pointers);
+  return view_key(s, base, callee_function, local_pointers, false);
 }
 
 // The key of what a call of `function` whose frame is at `at` reaches.
 std::string searcht::view_key(const statet &s, std::size_t at, std::size_t function,
-                              bool *local_pointers, bool unit)
+                              bool *local_pointers, bool boundary, bool unit)
 {
   statet::viewt view;
   view.base = at;
   view.imports = &*program.frame_names[function];
   view.imports_number = static_cast<std::uint32_t>(function);
+  if(boundary && !program.restored_imports[function].empty())
+    view.restored = &program.restored_imports[function];
   if(unit)
   {
     view.replaced = &program.scale_symbol;
@@ -1337,7 +1342,7 @@ std::uint32_t searcht::caller_left_number(statet &s, bool scaled, bool number_ne
     s.changed_old = false;
     std::shared_ptr<framet> top = s.take_top();
     bool local_pointers = false;
-    const std::string left = view_key(s, callee, function, &local_pointers, scaled);
+    const std::string left = view_key(s, callee, function, &local_pointers, true, scaled);
     s.put_back(std::move(top));
     s.old_choices = old_choices;
     s.changed_old = changed_old;
@@ -1360,7 +1365,7 @@ std::uint32_t searcht::left_number(statet &s, bool number_new, std::size_t at,
   if(limits.drop_stale_elements)
     drop_stale(s);
   bool local_pointers = false;
-  const std::string left = view_key(s, at, function, &local_pointers);
+  const std::string left = view_key(s, at, function, &local_pointers, true);
   if(local_pointers || s.changed_old)
     return mixed_returns;
   return number_new ? parts.intern(left) : parts.find(left);
@@ -1688,7 +1693,7 @@ summaryt searcht::summarise(nodet &node)
   // keep their numbers.
   std::optional<rationalt> scale = scale_of(s, function);
   bool local_pointers = false;
-  std::string key = view_key(s, callee, function, &local_pointers, scale.has_value());
+  std::string key = view_key(s, callee, function, &local_pointers, true, scale.has_value());
   // The root of a search of the call, should it be searched.
   std::optional<statet> root;
   const std::uint64_t h = state_tablet::hash(key);

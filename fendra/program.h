@@ -196,6 +196,12 @@ public:
   // a pointer.
   std::vector<std::optional<std::vector<irep_idt>>> frame_names;
 
+  // Per function: the names of its frame names that no run of a call reads
+  // the entry value of, and that every return hands back holding it (sorted
+  // numbers; see restored_imports.cpp). Keys of a call's entry and returns
+  // leave them out.
+  std::vector<std::vector<unsigned>> restored_imports;
+
   // The functions whose frames can hold a variable of this name, the ones
   // that declare it or take it as a parameter (sorted), and whether that is
   // the entry function alone, which nothing calls: then only the bottom
@@ -229,6 +235,7 @@ private:
   void analyse_indexed_arrays(const namespacet &ns);
   void find_reachable(const namespacet &ns);
   void find_frame_names(const namespacet &ns);
+  void find_restored_imports();
   void find_pointer_width(const namespacet &ns);
   void mark_keyed_points(functiont &f);
 };

@@ -1177,7 +1177,8 @@ private:
   {
     imports_cachet &imported = s.imports_cache_;
     if(imported.key.id == 0 || imported.key.table != table.serial || imported.base != base ||
-       imported.imports != view->imports || imported.number != view->imports_number)
+       imported.imports != view->imports || imported.restored != view->restored ||
+       imported.number != view->imports_number)
     {
       // In the order of the list, which its number names: each where it
       // is held from the top frame below the base down, and not dead
@@ -1188,7 +1189,9 @@ private:
       for(std::size_t k = 0; k < names.size(); k++)
       {
         const valuet *held = nullptr;
-        if(frames && (*frames)[k] != key_tablet::absent)
+        if(frames && (*frames)[k] != key_tablet::absent &&
+           !(view->restored && std::binary_search(view->restored->begin(), view->restored->end(),
+                                                  names[k].get_no())))
         {
           const framet &frame = *s.frames[(*frames)[k]];
           const auto value = frame.locals.find(names[k]);
@@ -1204,6 +1207,7 @@ private:
       number(imported.key);
       imported.base = base;
       imported.imports = view->imports;
+      imported.restored = view->restored;
       imported.number = view->imports_number;
     }
     part(imported.key);

@@ -492,6 +492,8 @@ public:
     const std::vector<irep_idt> *imports = nullptr;
     // The number of the list of imports: lists of one number are the same.
     std::uint32_t imports_number = 0;
+    // Where set, the imports of these numbers (sorted) are keyed as absent.
+    const std::vector<unsigned> *restored = nullptr;
     // Set by the key: whether a value it covers points to a local variable.
     bool local_pointers = false;
     // Where set, the global `replaced` is keyed as holding `*replacement`
@@ -537,6 +539,7 @@ private:
   {
     std::size_t base = 0;
     const std::vector<irep_idt> *imports = nullptr;
+    const std::vector<unsigned> *restored = nullptr;
     std::uint32_t number = 0;
     key_cachet key;
   };

@@ -6,9 +6,35 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 using namespace compile_test;
+
+// A loop over places 0, 1, ..., each drawing a fair coin c and then w
+// uniform in 0..n-1, and going to the place the pair names: `ways[p]`
+// lists the places for (0, 0), (0, 1), ..., (1, n-1), as the random
+// differential writes them. The loop ends at place `failing` or beyond;
+// the assertion fails at `failing`.
+std::string coin_and_draw_places(const std::vector<std::vector<int>> &ways, int failing)
+{
+  std::string body = "  int place = 0;\n  while(place < " + std::to_string(failing) + ")\n  {\n";
+  for(std::size_t p = 0; p < ways.size(); p++)
+  {
+    const std::size_t n = ways[p].size() / 2;
+    body += std::string(p ? "    else " : "    ") + "if(place == " + std::to_string(p) +
+            ")\n    {\n      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n" +
+            "      int w = __ZANTHEK_prob_uniform_int(0, " + std::to_string(n - 1) + ");\n";
+    for(std::size_t k = 0; k < ways[p].size(); k++)
+      body += std::string(k ? "      else " : "      ") + "if(c == " + std::to_string(k / n) +
+              " && w == " + std::to_string(k % n) + ") place = " + std::to_string(ways[p][k]) +
+              ";\n";
+    body += "    }\n";
+  }
+  return body + "  }\n  assert(place != " + std::to_string(failing) + ");\n";
+}
 
 TEST(loops, chains_get_their_exact_maxima)
 {
@@ -415,6 +441,15 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(place != 4);\n";
+  // Nine places; the maximum is the differential's exact solution. The
+  // keys of the calls of the loop held the coins and draws of every place
+  // as their last visits left them (each enumeration saves its own and
+  // restores them, reading them nowhere else), so calls one visit deeper
+  // seldom met, and the searches nested until the memory budget ran out.
+  const std::string last_visits_left_out = coin_and_draw_places(
+    {{1, 9, 9, 1}, {2, 0, 3, 2}, {9, 4, 9, 4}, {9, 9, 2, 5, 4, 10}, {5, 0, 9, 6},
+     {6, 2, 9, 7}, {8, 4, 9, 4}, {3, 10, 9, 0}, {9, 7, 9, 4}},
+    9);
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -458,6 +493,8 @@ TEST(loops, chains_get_their_exact_maxima)
      "12/53", {"--no-skip"}},
     {"a place without choices that never ends, no skipping",
      a_place_without_choices_that_never_ends, "2/3", {"--no-skip"}},
+    {"what the last visits of places left out of the keys of the loop's calls",
+     last_visits_left_out.c_str(), "30229/31279", {"--error", "1/1000000"}},
   };
   for(const caset &c : cases)
   {
