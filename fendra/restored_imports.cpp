@@ -136,7 +136,7 @@ public:
   std::vector<std::vector<unsigned>> find()
   {
     const std::size_t count = program.functions.size();
-    std::set<unsigned> found, taken;
+    std::set<unsigned> found;
     for(const functiont &fn : program.functions)
       for(const instructiont &ins : fn.body)
       {
@@ -145,7 +145,7 @@ public:
       }
     for(std::size_t f = 0; f < count; f++)
       if(analysed(f))
-        prepare(f, taken);
+        prepare(f);
     std::vector<std::vector<std::size_t>> callers(count);
     for(std::size_t f = 0; f < count; f++)
       if(analysed(f))
@@ -215,6 +215,9 @@ private:
   };
   const programt &program;
   std::vector<flowt> flows;
+  // The names whose address is taken anywhere: a write through a pointer
+  // may change them unnamed.
+  std::set<unsigned> taken;
   // Scratch of `follow`, per instruction.
   std::vector<holderst> may, must;
   std::vector<bool> reached;
@@ -263,8 +266,12 @@ private:
     return at != names.end() && at->get_no() == name;
   }
 
+  // The bit of an own name that may hold the followed value; none for one
+  // whose address is taken, so that a copy into it counts as a read.
   holderst own_bit(const flowt &flow, unsigned n) const
   {
+    if(taken.count(n))
+      return 0;
     const auto at = std::lower_bound(flow.own.begin(), flow.own.end(), n);
     if(at == flow.own.end() || *at != n)
       return 0;
@@ -272,7 +279,7 @@ private:
     return i < 63 ? holderst(2) << i : 0;
   }
 
-  void prepare(std::size_t f, const std::set<unsigned> &taken)
+  void prepare(std::size_t f)
   {
     const functiont &fn = program.functions[f];
     flowt &flow = flows[f];

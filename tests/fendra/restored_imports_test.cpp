@@ -141,6 +141,19 @@ TEST(restored_imports, only_copies_out_and_back_leave_a_variable_out)
        b.assign(b.global("p", B::pointer_type(B::int_type())), B::address_of(x.v));
      },
      save_call_restore, writes_v, false},
+    // The copy's address is taken before it holds v; a write through the
+    // pointer then changes what goes back into v.
+    {"its copy written through a pointer taken before the copy", nothing,
+     [](B &b, const varst &x) {
+       const symbol_exprt p = b.local("enumerate", "p", B::pointer_type(B::int_type()));
+       b.decl(x.copy);
+       b.decl(p);
+       b.assign(p, B::address_of(x.copy));
+       b.assign(x.copy, x.v);
+       b.assign(B::dereference(p), b.integer(1, B::int_type()));
+       b.assign(x.v, x.copy);
+     },
+     nothing, false},
   };
   for(const caset &c : cases)
   {
