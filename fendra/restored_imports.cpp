@@ -257,13 +257,20 @@ private:
     return at->second;
   }
 
+  // The place of the name numbered `n` among `names` (sorted by number),
+  // or none.
+  static std::uint32_t place_of(const std::vector<irep_idt> &names, unsigned n)
+  {
+    const auto at = std::lower_bound(names.begin(), names.end(), n,
+                                     [](const irep_idt &a, unsigned b) { return a.get_no() < b; });
+    return at != names.end() && at->get_no() == n ? static_cast<std::uint32_t>(at - names.begin())
+                                                  : stept::none;
+  }
+
   // Whether a call of `callee` reaches the variable `name` below its frame.
   bool reaches(std::size_t callee, unsigned name) const
   {
-    const auto &names = *program.frame_names[callee];
-    const auto at = std::lower_bound(names.begin(), names.end(), name,
-                                     [](const irep_idt &a, unsigned n) { return a.get_no() < n; });
-    return at != names.end() && at->get_no() == name;
+    return place_of(*program.frame_names[callee], name) != stept::none;
   }
 
   // The bit of an own name that may hold the followed value; none for one
@@ -286,13 +293,7 @@ private:
     const undeclaredt undeclared = find_undeclared(fn);
     flow.own = undeclared.names;
     const std::vector<irep_idt> &imports = *program.frame_names[f];
-    const auto import_of = [&](unsigned n) {
-      const auto at = std::lower_bound(imports.begin(), imports.end(), n,
-                                       [](const irep_idt &a, unsigned b) { return a.get_no() < b; });
-      return at != imports.end() && at->get_no() == n
-               ? static_cast<std::uint32_t>(at - imports.begin())
-               : stept::none;
-    };
+    const auto import_of = [&](unsigned n) { return place_of(imports, n); };
     flow.copied.assign(imports.size(), false);
     flow.steps.resize(fn.body.size() + 1);
     std::vector<unsigned> reads;
