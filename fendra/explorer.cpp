@@ -1,5 +1,6 @@
 #include <fendra/explorer.h>
 
+#include <fendra/choice.h>
 #include <fendra/key_index.h>
 #include <fendra/linear_system.h>
 #include <fendra/strong_components.h>
@@ -761,7 +762,9 @@ class searcht;
 struct tablest
 {
   explicit tablest(const programt &program)
-    : reuses(program.functions.size()), joins(program.forward_joins)
+    : reuses(program.functions.size()),
+      decide_first(program.functions.size(), false),
+      joins(program.forward_joins)
   {
     for(std::size_t f = 0; f < program.functions.size(); f++)
       if(!program.functions[f].body.empty() && program.frame_names[f])
@@ -781,6 +784,13 @@ struct tablest
   }
   // Per function: what searching its calls apart has paid so far.
   std::vector<call_tallyt> reuses;
+  // Per function: whether a search of one of its calls was thrown away
+  // for deciding a choice drawn before the call. A few-valued choice its
+  // calls reach is then decided before each call, as that search's caller
+  // did: a value of the adversary's kept for a later round is read there,
+  // in a call one round deeper each time, and each such search would be
+  // thrown away.
+  std::vector<bool> decide_first;
   // The functions whose calls may be searched apart (the others' tallies
   // never change), and their tallies as they stand.
   std::vector<std::size_t> searchable;
@@ -1004,7 +1014,8 @@ enum class summaryt
 {
   summed,
   in_place,
-  search
+  search,
+  decides // a choice the call reaches is decided before it first
 };
 
 // One exploration: the stack of nodes from the initial state to the current
@@ -1125,7 +1136,8 @@ private:
   // imports the call restores are no part of it (programt::
   // restored_imports); inside the call they may hold what it wrote.
   std::string view_key(const statet &s, std::size_t at, std::size_t function,
-                       bool *local_pointers, bool boundary, bool unit = false);
+                       bool *local_pointers, bool boundary, bool unit = false,
+                       std::vector<std::uint32_t> *old_met = nullptr);
   std::uint32_t left_number(statet &s, bool number_new);
   // The number of what a call entered in `s` reaches, as the caller holds
   // it there: what each return must leave for the call to be a step.
@@ -1141,6 +1153,8 @@ private:
   void stand_for(resultt &r);
   bool summarisable(const statet &s) const;
   summaryt summarise(nodet &node);
+  std::optional<lazyt> decided_first(const statet &s, const std::vector<std::uint32_t> &met,
+                                     std::uint32_t own) const;
   bool end_summary(nodet &node, resultt &&r, bool reused,
                    const std::optional<rationalt> &scale);
   std::optional<rationalt> scale_of(const statet &s, std::size_t function) const;
@@ -1300,9 +1314,11 @@ std::string searcht::key_of(const statet &s, bool *local_pointers)
 
 // The key of what a call of `function` whose frame is at `at` reaches.
 std::string searcht::view_key(const statet &s, std::size_t at, std::size_t function,
-                              bool *local_pointers, bool boundary, bool unit)
+                              bool *local_pointers, bool boundary, bool unit,
+                              std::vector<std::uint32_t> *old_met)
 {
   statet::viewt view;
+  view.old_met = old_met;
   view.base = at;
   view.imports = &*program.frame_names[function];
   view.imports_number = static_cast<std::uint32_t>(function);
@@ -1502,6 +1518,7 @@ entert searcht::enter()
     switch(summarise(node))
     {
     case summaryt::summed:
+    case summaryt::decides:
       node.memoised = false;
       return entert::go_on;
     case summaryt::search:
@@ -1693,7 +1710,9 @@ summaryt searcht::summarise(nodet &node)
   // keep their numbers.
   std::optional<rationalt> scale = scale_of(s, function);
   bool local_pointers = false;
-  std::string key = view_key(s, callee, function, &local_pointers, true, scale.has_value());
+  std::vector<std::uint32_t> old_met;
+  std::string key = view_key(s, callee, function, &local_pointers, true, scale.has_value(),
+                             tables.decide_first[function] ? &old_met : nullptr);
   // The root of a search of the call, should it be searched.
   std::optional<statet> root;
   const std::uint64_t h = state_tablet::hash(key);
@@ -1704,6 +1723,17 @@ summaryt searcht::summarise(nodet &node)
     m = memo.find(key, h);
     if(!m)
       m = tables.round_result(key);
+    if(!m)
+      if(auto c = decided_first(s, old_met, old_choices))
+      {
+        s.old_choices = old_choices;
+        s.changed_old = changed_old;
+        node.memoised = false;
+        node.branching = true;
+        node.choice = c->id;
+        node.values = machine.choice_values(*c->choice);
+        return summaryt::decides;
+      }
     if(!m)
       open = open_search(key, h);
     // A call of a group whose search ended this round: its result from
@@ -1742,6 +1772,30 @@ summaryt searcht::summarise(nodet &node)
   q.base = callee;
   q.function = function;
   return summaryt::search;
+}
+
+// Of the choices `met` (the old ones a call's view reached, in its order),
+// the first that this search drew itself (from `own` on) and that can be
+// enumerated: to be decided before the call, one child per value. That
+// gives up the few parts a step could split it into, for the search of
+// each call that would otherwise be thrown away.
+std::optional<lazyt> searcht::decided_first(const statet &s, const std::vector<std::uint32_t> &met,
+                                            std::uint32_t own) const
+{
+  for(std::uint32_t id : met)
+  {
+    if(id < own)
+      continue;
+    std::optional<lazyt> c = s.choice(id);
+    if(!c || !c->choice->parts.empty() || c->choice->kind == choicet::kindt::rational)
+      continue;
+    if(c->choice->kind == choicet::kindt::boolean)
+      return c;
+    const auto count = value_count(*c->choice);
+    if(count && *count <= machine.max_width)
+      return c;
+  }
+  return std::nullopt;
 }
 
 // With the result `r` of the call the node enters: where the call leaves
@@ -1861,6 +1915,7 @@ void searcht::resume(searcht &call)
   request_scale.reset();
   if(call.decides_old)
   {
+    tables.decide_first[call.callee_function] = true;
     // The call decides a choice drawn before it, which its return would
     // leave decided. The choice is decided here instead, before the call,
     // one child per value: each child's call then finds it decided. A

@@ -72,7 +72,12 @@
 // search: the choice is decided before the call instead, one child per
 // value, which changes no maximum (the value is the same wherever a run
 // decides it, and the adversary's choices in between are maxima too), and
-// each child's call is searched with it decided. A call that leaves
+// each child's call is searched with it decided. From then on, the
+// choices that the calls of the same function reach and that their
+// caller's search drew are decided before each call, every value that
+// can be enumerated, without a search thrown away first: a value of the
+// adversary's kept in a variable for a later round of a loop is read in
+// a call one round deeper each time. A call that leaves
 // something changed, that may reach a variable through a pointer into the
 // frames, that can call through a pointer, that narrows a choice drawn
 // before it, or whose result goes into a variable is explored where it is

@@ -400,6 +400,29 @@ void statet::keep_relations(relationst &&r)
     relations_ = std::make_shared<const relationst>(std::move(r));
 }
 
+std::optional<lazyt> statet::choice(std::uint32_t id) const
+{
+  for(const auto &f : frames)
+  {
+    if(!frame_span(*f).covers(id))
+      continue;
+    for(const auto &l : f->locals)
+      if(const lazyt *c = find_lazy(l.second, id))
+        return *c;
+    if(const lazyt *c = find_lazy(f->return_value, id))
+      return *c;
+  }
+  for(const auto &chunk : globals_->chunks)
+    if(chunk)
+      for(const auto &g : chunk->values)
+        if(const lazyt *c = find_lazy(g.second, id))
+          return *c;
+  for(const auto &o : heap)
+    if(const lazyt *c = find_lazy(o->value, id))
+      return *c;
+  return std::nullopt;
+}
+
 void statet::substitute(std::uint32_t id, const valuet &v)
 {
   changed_old = changed_old || id < old_choices;
@@ -1024,6 +1047,11 @@ public:
     {
       // Which choices are old, in the order the key met them.
       w.old_marks(w.met, s.old_choices);
+      if(view->old_met)
+        w.met.for_each([&](std::uint32_t id) {
+          if(id < s.old_choices)
+            view->old_met->push_back(id);
+        });
       // Frame numbers in pointers count from the bottom of the stack.
       view->local_pointers = w.local || reaches_out;
       if(w.local && base > 0)

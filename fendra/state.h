@@ -431,6 +431,10 @@ public:
     return valuet(lazyt{next_choice++, std::make_shared<const choicet>(c)});
   }
 
+  // The undecided choice `id` as the state holds it; none where no value
+  // holds it.
+  std::optional<lazyt> choice(std::uint32_t id) const;
+
   // Fixes choice `id` to `v` everywhere in the state; the choices related
   // to it (see relate) are narrowed as the relations demand. A part that
   // carries relations (choicet::relate) adds them: such parts only come
@@ -496,6 +500,8 @@ public:
     const std::vector<unsigned> *restored = nullptr;
     // Set by the key: whether a value it covers points to a local variable.
     bool local_pointers = false;
+    // Where set, receives the old choices the key met, in its order.
+    std::vector<std::uint32_t> *old_met = nullptr;
     // Where set, the global `replaced` is keyed as holding `*replacement`
     // instead of its value, and the state is left as it is: its globals
     // keep their numbers for the keys that follow.

@@ -62,29 +62,29 @@ lazy_spant lazy_span(const valuet &v)
   return lazy_spant();
 }
 
-bool holds_lazy(const valuet &v, std::uint32_t id)
+const lazyt *find_lazy(const valuet &v, std::uint32_t id)
 {
   if(!lazy_span(v).covers(id))
-    return false;
+    return nullptr;
   switch(v.kind())
   {
   case valuet::kindt::lazy:
-    return true;
+    return &v.get_lazy();
   case valuet::kindt::array:
   {
     const arrayt &a = v.get_array();
-    if(holds_lazy(a.fill, id))
-      return true;
+    if(const lazyt *l = find_lazy(a.fill, id))
+      return l;
     for(const auto &e : a.elements)
-      if(holds_lazy(e.second, id))
-        return true;
-    return false;
+      if(const lazyt *l = find_lazy(e.second, id))
+        return l;
+    return nullptr;
   }
   case valuet::kindt::structure:
     for(const auto &m : v.get_struct().members)
-      if(holds_lazy(m, id))
-        return true;
-    return false;
+      if(const lazyt *l = find_lazy(m, id))
+        return l;
+    return nullptr;
   case valuet::kindt::none:
   case valuet::kindt::boolean:
   case valuet::kindt::word:
@@ -93,7 +93,7 @@ bool holds_lazy(const valuet &v, std::uint32_t id)
   case valuet::kindt::pointer:
     break;
   }
-  return false;
+  return nullptr;
 }
 
 bool substitute_lazy(valuet &v, std::uint32_t id, const valuet &by)

@@ -424,8 +424,14 @@ const lazy_spant &cached_span(span_cachet &cache, F &&values)
   return cache.span;
 }
 
+// The lazy value `id` where it occurs inside v; null where it does not.
+const lazyt *find_lazy(const valuet &v, std::uint32_t id);
+
 // Whether the lazy value `id` occurs inside v.
-bool holds_lazy(const valuet &v, std::uint32_t id);
+inline bool holds_lazy(const valuet &v, std::uint32_t id)
+{
+  return find_lazy(v, id) != nullptr;
+}
 
 // Replaces every occurrence of the lazy value `id` inside v by `by`.
 // Returns true when something changed.

@@ -450,6 +450,79 @@ TEST(loops, chains_get_their_exact_maxima)
     {{1, 9, 9, 1}, {2, 0, 3, 2}, {9, 4, 9, 4}, {9, 9, 2, 5, 4, 10}, {5, 0, 9, 6},
      {6, 2, 9, 7}, {8, 4, 9, 4}, {3, 10, 9, 0}, {9, 7, 9, 4}},
     9);
+  // Eight places; the maximum is the differential's exact solution. The
+  // adversary's value `m` chosen at place 6 is read rounds later, in a
+  // call of the loop one round deeper each time: every search of such a
+  // call was thrown away for deciding it, until the memory budget ran out.
+  const char *a_value_kept_for_a_later_round =
+    "  int m = 0;\n"
+    "  int place = 0;\n"
+    "  while(place < 8)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 4);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 0);\n"
+    "      if(c == 0 && w == 0) place = 3;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      if(m == 0) place = 1;\n"
+    "      else if(m == 1) place = 0;\n"
+    "      else place = 6;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(3, 4);\n"
+    "      if(m == 0) place = c ? 9 : 2;\n"
+    "      else if(m == 1) place = c ? 7 : 8;\n"
+    "      else if(m == 2) place = c ? 8 : 3;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      m = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      place = 2;\n"
+    "    }\n"
+    "    else if(place == 4)\n"
+    "    {\n"
+    "      if(m == 0) place = 4;\n"
+    "      else if(m == 1) place = 3;\n"
+    "      else if(m == 2) place = 9;\n"
+    "    }\n"
+    "    else if(place == 5)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 4);\n"
+    "      if(u == 0) place = 8;\n"
+    "      else if(u == 1) place = 2;\n"
+    "      else if(u == 3) place = 0;\n"
+    "      else if(u == 4) place = 5;\n"
+    "    }\n"
+    "    else if(place == 6)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 3);\n"
+    "      m = r;\n"
+    "      place = 5;\n"
+    "    }\n"
+    "    else if(place == 7)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(r >= 0);\n"
+    "      __ZANTHEK_assume(r <= 1);\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      if(r == 0 && c == 1) place = 9;\n"
+    "      else if(r == 0 && c == 0) place = 5;\n"
+    "      else if(r == 1 && c == 1) place = 0;\n"
+    "      else place = 6;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 8);\n";
+  // The same with forty values for `m`, most of them alike where it is
+  // read: decided before each call all the same.
+  std::string a_wide_value_kept_for_a_later_round = a_value_kept_for_a_later_round;
+  const std::string narrow_range = "r < 3);";
+  a_wide_value_kept_for_a_later_round.replace(
+    a_wide_value_kept_for_a_later_round.find(narrow_range), narrow_range.size(), "r < 40);");
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -495,6 +568,12 @@ TEST(loops, chains_get_their_exact_maxima)
      a_place_without_choices_that_never_ends, "2/3", {"--no-skip"}},
     {"what the last visits of places left out of the keys of the loop's calls",
      last_visits_left_out.c_str(), "30229/31279", {"--error", "1/1000000"}},
+    {"a value of the adversary kept for a later round", a_value_kept_for_a_later_round,
+     "39/71", {"--error", "1/1000000"}},
+    {"a value of the adversary kept for a later round, no skipping",
+     a_value_kept_for_a_later_round, "39/71", {"--error", "1/1000000", "--no-skip"}},
+    {"a wide value of the adversary kept for a later round",
+     a_wide_value_kept_for_a_later_round.c_str(), "39/71", {"--error", "1/1000000"}},
   };
   for(const caset &c : cases)
   {
