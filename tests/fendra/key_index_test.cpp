@@ -21,6 +21,14 @@ struct one_hash
   std::size_t operator()(std::string_view) const { return 0x123456789abcdefULL; }
 };
 
+// One hash whose home is the last slot, so that the strings wrap round to
+// the first, and whose byte kept in a slot is the one that marks a free
+// slot.
+struct last_slot_hash
+{
+  std::size_t operator()(std::string_view) const { return 0xffffffffffffff00ULL; }
+};
+
 // Strings that differ in one byte, in their length, or by a byte zero.
 std::vector<std::string> near_strings()
 {
@@ -45,12 +53,14 @@ void expect_each_found_with_its_payload(const Index &index,
 
 // Without and with the strings inserted lately kept apart: all share one
 // place there too, so a string found there is confirmed by its bytes.
+// Sharing a hash that names the last slot, they wrap round.
 template <typename Index>
 class key_index_sharing_a_hash : public testing::Test
 {
 };
 using sharing_indexes =
-  testing::Types<fendra::key_indext<2, one_hash>, fendra::key_indext<2, one_hash, 4>>;
+  testing::Types<fendra::key_indext<2, one_hash>, fendra::key_indext<2, one_hash, 4>,
+                 fendra::key_indext<2, last_slot_hash>>;
 TYPED_TEST_SUITE(key_index_sharing_a_hash, sharing_indexes);
 
 TYPED_TEST(key_index_sharing_a_hash, strings_are_told_apart_by_their_bytes)
