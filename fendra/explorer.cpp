@@ -1105,6 +1105,9 @@ public:
   // in a later round would give that round's system other unknowns, and
   // the rounds would no longer rise.
   std::vector<call_tallyt> reuses_at_start;
+  // For the same reason, which functions' calls had their choices decided
+  // before them (tablest::decide_first).
+  std::vector<bool> decide_first_at_start;
 
 private:
   machinet &machine;
@@ -1898,6 +1901,7 @@ std::unique_ptr<searcht> searcht::search_request()
   call->own_key = q.key;
   call->own_hash = q.hash;
   call->reuses_at_start = tables.searchable_reuses();
+  call->decide_first_at_start = tables.decide_first;
   call->root_key = std::move(q.key);
   call->root_hash = q.hash;
   call->start(std::move(q.root));
@@ -2706,6 +2710,7 @@ bool searcht::close_round()
     root_key = own_key;
     root_hash = own_hash;
     tables.restore_reuses(reuses_at_start);
+    tables.decide_first = decide_first_at_start;
     start(round_root());
     return true;
   }

@@ -77,7 +77,10 @@
 // caller's search drew are decided before each call, every value that
 // can be enumerated, without a search thrown away first: a value of the
 // adversary's kept in a variable for a later round of a loop is read in
-// a call one round deeper each time. A call that leaves
+// a call one round deeper each time. Each round of a loop's solving (see
+// below) starts from the functions so marked when its search began, as it
+// does from the calls searched apart then, so that its rounds meet the
+// same calls. A call that leaves
 // something changed, that may reach a variable through a pointer into the
 // frames, that can call through a pointer, that narrows a choice drawn
 // before it, or whose result goes into a variable is explored where it is
