@@ -2717,13 +2717,31 @@ bool searcht::close_round()
   // Solved (every call's result of this round is its least, and is
   // remembered: the results the calls that were only searched found from
   // the solved ones are theirs too), or given up (with the reason, unless
-  // the search was given up already): the guesses the results were found
-  // from are at or below the solution, so what they found is reached, in
-  // the limit.
+  // the search was given up already).
   const bool solved = why->empty() && outcome.complete;
   const bool changed = *why == leaves_changed;
   if(!why->empty() && !changed)
     incomplete(*why);
+  // Given up while calls of the group were met again: what the last
+  // round found hangs on its guesses, which the rounds did not confirm
+  // (where they stop rising, a guess kept above a round's solution may
+  // even lie above the least solution), so none of it is handed up as a
+  // mass: the call counts as seeing nothing and, for its returning runs,
+  // as adding nothing. The search is incomplete already, so this only
+  // lowers what a violation found elsewhere may report.
+  bool guessed = false;
+  for(const auto &k : unknowns)
+    guessed = guessed || (in_group(k) && k.referred());
+  if(!solved && !changed && guessed)
+  {
+    r.relative.reset();
+    r.absolute.reset();
+    if(r.returned)
+      r.returned = numt(rationalt(0));
+    for(auto &k : unknowns)
+      if(in_group(k))
+        k.found.reset();
+  }
   // Values left unreached stand where the guesses, taken as unreached, were
   // found so: then every run that gives a call of the group its value
   // (every one equal to it at the solution) goes into a call met again

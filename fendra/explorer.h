@@ -167,7 +167,10 @@
 // the system is also solved with the lines its calls had in an earlier
 // round where they left it, and each guess is the larger of the two. A
 // group that needs more than 10000 rounds ends the search undecided with
-// its reason. In one where a call leaves what it reaches changed (the
+// its reason; a group given up so, or for the budget, hands up nothing it
+// found from guesses (the rounds of a loop where the adversary can keep
+// runs going round may stop rising with a guess kept above a round's
+// solution, and their values are no masses any run reaches). In one where a call leaves what it reaches changed (the
 // continuation of an outcome of a uniform choice sets a variable of a
 // frame below, which only the enumeration around it puts back), the
 // outermost call is explored where it is made instead, and so are the
