@@ -30,6 +30,12 @@ rationalt parse_rational(const std::string &text)
 // maximum 0.51401606, which quorvel printed as its lower bound.
 TEST(given_up_loops, the_interval_printed_contains_the_maximum)
 {
+#if defined(__SANITIZE_ADDRESS__)
+  // Ten thousand rounds of the loop's solving take about a minute in a
+  // release build and several times the test's time limit with the
+  // sanitizers.
+  GTEST_SKIP() << "runs in builds without sanitizers only";
+#endif
   const std::string body =
     "  int m = 0;\n"
     "  int place = 0;\n"
