@@ -785,8 +785,8 @@ struct tablest
   // Per function: what searching its calls apart has paid so far.
   std::vector<call_tallyt> reuses;
   // Per function: whether a search of one of its calls was thrown away
-  // for deciding a choice drawn before the call. A few-valued choice its
-  // calls reach is then decided before each call, as that search's caller
+  // for deciding a choice drawn before the call. A choice its calls reach
+  // that can be enumerated is then decided before each call, as that search's caller
   // did: a value of the adversary's kept for a later round is read there,
   // in a call one round deeper each time, and each such search would be
   // thrown away.
@@ -1156,6 +1156,7 @@ private:
   void stand_for(resultt &r);
   bool summarisable(const statet &s) const;
   summaryt summarise(nodet &node);
+  void branch_on(nodet &node, const lazyt &choice);
   std::optional<lazyt> decided_first(const statet &s, const std::vector<std::uint32_t> &met,
                                      std::uint32_t own) const;
   bool end_summary(nodet &node, resultt &&r, bool reused,
@@ -1731,10 +1732,7 @@ summaryt searcht::summarise(nodet &node)
       {
         s.old_choices = old_choices;
         s.changed_old = changed_old;
-        node.memoised = false;
-        node.branching = true;
-        node.choice = c->id;
-        node.values = machine.choice_values(*c->choice);
+        branch_on(node, *c);
         return summaryt::decides;
       }
     if(!m)
@@ -1775,6 +1773,16 @@ summaryt searcht::summarise(nodet &node)
   q.base = callee;
   q.function = function;
   return summaryt::search;
+}
+
+// Makes the node at a call a branch on `choice`, one child per value,
+// each of which enters the call with the choice decided.
+void searcht::branch_on(nodet &node, const lazyt &choice)
+{
+  node.memoised = false;
+  node.branching = true;
+  node.choice = choice.id;
+  node.values = machine.choice_values(*choice.choice);
 }
 
 // Of the choices `met` (the old ones a call's view reached, in its order),
@@ -1931,12 +1939,7 @@ void searcht::resume(searcht &call)
     if(base > 0 && call.decides_old->id < node.state.old_choices)
       stop_deciding_old(std::move(*call.decides_old));
     else
-    {
-      node.memoised = false;
-      node.branching = true;
-      node.choice = call.decides_old->id;
-      node.values = machine.choice_values(*call.decides_old->choice);
-    }
+      branch_on(node, *call.decides_old);
     return;
   }
   if(end_summary(node, std::move(call.outcome.result), false, scale))

@@ -61,20 +61,29 @@ inline tool_resultt bound(const std::vector<std::string> &arguments,
 }
 
 // `body` as the whole of main, with the examples' choices.h, compiled by
-// quorvel-compile and bounded by quorvel with `options`: the search
-// succeeds with the bounds [maximum, maximum].
-inline void expect_exact_bounds(const std::string &body, const std::string &maximum,
-                                const std::vector<std::string> &options = {})
+// quorvel-compile (into `compiled`) and bounded by quorvel with `options`.
+inline tool_resultt bound_body(const std::string &body, const std::vector<std::string> &options,
+                               tool_resultt &compiled)
 {
   temp_dirt work;
   write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
   write_file(work / "prog.c",
              "#include \"choices.h\"\nint main(void)\n{\n" + body + "  return 0;\n}\n");
-  const tool_resultt compiled = compile({work / "prog.c"}, work.path);
-  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
+  compiled = compile({work / "prog.c"}, work.path);
+  if(compiled.exit_code != 0)
+    return compiled;
   std::vector<std::string> arguments = options;
   arguments.push_back(work / "prog.gb");
-  const tool_resultt result = bound(arguments, work.path);
+  return bound(arguments, work.path);
+}
+
+// The same: the search succeeds with the bounds [maximum, maximum].
+inline void expect_exact_bounds(const std::string &body, const std::string &maximum,
+                                const std::vector<std::string> &options = {})
+{
+  tool_resultt compiled;
+  const tool_resultt result = bound_body(body, options, compiled);
+  ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_NE(result.out.find("\nVERIFICATION SUCCESSFUL\n  bounds              : [" + maximum +
                             ", " + maximum + "]\n"),

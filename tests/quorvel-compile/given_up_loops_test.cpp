@@ -229,13 +229,9 @@ TEST(given_up_loops, the_interval_printed_contains_the_maximum)
     "    }\n"
     "  }\n"
     "  assert(place != 26);\n";
-  temp_dirt work;
-  write_file(work / "choices.h", read_file(examples_dir() + "/choices.h"));
-  write_file(work / "prog.c",
-             "#include \"choices.h\"\nint main(void)\n{\n" + body + "  return 0;\n}\n");
-  const tool_resultt compiled = compile({work / "prog.c"}, work.path);
+  tool_resultt compiled;
+  const tool_resultt result = bound_body(body, {"--error", "1/1000000"}, compiled);
   ASSERT_EQ(compiled.exit_code, 0) << compiled.err;
-  const tool_resultt result = bound({"--error", "1/1000000", work / "prog.gb"}, work.path);
   const std::string label = "  bounds              : [";
   const std::size_t at = result.out.find(label);
   ASSERT_NE(at, std::string::npos) << result.out;
