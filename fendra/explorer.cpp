@@ -265,6 +265,7 @@ void merge(resultt &into, resultt &&r)
   maximise(into.returned, std::move(r.returned));
   merge_returns(into.returns, r.returns);
   into.open = std::min(into.open, r.open);
+  into.deepest = std::max(into.deepest, r.deepest);
 }
 
 // Whether the mass changed along `seg`: something added to it, or it was
@@ -281,6 +282,7 @@ void accumulate(resultt &into, segmentt &&seg, resultt &&r)
 {
   into.violation = into.violation || seg.violation || r.violation;
   into.open = std::min(into.open, r.open);
+  into.deepest = std::max(into.deepest, r.deepest);
   maximise(into.absolute, std::move(seg.absolute));
   maximise(into.absolute, std::move(r.absolute));
   maximise(into.relative, std::move(seg.relative));
@@ -831,6 +833,7 @@ struct tablest
     // of the components it names.
     std::optional<kept_linet> kept[2];
     std::uint32_t leaves = 0;
+    bool gone = false; // dropped, its number kept (see forget_unknowns)
     // Met again while its search was open: it has guesses.
     bool referred() const { return leaves != 0; }
     // Whether the runs of its search that return leave other than what the
@@ -900,10 +903,39 @@ struct tablest
   template <typename P>
   void forget_unknowns(P drop)
   {
-    unknowns.erase(std::remove_if(unknowns.begin(), unknowns.end(), drop), unknowns.end());
+    // The others keep their numbers, which the slopes of results of
+    // searches further out name (an outer group adds an unknown while a
+    // search inside it runs): a dropped one stays as a blank in no group
+    // (no search of a call is at nesting 0) until none follows it.
+    for(auto &k : unknowns)
+      if(!k.gone && drop(k))
+      {
+        k = unknownt();
+        k.gone = true;
+      }
+    while(!unknowns.empty() && unknowns.back().gone)
+      unknowns.pop_back();
     unknown_index.clear();
     for(std::size_t u = 0; u < unknowns.size(); u++)
-      unknown_index.emplace(unknowns[u].hash, u);
+      if(!unknowns[u].gone)
+        unknown_index.emplace(unknowns[u].hash, u);
+  }
+  // The lowest nesting of a group further out than `nesting` with a call
+  // whose result (as its search found it) names a call of the groups at
+  // `nesting` or deeper (SIZE_MAX: none). Such a group cannot be solved
+  // apart from that one: the line of that call is in the outer system and
+  // names its unknowns. Costs a walk of the unknowns and their slopes.
+  std::size_t lowest_naming(std::size_t nesting) const
+  {
+    std::size_t lowest = SIZE_MAX;
+    for(const auto &k : unknowns)
+      if(!k.gone && k.nesting < std::min(nesting, lowest) && k.found)
+        for(const extendedt *x : {&k.found->relative, &k.found->returned})
+          if(*x)
+            for(const auto &[j, slope] : (*x)->slopes)
+              if(j != numt::steepness && unknowns[j / 4].nesting >= nesting)
+                lowest = k.nesting;
+    return lowest;
   }
   // The results of searches of calls, and of the states inside them, that
   // hold for this round's guesses only (their `open` is set), by key:
@@ -936,14 +968,15 @@ struct tablest
     if(added)
       round_bytes += 2 * key.size() + sizeof(round_resultt) + 4 * sizeof(void *);
     at->second.result = r;
-    at->second.generation = generation_of(r.open);
+    at->second.generation = generation_of(r.deepest);
   }
   std::optional<resultt> round_result(const std::string &key)
   {
     if(round_results.empty())
       return std::nullopt;
     const auto at = round_results.find(key);
-    if(at == round_results.end() || at->second.generation != generation_of(at->second.result.open))
+    if(at == round_results.end() ||
+       at->second.generation != generation_of(at->second.result.deepest))
       return std::nullopt;
     return at->second.result;
   }
@@ -1855,6 +1888,7 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused,
   seen.absolute = std::move(r.absolute);
   seen.violation = r.violation;
   seen.open = r.open;
+  seen.deepest = r.deepest;
   merge(node.acc, std::move(seen));
   node.branching = true; // no children unless a run returns
   if(r.returned)
@@ -2197,6 +2231,7 @@ bool searcht::refer(nodet &node, std::size_t open, const std::string &key, std::
     r.returned->reach = reacht::unreached;
   }
   r.open = open;
+  r.deepest = open;
   return end_summary(node, std::move(r), true, scale);
 }
 
@@ -2648,10 +2683,18 @@ bool searcht::close_round()
   if(const auto u = tables.unknown(own_key, own_hash))
     if(const std::size_t joined = tables.unknowns[*u].nesting; joined < nesting && joined < r.open)
       r.open = joined;
+  // A group that a call of a group further out names (a call searched
+  // inside this one, whose runs also met a call of that group again) joins
+  // that group: its calls are unknowns of that group's system now.
+  if(r.open >= nesting && tables.unknown(own_key, own_hash))
+    r.open = std::min(r.open, tables.lowest_naming(nesting));
   // A call of a group whose outermost search is further out, which
   // decides (also where this search was given up: the outer one is then).
   if(r.open < nesting)
   {
+    // What depended on this group depends on that one now, and on the
+    // groups between: those further in have ended.
+    r.deepest = std::min(r.deepest, nesting - 1);
     if(outcome.complete && !decides_old)
       stand_for(r);
     else if(auto u = tables.unknown(own_key, own_hash))
@@ -2670,8 +2713,12 @@ bool searcht::close_round()
       if(k.nesting >= nesting)
         k.nesting = r.open;
       for(std::optional<resultt> *x : {&k.found, &k.given})
-        if(*x && (*x)->open != no_open && (*x)->open >= nesting)
-          (*x)->open = r.open;
+        if(*x && (*x)->open != no_open)
+        {
+          if((*x)->open >= nesting)
+            (*x)->open = r.open;
+          (*x)->deepest = std::min((*x)->deepest, nesting - 1);
+        }
     }
     return false;
   }
@@ -2777,6 +2824,7 @@ bool searcht::close_round()
     {
       resultt done = std::move(*k.found);
       done.open = no_open;
+      done.deepest = 0;
       if(done.relative)
         done.relative->slopes.clear();
       if(done.returned)
@@ -2786,6 +2834,7 @@ bool searcht::close_round()
   }
   tables.forget_unknowns(in_group);
   r.open = no_open;
+  r.deepest = 0;
   if(r.relative)
     r.relative->slopes.clear();
   if(r.returned)

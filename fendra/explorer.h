@@ -120,7 +120,8 @@
 // caller changed is searched once a round, not once a path; so has a state
 // whose result depends on the guesses, wherever the round meets it again
 // (else each way to it explores it anew). Those results are dropped when
-// a search they may depend on ends or starts a round.
+// a group they may depend on (from `open` out to `deepest` in) ends or
+// starts a round.
 // The search carries with every mass the slopes of the run that
 // gives it (numt; of equal masses, the steeper), which draw a line
 // below the function everywhere and on it at the guesses. A call of the
@@ -149,7 +150,11 @@
 // a round later (a walk would take a round a place); of what that round
 // finds, only the lines of runs that see a check through lines kept in
 // turn are kept, and it is never the last round. The group's results are then
-// remembered. A group that joins an outer one takes its results with it:
+// remembered; its unknowns are forgotten, and those of groups further out
+// keep their numbers, which their lines name. A group that a result of a
+// call of a group further out names (a call searched inside this one met
+// a call of that one again) cannot be solved apart: it joins that group.
+// A group that joins an outer one takes its results with it:
 // they hang on the outer guesses until that group is solved, and a search
 // left with a result that hangs on guesses no group will solve ends
 // undecided rather than hand a guess up as a mass. Whether a check sees
@@ -168,9 +173,8 @@
 // round where they left it, and each guess is the larger of the two. A
 // group that needs more than 10000 rounds ends the search undecided with
 // its reason; a group given up so, or for the budget, hands up nothing it
-// found from guesses (the rounds of a loop where the adversary can keep
-// runs going round may stop rising with a guess kept above a round's
-// solution, and their values are no masses any run reaches). In one where a call leaves what it reaches changed (the
+// found from guesses (a round's values are no masses any run need
+// reach). In one where a call leaves what it reaches changed (the
 // continuation of an outcome of a uniform choice sets a variable of a
 // frame below, which only the enumeration around it puts back), the
 // outermost call is explored where it is made instead, and so are the
@@ -293,6 +297,9 @@ struct resultt
   // the result depends on (no_open: none); such a result holds only for
   // the guesses, and is never remembered.
   std::size_t open = SIZE_MAX;
+  // The deepest nesting of such a search (0 for none): the result stands
+  // while no group from `open` to there starts a round or ends.
+  std::size_t deepest = 0;
 };
 
 constexpr std::size_t no_open = SIZE_MAX;
