@@ -715,6 +715,115 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(place != 26);\n";
+  // Seven places each; the maxima are the differential's exact solutions.
+  // The adversary's `m` is written at two places and read at place 6, and
+  // a call searched inside the loop's group met a call of a group further
+  // out again: the inner group was solved on its own while a result of
+  // the outer one named its calls, which then "depends on another that is
+  // open", or whose rounds never settled (10000 rounds, given up).
+  const char *an_inner_group_named_further_out =
+    "  int m = 0;\n"
+    "  int place = 0;\n"
+    "  while(place < 7)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      place = 6;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      if(__ZANTHEK_prob_biased_coin(1, 2)) place = 4; else place = 2;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      m = r;\n"
+    "      place = 1;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      if(r == 0 && c == 1) place = 2;\n"
+    "      else if(r == 0 && c == 0) place = 8;\n"
+    "      else if(r == 1 && c == 1) place = 8;\n"
+    "      else if(r == 1 && c == 0) place = 1;\n"
+    "    }\n"
+    "    else if(place == 4)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 2);\n"
+    "      if(u == 0) place = 6;\n"
+    "      else if(u == 1) place = 7;\n"
+    "      else if(u == 2) place = 5;\n"
+    "    }\n"
+    "    else if(place == 5)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      m = r;\n"
+    "      place = 6;\n"
+    "    }\n"
+    "    else if(place == 6)\n"
+    "    {\n"
+    "      if(m == 0) place = 3;\n"
+    "      else if(m == 1) place = 8;\n"
+    "      else if(m == 2) place = 8;\n"
+    "      else if(m == 3) place = 8;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 7);\n";
+  const char *an_inner_group_named_further_out_rounds =
+    "  int m = 0;\n"
+    "  int place = 0;\n"
+    "  while(place < 7)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      place = 5;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      if(r == 0) place = 0;\n"
+    "      else if(r == 1) place = 6;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      m = r;\n"
+    "      place = 3;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      if(__ZANTHEK_prob_biased_coin(1, 2)) place = 1; else place = 8;\n"
+    "    }\n"
+    "    else if(place == 4)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(u == 0) place = 8;\n"
+    "      else if(u == 1) place = 2;\n"
+    "    }\n"
+    "    else if(place == 5)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 3);\n"
+    "      m = r;\n"
+    "      place = 6;\n"
+    "    }\n"
+    "    else if(place == 6)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      if(m == 0) place = c ? 4 : 8;\n"
+    "      else if(m == 1) place = c ? 8 : 8;\n"
+    "      else if(m == 2) place = c ? 4 : 7;\n"
+    "      else if(m == 3) place = c ? 8 : 8;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 7);\n";
   // The same with forty values for `m`, most of them alike where it is
   // read: decided before each call all the same.
   std::string a_wide_value_kept_for_a_later_round = a_value_kept_for_a_later_round;
@@ -772,6 +881,11 @@ TEST(loops, chains_get_their_exact_maxima)
      a_value_kept_for_a_later_round, "39/71", {"--error", "1/1000000", "--no-skip"}},
     {"a wide value of the adversary kept for a later round",
      a_wide_value_kept_for_a_later_round.c_str(), "39/71", {"--error", "1/1000000"}},
+    {"an inner group named further out", an_inner_group_named_further_out, "1/4"},
+    {"an inner group named further out, no skipping", an_inner_group_named_further_out, "1/4",
+     {"--no-skip"}},
+    {"an inner group named further out, round after round",
+     an_inner_group_named_further_out_rounds, "4/7"},
     {"calls named by a group further out", calls_named_by_an_outer_group, "3649/7099",
      {"--error", "1/1000000"}},
     {"calls named by a group further out, no skipping", calls_named_by_an_outer_group,
