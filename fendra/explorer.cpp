@@ -944,10 +944,11 @@ struct tablest
   // so a call explored in place after its search was thrown away, or met
   // again on another path, finds the searches of the calls it makes done;
   // and a state met again on another way is not explored anew. A
-  // result of `open` o depends on guesses of the groups whose outermost
-  // search is at nesting o or deeper, so it stands while `generation[o]`
-  // is what it was; the end or the new round of a search bumps the
-  // generations from its nesting up.
+  // result depends on guesses of groups whose outermost searches lie from
+  // its `open` to its `deepest` nesting; the end or the new round of a
+  // search bumps the generations from its nesting up, so the result
+  // stands while `generation[deepest]` is what it was (`generation[open]`
+  // alone would miss a new round of a group further in).
   struct round_resultt
   {
     resultt result;
