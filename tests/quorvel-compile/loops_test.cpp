@@ -824,12 +824,28 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(place != 7);\n";
+  // The same with a coin at place 0 and a coin at place 4 choosing
+  // between places 2 and 3. Without skipping, an inner group solved in
+  // a round gave its unknowns the numbers of others further out:
+  // [2/7, 2/7] where the maximum is 4/13.
+  std::string an_inner_group_named_further_out_with_coins = an_inner_group_named_further_out_rounds;
+  const auto replace_once = [](std::string &s, const std::string &from, const std::string &to) {
+    s.replace(s.find(from), from.size(), to);
+  };
+  replace_once(an_inner_group_named_further_out_with_coins, "      place = 5;\n",
+               "      if(__ZANTHEK_prob_biased_coin(1, 2)) place = 8; else place = 5;\n");
+  replace_once(an_inner_group_named_further_out_with_coins,
+               "      int u = __ZANTHEK_prob_uniform_int(0, 1);\n"
+               "      if(u == 0) place = 8;\n"
+               "      else if(u == 1) place = 2;\n",
+               "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+               "      int w = __ZANTHEK_prob_uniform_int(0, 0);\n"
+               "      if(c == 0 && w == 0) place = 2;\n"
+               "      else if(c == 1 && w == 0) place = 3;\n");
   // The same with forty values for `m`, most of them alike where it is
   // read: decided before each call all the same.
   std::string a_wide_value_kept_for_a_later_round = a_value_kept_for_a_later_round;
-  const std::string narrow_range = "r < 3);";
-  a_wide_value_kept_for_a_later_round.replace(
-    a_wide_value_kept_for_a_later_round.find(narrow_range), narrow_range.size(), "r < 40);");
+  replace_once(a_wide_value_kept_for_a_later_round, "r < 3);", "r < 40);");
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -886,6 +902,10 @@ TEST(loops, chains_get_their_exact_maxima)
      {"--no-skip"}},
     {"an inner group named further out, round after round",
      an_inner_group_named_further_out_rounds, "4/7"},
+    {"an inner group named further out, with coins",
+     an_inner_group_named_further_out_with_coins.c_str(), "4/13"},
+    {"an inner group named further out, with coins, no skipping",
+     an_inner_group_named_further_out_with_coins.c_str(), "4/13", {"--no-skip"}},
     {"calls named by a group further out", calls_named_by_an_outer_group, "3649/7099",
      {"--error", "1/1000000"}},
     {"calls named by a group further out, no skipping", calls_named_by_an_outer_group,
