@@ -834,6 +834,10 @@ struct tablest
     std::optional<kept_linet> kept[2];
     std::uint32_t leaves = 0;
     bool gone = false; // dropped, its number kept (see forget_unknowns)
+    // Its last search stopped to have a choice drawn before the call
+    // decided first (see searcht::resume): `found` is what that search saw
+    // before it stopped, no result to take.
+    bool decides_old = false;
     // Met again while its search was open: it has guesses.
     bool referred() const { return leaves != 0; }
     // Whether the runs of its search that return leave other than what the
@@ -1779,7 +1783,7 @@ summaryt searcht::summarise(nodet &node)
         const auto &k = tables.unknowns[*u];
         if(k.given)
           m = *k.given;
-        else if(k.found)
+        else if(k.found && !k.decides_old)
           m = *k.found;
       }
     if(!m && open == no_open && !tables.in_place.count(key))
@@ -2650,6 +2654,7 @@ void searcht::stand_for(resultt &r)
   const std::size_t u = tables.unknown_of(own_key, own_hash, nesting);
   auto &k = tables.unknowns[u];
   k.found = r;
+  k.decides_old = false;
   for(std::size_t c : {2 * u, 2 * u + 1})
     if(extendedt &x = component(r, c); x && !x->slopes.empty())
     {
@@ -2699,7 +2704,10 @@ bool searcht::close_round()
     if(outcome.complete && !decides_old)
       stand_for(r);
     else if(auto u = tables.unknown(own_key, own_hash))
+    {
       tables.unknowns[*u].found = r;
+      tables.unknowns[*u].decides_old = decides_old.has_value();
+    }
     // The calls of this search's group (its own among them) belong to the
     // group of that outer search now: a later search at this nesting is
     // another one, whose group must not take them in, nor drop them. Their

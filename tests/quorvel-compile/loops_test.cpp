@@ -846,6 +846,57 @@ TEST(loops, chains_get_their_exact_maxima)
   // read: decided before each call all the same.
   std::string a_wide_value_kept_for_a_later_round = a_value_kept_for_a_later_round;
   replace_once(a_wide_value_kept_for_a_later_round, "r < 3);", "r < 40);");
+  // m is the adversary's, set at place 4 and read at place 1 past the
+  // draw at place 5: x = 1/4 + x/2. The search of the draw's call reads m,
+  // drawn before the call, and stops to have it decided first; it had
+  // joined the loop's group, whose later meetings of the call took what
+  // it saw before it stopped for a result and explored the call in place,
+  // one call deeper each time, until the memory budget ran out.
+  const char *a_value_read_past_a_draw =
+    "  int m = 0;\n"
+    "  int place = 0;\n"
+    "  while(place < 6)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      place = 3;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      if(m == 0) place = c ? 6 : 7;\n"
+    "      else if(m == 1) place = c ? 7 : 7;\n"
+    "      else if(m == 2) place = c ? 7 : 7;\n"
+    "      else if(m == 3) place = c ? 7 : 7;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(u == 0) place = 3;\n"
+    "      else if(u == 1) place = 4;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      if(r == 0) place = 2;\n"
+    "      else if(r == 1) place = 5;\n"
+    "    }\n"
+    "    else if(place == 4)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      m = r;\n"
+    "      place = 3;\n"
+    "    }\n"
+    "    else if(place == 5)\n"
+    "    {\n"
+    "      int u = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(u == 0) place = 1;\n"
+    "      else if(u == 1) place = 0;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 6);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -906,6 +957,7 @@ TEST(loops, chains_get_their_exact_maxima)
      an_inner_group_named_further_out_with_coins.c_str(), "4/13"},
     {"an inner group named further out, with coins, no skipping",
      an_inner_group_named_further_out_with_coins.c_str(), "4/13", {"--no-skip"}},
+    {"a value of the adversary read past a draw", a_value_read_past_a_draw, "1/2"},
     {"calls named by a group further out", calls_named_by_an_outer_group, "3649/7099",
      {"--error", "1/1000000"}},
     {"calls named by a group further out, no skipping", calls_named_by_an_outer_group,
