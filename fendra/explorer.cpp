@@ -2273,6 +2273,16 @@ void forget_unreached(resultt &r)
       (*x)->reach = reacht::unknown;
 }
 
+// A result of a solved group (or one given up): it hangs on no guess.
+void settle(resultt &r)
+{
+  r.open = no_open;
+  r.deepest = 0;
+  for(extendedt *x : {&r.relative, &r.returned})
+    if(*x)
+      (*x)->slopes.clear();
+}
+
 // Which lines of a round lie in a class that only goes round among
 // itself (a closed class): each of its lines names no component outside
 // it, and their slopes sum to 1 (their coefficients to 0).
@@ -2832,22 +2842,12 @@ bool searcht::close_round()
     if(solved && k.found)
     {
       resultt done = std::move(*k.found);
-      done.open = no_open;
-      done.deepest = 0;
-      if(done.relative)
-        done.relative->slopes.clear();
-      if(done.returned)
-        done.returned->slopes.clear();
+      settle(done);
       memo.insert(k.key, k.hash, done);
     }
   }
   tables.forget_unknowns(in_group);
-  r.open = no_open;
-  r.deepest = 0;
-  if(r.relative)
-    r.relative->slopes.clear();
-  if(r.returned)
-    r.returned->slopes.clear();
+  settle(r);
   if(changed)
     r.returns = mixed_returns;
   return false;
