@@ -766,6 +766,7 @@ struct tablest
   explicit tablest(const programt &program)
     : reuses(program.functions.size()),
       decide_first(program.functions.size(), false),
+      decide_first_always(program.functions.size(), false),
       joins(program.forward_joins)
   {
     for(std::size_t f = 0; f < program.functions.size(); f++)
@@ -793,6 +794,11 @@ struct tablest
   // in a call one round deeper each time, and each such search would be
   // thrown away.
   std::vector<bool> decide_first;
+  // Of those, the ones whose choices are decided before their calls in
+  // every later round of a loop's solving too: a search of one of their
+  // calls stopped for a choice drawn before it after joining a group
+  // further out (see searcht::close_round).
+  std::vector<bool> decide_first_always;
   // The functions whose calls may be searched apart (the others' tallies
   // never change), and their tallies as they stand.
   std::vector<std::size_t> searchable;
@@ -2711,12 +2717,28 @@ bool searcht::close_round()
     // What depended on this group depends on that one now, and on the
     // groups between: those further in have ended.
     r.deepest = std::min(r.deepest, nesting - 1);
+    // A search stopped for a choice drawn before the call found no result
+    // of the call: its caller decides the choice first and searches the
+    // call once per value, and a later meeting of the call searches it
+    // again rather than take what the search saw (see summarise). Where
+    // the runs of the search met the call again, lines of that group
+    // name it: they are left out of this round, which is then not the
+    // last (a line naming a call without one would make the group give
+    // up), and in its later rounds the choice is decided before such
+    // calls from the start, so that they meet the call with its choice
+    // open no more.
+    bool leave_out = false;
     if(outcome.complete && !decides_old)
       stand_for(r);
     else if(auto u = tables.unknown(own_key, own_hash))
     {
-      tables.unknowns[*u].found = r;
-      tables.unknowns[*u].decides_old = decides_old.has_value();
+      auto &k = tables.unknowns[*u];
+      leave_out = decides_old && k.referred() && !tables.decide_first_always[callee_function];
+      if(leave_out)
+        k.found.reset();
+      else
+        k.found = r;
+      k.decides_old = decides_old.has_value();
     }
     // The calls of this search's group (its own among them) belong to the
     // group of that outer search now: a later search at this nesting is
@@ -2727,6 +2749,11 @@ bool searcht::close_round()
     // takes one is left open until that group is solved, not just until a
     // search at this nesting ends.
     tables.move_provisional(nesting, r.open);
+    if(leave_out)
+    {
+      tables.mark_provisional(r.open);
+      tables.decide_first_always[callee_function] = true;
+    }
     for(auto &k : tables.unknowns)
     {
       if(k.nesting >= nesting)
@@ -2780,6 +2807,9 @@ bool searcht::close_round()
     root_hash = own_hash;
     tables.restore_reuses(reuses_at_start);
     tables.decide_first = decide_first_at_start;
+    for(std::size_t f = 0; f < tables.decide_first.size(); f++)
+      if(tables.decide_first_always[f])
+        tables.decide_first[f] = true;
     start(round_root());
     return true;
   }

@@ -897,6 +897,69 @@ TEST(loops, chains_get_their_exact_maxima)
     "    }\n"
     "  }\n"
     "  assert(place != 6);\n";
+  // m is the adversary's, set at places 2 and 5 and read at place 4; the
+  // adversary at place 1 may try again, so x1 = 1, and x0 = 1/2. The
+  // search of a draw's call stopped to have m decided first after it had
+  // joined the loop's group, and runs inside it had met the call again:
+  // the group took what the search saw for the call's line, found its
+  // runs leaving their reach changed, and explored the call in place, one
+  // call deeper each time, until the memory budget ran out.
+  const char *a_value_read_past_draws_met_again =
+    "  int m = 0;\n"
+    "  int place = 0;\n"
+    "  while(place < 6)\n"
+    "  {\n"
+    "    if(place == 0)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int w = __ZANTHEK_prob_uniform_int(0, 1);\n"
+    "      if(c == 0 && w == 0) place = 7;\n"
+    "      else if(c == 0 && w == 1) place = 7;\n"
+    "      else if(c == 1 && w == 0) place = 2;\n"
+    "      else if(c == 1 && w == 1) place = 1;\n"
+    "    }\n"
+    "    else if(place == 1)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      if(c == 0 && r == 0) place = 7;\n"
+    "      else if(c == 1 && r == 0) place = 6;\n"
+    "      else if(c == 1 && r == 1) place = 3;\n"
+    "    }\n"
+    "    else if(place == 2)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      m = r;\n"
+    "      place = 3;\n"
+    "    }\n"
+    "    else if(place == 3)\n"
+    "    {\n"
+    "      _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      if(c == 0 && r == 0) place = 7;\n"
+    "      else if(c == 0 && r == 1) place = 4;\n"
+    "      else if(c == 1 && r == 0) place = 5;\n"
+    "      else if(c == 1 && r == 1) place = 2;\n"
+    "    }\n"
+    "    else if(place == 4)\n"
+    "    {\n"
+    "      if(m == 0) place = 7;\n"
+    "      else if(m == 1) place = 1;\n"
+    "      else if(m == 2) place = 7;\n"
+    "      else if(m == 3) place = 7;\n"
+    "    }\n"
+    "    else if(place == 5)\n"
+    "    {\n"
+    "      int r = nondet_int();\n"
+    "      __ZANTHEK_assume(0 <= r && r < 2);\n"
+    "      m = r;\n"
+    "      place = 4;\n"
+    "    }\n"
+    "  }\n"
+    "  assert(place != 6);\n";
   const caset cases[] = {
     // Place 3 fails with 1/2 and comes back with 1/4: x = 1/2 + x/4. A
     // call of the loop's group is met in an early round of its solving
@@ -958,6 +1021,8 @@ TEST(loops, chains_get_their_exact_maxima)
     {"an inner group named further out, with coins, no skipping",
      an_inner_group_named_further_out_with_coins.c_str(), "4/13", {"--no-skip"}},
     {"a value of the adversary read past a draw", a_value_read_past_a_draw, "1/2"},
+    {"a value of the adversary read past draws, met again", a_value_read_past_draws_met_again,
+     "1/2"},
     {"calls named by a group further out", calls_named_by_an_outer_group, "3649/7099",
      {"--error", "1/1000000"}},
     {"calls named by a group further out, no skipping", calls_named_by_an_outer_group,
