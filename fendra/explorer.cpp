@@ -841,8 +841,8 @@ struct tablest
     std::uint32_t leaves = 0;
     bool gone = false; // dropped, its number kept (see forget_unknowns)
     // Its last search stopped to have a choice drawn before the call
-    // decided first (see searcht::resume): `found` is what that search saw
-    // before it stopped, no result to take.
+    // decided first (see searcht::resume): `found`, where it was kept, is
+    // what that search saw before it stopped, no result to take.
     bool decides_old = false;
     // Met again while its search was open: it has guesses.
     bool referred() const { return leaves != 0; }
