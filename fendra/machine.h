@@ -382,6 +382,8 @@ private:
   // pending_choice of the jump at the top of the stack.
   const lazyt *pending_jump_choice(const statet &s) const;
 
+  // `step` without its check of the choices it needs.
+  step_resultt step_once(statet &s, eventst &events);
   // One function per kind of instruction that a step carries out beyond
   // moving on (machine_steps.cpp); each moves the pc on as the kind does.
   void step_goto(const instructiont &ins, compiled_instructiont &ci, statet &s);

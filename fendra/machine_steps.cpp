@@ -277,6 +277,25 @@ const lazyt *machinet::pending_jump_choice(const statet &s) const
 
 step_resultt machinet::step(statet &s, eventst &events)
 {
+  // A choice is decided by executing the instruction again on a state that
+  // holds it decided. One the instruction drew itself and left nowhere in
+  // the state (a nondeterministic value inside an expression) would be
+  // drawn afresh by that execution, and needed again, for ever.
+  const std::uint32_t first_new = s.next_choice;
+  try
+  {
+    return step_once(s, events);
+  }
+  catch(const need_choicet &c)
+  {
+    if(c.choice.id >= first_new && !s.choice(c.choice.id))
+      throw undecidedt("a nondeterministic value drawn inside an expression is needed there");
+    throw;
+  }
+}
+
+step_resultt machinet::step_once(statet &s, eventst &events)
+{
   const framet &frame = s.top();
   const functiont &function = program.functions[frame.function];
   if(frame.pc >= function.body.size())
@@ -436,6 +455,7 @@ void machinet::step_declaration(const instructiont &ins, compiled_instructiont &
   const exprt &code = *ins.code;
   if(ci.code_operands == 0)
     throw undecidedt("a malformed declaration");
+  const std::uint32_t first_new = s.next_choice;
   if(ci.declared)
   {
     framet &top = s.top_w();
@@ -450,8 +470,21 @@ void machinet::step_declaration(const instructiont &ins, compiled_instructiont &
     declare(code.op0(), s);
   if(ci.code_operands > 1)
   {
-    valuet v = eval_keep(code.op1(), s);
-    write(eval_lvalue(code.op0(), s), s, v);
+    // The variable is undetermined while its initial value is computed.
+    // Executed again with that value decided, the declaration would make
+    // it undetermined afresh: the initial value can never be computed.
+    const std::uint32_t declared_end = s.next_choice;
+    try
+    {
+      valuet v = eval_keep(code.op1(), s);
+      write(eval_lvalue(code.op0(), s), s, v);
+    }
+    catch(const need_choicet &c)
+    {
+      if(c.choice.id >= first_new && c.choice.id < declared_end)
+        throw undecidedt("the initial value of a declaration reads the variable it declares");
+      throw;
+    }
   }
   s.top_w().pc++;
 }

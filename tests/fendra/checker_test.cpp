@@ -6,6 +6,7 @@
 
 #include <goto-programs/write_goto_binary.h>
 #include <util/arith_tools.h>
+#include <util/std_code.h>
 
 #include <gtest/gtest.h>
 
@@ -533,6 +534,36 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
        b.end_function();
      },
      1000, "fendra: cannot decide: file example.c line 2 function main: variable `x' has no value"},
+    // A step is executed again once the choice it needs is decided; these
+    // would draw that choice afresh each time (the first once seemed to hold
+    // whichever the assertion, the second grew the search without end).
+    {"a declaration whose initial value reads the variable",
+     [](B &b) {
+       b.begin_function("main");
+       auto y = b.local("main", "y", B::bool_type());
+       b.decl(y, B::negation(y));
+       b.user_assert(B::negation(y));
+       b.end_function();
+     },
+     1000, "fendra: cannot decide: file example.c line 1 function main: the initial value of a "
+           "declaration reads the variable it declares"},
+    {"a nondeterministic value needed inside an expression",
+     [](B &b) {
+       typet i = B::int_type(32);
+       b.begin_function("main");
+       auto y = b.local("main", "y", B::bool_type());
+       auto k = b.local("main", "k", i);
+       b.decl(y);
+       b.decl(k, b.integer(0, i));
+       b.label("again");
+       b.assign(y, B::negation(side_effect_expr_nondett(B::bool_type())));
+       b.user_assert(y);
+       b.assign(k, B::binary("+", k, b.integer(1, i), i));
+       b.jump("again", B::relation("<", k, b.integer(2, i)));
+       b.end_function();
+     },
+     1000, "fendra: cannot decide: file example.c line 4 function main: a nondeterministic value "
+           "drawn inside an expression is needed there"},
   };
   for(const auto &c : cases)
   {
@@ -541,6 +572,38 @@ TEST(checker, undecided_programs_give_no_verdict_and_say_why)
     fendra::limitst limits;
     limits.max_steps = c.steps;
     check_undecided(b, limits, c.name, c.reason);
+  }
+}
+
+// A declaration whose initial value needs a choice drawn before it is
+// executed again with that choice decided, every value in turn:
+//   _Bool x; _Bool y = !x; assert(<claim>);
+TEST(checker, a_declaration_needing_an_earlier_choice_sees_each_value)
+{
+  struct caset
+  {
+    const char *claim;
+    exprt (*assertion)(const exprt &x, const exprt &y);
+    const char *verdict;
+  };
+  const caset cases[] = {
+    {"y", [](const exprt &, const exprt &y) { return y; }, "VERIFICATION FAILED"},
+    {"x || y",
+     [](const exprt &x, const exprt &y) { return B::binary("or", x, y, B::bool_type()); },
+     "VERIFICATION SUCCESSFUL"},
+  };
+  for(const auto &c : cases)
+  {
+    B b;
+    b.begin_function("main");
+    const auto x = b.local("main", "x", B::bool_type());
+    const auto y = b.local("main", "y", B::bool_type());
+    b.decl(x);
+    b.decl(y, B::negation(x));
+    b.user_assert(c.assertion(x, y));
+    b.end_function();
+    const reportt report = check(b);
+    EXPECT_TRUE(report.has(c.verdict)) << c.claim << "\n" << report.text;
   }
 }
 
