@@ -584,6 +584,10 @@ std::string malformed_lvalue(const exprt &lvalue)
 // What is wrong with the shape of an instruction; empty when nothing.
 std::string malformed_instruction(const goto_programt::instructiont &instruction)
 {
+  // The passes move only the targets of jumps; any other would be left
+  // naming an instruction of another function.
+  if(!instruction.targets.empty() && !instruction.is_goto() && !instruction.is_start_thread())
+    return "a jump target on an instruction that does not jump";
   const codet &code = instruction.code;
   if(instruction.is_assign())
   {

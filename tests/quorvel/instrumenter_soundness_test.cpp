@@ -990,6 +990,26 @@ void index_of_one_operand_assigned(B &b)
   b.end_function();
 }
 
+// main: c := nondet; if(!c) goto one; x := coin; <no instruction, with a
+// target: two>; one: x := coin; two: assert(!x). The default instrumenter
+// stopped on its own consistency check for this one.
+void stray_jump_target(B &b)
+{
+  auto c = b.global("c", B::bool_type());
+  auto x = b.global("x", B::bool_type());
+  b.begin_function("main");
+  b.nondet(c);
+  b.jump("one", B::negation(c));
+  b.coin(x, rationalt(1, 3));
+  auto stray = b.jump("two", B::true_expr());
+  b.label("one");
+  b.coin(x, rationalt(1, 2));
+  b.label("two");
+  b.user_assert(B::negation(x));
+  b.end_function();
+  stray->type = NO_INSTRUCTION_TYPE;
+}
+
 // main: f(a) where f's parameter and the argument a have two different
 // "predicate" types, neither of whose types is a "mapping".
 void predicate_argument_without_mapping(B &b)
@@ -1045,6 +1065,9 @@ const std::vector<malformedt> &malformed_programs()
      "'main' ("},
     {"an index of one operand assigned", index_of_one_operand_assigned,
      "malformed program: an assigned \"index\" with 1 operands instead of 2 in function "
+     "'main' ("},
+    {"a jump target on an instruction that does not jump", stray_jump_target,
+     "malformed program: a jump target on an instruction that does not jump in function "
      "'main' ("},
     {"a predicate argument whose type is no mapping", predicate_argument_without_mapping,
      "malformed predicate type: its type is `signedbv', not a mapping", true},
