@@ -173,6 +173,31 @@ void check_types_are_finite(const contextt &context)
   }
 }
 
+// A "symbol" type names a type symbol: following it to a symbol of any
+// other kind is a broken invariant of every walk over types, which a file
+// may hold all the same. Every tree read is looked at once (however often
+// it is shared) for the types it holds, and so is every symbol's own type.
+void check_type_names(const contextt &context, const irep_serializationt &trees)
+{
+  const auto check = [&](const irept &type) {
+    if(type.id() != QUORVEL_ID("symbol"))
+      return;
+    const irep_idt &name = type.get(QUORVEL_ID("identifier"));
+    const auto it = context.symbols.find(name);
+    if(it != context.symbols.end() && !it->second.is_type)
+      throw read_errort{"type `" + name.as_string() + "' names a symbol that is no type"};
+  };
+  for(const auto &[seen, tree] : trees.trees_read())
+    if(seen)
+      for(const auto *subs : {&tree.get_named_sub(), &tree.get_comments()})
+        for(const auto &[name, sub] : *subs)
+          if(name == QUORVEL_ID("type") || name == QUORVEL_ID("subtype") ||
+             name == QUORVEL_ID("return_type"))
+            check(static_cast<const typet &>(sub));
+  for(const auto &entry : context.symbols)
+    check(entry.second.type);
+}
+
 void read_symbols(std::istream &in, contextt &context, goto_functionst &functions,
                   irep_serializationt &irepconverter, unshared_limitt &unshared)
 {
@@ -366,6 +391,7 @@ bool read_bin_goto_object_v2(std::istream &in, const std::string &file_name, con
     std::unordered_set<irep_idt, dstring_hash> names_read;
     for(unsigned i = 0; i < count; i++)
       read_function(in, functions, irepconverter, unshared, names_read);
+    check_type_names(context, irepconverter);
 
     return false;
   }

@@ -104,6 +104,12 @@ public:
   // The number the tree is written under: an equal tree's, else the next.
   std::uint64_t insert_on_write(const irept &irep);
   unsigned insert_on_read(unsigned id, const irept &irep);
+  // Every tree read so far, each once however often it is shared: a check
+  // of what a file holds need not walk the shared trees again.
+  const std::vector<std::pair<bool, irept>> &trees_read() const
+  {
+    return ireps_container.irep_read_table;
+  }
 
 protected:
   ireps_containert &ireps_container;

@@ -12,6 +12,7 @@
 #include <goto-programs/goto_binary_height.h>
 #include <goto-programs/read_goto_binary.h>
 #include <goto-programs/write_goto_binary.h>
+#include <util/std_code.h>
 
 #include "goto_test_util.h"
 
@@ -763,6 +764,69 @@ TEST(goto_binary, trees_too_large_when_unshared)
 // A type that holds itself by value has no finite size, and every walk of
 // its members (value sets, sizes, zero values) would never end: such a
 // file is refused. Through a pointer a type may name itself.
+// Every walk over types follows a "symbol" type to its symbol and stops on
+// one that is no type (a broken invariant); a file may name any symbol, in
+// the symbol table or deep inside an instruction, so such a name is refused
+// where the file is read. A name of no symbol at all reads: following it
+// reports the missing name.
+TEST(goto_binary, type_names_of_symbols_that_are_no_types_are_refused)
+{
+  const auto named = [](const char *name) {
+    typet t("symbol");
+    t.set("identifier", name);
+    return t;
+  };
+  const auto pointer_to = [](const typet &target) {
+    typet t("pointer");
+    t.subtype() = target;
+    return t;
+  };
+  const struct
+  {
+    const char *name;
+    typet global_type;      // the type of the global g
+    typet assigned_type;    // the type of x in main's `x = 0'
+    const char *refused;    // the name in the message, empty when the file reads
+  } cases[] = {
+    {"a global's type names a variable", named("v"), int_type(), "v"},
+    {"a type inside an instruction names a variable", int_type(), pointer_to(named("v")), "v"},
+    {"a name of a type symbol", named("tag-s"), pointer_to(named("tag-s")), ""},
+    {"a name of no symbol", named("gone"), int_type(), ""},
+  };
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    contextt context;
+    context.add(make_symbol("v", int_type()));
+    symbolt tag = make_symbol("tag-s", typet("struct"));
+    tag.is_type = true;
+    context.add(tag);
+    context.add(make_symbol("g", c.global_type));
+    goto_functionst functions;
+    goto_programt &body = functions.function_map["main"].body;
+    functions.function_map["main"].body_available = true;
+    // A variable in an operand's place is no type, whatever it names.
+    exprt x("symbol", c.assigned_type);
+    x.set("identifier", "v");
+    body.add_instruction(ASSIGN)->code = code_assignt(x, exprt("constant", int_type()));
+    body.add_instruction(END_FUNCTION);
+    const std::string bytes = write_to_string(context, functions);
+
+    contextt context2;
+    goto_functionst functions2;
+    recording_handlert handler;
+    EXPECT_EQ(read_from_string(bytes, context2, functions2, handler, "bad.gb"), *c.refused != 0);
+    if(*c.refused == 0)
+    {
+      EXPECT_TRUE(handler.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(handler.messages.size(), 1u);
+    EXPECT_EQ(handler.messages[0].second, std::string("Failed to read goto-binary `bad.gb': type `") +
+                                            c.refused + "' names a symbol that is no type");
+  }
+}
+
 TEST(goto_binary, types_that_hold_themselves_are_refused)
 {
   const auto tag = [](const char *name) {
