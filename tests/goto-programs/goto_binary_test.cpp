@@ -177,6 +177,22 @@ bool read_from_string(const std::string &bytes, contextt &context, goto_function
   return read_bin_goto_object(in, name, context, functions, handler);
 }
 
+// Reads `bytes` as the file "bad.gb": the one message of its refusal, or
+// empty where it reads, which it then does without a message.
+std::string refusal_of(const std::string &bytes)
+{
+  contextt context;
+  goto_functionst functions;
+  recording_handlert handler;
+  if(!read_from_string(bytes, context, functions, handler, "bad.gb"))
+  {
+    EXPECT_TRUE(handler.messages.empty());
+    return "";
+  }
+  EXPECT_EQ(handler.messages.size(), 1u);
+  return handler.messages.empty() ? "(refused without a message)" : handler.messages[0].second;
+}
+
 std::string long_bytes(unsigned n)
 {
   std::string s;
@@ -810,20 +826,10 @@ TEST(goto_binary, type_names_of_symbols_that_are_no_types_are_refused)
     x.set("identifier", "v");
     body.add_instruction(ASSIGN)->code = code_assignt(x, exprt("constant", int_type()));
     body.add_instruction(END_FUNCTION);
-    const std::string bytes = write_to_string(context, functions);
-
-    contextt context2;
-    goto_functionst functions2;
-    recording_handlert handler;
-    EXPECT_EQ(read_from_string(bytes, context2, functions2, handler, "bad.gb"), *c.refused != 0);
-    if(*c.refused == 0)
-    {
-      EXPECT_TRUE(handler.messages.empty());
-      continue;
-    }
-    ASSERT_EQ(handler.messages.size(), 1u);
-    EXPECT_EQ(handler.messages[0].second, std::string("Failed to read goto-binary `bad.gb': type `") +
-                                            c.refused + "' names a symbol that is no type");
+    EXPECT_EQ(refusal_of(write_to_string(context, functions)),
+              *c.refused == 0 ? std::string()
+                              : std::string("Failed to read goto-binary `bad.gb': type `") +
+                                  c.refused + "' names a symbol that is no type");
   }
 }
 
@@ -891,22 +897,15 @@ TEST(goto_binary, types_that_hold_themselves_are_refused)
       context.add(s);
     }
     goto_functionst functions;
-    const std::string bytes = write_to_string(context, functions);
-
-    contextt context2;
-    goto_functionst functions2;
-    recording_handlert handler;
-    EXPECT_EQ(read_from_string(bytes, context2, functions2, handler, "bad.gb"), *c.refused != 0);
+    const std::string message = refusal_of(write_to_string(context, functions));
     if(*c.refused == 0)
     {
-      EXPECT_TRUE(handler.messages.empty());
+      EXPECT_EQ(message, "");
       continue;
     }
-    ASSERT_EQ(handler.messages.size(), 1u);
     const std::string prefix = "Failed to read goto-binary `bad.gb': type `";
-    EXPECT_EQ(handler.messages[0].second.rfind(prefix + c.refused, 0), 0u)
-      << handler.messages[0].second;
-    EXPECT_NE(handler.messages[0].second.find("' contains itself"), std::string::npos);
+    EXPECT_EQ(message.rfind(prefix + c.refused, 0), 0u) << message;
+    EXPECT_NE(message.find("' contains itself"), std::string::npos) << message;
   }
 }
 
