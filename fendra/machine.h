@@ -4,8 +4,9 @@
 // value of one it throws need_choicet, and the caller forks the state over
 // the choice's possible values and executes the instruction again. An
 // instruction therefore either completes on a working copy of the state or
-// has no effect. What the checker cannot execute throws undecidedt with the
-// reason.
+// has no effect. One that needs a choice it drew itself, which executing it
+// again would draw afresh, can never complete: it throws undecidedt, as
+// does whatever else the checker cannot execute, with the reason.
 #ifndef QUORVEL_FENDRA_MACHINE_H
 #define QUORVEL_FENDRA_MACHINE_H
 
