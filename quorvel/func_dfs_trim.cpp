@@ -73,7 +73,9 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
 
       if(collect_written)
         find_dynamic_changes(from_it, value_sets, written);
-      if(to_it->is_goto())
+      // A thread's start names where its starter goes on: a target like a
+      // jump's, copied and re-pointed with them.
+      if(to_it->is_goto() || to_it->is_start_thread())
       {
         for(const auto &target : to_it->targets)
         {
@@ -84,7 +86,7 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
             queued.insert(target);
           }
         }
-        if(to_it->guard.is_true())
+        if(to_it->is_goto() && to_it->guard.is_true())
           break;
       }
       else if(is_target(from_it))
@@ -115,7 +117,7 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
 
   for(auto &instruction : to_function.instructions)
   {
-    if(!instruction.is_goto())
+    if(!instruction.is_goto() && !instruction.is_start_thread())
       continue;
     for(auto &target : instruction.targets)
     {

@@ -1103,6 +1103,41 @@ TEST(instrumenter_robustness, malformed_programs_end_the_tool_with_exit_65)
   }
 }
 
+// main: x := coin(1/2); if(!x) goto done; start a thread that goes on at
+// cont; g := 1; end the thread; cont: done: assert(g == 0). What
+// `pthread_create' after a coin compiles to: the default instrumenter left
+// the thread start naming an instruction of the trimmed-away body and
+// stopped on its own consistency check. The checker has no threads, so
+// every instrumenter must hand the program on and the checker say so.
+void thread_started_after_a_choice(B &b)
+{
+  auto x = b.global("x", B::bool_type());
+  auto g = b.global("g", B::int_type());
+  b.begin_function("main");
+  b.coin(x, rationalt(1, 2));
+  b.jump("done", B::negation(x));
+  auto start = b.jump("cont", B::true_expr());
+  start->type = START_THREAD;
+  b.assign(g, b.integer(1, B::int_type()));
+  b.body().add_instruction(END_THREAD);
+  b.label("cont");
+  b.label("done");
+  b.user_assert(B::relation("=", g, b.integer(0, B::int_type())));
+  b.end_function();
+}
+
+TEST(instrumenter_robustness, a_thread_started_after_a_choice_is_left_to_the_checker)
+{
+  for(const auto &v : every_variant())
+  {
+    SCOPED_TRACE(name_of(v));
+    const resultt r = check_under(v, thread_started_after_a_choice, rationalt(1, 2));
+    ASSERT_TRUE(r.instrumented) << r.messages;
+    EXPECT_FALSE(r.successful || r.failed) << r.report;
+    EXPECT_NE(r.report.find("threads are not supported"), std::string::npos) << r.report;
+  }
+}
+
 // ----------------------------------------------------- printing the program
 
 // "pr" prints the program it makes; symbols of mode "C", whose language
