@@ -80,6 +80,27 @@ undecidedt placed(const instructiont *at, const std::string &why)
   return undecidedt(at ? placed_reason(*at, why) : why);
 }
 
+// Where in the user's program the run stopped at `at`, the top frame's
+// instruction in `s`: `at` itself where it has a user's place, else the
+// innermost call that does. An instrumenter's own code (the enumeration
+// of a choice, which calls itself a round deeper for each round of a
+// loop) has no place of the user's, but the calls that lead to it do.
+const instructiont *users_instruction(const programt &program, const statet &s,
+                                      const instructiont *at)
+{
+  if(at == nullptr || users_place(*at) != nullptr)
+    return at;
+  for(std::size_t i = s.depth() - 1; i-- > 0;)
+  {
+    // A caller's pc has moved past its call.
+    const framet &f = s.frame(i);
+    const auto &body = program.functions[f.function].body;
+    if(f.pc > 0 && f.pc <= body.size() && users_place(body[f.pc - 1]) != nullptr)
+      return &body[f.pc - 1];
+  }
+  return at;
+}
+
 // The scale 1, made once: every call searched at scale 1 shares its
 // rational.
 const valuet &unit_scale()
@@ -1326,7 +1347,7 @@ stopt searcht::advance(statet &s, segmentt &seg, std::size_t &steps,
     }
     catch(const undecidedt &e)
     {
-      throw placed(at, e.what());
+      throw placed(users_instruction(program, s, at), e.what());
     }
     executed++;
     steps++;

@@ -607,21 +607,50 @@ TEST(checker, a_declaration_needing_an_earlier_choice_sees_each_value)
   }
 }
 
-// `int main(void) { return main(); }` ends without a verdict once its calls
-// are nested deeper than the bound, by default and as set.
+// Calls nested deeper than the bound end without a verdict, by default and
+// as set, with the reason at the user's place of the call:
+// - `int main(void) { return main(); }`;
+// - main() { round(); }  round() { round(); }, the inner call at a place
+//   of an instrumenter's own, as the default one enumerates the choice of
+//   each round of a loop in a call a round deeper: the reason names the
+//   user's call that led in.
 TEST(checker, endless_recursion_ends_at_the_call_depth_bound)
 {
   EXPECT_EQ(fendra::limitst().max_call_depth, 10000u);
-  B b;
-  b.begin_function("main");
-  b.call("main");
-  b.end_function();
+  const struct
+  {
+    const char *name;
+    void (*build)(B &);
+  } cases[] = {
+    {"endless recursion",
+     [](B &b) {
+       b.begin_function("main");
+       b.call("main");
+       b.end_function();
+     }},
+    {"nested by an instrumenter",
+     [](B &b) {
+       b.begin_function("main");
+       b.call("round");
+       b.end_function();
+       b.begin_function("round");
+       auto inner = b.call("round");
+       inner->location = locationt();
+       inner->location.set_file("<quorvel-instrumenter>");
+       b.end_function();
+     }},
+  };
   fendra::limitst limits;
   limits.max_call_depth = 50;
-  check_undecided(b, limits, "endless recursion",
-                  "fendra: cannot decide: file example.c line 1 function main: calls are "
-                  "nested more than 50 deep; if the recursion ends at all, raise the bound "
-                  "with `--max-call-depth', an option of fendra run directly");
+  for(const auto &c : cases)
+  {
+    B b;
+    c.build(b);
+    check_undecided(b, limits, c.name,
+                    "fendra: cannot decide: file example.c line 1 function main: calls are "
+                    "nested more than 50 deep; if the recursion ends at all, raise the bound "
+                    "with `--max-call-depth', an option of fendra run directly");
+  }
 }
 
 // A variable is read and written in the topmost frame that holds it, also
