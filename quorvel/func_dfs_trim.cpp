@@ -73,20 +73,20 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
 
       if(collect_written)
         find_dynamic_changes(from_it, value_sets, written);
-      // A thread's start names where its starter goes on: a target like a
-      // jump's, copied and re-pointed with them.
-      if(to_it->is_goto() || to_it->is_start_thread())
+      // Targets are followed and re-pointed whatever the instruction's
+      // kind, as a program's copy does: a thread's start names one too,
+      // where its starter goes on.
+      for(const auto &target : to_it->targets)
       {
-        for(const auto &target : to_it->targets)
+        if(queued.find(target) == queued.end() && from_to_map.find(target) == from_to_map.end())
         {
-          if(queued.find(target) == queued.end() &&
-             from_to_map.find(target) == from_to_map.end())
-          {
-            worklist.push_back(target);
-            queued.insert(target);
-          }
+          worklist.push_back(target);
+          queued.insert(target);
         }
-        if(to_it->is_goto() && to_it->guard.is_true())
+      }
+      if(to_it->is_goto())
+      {
+        if(to_it->guard.is_true())
           break;
       }
       else if(is_target(from_it))
@@ -117,8 +117,6 @@ void func_dfs_instrumentert::copy_function_body(goto_programt &from_function, ta
 
   for(auto &instruction : to_function.instructions)
   {
-    if(!instruction.is_goto() && !instruction.is_start_thread())
-      continue;
     for(auto &target : instruction.targets)
     {
       auto from_target = from_to_map.find(target);
