@@ -258,25 +258,6 @@ protected:
   // Identifiers as the parse tree has them, to those the symbols got.
   std::unordered_map<irep_idt, std::string, dstring_hash> id_rename_map;
 
-  // A block object declared again in its block with a type the first
-  // declaration's does not merge with (two `for` statements declaring one
-  // name): the later one gets a scope of its own, which the `for` statement
-  // declaring it names (c_typecheck_for_scope.cpp). `parsed_name` is the
-  // name as the parse tree has it; true when the symbol was renamed.
-  bool gets_own_scope(const symbolt *existing, symbolt &symbol, const irep_idt &parsed_name);
-  // Before a `for` statement is checked: its uses of a declaration that got
-  // a scope of its own name that scope.
-  void follow_own_scope(codet &code);
-  // At each declaration statement of a block object: refuses one that got
-  // a scope of its own but is no `for` statement's.
-  void count_block_declaration(const irep_idt &parsed_name, const symbolt &symbol,
-                               const codet &code);
-  // Declarations per parsed name, as symbols and as statements; the names
-  // given a scope of their own by (parsed name, rank), and back.
-  std::unordered_map<irep_idt, unsigned, dstring_hash> block_symbols_seen, block_decls_seen;
-  std::map<std::pair<irep_idt, unsigned>, irep_idt> own_scope_names;
-  std::unordered_map<irep_idt, irep_idt, dstring_hash> own_scope_origin;
-
   bool break_is_allowed = false;
   bool continue_is_allowed = false;
   bool case_is_allowed = false;

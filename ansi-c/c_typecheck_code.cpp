@@ -276,7 +276,6 @@ void c_typecheck_baset::typecheck_decl(codet &code)
     throw "decl expected to have symbol as first operand";
   }
 
-  const irep_idt parsed_name = code.op0().get("identifier");
   replace_symbol(code.op0());
   const irep_idt identifier = code.op0().get("identifier");
 
@@ -287,7 +286,6 @@ void c_typecheck_baset::typecheck_decl(codet &code)
     throw "failed to find decl symbol in context";
   }
   symbolt &symbol = found->second;
-  count_block_declaration(parsed_name, symbol, code);
 
   // Static locals got their value where the symbol was checked; types and
   // functions declare nothing at run time.
@@ -338,8 +336,6 @@ void c_typecheck_baset::typecheck_for(codet &code)
 
   if(code.op0().is_not_nil())
   {
-    follow_own_scope(code);
-
     // for(init; c; i) b  is  { init; for(; c; i) b }
     codet block("block");
     copy_location(code, block);

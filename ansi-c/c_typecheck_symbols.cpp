@@ -72,10 +72,7 @@ void c_typecheck_baset::typecheck_symbol(symbolt &symbol)
   else
     symbol.pretty_name = symbol.name.as_string().substr(prefix.size());
 
-  auto existing = context.symbols.find(symbol.name);
-  if(gets_own_scope(existing == context.symbols.end() ? nullptr : &existing->second, symbol,
-                    name))
-    existing = context.symbols.find(symbol.name);
+  const auto existing = context.symbols.find(symbol.name);
   if(existing != context.symbols.end())
   {
     typecheck_symbol_redefinition(existing->second, symbol);

@@ -1641,12 +1641,17 @@ iteration_statement
     { $$ = $1; statement($$, "while"); stack($$).move_to_operands(stack($3), stack($5)); }
   | TK_DO statement TK_WHILE '(' expression ')' ';'
     { $$ = $1; statement($$, "dowhile"); stack($$).move_to_operands(stack($5), stack($2)); }
-  | TK_FOR '(' for_init_statement optional_expression ';' optional_expression ')' statement
+  // The loop is a block of its own: a variable its first clause declares
+  // hides one of the same name outside, as in C99, rather than being
+  // merged with it.
+  | TK_FOR '(' block_scope for_init_statement optional_expression ';' optional_expression ')'
+    statement
     {
       $$ = $1;
       statement($$, "for");
-      stack($$).move_to_operands(stack($3), stack($4));
-      stack($$).move_to_operands(stack($6), stack($8));
+      stack($$).move_to_operands(stack($4), stack($5));
+      stack($$).move_to_operands(stack($7), stack($9));
+      pop_scope();
     }
   ;
 
@@ -1768,7 +1773,7 @@ function_definition
 static_assert(YYNTOKENS == 112, "terminal symbols");
 static_assert(YYNNTS == 152, "nonterminal symbols");
 static_assert(YYNRULES == 408, "productions");
-static_assert(YYNSTATES == 674, "states");
+static_assert(YYNSTATES == 675, "states");
 
 namespace
 {

@@ -354,9 +354,12 @@ TEST_F(grammar, parse_tree_order_and_names)
     // Unnamed parameters are numbered from 0 in every definition.
     {"int f(int, char *) { } int g(int) { }",
      {"f::#anon_arg0", "f::#anon_arg1", "f", "g::#anon_arg0", "g"}},
-    // A loop's declaration belongs to the enclosing scope; blocks count on.
+    // A loop is a block of its own, counted with the others: its
+    // declaration hides a parameter or a variable of the same name.
     {"void f() { for(int i = 0;;) { int j; } { int k; } }",
-     {"f::1::i", "f::1::1::j", "f::1::2::k", "f"}},
+     {"f::1::1::i", "f::1::1::1::j", "f::1::2::k", "f"}},
+    {"void f(int k) { for(int k = 0;;) for(int k = 1;;) ; }",
+     {"f::k", "f::1::1::k", "f::1::1::1::k", "f"}},
   };
   for(const caset &c : cases)
   {

@@ -230,10 +230,11 @@ TEST(c_programs, calls_recursion_function_pointers_and_library_functions)
   });
 }
 
-// A `for` statement's declaration belongs to the block around the loop; a
-// later loop that declares the name with another type gets a scope of its
-// own, also with a loop of the first type nested in it.
-TEST(c_programs, for_loops_of_one_block_declare_one_name_with_two_types)
+// A `for` statement is a block of its own: the variable its first clause
+// declares hides a parameter, a global or an outer local of the same name
+// (once merged with it, which changed what the program computes), and
+// loops of one block may declare one name with two types.
+TEST(c_programs, a_for_statement_is_a_block_of_its_own)
 {
   const std::string two_loops =
     "int main(void) { int s = 0;"
@@ -244,17 +245,31 @@ TEST(c_programs, for_loops_of_one_block_declare_one_name_with_two_types)
     "int main(void) { int s = 0;"
     " for(int i = 0; i < 1; i++) s += 100;"
     " for(short i = -2; i < 0; i++) for(int i = 5; i < 7; i++) s += i;";
+  // Each loop declares its name again and leaves the outer variable as it
+  // was: the parameter, the global, the local before the loop, and the
+  // outer loop's counter, whose loop still runs twice.
+  const std::string hidden =
+    "int i = 5;"
+    " static int f(int k) { for(int k = 0; k < 4; k++) ; return k; }"
+    " int main(void) { int s = 0; int j = 7;"
+    " for(int i = 0; i < 3; i++) ;"
+    " for(int j = 0; j < 2; j++) ;"
+    " for(int k = 0; k < 2; k++) for(int k = 0; k < 3; k++) s++;";
   const std::string texts[] = {
     two_loops + " assert(s == 3 + 509 + 21); return 0; }",
     two_loops + " assert(s != 3 + 509 + 21); return 0; }",
     nested + " assert(s == 100 + 2 * 11); return 0; }",
     nested + " assert(s != 100 + 2 * 11); return 0; }",
+    hidden + " assert(f(9) == 9 && i == 5 && j == 7 && s == 6); return 0; }",
+    hidden + " assert(!(f(9) == 9 && i == 5 && j == 7 && s == 6)); return 0; }",
   };
   check_table({
     {texts[0].c_str(), "SUCCESSFUL"},
     {texts[1].c_str(), "FAILED"},
     {texts[2].c_str(), "SUCCESSFUL"},
     {texts[3].c_str(), "FAILED"},
+    {texts[4].c_str(), "SUCCESSFUL"},
+    {texts[5].c_str(), "FAILED"},
   });
 }
 
