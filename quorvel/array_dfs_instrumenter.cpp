@@ -189,6 +189,11 @@ void array_dfs_instrumentert::get_info_written_symbols(goto_programt &main_progr
           refuse(cur, "an assignment without a left and a right side follows it");
         find_written_symbols(cur, to_code_assign(cur->code).lhs(), value_sets, written);
       }
+      // A declaration gives its variable a fresh value, the adversary's:
+      // a later outcome must find the one it held at the choice, not one
+      // picked on an earlier outcome's run, after that outcome was seen.
+      if(cur->is_decl() && !cur->code.operands().empty())
+        find_written_symbols(cur, cur->code.op0(), value_sets, written);
       written_symbols.insert(written.begin(), written.end());
 
       if(cur == last)

@@ -353,6 +353,27 @@ void global_pointer(B &b)
   build_global_pointer(b, true);
 }
 
+// Each round declares `k` without a value, which the adversary picks
+// there, before the round's coin: a round hits with 1/2 whatever it picks,
+// and two rounds miss with 1/4. The array instrumenter once left `k` as a
+// later round had declared it when it went on to the next outcome of an
+// earlier coin, so the adversary picked it after seeing that coin (1).
+const char *const local_declared_each_round = R"(
+int main(void)
+{
+  int hit = 0;
+  for(int r = 0; r < 2; r++)
+  {
+    int k;
+    int v = __ZANTHEK_prob_biased_coin(1, 2);
+    if(v == k)
+      hit = 1;
+  }
+  assert(!hit);
+  return 0;
+}
+)";
+
 // Two passes; each throws a coin and, on heads, adds an integer that an
 // assumption right after the draw pins to 2 or 3. The assertion fails
 // unless both coins show tails.
@@ -856,6 +877,11 @@ TEST(instrumenter_soundness, programs_with_pointers_are_answered_by_the_tool)
 TEST(instrumenter_soundness, a_draw_pinned_by_an_assumption_keeps_its_range)
 {
   expect_maxima(pinned_draws_in_a_loop, rationalt(3, 4), rationalt(1, 4));
+}
+
+TEST(instrumenter_soundness, a_declaration_is_the_adversarys_choice_where_it_stands)
+{
+  expect_maxima(local_declared_each_round, rationalt(3, 4), rationalt(1, 4));
 }
 
 // The arguments of main and an extern object no file defines are the
