@@ -1041,6 +1041,12 @@ public:
       imports();
     globals(skip);
     heap();
+    // Pointers into the frames below the base reach what the imports need
+    // not name; a pointer into the frames from the base up ties the key to
+    // the base.
+    bool above = w.local;
+    if(view && w.local && base > 0)
+      above = !pointees_below();
     if(s.relations_)
       relations();
     if(view)
@@ -1053,8 +1059,8 @@ public:
             view->old_met->push_back(id);
         });
       // Frame numbers in pointers count from the bottom of the stack.
-      view->local_pointers = w.local || reaches_out;
-      if(w.local && base > 0)
+      view->local_pointers = above || reaches_out;
+      if(above && base > 0)
       {
         w.out.push_back('L');
         w.number(base);
@@ -1074,6 +1080,88 @@ private:
   const std::size_t base;
   // A choice the key met is related to one it did not (see relations).
   bool reaches_out = false;
+
+  // Where every pointer the view holds into the frames points below its
+  // base, writes the variables pointed to (by frame number and name) with
+  // their values, and those they point to in turn, and is true: a call
+  // that writes through such a pointer is then keyed by everything it can
+  // read, and frames below the base are the same frames at every depth of
+  // the call, so that the rounds of a loop that reads a variable of its
+  // caller through a pointer meet the same key. False, writing nothing,
+  // where one points from the base up. The walk covers every value the key
+  // covers (and imports however they are keyed); it is made only for keys
+  // that meet a pointer into the frames.
+  bool pointees_below()
+  {
+    std::vector<std::pair<std::size_t, unsigned>> pointees; // frame, name number
+    bool above = false;
+    const auto collect = [&](const valuet &v) {
+      for_each_pointer(v, [&](const objreft &p) {
+        if(p.root != objreft::roott::local)
+          return;
+        if(p.frame >= base)
+          above = true;
+        else if(std::find(pointees.begin(), pointees.end(),
+                          std::make_pair(p.frame, p.name.get_no())) == pointees.end())
+          pointees.emplace_back(p.frame, p.name.get_no());
+      });
+    };
+    for(std::size_t i = base; i < s.frames.size(); i++)
+    {
+      const framet &f = *s.frames[i];
+      for(const auto &l : f.locals)
+        collect(l.second);
+      if(f.return_to)
+        collect(valuet(*f.return_to));
+      collect(f.return_value);
+    }
+    if(view->imports)
+    {
+      const std::vector<irep_idt> &names = *view->imports;
+      const std::vector<std::uint32_t> &frames = held_up_to(names, base - 1);
+      for(std::size_t k = 0; k < names.size(); k++)
+        if(frames[k] != key_tablet::absent)
+        {
+          const framet &frame = *s.frames[frames[k]];
+          const auto value = frame.locals.find(names[k]);
+          if(value != frame.locals.end())
+            collect(value->second);
+        }
+    }
+    for(const auto &chunk : s.globals_->chunks)
+      if(chunk)
+        for(const auto &g : chunk->values)
+          collect(g.second);
+    for(const auto &object : s.heap)
+      collect(object->value);
+    // What they point to in turn.
+    for(std::size_t k = 0; k < pointees.size() && !above; k++)
+    {
+      const localst &locals = s.frames[pointees[k].first]->locals;
+      for(const auto &l : locals)
+        if(l.first.get_no() == pointees[k].second)
+          collect(l.second);
+    }
+    if(above)
+      return false;
+    std::sort(pointees.begin(), pointees.end());
+    w.out.push_back('P');
+    w.number(pointees.size());
+    for(const auto &[frame, name] : pointees)
+    {
+      w.number(frame);
+      w.number(name);
+      const valuet *held = nullptr;
+      for(const auto &l : s.frames[frame]->locals)
+        if(l.first.get_no() == name)
+          held = &l.second;
+      if(held)
+        w.value(*held);
+      else
+        w.tag(key_writert::tag_absent);
+    }
+    return true;
+  }
 
   // The relations between the choices the key met, by their places. The
   // closed set says all there is about them (see relationst). A relation

@@ -433,6 +433,37 @@ inline bool holds_lazy(const valuet &v, std::uint32_t id)
   return find_lazy(v, id) != nullptr;
 }
 
+// Calls `f` with every pointer inside v.
+template <typename F>
+void for_each_pointer(const valuet &v, F &&f)
+{
+  switch(v.kind())
+  {
+  case valuet::kindt::pointer:
+    f(v.get_pointer());
+    return;
+  case valuet::kindt::array:
+  {
+    const arrayt &a = v.get_array();
+    for_each_pointer(a.fill, f);
+    for(const auto &e : a.elements)
+      for_each_pointer(e.second, f);
+    return;
+  }
+  case valuet::kindt::structure:
+    for(const auto &m : v.get_struct().members)
+      for_each_pointer(m, f);
+    return;
+  case valuet::kindt::none:
+  case valuet::kindt::boolean:
+  case valuet::kindt::word:
+  case valuet::kindt::big_integer:
+  case valuet::kindt::rational:
+  case valuet::kindt::lazy:
+    return;
+  }
+}
+
 // Replaces every occurrence of the lazy value `id` inside v by `by`.
 // Returns true when something changed.
 bool substitute_lazy(valuet &v, std::uint32_t id, const valuet &by);

@@ -721,6 +721,159 @@ TEST(call_summaries, loops_that_end_with_probability_one_get_exact_masses)
   }
 }
 
+// A whole C program, instrumented as check_loop does.
+reportt check_text(const std::string &text, bool summarise = true)
+{
+  c_programt program;
+  EXPECT_FALSE(program.compile("_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);\n"
+                               "int __ZANTHEK_prob_uniform_int(int, int);\n"
+                               "_Bool nondet_bool(void);\n" +
+                               text))
+    << program.messages();
+  return check_instrumented(program.context, program.functions, summarise);
+}
+
+// A call may read and write its caller's variables through pointers: it
+// is keyed with what they point to, wherever that lies below it, and its
+// effect is reused only where it leaves them as it found them. The rounds
+// of a loop that writes through such a pointer then meet the same calls,
+// one call deeper each round, and the loop is solved; before, each round
+// was a search of its own and the calls nested until the depth bound.
+TEST(call_summaries, variables_of_callers_reached_through_pointers)
+{
+  use_printer();
+  const struct
+  {
+    std::string name;
+    std::string text;
+    std::string mass;
+  } finite[] = {
+    {"the adversary picks the variable the coins add to",
+     "int main(void)\n"
+     "{\n"
+     "  int a = 0, b = 0;\n"
+     "  int *p = nondet_bool() ? &a : &b;\n"
+     "  for(int k = 0; k < 3; k++)\n"
+     "    if(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "      *p += 1;\n"
+     "  assert(a < 2);\n"
+     "}\n",
+     "1/2"},
+    {"an element of an array, read by name only at the end",
+     "int main(void)\n"
+     "{\n"
+     "  int arr[3] = {0, 0, 0};\n"
+     "  int *q = &arr[1];\n"
+     "  for(int k = 0; k < 3; k++)\n"
+     "    *q += __ZANTHEK_prob_biased_coin(1, 3);\n"
+     "  assert(arr[1] != 2);\n"
+     "}\n",
+     "2/9"},
+    {"a pointer to a pointer, moved by a coin",
+     "int main(void)\n"
+     "{\n"
+     "  int a = 0, b = 0;\n"
+     "  int *p = &a;\n"
+     "  int **pp = &p;\n"
+     "  for(int k = 0; k < 3; k++)\n"
+     "  {\n"
+     "    if(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "      *pp = &b;\n"
+     "    **pp += 1;\n"
+     "  }\n"
+     "  assert(!(a == 1 && b == 2));\n"
+     "}\n",
+     "1/4"},
+    {"a global pointer to a local, written by a helper",
+     "int *g;\n"
+     "void bump(void)\n"
+     "{\n"
+     "  *g += __ZANTHEK_prob_biased_coin(1, 2);\n"
+     "}\n"
+     "int main(void)\n"
+     "{\n"
+     "  int x = 0;\n"
+     "  g = &x;\n"
+     "  bump();\n"
+     "  bump();\n"
+     "  assert(x != 1);\n"
+     "}\n",
+     "1/2"},
+  };
+  for(const auto &c : finite)
+  {
+    SCOPED_TRACE(c.name);
+    const reportt summed = check_text(c.text);
+    EXPECT_EQ(summed.answer, check_text(c.text, false).answer);
+    EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+  }
+  const struct
+  {
+    std::string name;
+    std::string text;
+    std::string mass;
+  } loops[] = {
+    {"a local written through a pointer until it is not 0",
+     "int main(void)\n"
+     "{\n"
+     "  int x = 0;\n"
+     "  int *p = &x;\n"
+     "  while(x == 0)\n"
+     "    *p = __ZANTHEK_prob_uniform_int(0, 2);\n"
+     "  assert(x != 1);\n"
+     "}\n",
+     "1/2"},
+    // From 1, up 2 with 1/3 or down 1, until 0, 5 or 7 and more: h1 = h3 / 3,
+    // h2 = (h4 + h1) / 3, h3 = (1 + h2) / 3 ... solved: 31/171.
+    {"a walk whose step is a helper that moves through a pointer",
+     "static void step(int *pos)\n"
+     "{\n"
+     "  int up = __ZANTHEK_prob_biased_coin(1, 3);\n"
+     "  *pos += up ? 2 : -1;\n"
+     "}\n"
+     "int main(void)\n"
+     "{\n"
+     "  int pos = 1;\n"
+     "  while(pos > 0 && pos < 7 && pos != 5)\n"
+     "    step(&pos);\n"
+     "  assert(pos != 5);\n"
+     "}\n",
+     "31/171"},
+    {"gambler's ruin on 0..3 from 1 in a struct reached through a pointer",
+     "struct walk\n"
+     "{\n"
+     "  int x;\n"
+     "};\n"
+     "int main(void)\n"
+     "{\n"
+     "  struct walk w = {1};\n"
+     "  struct walk *pw = &w;\n"
+     "  while(0 < pw->x && pw->x < 3)\n"
+     "    pw->x += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
+     "  assert(pw->x != 3);\n"
+     "}\n",
+     "1/3"},
+    // Ends pointing at `a` after an even number of heads: 2/3.
+    {"a pointer toggled between two locals while a coin shows heads",
+     "int main(void)\n"
+     "{\n"
+     "  int a = 0, b = 0;\n"
+     "  int *p = &a;\n"
+     "  while(__ZANTHEK_prob_biased_coin(1, 2))\n"
+     "    p = p == &a ? &b : &a;\n"
+     "  *p = 1;\n"
+     "  assert(a == 0);\n"
+     "}\n",
+     "2/3"},
+  };
+  for(const auto &c : loops)
+  {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(check_text(c.text).answer,
+              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+  }
+}
+
 // Outcomes enumerated after one whose runs never end, or come round the
 // loop again first: the enumeration of that outcome never ends, yet the
 // later ones are runs of their own and count. They once got masses below
