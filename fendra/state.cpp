@@ -1145,12 +1145,25 @@ private:
     if(above)
       return false;
     std::sort(pointees.begin(), pointees.end());
+    // Whether the call's code, naming the variable, reaches the one pointed
+    // to or one that hides it: the two alias in one state and not in the
+    // other, which the values alone would not tell apart.
+    const auto named = [&](std::size_t frame, unsigned name) {
+      if(!view->imports)
+        return false;
+      const std::vector<irep_idt> &names = *view->imports;
+      const auto k = std::lower_bound(names.begin(), names.end(), name,
+                                      [](const irep_idt &n, unsigned x) { return n.get_no() < x; });
+      return k != names.end() && k->get_no() == name &&
+             held_up_to(names, base - 1)[static_cast<std::size_t>(k - names.begin())] == frame;
+    };
     w.out.push_back('P');
     w.number(pointees.size());
     for(const auto &[frame, name] : pointees)
     {
       w.number(frame);
       w.number(name);
+      w.out.push_back(named(frame, name) ? 'n' : '-');
       const valuet *held = nullptr;
       for(const auto &l : s.frames[frame]->locals)
         if(l.first.get_no() == name)
