@@ -429,6 +429,74 @@ TEST(state_keys, imports_below_a_call_key_by_place_and_list)
   EXPECT_NE(key_of(state(1, 2, 3, 4), table), key);
 }
 
+// A view that holds pointers into the frames below its base is keyed with
+// the variables they point to (and those these point to in turn), and
+// with whether the call's code naming such a variable reaches it or one
+// that hides it; a pointer into the call's own frames says so instead.
+TEST(state_keys, pointers_below_a_view_key_what_they_point_to)
+{
+  static const irep_idt a_name("a"), b_name("b"), q_name("q"), p_name("p");
+  const std::vector<irep_idt> imports{a_name};
+  const auto pointer = [](std::size_t frame, const irep_idt &name) {
+    fendra::objreft r;
+    r.root = fendra::objreft::roott::local;
+    r.frame = frame;
+    r.name = name;
+    return valuet(r);
+  };
+  // Frame 0 holds a, b and q (pointing to b), frame 1 perhaps a of its own,
+  // and frame 2 is the call's, with p.
+  struct shapet
+  {
+    long a0 = 1, b0 = 2;
+    std::optional<long> a1;
+    std::size_t to_frame = 0;
+    irep_idt to = b_name;
+  };
+  auto state = [&](const shapet &c) {
+    statet s;
+    fendra::framet f0, f1, f2;
+    f0.locals.emplace(a_name, valuet(mp_integer(c.a0)));
+    f0.locals.emplace(b_name, valuet(mp_integer(c.b0)));
+    f0.locals.emplace(q_name, pointer(0, b_name));
+    if(c.a1)
+      f1.locals.emplace(a_name, valuet(mp_integer(*c.a1)));
+    f2.locals.emplace(p_name, pointer(c.to_frame, c.to));
+    s.push(std::move(f0));
+    s.push(std::move(f1));
+    s.push(std::move(f2));
+    return s;
+  };
+  tablet table;
+  bool local_pointers = false;
+  auto view_key = [&](const shapet &c) {
+    statet::viewt view;
+    view.base = 2;
+    view.imports = &imports;
+    const std::string key = state(c).key(irep_idt(), fendra::dead_localst(), table, &view);
+    local_pointers = view.local_pointers;
+    return key;
+  };
+  const std::string to_b = view_key({});
+  EXPECT_FALSE(local_pointers);
+  // b is no import, yet what it holds counts; a does as an import.
+  EXPECT_NE(view_key({1, 3}), to_b);
+  EXPECT_NE(view_key({4, 2}), to_b);
+  // Through q, which p points to.
+  const std::string to_q = view_key({1, 2, std::nullopt, 0, q_name});
+  EXPECT_FALSE(local_pointers);
+  EXPECT_NE(view_key({1, 3, std::nullopt, 0, q_name}), to_q);
+  // p points to frame 0's a; the code naming a reaches it, or frame 1's a
+  // holding the same value: the two are apart.
+  const std::string to_a = view_key({5, 2, std::nullopt, 0, a_name});
+  EXPECT_FALSE(local_pointers);
+  EXPECT_NE(view_key({5, 2, 5, 0, a_name}), to_a);
+  EXPECT_EQ(view_key({5, 2, std::nullopt, 0, a_name}), to_a);
+  // Into the call's own frame.
+  view_key({1, 2, std::nullopt, 2, p_name});
+  EXPECT_TRUE(local_pointers);
+}
+
 // A view may key one global as holding another value without writing it:
 // the key is that of the state with the value written, the state keeps its
 // own (its whole key is unchanged after), and a later write anywhere in the
