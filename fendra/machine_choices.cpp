@@ -896,18 +896,25 @@ bool machinet::assume(const exprt &cond, statet &s)
       conjuncts.push_back(c);
   }
   // Narrowing first, so that the remaining conjuncts decide choices from
-  // their narrowed ranges.
-  std::vector<const exprt *> rest;
+  // their narrowed ranges. A conjunct that needs a choice decided before
+  // it can narrow (`pc[i] < 2`, or `i + 1 < 5` that may overflow) waits
+  // until the others, a disjunction among them, have narrowed that choice:
+  // `(i == 0 || i == 1) && pc[i] < 2` enumerates two values, not all.
+  std::vector<const exprt *> rest, waiting;
   for(const exprt *c : conjuncts)
   {
     bool holds = true;
-    if(narrow(*c, s, holds))
+    try
     {
-      if(!holds)
+      if(!narrow(*c, s, holds))
+        rest.push_back(c);
+      else if(!holds)
         return false;
     }
-    else
-      rest.push_back(c);
+    catch(const need_choicet &)
+    {
+      waiting.push_back(c);
+    }
   }
   // Relations between two undecided integers are kept as such.
   std::vector<const exprt *> unrelated;
@@ -965,6 +972,13 @@ bool machinet::assume(const exprt &cond, statet &s)
       }
     }
     if(!eval_condition(*c, s))
+      return false;
+  }
+  // Now with the choices narrowed; one still needed is decided from there.
+  for(const exprt *c : waiting)
+  {
+    bool holds = true;
+    if(narrow(*c, s, holds) ? !holds : !eval_condition(*c, s))
       return false;
   }
   return true;

@@ -338,6 +338,17 @@ TEST(c_programs, a_disjunction_limits_a_nondeterministic_value_to_its_cases)
      " __ZANTHEK_assume(x == 1 || x == 3 || x == 5); else"
      " __ZANTHEK_assume(x == 1 || x == 2 || x == 5); assert(x != 2); return 0; }",
      "FAILED"},
+    // A conjunct that reads the value (an index, a sum that may overflow)
+    // waits for the cases beside it, whichever comes first.
+    {"int pc[2] = {0, 5}; int main(void) { int i = nondet_int();"
+     " __ZANTHEK_assume((i == 0 || i == 1) && pc[i] > 0); assert(i == 1); return 0; }",
+     "SUCCESSFUL"},
+    {"int pc[2] = {0, 5}; int main(void) { int i = nondet_int();"
+     " __ZANTHEK_assume(pc[i] < 9 && (i == 0 || i == 1)); assert(i == 1); return 0; }",
+     "FAILED"},
+    {"int main(void) { int i = nondet_int();"
+     " __ZANTHEK_assume((i == 0 || i == 7) && i + 1 > 5); assert(i == 7); return 0; }",
+     "SUCCESSFUL"},
     // What stays too wide, or is no set of cases of one value, is split
     // where it is compared, and refused where its value is needed.
     {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x < 0 || x > 5); assert(x != 3);"
