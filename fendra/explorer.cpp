@@ -1405,8 +1405,8 @@ std::string searcht::view_key(const statet &s, std::size_t at, std::size_t funct
 }
 
 // The number of what the state `s`, after a return from the call, holds of
-// what the call reaches (`s` is done with: its stale elements go); a pointer into the frames makes it unlike any other
-// (mixed_returns). Without `number_new`, what has no number yet gets 0: no
+// what the call reaches (`s` is done with: its stale elements go); a
+// pointer into the call's frames makes it unlike any other (mixed_returns). Without `number_new`, what has no number yet gets 0: no
 // run left it.
 std::uint32_t searcht::left_number(statet &s, bool number_new)
 {
@@ -1885,8 +1885,8 @@ bool searcht::end_summary(nodet &node, resultt &&r, bool reused,
   const std::size_t function = s.top().function;
   auto &tally = tables.reuses[function];
   // Where runs return, what they leave must be what the call reaches as
-  // the caller has it (which holds no pointer into the frames, as the
-  // call's own view holds none). A call searched at scale 1 is compared
+  // the caller has it (which holds no pointer into the call's frames, as
+  // the call's own view holds none). A call searched at scale 1 is compared
   // at scale 1, and the mass it adds is in proportion unless it sets the
   // mass.
   bool returns_alike = r.returns != mixed_returns && !(scale && r.absolute);

@@ -58,9 +58,9 @@
 //
 // Calls: when the mass is tracked apart, a call is searched on its own,
 // from the part of the state it can reach (its frame and those above, the
-// globals, the dynamic objects, and the variables of the frames below that
-// the code it may run names before its own frames declare them), up to
-// its return. Its result is remembered
+// globals, the dynamic objects, the variables of the frames below that
+// the code it may run names before its own frames declare them, and those
+// of the frames below that its values point to), up to its return. Its result is remembered
 // by that part alone. Where every run that returns leaves that part as it
 // found it (the mass aside), the call is a step that adds the largest mass
 // any of them adds, and what the runs inside saw of the bound assertion
@@ -81,8 +81,8 @@
 // below) starts from the functions so marked when its search began, as it
 // does from the calls searched apart then, so that its rounds meet the
 // same calls. A call that leaves
-// something changed, that may reach a variable through a pointer into the
-// frames, that can call through a pointer, that narrows a choice drawn
+// something changed, whose part holds a pointer into its own frames (or
+// into ones above), that can call through a pointer, that narrows a choice drawn
 // before it, or whose result goes into a variable is explored where it is
 // made, as it always was. A search thrown away is work done twice, so a function's calls stop
 // being searched apart after a few such failures in a row with no search
