@@ -489,9 +489,39 @@ objreft machinet::eval_lvalue(const exprt &e, statet &s)
       return r;
     }
     const typet object = type_of(r, s);
-    const typet &o = follow_type(ns, object);
-    if(o == a || (is_bv(o) && is_bv(a) && width_of(o) == width_of(a)))
+    const auto accessed_as = [&](const typet &o) {
+      return o == a || (is_bv(o) && is_bv(a) && width_of(o) == width_of(a));
+    };
+    if(accessed_as(follow_type(ns, object)))
       return r;
+    // A pointer to a struct converted to a pointer to its first member's
+    // type points to that member (C lays it out at the struct's start), and
+    // so on inwards through first members and first elements.
+    {
+      objreft inner = r;
+      typet t = object;
+      while(true)
+      {
+        const typet &o = follow_type(ns, t);
+        path_elemt first;
+        if(o.id() == QUORVEL_ID("struct") && !components_of(o).empty())
+        {
+          first.member = 0;
+          t = component_type(o, 0);
+        }
+        else if(o.id() == QUORVEL_ID("array") && array_size(o, ns).value_or(0) > 0)
+        {
+          first.is_index = true;
+          first.index = 0;
+          t = o.subtype();
+        }
+        else
+          break;
+        inner.path.push_back(first);
+        if(accessed_as(follow_type(ns, t)))
+          return inner;
+      }
+    }
     if(!is_byte_type(a))
       throw undecidedt("an object is accessed through a pointer to another type");
     auto byte = byte_ref(r, root_offset(r, s), s);

@@ -177,6 +177,21 @@ TEST(c_programs, aggregates_strings_and_pointers_within_an_object)
      "FAILED"},
     {"int main(void) { int a[2], b[2]; int *p = a, *q = b; return (int)(p - q); }",
      "a subtraction of pointers into different objects"},
+    // A pointer to a struct converted to its first member's type reaches
+    // that member, through nested structs and arrays too; another type
+    // stays refused.
+    {"struct W { int x; int y; }; struct O { struct W w[2]; int z; };"
+     " int main(void) { struct W w = {1, 2}; int *f = (int *)&w; *f = 5;"
+     " struct O o = {{{3, 4}, {0, 0}}, 6}; int *g = (int *)&o; *g += 1;"
+     " assert(w.x == 5 && *f == 5 && w.y == 2 && o.w[0].x == 4 && o.w[0].y == 4 && *g == 4);"
+     " return 0; }",
+     "SUCCESSFUL"},
+    {"struct W { int x; int y; }; int main(void) { struct W w = {1, 2}; int *f = (int *)&w;"
+     " *f = 5; assert(w.x == 1); return 0; }",
+     "FAILED"},
+    {"struct W { char c; int x; }; int main(void) { struct W w = {1, 2}; int *f = (int *)&w;"
+     " return *f; }",
+     "an object is accessed through a pointer to another type"},
   });
 }
 

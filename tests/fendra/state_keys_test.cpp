@@ -480,8 +480,8 @@ TEST(state_keys, pointers_below_a_view_key_what_they_point_to)
   const std::string to_b = view_key({});
   EXPECT_FALSE(local_pointers);
   // b is no import, yet what it holds counts; a does as an import.
-  EXPECT_NE(view_key({1, 3}), to_b);
-  EXPECT_NE(view_key({4, 2}), to_b);
+  EXPECT_NE(view_key({1, 3, std::nullopt, 0, b_name}), to_b);
+  EXPECT_NE(view_key({4, 2, std::nullopt, 0, b_name}), to_b);
   // Through q, which p points to.
   const std::string to_q = view_key({1, 2, std::nullopt, 0, q_name});
   EXPECT_FALSE(local_pointers);
