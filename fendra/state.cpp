@@ -1093,7 +1093,7 @@ private:
   // that meet a pointer into the frames.
   bool pointees_below()
   {
-    std::vector<std::pair<std::size_t, unsigned>> pointees; // frame, name number
+    std::vector<std::pair<std::size_t, irep_idt>> pointees; // frame, name
     bool above = false;
     const auto collect = [&](const valuet &v) {
       for_each_pointer(v, [&](const objreft &p) {
@@ -1101,10 +1101,15 @@ private:
           return;
         if(p.frame >= base)
           above = true;
-        else if(std::find(pointees.begin(), pointees.end(),
-                          std::make_pair(p.frame, p.name.get_no())) == pointees.end())
-          pointees.emplace_back(p.frame, p.name.get_no());
+        else if(std::find(pointees.begin(), pointees.end(), std::make_pair(p.frame, p.name)) ==
+                pointees.end())
+          pointees.emplace_back(p.frame, p.name);
       });
+    };
+    const auto held = [&](std::size_t frame, const irep_idt &name) -> const valuet * {
+      const localst &locals = s.frames[frame]->locals;
+      const auto it = locals.find(name);
+      return it == locals.end() ? nullptr : &it->second;
     };
     for(std::size_t i = base; i < s.frames.size(); i++)
     {
@@ -1115,18 +1120,15 @@ private:
         collect(valuet(*f.return_to));
       collect(f.return_value);
     }
+    const std::vector<std::uint32_t> *holders = nullptr;
     if(view->imports)
     {
       const std::vector<irep_idt> &names = *view->imports;
-      const std::vector<std::uint32_t> &frames = held_up_to(names, base - 1);
+      holders = &held_up_to(names, base - 1);
       for(std::size_t k = 0; k < names.size(); k++)
-        if(frames[k] != key_tablet::absent)
-        {
-          const framet &frame = *s.frames[frames[k]];
-          const auto value = frame.locals.find(names[k]);
-          if(value != frame.locals.end())
-            collect(value->second);
-        }
+        if((*holders)[k] != key_tablet::absent)
+          if(const valuet *v = held((*holders)[k], names[k]))
+            collect(*v);
     }
     for(const auto &chunk : s.globals_->chunks)
       if(chunk)
@@ -1136,40 +1138,35 @@ private:
       collect(object->value);
     // What they point to in turn.
     for(std::size_t k = 0; k < pointees.size() && !above; k++)
-    {
-      const localst &locals = s.frames[pointees[k].first]->locals;
-      for(const auto &l : locals)
-        if(l.first.get_no() == pointees[k].second)
-          collect(l.second);
-    }
+      if(const valuet *v = held(pointees[k].first, pointees[k].second))
+        collect(*v);
     if(above)
       return false;
-    std::sort(pointees.begin(), pointees.end());
+    std::sort(pointees.begin(), pointees.end(), [](const auto &x, const auto &y) {
+      return x.first != y.first ? x.first < y.first : x.second.get_no() < y.second.get_no();
+    });
     // Whether the call's code, naming the variable, reaches the one pointed
     // to or one that hides it: the two alias in one state and not in the
     // other, which the values alone would not tell apart.
-    const auto named = [&](std::size_t frame, unsigned name) {
-      if(!view->imports)
+    const auto named = [&](std::size_t frame, const irep_idt &name) {
+      if(!holders)
         return false;
       const std::vector<irep_idt> &names = *view->imports;
-      const auto k = std::lower_bound(names.begin(), names.end(), name,
-                                      [](const irep_idt &n, unsigned x) { return n.get_no() < x; });
-      return k != names.end() && k->get_no() == name &&
-             held_up_to(names, base - 1)[static_cast<std::size_t>(k - names.begin())] == frame;
+      const auto k = std::lower_bound(
+        names.begin(), names.end(), name,
+        [](const irep_idt &n, const irep_idt &x) { return n.get_no() < x.get_no(); });
+      return k != names.end() && *k == name &&
+             (*holders)[static_cast<std::size_t>(k - names.begin())] == frame;
     };
     w.out.push_back('P');
     w.number(pointees.size());
     for(const auto &[frame, name] : pointees)
     {
       w.number(frame);
-      w.number(name);
+      w.number(name.get_no());
       w.out.push_back(named(frame, name) ? 'n' : '-');
-      const valuet *held = nullptr;
-      for(const auto &l : s.frames[frame]->locals)
-        if(l.first.get_no() == name)
-          held = &l.second;
-      if(held)
-        w.value(*held);
+      if(const valuet *v = held(frame, name))
+        w.value(*v);
       else
         w.tag(key_writert::tag_absent);
     }
