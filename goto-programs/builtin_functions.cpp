@@ -102,6 +102,12 @@ bool is_builtin_choice(const irep_idt &id)
          handler == &goto_convertt::do_nondet;
 }
 
+bool is_defined_nondet(const symbolt &symbol)
+{
+  return symbol.value.is_not_nil() &&
+         goto_convertt::builtin_handler(symbol.name) == &goto_convertt::do_nondet;
+}
+
 void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &function,
                                             const std::vector<exprt> &arguments,
                                             goto_programt &dest)
@@ -124,7 +130,7 @@ void goto_convertt::do_function_call_symbol(const exprt &lhs, const exprt &funct
     throw "error: function `" + id.as_string() + "' type mismatch: expected code";
   }
 
-  if(const builtin_handlert handler = builtin_handler(id))
+  if(const builtin_handlert handler = builtin_handler(id); handler && !is_defined_nondet(*symbol))
   {
     (this->*handler)(lhs, function, arguments, dest);
     return;

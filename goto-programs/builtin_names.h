@@ -8,6 +8,7 @@
 #define QUORVEL_GOTO_PROGRAMS_BUILTIN_NAMES_H
 
 #include <util/irep.h>
+#include <util/symbol.h>
 
 // A call of the function by name becomes the built-in's own instructions.
 bool is_builtin_function(const irep_idt &id);
@@ -15,5 +16,10 @@ bool is_builtin_function(const irep_idt &id);
 // A call of the function by name becomes a probabilistic or
 // nondeterministic choice.
 bool is_builtin_choice(const irep_idt &id);
+
+// A function of the nondet_ family that the program defines: its body is
+// the program's own code, so a call runs it as any other call (taken as a
+// choice, the body would be lost and another program bounded).
+bool is_defined_nondet(const symbolt &symbol);
 
 #endif

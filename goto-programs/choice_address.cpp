@@ -19,8 +19,19 @@ struct taken_addresst
   irep_idt name;
 };
 
+// A choice by the name `id`: a built-in one, not a nondet_ function that
+// the program defines (calls of which run its body).
+bool names_choice(const irep_idt &id, const contextt &context)
+{
+  if(!is_builtin_choice(id))
+    return false;
+  const auto symbol = context.symbols.find(id);
+  return symbol == context.symbols.end() || !is_defined_nondet(symbol->second);
+}
+
 // Trees can be thousands of levels deep: the walk keeps its own stack.
-void find_taken_addresses(const exprt &root, std::vector<taken_addresst> &found)
+void find_taken_addresses(const exprt &root, const contextt &context,
+                          std::vector<taken_addresst> &found)
 {
   std::vector<const exprt *> pending{&root};
   while(!pending.empty())
@@ -28,7 +39,7 @@ void find_taken_addresses(const exprt &root, std::vector<taken_addresst> &found)
     const exprt &expr = *pending.back();
     pending.pop_back();
     if(expr.id() == "address_of" && expr.operands().size() == 1 &&
-       expr.op0().id() == "symbol" && is_builtin_choice(expr.op0().get("identifier")))
+       expr.op0().id() == "symbol" && names_choice(expr.op0().get("identifier"), context))
     {
       found.push_back({expr.find_location(), expr.op0().get("identifier")});
       continue;
@@ -49,7 +60,7 @@ bool refuse_choice_addresses(const contextt &context, message_handlert &handler)
   std::vector<taken_addresst> found;
   forall_symbols(it, context.symbols)
     if(!it->second.is_type && it->second.value.is_not_nil())
-      find_taken_addresses(it->second.value, found);
+      find_taken_addresses(it->second.value, context, found);
 
   // The table's order is no order of the source.
   const auto key = [](const taken_addresst &t) {

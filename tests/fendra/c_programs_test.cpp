@@ -315,6 +315,34 @@ TEST(c_programs, functions_without_a_body_return_any_value_of_their_type)
   }, decls);
 }
 
+// A nondet_ function without a body is the adversary's choice; one the
+// program defines is its own code, called as any other. Taken as a choice,
+// its body was lost: each defined one below failed.
+TEST(c_programs, a_nondet_function_the_program_defines_is_called)
+{
+  const std::string decls = "int nondet_int(void);"
+                            " int nondet_small(void)"
+                            " { int x = nondet_int(); __ZANTHEK_assume(0 <= x && x < 2); return x; }";
+  check_table({
+    {"int nondet_four(void) { return 4; }"
+     " int main(void) { assert(nondet_four() == 4); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int y = nondet_small(); assert(y == 0 || y == 1); return 0; }",
+     "SUCCESSFUL"},
+    // Its address is that of an ordinary function.
+    {"int main(void) { int (*f)(void) = nondet_small; assert(f() < 2); return 0; }",
+     "SUCCESSFUL"},
+    {"int count; int nondet_step(void) { count++; return 1; }"
+     " int main(void) { nondet_step(); nondet_step(); assert(count == 2); return 0; }",
+     "SUCCESSFUL"},
+    // The adversary picks the bodyless one's value, inside the body too.
+    {"int main(void) { assert(nondet_small() == 0); return 0; }", "FAILED"},
+    {"int main(void) { int x = nondet_int(); __ZANTHEK_assume(x >= 0 && x < 2); assert(x == 0);"
+     " return 0; }",
+     "FAILED"},
+  }, decls);
+}
+
 // An assumption that limits a fresh value by a disjunction of equalities and
 // ranges leaves it just those values, which are then explored one by one.
 TEST(c_programs, a_disjunction_limits_a_nondeterministic_value_to_its_cases)
