@@ -742,12 +742,15 @@ reportt check_text(const std::string &text, bool summarise = true)
 TEST(call_summaries, variables_of_callers_reached_through_pointers)
 {
   use_printer();
+  // `ends`: every run ends within a few steps, so the program is checked
+  // without summaries too, which must agree.
   const struct
   {
     std::string name;
     std::string text;
     std::string mass;
-  } finite[] = {
+    bool ends = true;
+  } cases[] = {
     {"the adversary picks the variable the coins add to",
      "int main(void)\n"
      "{\n"
@@ -799,20 +802,6 @@ TEST(call_summaries, variables_of_callers_reached_through_pointers)
      "  assert(x != 1);\n"
      "}\n",
      "1/2"},
-  };
-  for(const auto &c : finite)
-  {
-    SCOPED_TRACE(c.name);
-    const reportt summed = check_text(c.text);
-    EXPECT_EQ(summed.answer, check_text(c.text, false).answer);
-    EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
-  }
-  const struct
-  {
-    std::string name;
-    std::string text;
-    std::string mass;
-  } loops[] = {
     {"a local written through a pointer until it is not 0",
      "int main(void)\n"
      "{\n"
@@ -822,7 +811,7 @@ TEST(call_summaries, variables_of_callers_reached_through_pointers)
      "    *p = __ZANTHEK_prob_uniform_int(0, 2);\n"
      "  assert(x != 1);\n"
      "}\n",
-     "1/2"},
+     "1/2", false},
     // From 1, up 2 with 1/3 or down 1, until 0, 5 or 7 and more: h1 = h3 / 3,
     // h2 = (h4 + h1) / 3, h3 = (1 + h2) / 3 ... solved: 31/171.
     {"a walk whose step is a helper that moves through a pointer",
@@ -838,7 +827,7 @@ TEST(call_summaries, variables_of_callers_reached_through_pointers)
      "    step(&pos);\n"
      "  assert(pos != 5);\n"
      "}\n",
-     "31/171"},
+     "31/171", false},
     {"gambler's ruin on 0..3 from 1 in a struct reached through a pointer",
      "struct walk\n"
      "{\n"
@@ -852,7 +841,7 @@ TEST(call_summaries, variables_of_callers_reached_through_pointers)
      "    pw->x += __ZANTHEK_prob_biased_coin(1, 2) ? 1 : -1;\n"
      "  assert(pw->x != 3);\n"
      "}\n",
-     "1/3"},
+     "1/3", false},
     // Ends pointing at `a` after an even number of heads: 2/3.
     {"a pointer toggled between two locals while a coin shows heads",
      "int main(void)\n"
@@ -864,13 +853,17 @@ TEST(call_summaries, variables_of_callers_reached_through_pointers)
      "  *p = 1;\n"
      "  assert(a == 0);\n"
      "}\n",
-     "2/3"},
+     "2/3", false},
   };
-  for(const auto &c : loops)
+  for(const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(check_text(c.text).answer,
-              "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
+    const reportt summed = check_text(c.text);
+    if(c.ends)
+    {
+      EXPECT_EQ(summed.answer, check_text(c.text, false).answer);
+    }
+    EXPECT_EQ(summed.answer, "status 0\nVERIFICATION SUCCESSFUL\n__quorvel::mass: " + c.mass + "\n");
   }
 }
 
