@@ -42,6 +42,26 @@ bool takes_address_of(const goto_functionst &functions, const irep_idt &function
   return false;
 }
 
+// Whether a call with `arguments` arguments through a pointer to a
+// function of type `called` may reach a function of type `type`: the same
+// type, or, for a pointer declared without a prototype (`int (*f)()`), the
+// same return type and as many parameters as the call passes (C leaves a
+// call with another number undefined).
+bool may_reach(const typet &called, const typet &type, std::size_t arguments)
+{
+  if(static_cast<const irept &>(type) == static_cast<const irept &>(called))
+    return true;
+  if(called.id() != "code" || type.id() != "code")
+    return false;
+  const code_typet &pointer = to_code_type(called);
+  const code_typet &function = to_code_type(type);
+  return pointer.find("arguments").get_bool("ellipsis") && pointer.arguments().empty() &&
+         !function.find("arguments").get_bool("ellipsis") &&
+         function.arguments().size() == arguments &&
+         static_cast<const irept &>(pointer.return_type()) ==
+           static_cast<const irept &>(function.return_type());
+}
+
 void remove_function_pointer(goto_functionst &functions, goto_programt &program,
                              goto_programt::targett target, bool entry_is_candidate)
 {
@@ -59,7 +79,7 @@ void remove_function_pointer(goto_functionst &functions, goto_programt &program,
   for(const auto &entry : functions.function_map)
     if(entry.second.body_available &&
        (entry_is_candidate || entry.first != entry_function) &&
-       static_cast<const irept &>(entry.second.type) == static_cast<const irept &>(function.type()))
+       may_reach(function.type(), entry.second.type, call.arguments().size()))
       candidates.push_back(symbol_exprt(entry.first, entry.second.type));
 
   goto_programt exit_program, calls, tests;
@@ -90,6 +110,13 @@ void remove_function_pointer(goto_functionst &functions, goto_programt &program,
     t->make_goto(*c_it++, equal);
   }
 
+  // A pointer to none of them (a function without a body, one of another
+  // type that C lets the call reach, a built-in) is called as it is: the
+  // tests fell through to the first candidate's call, which ran a function
+  // the pointer does not point to.
+  const targett other = tests.add_instruction(FUNCTION_CALL);
+  other->code = target->code;
+  tests.add_instruction()->make_goto(exit, true_exprt());
   tests.destructive_append(calls);
   tests.destructive_append(exit_program);
 
@@ -110,25 +137,23 @@ void remove_function_pointer(goto_functionst &functions, goto_programt &program,
 bool remove_function_pointers(goto_functionst &functions, goto_programt &program,
                               std::optional<bool> &entry_is_candidate)
 {
-  bool did_something = false;
-
+  // Found first: the rewriting leaves the call through the pointer in
+  // place for a pointer to none of the candidates.
+  std::vector<goto_programt::targett> through_pointers;
   for(auto it = program.instructions.begin(); it != program.instructions.end(); ++it)
-  {
-    if(!it->is_function_call())
-      continue;
+    if(it->is_function_call() &&
+       to_code_function_call(to_code(it->code)).function().id() == "dereference")
+      through_pointers.push_back(it);
 
-    const code_function_callt &call = to_code_function_call(to_code(it->code));
-    if(call.function().id() == "dereference")
-    {
-      if(!entry_is_candidate)
-        entry_is_candidate = takes_address_of(functions, entry_function);
-      remove_function_pointer(functions, program, it, *entry_is_candidate);
-      did_something = true;
-    }
-  }
-
-  if(!did_something)
+  if(through_pointers.empty())
     return false;
+
+  for(const auto it : through_pointers)
+  {
+    if(!entry_is_candidate)
+      entry_is_candidate = takes_address_of(functions, entry_function);
+    remove_function_pointer(functions, program, it, *entry_is_candidate);
+  }
 
   remove_skip(program);
   program.renumber();

@@ -89,14 +89,17 @@ TEST(RemoveFunctionPointers, CaseSplitShapes)
     const char *after;
   };
   const casest cases[] = {
-    // two tests, two calls, the first jump to the exit now leads past it
-    {"two", {{"fp_one", true}, {"fp_two", true}}, "G2 A l:Oe G5 G7 C U8 C A E"},
-    // the test jumps to the very next call and goes like the exit
-    {"one", {{"fp_one", true}}, "G2 A l:Oe C A E"},
-    // no candidate: the call leaves only the evaluation of *p
-    {"none", {}, "G2 A l:Oe A E"},
-    // a function without a body is never a candidate
-    {"bodiless", {{"fp_one", false}}, "G2 A l:Oe A E"},
+    // two tests, the call through the pointer for a pointer to neither,
+    // two calls, the last jump to the exit now leads past it
+    {"two", {{"fp_one", true}, {"fp_two", true}}, "G2 A l:Oe G7 G9 C U10 C U10 C A E"},
+    // one test; a pointer that fails it is still called through
+    {"one", {{"fp_one", true}}, "G2 A l:Oe G6 C U7 C A E"},
+    // no candidate: the call through the pointer stays, after the
+    // evaluation of *p
+    {"none", {}, "G2 A l:Oe C A E"},
+    // a function without a body is never a candidate: the call through
+    // the pointer reaches it
+    {"bodiless", {{"fp_one", false}}, "G2 A l:Oe C A E"},
   };
 
   for(const auto &c : cases)
@@ -127,7 +130,7 @@ TEST(RemoveFunctionPointers, TestsCallsAndEvaluation)
   goto_programt &p = f.main_body();
   const auto call_position = at(p, 2);
   remove_function_pointers(f.functions, p);
-  ASSERT_EQ(shape(p), "G2 A l:Oe G5 G7 C U8 C A E");
+  ASSERT_EQ(shape(p), "G2 A l:Oe G7 G9 C U10 C U10 C A E");
 
   // The former call: the dereference, evaluated; the jump to it still
   // arrives there.
@@ -150,7 +153,7 @@ TEST(RemoveFunctionPointers, TestsCallsAndEvaluation)
     EXPECT_EQ(guard.op1().op0(), symbol_exprt(name, f.functions.function_map[name].type));
 
     // Each test leads to its own call, which keeps lhs and arguments.
-    const auto call = at(p, 5 + 2 * i);
+    const auto call = at(p, 7 + 2 * i);
     EXPECT_EQ(at(p, 3 + i)->targets.front(), call);
     const code_function_callt &code = to_code_function_call(call->code);
     EXPECT_EQ(to_symbol_expr(code.function()).get_identifier(), name);
@@ -159,20 +162,28 @@ TEST(RemoveFunctionPointers, TestsCallsAndEvaluation)
     EXPECT_EQ(code.arguments()[0], goto_test::symbol("a"));
   }
 
-  for(int i = 3; i <= 7; i++)
+  // A pointer to neither is called through, and goes to the exit.
+  const code_function_callt &through = to_code_function_call(at(p, 5)->code);
+  EXPECT_EQ(through.function(), f.dereference);
+  EXPECT_EQ(through.lhs(), goto_test::symbol("x"));
+  ASSERT_EQ(through.arguments().size(), 1u);
+  EXPECT_EQ(through.arguments()[0], goto_test::symbol("a"));
+
+  for(int i = 3; i <= 9; i++)
   {
     EXPECT_EQ(at(p, i)->location, f.call_location) << i;
     EXPECT_TRUE(at(p, i)->function.empty()) << i;
   }
   EXPECT_TRUE(at(p, 6)->guard.is_true());
+  EXPECT_TRUE(at(p, 8)->guard.is_true());
 
   // Renumbered, derived data current.
   unsigned n = 0;
   for(const auto &i : p.instructions)
     EXPECT_EQ(i.location_number, n++);
-  EXPECT_EQ(at(p, 8)->incoming_edges,
-            (goto_programt::incoming_edgest{at(p, 6), at(p, 7)}));
-  EXPECT_NE(at(p, 5)->target_number, NO_TARGET_NUMBER);
+  EXPECT_EQ(at(p, 10)->incoming_edges,
+            (goto_programt::incoming_edgest{at(p, 6), at(p, 8), at(p, 9)}));
+  EXPECT_NE(at(p, 7)->target_number, NO_TARGET_NUMBER);
 }
 
 TEST(RemoveFunctionPointers, ProgramWithoutPointerCallsIsUntouched)
@@ -206,7 +217,7 @@ TEST(RemoveFunctionPointers, LocationNumbersRunThroughAllBodiesOnceAnyChanged)
   for(const auto &entry : f.functions.function_map)
     for(const auto &i : entry.second.body.instructions)
       EXPECT_EQ(i.location_number, n++) << entry.first;
-  EXPECT_EQ(n, 2u + 6u);
+  EXPECT_EQ(n, 2u + 9u);
 }
 
 TEST(RemoveFunctionPointers, AddressTakenAddsNothing)

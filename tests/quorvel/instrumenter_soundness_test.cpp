@@ -778,6 +778,59 @@ TEST(instrumenter_soundness, heap_structures_written_after_choices_are_answered)
   }
 }
 
+// A call through a pointer calls what the pointer points to: a function
+// without a body (the adversary's result, nothing written), or one whose
+// type differs from a pointer declared without a prototype. Before, a
+// pointer to none of the functions with a body of its very type ran the
+// first of them: each program below had another maximum.
+TEST(instrumenter_soundness, a_call_through_a_pointer_reaches_what_it_points_to)
+{
+  const char *const declarations = R"(
+_Bool __ZANTHEK_prob_biased_coin(unsigned long, unsigned long);
+_Bool nondet_bool(void);
+int ext(void);
+void ext_set(int *p);
+static int one(void) { return 1; }
+static void set1(int *p) { *p = 1; }
+static int twice(int x) { return 2 * x; }
+static int add(int a, int b) { return a + b; }
+)";
+  const struct
+  {
+    const char *name;
+    const char *program;
+    rationalt maximum, single_run;
+  } cases[] = {
+    {"the adversary's pick of a bodiless function",
+     "int main(void) { int (*f)(void) = one; if(nondet_bool()) f = ext;"
+     " assert(f() == 1); return 0; }",
+     rationalt(1), rationalt(1)},
+    {"a coin's pick of a bodiless function",
+     "int main(void) { int (*f)(void) = one; if(__ZANTHEK_prob_biased_coin(1, 2)) f = ext;"
+     " int x = f(); assert(x == 1); return 0; }",
+     rationalt(1, 2), rationalt(1, 2)},
+    {"a bodiless function that writes nothing",
+     "int main(void) { void (*f)(int *) = __ZANTHEK_prob_biased_coin(1, 2) ? ext_set : set1;"
+     " int v = 0; f(&v); assert(v == 1); return 0; }",
+     rationalt(1, 2), rationalt(1, 2)},
+    {"a pointer without a prototype passes its arguments",
+     "int main(void) { int (*f)() = twice; int r = f(__ZANTHEK_prob_biased_coin(1, 2) + 1);"
+     " assert(r != 4); return 0; }",
+     rationalt(1, 2), rationalt(1, 2)},
+    {"a member without a prototype",
+     "struct S { int (*op)(); };"
+     " int main(void) { struct S s = { add }; assert(s.op(2, 3) == 5); return 0; }",
+     rationalt(0), rationalt(0)},
+  };
+  static std::vector<std::string> texts;
+  for(const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    texts.push_back(std::string(declarations) + c.program);
+    expect_maxima(texts.back().c_str(), c.maximum, c.single_run);
+  }
+}
+
 // A pointer made from an integer is unknown to the value sets; a write
 // through it after a choice is covered by the copy of the dynamic objects
 // only while no variable holds an object of its type. Before every choice
