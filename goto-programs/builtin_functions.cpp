@@ -102,6 +102,15 @@ bool is_builtin_choice(const irep_idt &id)
          handler == &goto_convertt::do_nondet;
 }
 
+bool is_builtin_check_or_end(const irep_idt &id)
+{
+  const goto_convertt::builtin_handlert handler = goto_convertt::builtin_handler(id);
+  return handler == &goto_convertt::do_assume_or_assert ||
+         handler == &goto_convertt::do_described_assertion ||
+         handler == &goto_convertt::do_assert_fail || handler == &goto_convertt::do_exit ||
+         handler == &goto_convertt::do_abort;
+}
+
 bool is_defined_nondet(const symbolt &symbol)
 {
   return symbol.value.is_not_nil() &&

@@ -17,6 +17,10 @@ bool is_builtin_function(const irep_idt &id);
 // nondeterministic choice.
 bool is_builtin_choice(const irep_idt &id);
 
+// A call of the function by name asserts, assumes or ends the run: a call
+// through a pointer would do none of it.
+bool is_builtin_check_or_end(const irep_idt &id);
+
 // A function of the nondet_ family that the program defines: its body is
 // the program's own code, so a call runs it as any other call (taken as a
 // choice, the body would be lost and another program bounded).

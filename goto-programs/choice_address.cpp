@@ -17,6 +17,7 @@ struct taken_addresst
 {
   locationt location;
   irep_idt name;
+  bool choice = true; // else a built-in that asserts, assumes or ends the run
 };
 
 // A choice by the name `id`: a built-in one, not a nondet_ function that
@@ -38,11 +39,14 @@ void find_taken_addresses(const exprt &root, const contextt &context,
   {
     const exprt &expr = *pending.back();
     pending.pop_back();
-    if(expr.id() == "address_of" && expr.operands().size() == 1 &&
-       expr.op0().id() == "symbol" && names_choice(expr.op0().get("identifier"), context))
+    if(expr.id() == "address_of" && expr.operands().size() == 1 && expr.op0().id() == "symbol")
     {
-      found.push_back({expr.find_location(), expr.op0().get("identifier")});
-      continue;
+      const irep_idt &id = expr.op0().get("identifier");
+      if(names_choice(id, context) || is_builtin_check_or_end(id))
+      {
+        found.push_back({expr.find_location(), id, !is_builtin_check_or_end(id)});
+        continue;
+      }
     }
     for(const exprt &op : expr.operands())
       pending.push_back(&op);
@@ -85,8 +89,12 @@ bool refuse_choice_addresses(const contextt &context, message_handlert &handler)
   {
     const std::string name = taken.name.as_string().substr(taken.name.as_string().find("::") + 2);
     message.print(1,
-                  "the address of the built-in choice `" + name +
-                    "' is taken; a choice is made only where it is called by its name",
+                  taken.choice ? "the address of the built-in choice `" + name +
+                                   "' is taken; a choice is made only where it is called by "
+                                   "its name"
+                               : "the address of the built-in `" + name +
+                                   "' is taken; it asserts, assumes or ends a run only where "
+                                   "it is called by its name",
                   -1, taken.location);
   }
   return !found.empty();

@@ -97,6 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
              "int apply(int (*g)(int, int)) { return g(1, 6); }\n"
              "int main(void) {\n  assert(apply(&__ZANTHEK_prob_uniform_int) != 7);\n}\n",
              "built-in choice `__ZANTHEK_prob_uniform_int'", "4"},
+    // A call through a pointer to a built-in that ends or limits runs
+    // would do neither: its address is refused the same way.
+    failuret{"exit_in_a_pointer_variable",
+             "void exit(int);\nint main(void) {\n  void (*e)(int) = exit;\n  e(0);\n}\n",
+             "built-in `exit' is taken", "3"},
+    failuret{"assume_through_an_address",
+             "int main(void) {\n  assert(0);\n  void (*a)(_Bool) = &__ZANTHEK_assume;\n}\n",
+             "built-in `__ZANTHEK_assume' is taken", "3"},
     failuret{"nondet_in_a_static_initial_value",
              "int nondet_int(void);\nstatic int (*pick)(void) =\n  nondet_int;\n"
              "int main(void) {\n  assert(pick() != 3);\n}\n",
