@@ -580,6 +580,11 @@ private:
       step_resultt r;
       const std::uint32_t first_new = s.next_choice;
       std::optional<namingt> names = at ? naming(s, *at) : std::nullopt;
+      // A value drawn before the last probabilistic choice that a step
+      // narrows (an assumption that ties it to the outcome) is picked
+      // knowing the outcome: the strategy would beat the maximum.
+      s.old_choices = drawn_before_chance;
+      s.changed_old = false;
       try
       {
         r = machine.step(s, events);
@@ -597,6 +602,9 @@ private:
       {
         throw undecidedt(at ? placed_reason(*at, e.what()) : e.what());
       }
+      if(s.changed_old)
+        throw undecidedt(placed_reason(*at, "the adversary would limit a value it drew before "
+                                            "a probabilistic choice after that choice"));
       note_draws(first_new, s, at);
       if(names)
       {

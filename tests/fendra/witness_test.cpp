@@ -607,7 +607,14 @@ TEST(witness, what_it_cannot_follow_is_refused_with_the_reason)
     // Narrowed only after the coin: picking it there would see the coin.
     {"  int x = nondet_int();\n  _Bool c = __ZANTHEK_prob_biased_coin(1, 2);\n"
      "  __ZANTHEK_assume(0 <= x && x <= 1);\n  assert(x != c);\n",
-     "the adversary would pick `x' after a later probabilistic choice"},
+     "line 6 function main: the adversary would limit a value it drew before a "
+     "probabilistic choice after that choice"},
+    // Tied to the outcome by an assumption: the strategy drew each outcome
+    // failing (four runs of 1/4, probability 1) for a maximum of 1/4.
+    {"  int x = nondet_int();\n  int c = __ZANTHEK_prob_uniform_int(0, 3);\n"
+     "  __ZANTHEK_assume(x == c);\n  assert(0);\n",
+     "line 6 function main: the adversary would limit a value it drew before a "
+     "probabilistic choice after that choice"},
   };
   for(const caset &c : cases)
   {
