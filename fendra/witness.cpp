@@ -603,8 +603,12 @@ private:
         throw undecidedt(at ? placed_reason(*at, e.what()) : e.what());
       }
       if(s.changed_old)
-        throw undecidedt(placed_reason(*at, "the adversary would limit a value it drew before "
-                                            "a probabilistic choice after that choice"));
+      {
+        const std::string why =
+          "the adversary would limit a value it drew before a probabilistic choice after that "
+          "choice";
+        throw undecidedt(at ? placed_reason(*at, why) : why);
+      }
       note_draws(first_new, s, at);
       if(names)
       {

@@ -42,9 +42,10 @@ void find_taken_addresses(const exprt &root, const contextt &context,
     if(expr.id() == "address_of" && expr.operands().size() == 1 && expr.op0().id() == "symbol")
     {
       const irep_idt &id = expr.op0().get("identifier");
-      if(names_choice(id, context) || is_builtin_check_or_end(id))
+      const bool check_or_end = is_builtin_check_or_end(id);
+      if(check_or_end || names_choice(id, context))
       {
-        found.push_back({expr.find_location(), id, !is_builtin_check_or_end(id)});
+        found.push_back({expr.find_location(), id, !check_or_end});
         continue;
       }
     }
