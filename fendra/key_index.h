@@ -16,14 +16,17 @@
 // without being put together. The table is open addressed (linear
 // probing) in 5-byte slots that hold 8 bits of the string's hash and
 // where it lies in the blocks; a slot whose hash bits match costs a
-// comparison of bytes, one in 256 of the others. It grows by half when 85%
-// of it is taken (so it is never less than two-thirds full, and a large
-// table left two-fifths empty at the peak of a search is avoided), and then
-// places the strings again by reading the blocks in order, so it never
-// holds two tables at once. Per string: its bytes or their difference, a
-// byte or two of length, one to five bytes per payload number, and 6 to 8
-// bytes of table. A slot's 32 bits of position bound the blocks of one
-// index to 4 GB (past that, `insert` throws std::bad_alloc).
+// comparison of bytes, one in 256 of the others. It grows by half its
+// slots when 85% of them are taken (so it is never less than 56% full, and
+// a large table left two-fifths empty at the peak of a search is avoided),
+// and then places the strings again by reading the blocks in order, so it
+// never holds two tables at once. Each string is placed again about twice
+// over the index's life (growing to half again the strings it holds would
+// keep it fuller but place each one nearly four times). Per string: its
+// bytes or their difference, a byte or two of length, one to five bytes
+// per payload number, and 6 to 9 bytes of table. A slot's 32 bits of
+// position bound the blocks of one index to 4 GB (past that, `insert`
+// throws std::bad_alloc).
 //
 // With `Recent` (a power of two), the index also keeps that many of the
 // strings last inserted, up to a cache line each with their bytes, placed
@@ -605,7 +608,7 @@ private:
   void grow()
   {
     table.reset();
-    slot_count = std::max<std::size_t>(16, (count + 1) * 3 / 2);
+    slot_count = std::max<std::size_t>(16, slot_count * 3 / 2);
     table = zeroed_table(table_bytes(slot_count));
     // The strings come in the order of the blocks, their slots in no
     // order: each slot is fetched `ahead` strings before it is written, so
