@@ -81,6 +81,32 @@ void c_typecheck_baset::typecheck_increment(exprt &expr)
   throw 0;
 }
 
+namespace
+{
+// Whether the compound assignment `statement` to a target of type `target`
+// with a value of type `value` (both followed) computes in the type the two
+// meet in. Only arithmetic types do; %, &, | and ^ take integers alone (a
+// floating operand is no C, and its value keeps being converted to the
+// target's type as before).
+bool computes_in_common_type(const irep_idt &statement, const typet &target,
+                             const typet &value)
+{
+  const auto integer = [](const typet &t) {
+    return t.id() == "signedbv" || t.id() == "unsignedbv";
+  };
+  const auto real = [](const typet &t) { return t.id() == "floatbv" || t.id() == "fixedbv"; };
+  const bool integer_value = integer(value) || value.id() == "bool" || value.id() == "c_enum";
+  if(!(integer(target) || real(target)) || !(integer_value || real(value)))
+    return false;
+  if(statement == "assign+" || statement == "assign-" || statement == "assign*" ||
+     statement == "assign_div")
+    return true;
+  return (statement == "assign_mod" || statement == "assign_bitand" ||
+          statement == "assign_bitor" || statement == "assign_bitxor") &&
+         integer(target) && integer_value;
+}
+}
+
 void c_typecheck_baset::typecheck_side_effect_assignment(exprt &expr)
 {
   const irep_idt statement = expr.get("statement");
@@ -168,6 +194,22 @@ void c_typecheck_baset::typecheck_side_effect_assignment(exprt &expr)
   }
   else
   {
+    if(computes_in_common_type(statement, followed0, follow(expr.op1().type())))
+    {
+      // `x op= y` is `x = x op y` with x read once: both sides take C's
+      // usual arithmetic conversions and only the result becomes x's type
+      // (goto conversion reads x in the type y is left in). Converting y
+      // to x's type first would make `i *= 0.5` multiply by 0.
+      exprt read = expr.op0(), value = expr.op1();
+      implicit_typecast_arithmetic(read, value);
+      // Types without a C rank (wider than long long) meet in none.
+      if(follow(read.type()) == follow(value.type()))
+      {
+        expr.op1().swap(value);
+        expr.type() = type0;
+        return;
+      }
+    }
     implicit_typecast(expr.op1(), type0);
     if(is_number(type0))
     {

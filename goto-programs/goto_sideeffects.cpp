@@ -9,6 +9,7 @@
 #include <util/expr_util.h>
 #include <util/type.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -48,6 +49,33 @@ const char *compound_operator(const irep_idt &statement)
     if(statement == row[0])
       return row[1];
   return "";
+}
+
+// The type the compound operator `op` computes in for a target of type
+// `target` and a value of type `value` (both followed), where it is not the
+// target's: the value's, where that is a number of another type (the type
+// checker leaves the value in the type both sides meet in, and a value for
+// a Boolean or an enumeration as C promotes it); else int for a Boolean. A
+// shift computes in the target's type, and %, &, |, ^ take a floating value
+// (no C) as the target's.
+std::optional<typet> compound_type(const std::string &op, const typet &target,
+                                   const typet &value)
+{
+  const auto integer = [](const typet &t) {
+    return t.id() == "signedbv" || t.id() == "unsignedbv";
+  };
+  const auto real = [](const typet &t) { return t.id() == "floatbv" || t.id() == "fixedbv"; };
+  const bool shift = op == "shl" || op == "ashr" || op == "lshr";
+  const bool arithmetic = op == "+" || op == "-" || op == "*" || op == "/";
+  const bool arithmetic_target = integer(target) || real(target) || target.id() == "bool" ||
+                                 target.id() == "c_enum" ||
+                                 target.id() == "incomplete_c_enum";
+  if(!shift && arithmetic_target && value != target &&
+     (integer(value) || (real(value) && arithmetic)))
+    return value;
+  if(target.id() == "bool")
+    return int_type();
+  return std::nullopt;
 }
 
 bool is_sideeffect(const exprt &expr, const char *statement)
@@ -636,13 +664,16 @@ void goto_convertt::convert_sideeffect(exprt &expr, goto_programt &dest)
       const exprt &rhs = expr.op1();
       const char *op = compound_operator(statement);
 
+      // The target is read in the type the operation computes in, and only
+      // the result is converted back to the target's type.
       exprt new_value;
-      if(lhs.type().id() == "bool")
+      if(const auto type = compound_type(op, ns.follow(lhs.type()), ns.follow(rhs.type())))
       {
         exprt a = lhs, b = rhs;
-        a.make_typecast(int_type());
-        b.make_typecast(int_type());
-        new_value = gen_binary(op, int_type(), a, b);
+        for(exprt *operand : {&a, &b})
+          if(ns.follow(operand->type()) != *type)
+            operand->make_typecast(*type);
+        new_value = gen_binary(op, *type, a, b);
         new_value.make_typecast(lhs.type());
       }
       else

@@ -44,6 +44,34 @@ TEST(c_programs, integers_wrap_divide_and_shift_as_c_does)
   });
 }
 
+// `x op= y` is `x = x op y`: both sides meet in one type, and only the
+// result is converted to x's (converting y first multiplied by 0.5 as by 0,
+// divided by 300 as by 44 and by 2^32 as by 0).
+TEST(c_programs, a_compound_assignment_computes_in_the_type_both_sides_meet_in)
+{
+  check_table({
+    {"int main(void) { int i = 9; i *= 0.5; assert(i == 4); i = 9; i -= 0.5; assert(i == 8);"
+     " i = 9; i /= 0.5; assert(i == 18); i = 9; i += 0.75; assert(i == 9); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int i = 9; i *= 0.5; assert(i == 5); return 0; }", "FAILED"},
+    {"typedef unsigned char byte; int main(void) { byte c = 200; c /= 300; assert(c == 0);"
+     " c = 200; c %= 300; assert(c == 200); c = 200; c += 300; assert(c == 244);"
+     " c = 200; c *= 1000; assert(c == 64); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { int i = -7; i /= 2u; assert(i == 2147483644); int j = -7; j %= 2u;"
+     " assert(j == 1); int k = 10; k /= 4294967296LL; assert(k == 0); return 0; }",
+     "SUCCESSFUL"},
+    {"int main(void) { float f = 1.5f; f *= 2; assert(f == 3.0f); double d = 7; d /= 2;"
+     " assert(d == 3.5); signed char s = 64; s <<= 1; assert(s == -128);"
+     " unsigned u = 1; u <<= 31LL; assert(u == 2147483648u); return 0; }",
+     "SUCCESSFUL"},
+    {"enum E { A = 9 }; int main(void) { enum E e = A; e *= 0.5; assert(e == 4); e += 1;"
+     " assert(e == 5); _Bool b = 0; b += 0.5; assert(b == 1); b = 0; b += 4294967296LL;"
+     " assert(b == 1); b = 1; b <<= 1; assert(b == 1); b ^= 1; assert(b == 0); return 0; }",
+     "SUCCESSFUL"},
+  });
+}
+
 TEST(c_programs, floating_point_is_ieee_arithmetic_in_the_rounding_mode_set)
 {
   check_table({

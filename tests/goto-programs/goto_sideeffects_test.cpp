@@ -70,6 +70,17 @@ protected:
     return cast;
   }
 
+  // A bit-vector type of `width` bits (`fraction` of them the fraction of
+  // a floating-point one).
+  static typet bits(const char *id, unsigned width, unsigned fraction = 0)
+  {
+    typet t(id);
+    t.set("width", std::to_string(width));
+    if(fraction)
+      t.set("f", std::to_string(fraction));
+    return t;
+  }
+
   static codet expression(const exprt &e, unsigned line_number = 0)
   {
     return statement("expression", {e}, line_number);
@@ -258,6 +269,13 @@ TEST_F(goto_sideeffectst, declarations_calls_and_statement_expressions)
     {"a compound assignment to a Boolean computes in int",
      expression(effect("assign_bitor", {a, c}, bool_type())),
      "          a = (_Bool)((int)a | (int)c);\n"},
+    // The type checker leaves the value in the type both sides meet in.
+    {"a compound assignment computes in its value's type",
+     expression(effect("assign*", {x, local("d", bits("floatbv", 64, 52))}, int_type())),
+     "          x = (int)((double)x * d);\n"},
+    {"a shift keeps the target's type whatever the count's",
+     expression(effect("assign_shl", {x, local("n", bits("signedbv", 64))}, int_type())),
+     "          x = x << n;\n"},
   };
 
   const contextt start = context;
