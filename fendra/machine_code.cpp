@@ -1327,11 +1327,13 @@ framet *decoded_codet::run_assign(compiled_instructiont &ci, const exprt &code, 
       return top;
     }
   }
-  // A variable read is written from where it is: a slot that the write
-  // copies to own leaves the shared original as it was. Only the general
-  // write, which may add a variable beside it, needs it kept apart.
+  // A value read from the state is written from where it is: a slot that
+  // the write copies to own leaves the shared original as it was. Only the
+  // general write, which may add a variable beside it (and move the values
+  // of its chunk), needs it kept apart: whatever operation found it, a
+  // variable, a member or a branch of a condition.
   valuet *const to = slot();
-  if(!to && ci.operations[ci.rhs].op == opt::variable)
+  if(!to && v != &ci.scratch)
   {
     ci.scratch = *v;
     v = &ci.scratch;

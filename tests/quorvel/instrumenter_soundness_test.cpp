@@ -925,6 +925,26 @@ TEST(instrumenter_soundness, programs_with_pointers_are_answered_by_the_tool)
     }
 }
 
+// A structure a coin chooses, copied to a variable that the loop
+// instrumenter makes a global first written there: the checker copied it
+// from beside the new global after adding that global had moved it (a
+// read of freed memory, which crashed the checker or read another value).
+const char *const structure_chosen_by_a_coin = R"(
+struct S { char t[2]; };
+int main(void)
+{
+  struct S x = {{1, 2}}, y = {{3, 4}};
+  struct S s = __ZANTHEK_prob_biased_coin(1, 2) ? x : y;
+  assert(s.t[0] != 3);
+  return 0;
+}
+)";
+
+TEST(instrumenter_soundness, a_structure_chosen_by_a_coin_is_copied_whole)
+{
+  expect_maxima(structure_chosen_by_a_coin, rationalt(1, 2), rationalt(1, 2));
+}
+
 // A recorded draw keeps the range its assumption gives: a 32-bit integer
 // is never enumerated.
 TEST(instrumenter_soundness, a_draw_pinned_by_an_assumption_keeps_its_range)
